@@ -1,0 +1,50 @@
+#include "console/console.h"
+
+#include <cstdio>
+
+void console::ring()
+{
+    for (int n = scr_.take_bells(); n > 0; --n) {
+        term_.present(scr_);
+        term_.bell();
+    }
+}
+
+void console::cputs(std::string_view text)
+{
+    scr_.cputs(text);
+    ring();
+}
+
+void console::plain(std::string_view text)
+{
+    scr_.plain(text);
+    ring();
+}
+
+void console::cprintf(const char* f, ...)
+{
+    va_list ap;
+    va_start(ap, f);
+    std::string s = vfmt(f, ap);
+    va_end(ap);
+    cputs(s);
+}
+
+std::string vfmt(const char* f, va_list ap)
+{
+    char buf[4 * scrn_cells];
+    int n = std::vsnprintf(buf, sizeof buf, f, ap);
+    if (n < 0)
+        return {};
+    return std::string(buf, static_cast<std::size_t>(n) < sizeof buf ? static_cast<std::size_t>(n) : sizeof buf - 1);
+}
+
+std::string fmt(const char* f, ...)
+{
+    va_list ap;
+    va_start(ap, f);
+    std::string s = vfmt(f, ap);
+    va_end(ap);
+    return s;
+}

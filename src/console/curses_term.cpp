@@ -1,0 +1,253 @@
+#include "console/curses_term.h"
+
+#include "console/cp437.h"
+#include "console/screen.h"
+
+#include <curses.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t caught_signal = 0;
+
+extern "C" void on_signal(int sig)
+{
+    caught_signal = sig;
+}
+
+void catch_signals()
+{
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = on_signal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;   // no restart: a waiting read returns at once
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(sig, &sa, nullptr);
+}
+
+// How long curses waits after an Esc for the rest of an escape sequence.
+constexpr int esc_delay_ms = 25;
+// How often a waiting read looks for a caught signal.
+constexpr int poll_ms = 100;
+
+bool big_enough()
+{
+    return COLS >= scrn_cols && LINES >= scrn_rows;
+}
+
+void show_size_notice()
+{
+    erase();
+    std::string text = "Heliotab needs a terminal of at least 80x25; this one is " +
+                       std::to_string(COLS) + "x" + std::to_string(LINES) +
+                       ". Enlarge the window to go on.";
+    int w = COLS > 0 ? COLS : 1;
+    for (std::size_t at = 0, row = 0; at < text.size() && static_cast<int>(row) < LINES; at += w, ++row)
+        mvaddnstr(static_cast<int>(row), 0, text.c_str() + at, w);
+    curs_set(0);
+    refresh();
+}
+
+struct scan_code {
+    int key;
+    int scan;
+};
+
+const scan_code scan_codes[] = {
+    {KEY_HOME, 71}, {KEY_UP, 72},   {KEY_PPAGE, 73}, {KEY_LEFT, 75}, {KEY_RIGHT, 77},
+    {KEY_END, 79},  {KEY_DOWN, 80}, {KEY_NPAGE, 81}, {KEY_IC, 82},   {KEY_DC, 83},
+    {KEY_F(11), 133}, {KEY_F(12), 134},
+};
+
+} // namespace
+
+int pc_keys(bool is_key, unsigned wch, int out[2])
+{
+    if (is_key) {
+        if (wch == KEY_ENTER) {
+            out[0] = 13;
+            return 1;
+        }
+        if (wch == KEY_BACKSPACE) {
+            out[0] = 8;
+            return 1;
+        }
+        if (wch >= static_cast<unsigned>(KEY_F(1)) && wch <= static_cast<unsigned>(KEY_F(10))) {
+            out[0] = 0;
+            out[1] = 59 + static_cast<int>(wch - KEY_F(1));
+            return 2;
+        }
+        for (const scan_code& s : scan_codes) {
+            if (static_cast<unsigned>(s.key) == wch) {
+                out[0] = 0;
+                out[1] = s.scan;
+                return 2;
+            }
+        }
+        return 0;
+    }
+    if (wch == '\n' || wch == '\r') {
+        out[0] = 13;
+        return 1;
+    }
+    if (wch == 127 || wch == 8) {   // the erase key, as DEL or as ^H
+        out[0] = 8;
+        return 1;
+    }
+    if (wch < 127) {
+        out[0] = static_cast<int>(wch);
+        return 1;
+    }
+    int b = cp437_byte(static_cast<char32_t>(wch));
+    out[0] = b >= 128 ? b : 0xFE;   // a character without a code page 437 byte
+    return 1;
+}
+
+bool have_terminal()
+{
+    return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+}
+
+curses_term::curses_term()
+{
+    catch_signals();
+    if (newterm(nullptr, stdout, stdin) == nullptr)
+        throw std::runtime_error("cannot start the terminal (is TERM set to a known terminal type?)");
+    active_ = true;
+    cbreak();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    set_escdelay(esc_delay_ms);
+}
+
+curses_term::~curses_term()
+{
+    finish();
+}
+
+void curses_term::finish()
+{
+    if (active_) {
+        curs_set(1);
+        endwin();
+        active_ = false;
+    }
+}
+
+void curses_term::check_signals()
+{
+    int sig = caught_signal;
+    if (sig == 0)
+        return;
+    finish();
+    std::_Exit(sig == SIGINT ? 130 : 128 + sig);
+}
+
+void curses_term::present(const screen& s)
+{
+    shown_ = &s;
+    if (!big_enough()) {
+        show_size_notice();
+        return;
+    }
+    for (int row = 1; row <= scrn_rows; ++row) {
+        for (int col = 1; col <= scrn_cols; ++col) {
+            std::uint8_t a = s.attr_at(col, row);
+            attr_t at = A_NORMAL;
+            if ((a & 0x70) != 0)
+                at |= A_REVERSE;
+            if ((a & 0x08) != 0)
+                at |= A_BOLD;
+            wchar_t wc[2] = {static_cast<wchar_t>(cp437_glyph(s.char_at(col, row))), 0};
+            cchar_t cc;
+            setcchar(&cc, wc, at, 0, nullptr);
+            mvadd_wch(row - 1, col - 1, &cc);
+        }
+    }
+    move(s.wherey() - 1, s.wherex() - 1);
+    curs_set(s.cursor_visible() ? 1 : 0);
+    refresh();
+}
+
+bool curses_term::fetch(int ms)
+{
+    timeout(ms < 0 ? poll_ms : ms);
+    for (;;) {
+        check_signals();
+        wint_t wch = 0;
+        int rc = get_wch(&wch);
+        if (rc == ERR) {
+            check_signals();
+            if (ms >= 0)
+                return false;
+            continue;
+        }
+        if (rc == KEY_CODE_YES && wch == KEY_RESIZE) {
+            if (shown_ != nullptr)
+                present(*shown_);
+            continue;
+        }
+        if (!big_enough())   // keys typed at the size notice are dropped
+            continue;
+        int codes[2];
+        int n = pc_keys(rc == KEY_CODE_YES, static_cast<unsigned>(wch), codes);
+        for (int i = 0; i < n; ++i)
+            pending_.push_back(codes[i]);
+        if (n > 0)
+            return true;
+    }
+}
+
+bool curses_term::key_waiting()
+{
+    check_signals();
+    if (pending_.empty())
+        fetch(0);
+    return !pending_.empty();
+}
+
+int curses_term::read_key(const screen& s)
+{
+    if (pending_.empty()) {
+        present(s);
+        while (pending_.empty())
+            fetch(-1);
+    }
+    int c = pending_.front();
+    pending_.pop_front();
+    return c;
+}
+
+void curses_term::bell()
+{
+    ::beep();
+}
+
+sys_date curses_term::today()
+{
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+}
+
+void curses_term::pause(const screen& s, int ms)
+{
+    present(s);
+    for (int left = ms; left > 0; left -= poll_ms) {
+        napms(left < poll_ms ? left : poll_ms);
+        check_signals();
+    }
+}

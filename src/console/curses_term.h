@@ -1,0 +1,47 @@
+// The real terminal, through ncursesw. This unit is the only one that talks
+// to curses: it presents the screen model, turns the terminal's keys into
+// PC key codes, rings the bell and puts the terminal back on every way out.
+#pragma once
+
+#include "console/terminal.h"
+
+#include <deque>
+
+class curses_term : public terminal {
+public:
+    // Takes over the terminal on standard input and output. Throws
+    // std::runtime_error when curses cannot start on it.
+    curses_term();
+    ~curses_term() override;
+    curses_term(const curses_term&) = delete;
+    curses_term& operator=(const curses_term&) = delete;
+
+    void present(const screen& s) override;
+    bool key_waiting() override;
+    int read_key(const screen& s) override;
+    void bell() override;
+    sys_date today() override;
+    void pause(const screen& s, int ms) override;
+
+    // Gives the terminal back; safe to call more than once.
+    void finish();
+
+private:
+    // Reads one key from curses into pending_, waiting at most `ms`
+    // milliseconds (-1: as long as it takes). False when none came.
+    bool fetch(int ms);
+    void check_signals();
+
+    std::deque<int> pending_;
+    const screen* shown_ = nullptr;   // the model last presented, drawn again on a resize
+    bool active_ = false;
+};
+
+// The PC key codes of one key as curses reports it: `is_key` when get_wch
+// returned KEY_CODE_YES, `wch` the code. Writes one or two codes into `out`
+// (0 and a scan code for a key without a character) and returns how many;
+// 0 for a key the program has no code for.
+int pc_keys(bool is_key, unsigned wch, int out[2]);
+
+// True when standard input and output are both terminals.
+bool have_terminal();

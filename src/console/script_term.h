@@ -1,0 +1,49 @@
+// A terminal for tests: a queue of key codes, a count of bells, a fixed date
+// and no waiting. Keys are either typed when the program waits for one, or
+// already waiting (typed ahead), which is what clr_kybrd throws away.
+// Reading past the end of the script throws script_end, so a test can drive
+// the program into any state and then read the screen.
+#pragma once
+
+#include "console/terminal.h"
+
+#include <deque>
+#include <initializer_list>
+#include <string_view>
+
+struct script_end {};
+
+class script_term : public terminal {
+public:
+    explicit script_term(sys_date d = {1992, 2, 27}) : date_(d) {}
+
+    // Keys typed one by one as the program asks for them.
+    script_term& type(std::string_view text);
+    script_term& type(std::initializer_list<int> codes);
+    // A key without a character code: 0, then its scan code (already
+    // waiting once the 0 has been read).
+    script_term& ext(int scan);
+    // Keys that are already waiting before the program asks.
+    script_term& ahead(std::string_view text);
+
+    int bells() const { return bells_; }
+    int pauses() const { return pauses_; }
+    bool done() const { return keys_.empty(); }
+
+    void present(const screen&) override {}
+    bool key_waiting() override;
+    int read_key(const screen&) override;
+    void bell() override { ++bells_; }
+    sys_date today() override { return date_; }
+    void pause(const screen&, int) override { ++pauses_; }
+
+private:
+    struct key {
+        int code;
+        bool waiting;
+    };
+    std::deque<key> keys_;
+    sys_date date_;
+    int bells_ = 0;
+    int pauses_ = 0;
+};

@@ -1,0 +1,188 @@
+#include "shell/heliotab.h"
+
+#include "astro/decdeg.h"
+#include "console/console.h"
+#include "console/kybrd.h"
+#include "shell/number.h"
+#include "shell/state.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+const char banner[] = "HELIOTAB   ++++ Calculate Geosynchronous Satellite Data ++++";
+
+const char main_prompt[] =
+    "EDIT <S>atellite, <A>ntenna, solar <O>utage Data, <I>nfo or <Q>uit  < >";
+
+const char* const frame_rows[22] = {
+    "+------------------------------------------------------------------------------+",
+    "| Satellite Name  :                                     Longitude:             |",
+    "| Antenna Location:                                  UTC/LOC Diff:             |",
+    "| Antenna Size (m):             Latitude:               Longitude:             |",
+    "|==============================================================================|",
+    "| Azimuth:         Elevation:         Slant Range:            DEC:             |",
+    "+------------------------------------------------------------------------------+",
+    "+---------------------  Predicted Sun Outage Time Window  ---------------------+",
+    "|   DATE   | DAY |    DEC    | Start Time | Peak Time  | End Time   | Duration |",
+    "+----------+-----+-----------+------------+------------+------------+----------+",
+    "|                                                                              |",
+    "|                                                                              |",
+    "|                                                                              |",
+    "|                                                                              |",
+    "|                                                                              |",
+    "|                                                                              |",
+    "|                                                                              |",
+    "|                                                                              |",
+    "|                                                                              |",
+    "|                                                                              |",
+    "|                                                                              |",
+    "+------------------------------------------------------------------------------+",
+};
+
+namespace {
+
+constexpr const char version_notice[] =
+    "HELIOTAB " HELIOTAB_VERSION "  --  Predicted Sun Outage Time Windows  --  Edit DT: 3/12/94";
+// How long the version notice stays on the command line.
+constexpr int notice_pause_ms = 1000;
+
+// The widest a name or location may be on the main screen: the width of
+// its dialog's entry, so that it never runs over the labels to its right.
+constexpr std::size_t name_width = 34;
+constexpr std::size_t location_width = 30;
+// The satellite longitude field starts at column 67 and must leave the
+// frame's right edge (column 80) alone.
+constexpr std::size_t sat_lng_room = 13;
+
+void write_at(console& con, int col, int row, const std::string& text)
+{
+    con.gotoxy(col, row);
+    con.cputs(text);
+}
+
+void take_argument(state& st, console& con, int i, const char* word)
+{
+    switch (i) {
+    case 1:
+        st.sat_lng = str_to_num(word);
+        write_at(con, 67, 4, fmt("%6.1f", st.sat_lng).substr(0, sat_lng_room));
+        break;
+    case 2:
+        write_at(con, 21, 4, std::string(word).substr(0, name_width));
+        break;
+    case 3:
+        write_at(con, 21, 5, std::string(word).substr(0, location_width));
+        break;
+    case 4:
+        st.ant_lat = decdeg(str_to_num(word));
+        if (st.ant_lat > 90.0 || st.ant_lat == 0.0 || st.ant_lat < -90.0)
+            st.ant_lat = 0.0;
+        else
+            write_at(con, 42, 6, fmt("%10.5f", st.ant_lat));
+        break;
+    case 5:
+        st.ant_lng = decdeg(str_to_num(word));
+        if (st.ant_lng > 180.0 || st.ant_lng == 0.0 || st.ant_lng < -180.0)
+            st.ant_lng = 0.0;
+        else
+            write_at(con, 67, 6, fmt("%10.5f", st.ant_lng));
+        break;
+    case 6:
+        st.size = str_to_num(word);
+        if (st.size < 1.0 || st.size > 10.0) {
+            st.size = 0.0;
+            st.hpbw = 0.0;
+        } else {
+            write_at(con, 21, 6, fmt("%6.2f m", st.size));
+            st.hpbw = 5.25 / st.size;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void version(console& con)
+{
+    clr_cmd_line(con);
+    beep(con);
+    rev_printf(con, version_notice);
+    con.pause(notice_pause_ms);
+}
+
+// Offers the capture, then asks whether to quit. True when the user quits.
+bool quit_sequence(state&, console& con)
+{
+    clr_cmd_line(con);
+    rev_printf(con, "SAVE SCREEN TO A FILE?  <Y>es or <N>o:");
+    con.cputs(" ");
+    (void)con.read_key();
+    clr_cmd_line(con);
+    rev_printf(con, "QUIT PROGRAM?  <Y>es or <N>o:");
+    con.cputs(" ");
+    int ch = con.read_key();
+    if (std::toupper(ch) == 'Y') {
+        con.clrscr();
+        return true;
+    }
+    beep(con);
+    return false;
+}
+
+} // namespace
+
+void do_date(state& st, console& con)
+{
+    sys_date d = con.today();
+    st.today.year = static_cast<std::int16_t>(d.year);
+    st.today.day = static_cast<std::uint8_t>(d.day);
+    st.today.month = static_cast<std::uint8_t>(d.month);
+    write_at(con, 70, 2, fmt("%02d/%02d/%02d", st.today.month, st.today.day, st.today.year).substr(0, 10));
+}
+
+void start_up(state& st, console& con, int argc, const char* const* argv)
+{
+    con.textattr(attr_normal);
+    con.clrscr();
+    con.cputs(banner);
+    for (int r = 0; r < 22; ++r)
+        write_at(con, 1, 3 + r, frame_rows[r]);
+    do_date(st, con);
+    for (int i = 1; i < argc && i <= 6; ++i)
+        take_argument(st, con, i, argv[i] ? argv[i] : "");
+}
+
+int command_cycle(state& st, console& con)
+{
+    for (;;) {
+        clr_kybrd(con);
+        clr_cmd_line(con);
+        rev_printf(con, main_prompt);
+        con.cputs(" ");
+        con.gotoxy(70, cmd_row);
+        int ch = con.read_key();
+        switch (ch) {
+        case 13:
+        case 27:
+        case 'Q':
+        case 'q':
+            if (quit_sequence(st, con))
+                return 0;
+            break;
+        case 'V':
+        case 'v':
+            version(con);
+            break;
+        default:
+            beep(con);
+            break;
+        }
+    }
+}
+
+int run(state& st, console& con, int argc, const char* const* argv)
+{
+    start_up(st, con, argc, argv);
+    return command_cycle(st, con);
+}

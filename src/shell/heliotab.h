@@ -1,0 +1,25 @@
+// The program: start-up, the main screen, the command cycle and the quit
+// sequence.
+#pragma once
+
+struct state;
+class console;
+
+// Runs the program on `con` with the words of its command line (argv[0] is
+// the program's name). Returns the exit status when the user quits.
+int run(state& st, console& con, int argc, const char* const* argv);
+
+// Start-up: clears the screen, draws the banner and the frame, shows today's
+// date and takes the positional arguments (up to six).
+void start_up(state& st, console& con, int argc, const char* const* argv);
+
+// The command cycle; returns the exit status when the user quits.
+int command_cycle(state& st, console& con);
+
+// Reads the system date into st.today and shows it at (70, 2).
+void do_date(state& st, console& con);
+
+// The fixed frame of rows 3 to 24, and the banner of row 1.
+extern const char* const frame_rows[22];
+extern const char banner[];
+extern const char main_prompt[];

@@ -1,0 +1,149 @@
+// Line entry on the command line, and the small command line routines.
+#include "console/console.h"
+#include "console/kybrd.h"
+#include "console/script_term.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace {
+
+struct entry_case {
+    const char* name;
+    int width;
+    std::function<void(script_term&)> keys;
+    std::string entry;   // what get_kybrd returns
+    std::string echo;    // the command line from column 1, as many columns as the width
+    int bells;
+};
+
+const int ext_f1 = 59;
+
+const entry_case entry_cases[] = {
+    {"Enter at once", 10, [](script_term& t) { t.type("\r"); }, "          ", "          ", 0},
+    {"a number", 10, [](script_term& t) { t.type("87.5\r"); }, "87.5      ", "87.5      ", 0},
+    {"Esc empties the entry but leaves the echo", 10, [](script_term& t) { t.type("abc\x1b"); },
+     "          ", "abc       ", 0},
+    {"twelve digits into ten", 10, [](script_term& t) { t.type("123456789012\r"); }, "1234567890",
+     "1234567890", 2},
+    {"backspace on a full entry, then one more", 10,
+     [](script_term& t) { t.type("123456789012\bX\r"); }, "123456789X", "123456789X", 2},
+    {"backspace erases on screen", 10, [](script_term& t) { t.type("ab\b\r"); }, "a         ",
+     "a         ", 0},
+    {"backspace on an empty entry does nothing", 10, [](script_term& t) { t.type("\b\b5\r"); },
+     "5         ", "5         ", 0},
+    {"a function key on an entry that is not full", 10,
+     [](script_term& t) { t.type("1").ext(ext_f1).type("2\r"); }, "12        ", "12        ", 0},
+    {"a function key on a full entry rings once", 3,
+     [](script_term& t) { t.type("abc").ext(ext_f1).type("\r"); }, "abc", "abc", 1},
+    {"control codes and codes above 127 are dropped", 10,
+     [](script_term& t) { t.type({'1', 9, 1, 31, 128, 255, '2', 13}); }, "12        ", "12        ", 0},
+    {"code 127 is stored like a letter", 10, [](script_term& t) { t.type({127, 13}); },
+     "\x7f         ", "\x7f         ", 0},
+    {"a leading blank is kept", 10, [](script_term& t) { t.type(" 87\r"); }, " 87       ",
+     " 87       ", 0},
+    {"a control code on a full entry rings", 2, [](script_term& t) { t.type({'a', 'b', 9, 13}); },
+     "ab", "ab", 1},
+};
+
+class entry : public testing::TestWithParam<entry_case> {};
+
+TEST_P(entry, returns_the_full_width_and_echoes_it)
+{
+    const entry_case& c = GetParam();
+    script_term term;
+    console con(term);
+    c.keys(term);
+    con.gotoxy(1, 25);
+    char buf[64];
+    std::memset(buf, 'Z', sizeof buf);
+    get_kybrd(con, buf, static_cast<std::int16_t>(c.width));
+    EXPECT_EQ(std::string(buf), c.entry) << c.name;
+    EXPECT_EQ(buf[c.width], '\0');
+    EXPECT_EQ(con.scr().row_text(25, 1, c.width), c.echo) << c.name;
+    EXPECT_EQ(term.bells(), c.bells) << c.name;
+    EXPECT_TRUE(term.done()) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(keys, entry, testing::ValuesIn(entry_cases));
+
+TEST(clr_kybrd, drops_every_waiting_key_and_none_typed_later)
+{
+    script_term term;
+    console con(term);
+    term.ahead("abc").type("d");
+    clr_kybrd(con);
+    EXPECT_EQ(con.read_key(), 'd');
+    clr_kybrd(con);   // nothing waiting: returns at once
+    EXPECT_TRUE(term.done());
+}
+
+TEST(clr_kybrd, drops_both_codes_of_a_key_without_a_character)
+{
+    script_term term;
+    console con(term);
+    term.ahead("x");
+    term.ext(72);
+    (void)con.read_key();   // x
+    EXPECT_EQ(con.read_key(), 0);
+    clr_kybrd(con);
+    EXPECT_TRUE(term.done());
+}
+
+TEST(command_line, rev_printf_writes_reverse_video_then_sets_normal)
+{
+    script_term term;
+    console con(term);
+    con.gotoxy(1, 25);
+    rev_printf(con, "100%s");
+    con.cputs("x");
+    EXPECT_EQ(con.scr().row_text(25, 1, 6), "100%sx");
+    EXPECT_EQ(con.scr().attr_at(5, 25), attr_reverse);
+    EXPECT_EQ(con.scr().attr_at(6, 25), attr_normal);
+    EXPECT_EQ(con.scr().attr(), attr_normal);
+}
+
+TEST(command_line, clr_cmd_line_blanks_row_25_and_homes_the_cursor)
+{
+    script_term term;
+    console con(term);
+    con.gotoxy(1, 25);
+    rev_printf(con, "prompt");
+    con.gotoxy(40, 10);
+    clr_cmd_line(con);
+    EXPECT_EQ(con.scr().row_text(25), std::string(80, ' '));
+    EXPECT_EQ(con.scr().attr_at(1, 25), attr_normal);
+    EXPECT_EQ(con.wherex(), 1);
+    EXPECT_EQ(con.wherey(), 25);
+}
+
+TEST(command_line, the_cursor_hides_and_comes_back_in_its_shape)
+{
+    script_term term;
+    console con(term);
+    screen& s = con.scr();
+    s.set_shape(0x0B, 0x0C);
+    curoff(con);
+    curoff(con);
+    EXPECT_FALSE(s.cursor_visible());
+    curon(con);
+    EXPECT_TRUE(s.cursor_visible());
+    EXPECT_EQ(s.shape_start(), 0x0B);
+    EXPECT_EQ(s.shape_end(), 0x0C);
+}
+
+TEST(command_line, beep_rings_once_and_writes_nothing)
+{
+    script_term term;
+    console con(term);
+    con.gotoxy(3, 25);
+    beep(con);
+    EXPECT_EQ(term.bells(), 1);
+    EXPECT_EQ(con.wherex(), 3);
+    EXPECT_EQ(con.scr().row_text(25), std::string(80, ' '));
+}
+
+} // namespace

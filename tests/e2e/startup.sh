@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The real program in a real terminal: the start-up screen, the cursor, one
+# bell for a stray key, and status 0 after Q, N, Y.
+set -u
+here=$(dirname "$0")
+. "$here/tmux_lib.sh"
+
+start
+shot=$(screen)
+row() { sed -n "${1}p" <<<"$shot"; }
+[[ "$(row 1)" == "HELIOTAB   ++++ Calculate Geosynchronous Satellite Data ++++"* ]] || fail "banner: $(row 1)"
+[ "$(row 3)" = "+------------------------------------------------------------------------------+" ] || fail "row 3: $(row 3)"
+[ "$(row 4)" = "| Satellite Name  :                                     Longitude:             |" ] || fail "row 4: $(row 4)"
+[ "$(row 11)" = "|   DATE   | DAY |    DEC    | Start Time | Peak Time  | End Time   | Duration |" ] || fail "row 11: $(row 11)"
+[ "$(row 24)" = "+------------------------------------------------------------------------------+" ] || fail "row 24: $(row 24)"
+[[ "$(row 25)" == "EDIT <S>atellite, <A>ntenna, solar <O>utage Data, <I>nfo or <Q>uit  < >"* ]] || fail "prompt: $(row 25)"
+[[ "$(row 2)" =~ ^\ {69}[0-9]{2}/[0-9]{2}/[0-9]{4}$ ]] || fail "date: '$(row 2)'"
+[ "$(cursor)" = "69,24" ] || fail "cursor at $(cursor), not (70, 25)"
+
+# One bell for X: tmux counts it as a bell flag on the window.
+tm set-option -t e2e monitor-bell on >/dev/null
+keys X
+flag=$(tm display-message -p -t e2e '#{window_bell_flag}')
+[ "$flag" = "1" ] || fail "no bell for X"
+
+keys Q
+wait_for "SAVE SCREEN TO A FILE?"
+keys N
+wait_for "QUIT PROGRAM?"
+keys Y
+status=$(wait_status)
+[ "$status" = "0" ] || fail "exit status $status after Q, N, Y"
+echo "1 passed, 0 failed"

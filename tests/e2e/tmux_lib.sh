@@ -1,0 +1,50 @@
+# Helpers for driving the real program in tmux: an 80x25 window, status line
+# off, on a server of its own so that tests never touch a user's tmux.
+# Sourced by the tests in this folder; not a test itself.
+
+bin=${1:?usage: $0 path/to/heliotab}
+sock="heliotab-e2e-$$-$RANDOM"
+work=$(mktemp -d)
+tm() { tmux -L "$sock" "$@"; }
+cleanup() { tm kill-server 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# start [args...]: runs the program in a fresh 80x25 window; its exit
+# status lands in $work/status.
+start() {
+    local cmd
+    cmd=$(printf '%q ' "$bin" "$@")
+    tm -f /dev/null new-session -d -x 80 -y 25 -s e2e \
+        "cd $work; $cmd; echo \$? > $work/status; sleep 30"
+    tm set-option -t e2e status off >/dev/null
+    tm set-option -t e2e bell-action any >/dev/null
+    tm resize-window -t e2e -x 80 -y 25 2>/dev/null
+    wait_for "Calculate Geosynchronous"
+}
+
+screen() { tm capture-pane -p -t e2e; }
+
+# wait_for TEXT: until the screen shows it, for at most 10 seconds.
+wait_for() {
+    for _ in $(seq 100); do
+        screen | grep -qF -- "$1" && return 0
+        sleep 0.1
+    done
+    screen
+    fail "the screen never showed: $1"
+}
+
+keys() { tm send-keys -t e2e "$@"; sleep 0.3; }
+
+cursor() { tm display-message -p -t e2e '#{cursor_x},#{cursor_y}'; }
+
+# wait_status: the program's exit status, once it has ended.
+wait_status() {
+    for _ in $(seq 100); do
+        [ -s "$work/status" ] && { cat "$work/status"; return 0; }
+        sleep 0.1
+    done
+    fail "the program did not end"
+}

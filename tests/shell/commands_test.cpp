@@ -1,0 +1,139 @@
+// The command cycle: the command table, the version notice and the quit
+// sequence.
+#include "session.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+std::string padded(std::string s, std::size_t n = 80)
+{
+    s.resize(n, ' ');
+    return s;
+}
+
+struct stray_case {
+    const char* name;
+    std::function<void(script_term&)> keys;
+};
+
+const stray_case stray_cases[] = {
+    {"a letter", [](script_term& t) { t.type("X"); }},
+    {"a digit", [](script_term& t) { t.type("5"); }},
+    {"F1", [](script_term& t) { t.ext(59); }},
+    {"Home", [](script_term& t) { t.ext(71); }},
+    {"Tab", [](script_term& t) { t.type({9}); }},
+    {"a code above 127", [](script_term& t) { t.type({0xE9}); }},
+};
+
+class stray_key : public testing::TestWithParam<stray_case> {};
+
+TEST_P(stray_key, rings_once_and_brings_the_prompt_back)
+{
+    session s;
+    s.run();
+    scrn_image_t before;
+    s.con.scr().copy_out(before);
+    GetParam().keys(s.term);
+    s.resume();
+    EXPECT_EQ(s.bells(), 1) << GetParam().name;
+    scrn_image_t after;
+    s.con.scr().copy_out(after);
+    EXPECT_EQ(before, after);
+    EXPECT_EQ(s.con.wherex(), 70);
+    EXPECT_FALSE(s.quit);
+}
+
+INSTANTIATE_TEST_SUITE_P(keys, stray_key, testing::ValuesIn(stray_cases));
+
+TEST(version, shows_the_notice_pauses_and_drops_keys_typed_meanwhile)
+{
+    session s;
+    s.term.type("V");
+    s.run();
+    EXPECT_EQ(s.bells(), 1);
+    EXPECT_EQ(s.term.pauses(), 1);
+    // The notice is cleared by the next prompt: look at it from inside the pause.
+    session t;
+    t.term.type("v").ahead("qy");
+    t.run();
+    EXPECT_FALSE(t.quit) << "keys typed during the notice must be dropped";
+    EXPECT_EQ(t.row(25), padded(main_prompt));
+}
+
+TEST(version, notice_names_the_program_and_its_edit_date)
+{
+    struct notice_term : script_term {
+        std::string seen;
+        void pause(const screen& s, int) override { seen = s.row_text(25); }
+    } term;
+    console con(term);
+    state st;
+    term.type("V");
+    const char* argv[] = {"heliotab"};
+    try {
+        run(st, con, 1, argv);
+    } catch (const script_end&) {
+    }
+    EXPECT_EQ(term.seen.rfind("HELIOTAB", 0), 0u) << term.seen;
+    EXPECT_NE(term.seen.find("Edit DT: 3/12/94"), std::string::npos) << term.seen;
+    EXPECT_EQ(con.scr().attr_at(1, 25), attr_reverse);
+}
+
+struct quit_case {
+    const char* keys;
+    bool quits;
+    int bells;
+};
+
+const quit_case quit_cases[] = {
+    {"QNY", true, 0}, {"qny", true, 0}, {"\rNY", true, 0}, {"\x1bNY", true, 0},
+    {"QNN", false, 1}, {"QNx", false, 1}, {"Q\x1b\r", false, 1}, {"qnY", true, 0},
+};
+
+class quit_sequence : public testing::TestWithParam<quit_case> {};
+
+TEST_P(quit_sequence, ends_only_on_yes_to_the_quit_question)
+{
+    const quit_case& c = GetParam();
+    session s;
+    s.run({"87", "SAT", "HERE"});
+    scrn_image_t before;
+    s.con.scr().copy_out(before);
+    s.term.type(c.keys);
+    s.resume();
+    EXPECT_EQ(s.quit, c.quits);
+    EXPECT_EQ(s.bells(), c.bells);
+    if (c.quits) {
+        EXPECT_EQ(s.status, 0);
+        for (int r = 1; r <= 25; ++r)
+            EXPECT_EQ(s.row(r), std::string(80, ' ')) << "the screen is cleared on the way out";
+    } else {
+        scrn_image_t after;
+        s.con.scr().copy_out(after);
+        EXPECT_EQ(before, after) << "back at the main prompt, screen unchanged";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(answers, quit_sequence, testing::ValuesIn(quit_cases));
+
+TEST(quit_sequence, asks_to_save_then_to_quit)
+{
+    session s;
+    s.term.type("Q");
+    s.run();
+    EXPECT_EQ(s.row(25), padded("SAVE SCREEN TO A FILE?  <Y>es or <N>o:"));
+    EXPECT_EQ(s.con.scr().attr_at(38, 25), attr_reverse);
+    EXPECT_EQ(s.con.scr().attr_at(39, 25), attr_normal);
+    EXPECT_EQ(s.con.wherex(), 40);
+    session t;
+    t.term.type("QN");
+    t.run();
+    EXPECT_EQ(t.row(25), padded("QUIT PROGRAM?  <Y>es or <N>o:"));
+    EXPECT_EQ(t.con.wherex(), 31);
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+// The real terminal's keys as the PC key codes the program reads.
+#include "console/curses_term.h"
+
+#include <curses.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct key_case {
+    const char* name;
+    bool is_key;
+    unsigned wch;
+    std::vector<int> codes;
+};
+
+const key_case key_cases[] = {
+    {"Enter as CR", false, '\r', {13}},
+    {"Enter as LF", false, '\n', {13}},
+    {"keypad Enter", true, KEY_ENTER, {13}},
+    {"Esc", false, 27, {27}},
+    {"erase as DEL", false, 127, {8}},
+    {"erase as ^H", false, 8, {8}},
+    {"curses backspace", true, KEY_BACKSPACE, {8}},
+    {"letter", false, 'a', {'a'}},
+    {"blank", false, ' ', {' '}},
+    {"tilde", false, '~', {'~'}},
+    {"tab", false, '\t', {9}},
+    {"Home", true, KEY_HOME, {0, 71}},
+    {"Up", true, KEY_UP, {0, 72}},
+    {"PgUp", true, KEY_PPAGE, {0, 73}},
+    {"Left", true, KEY_LEFT, {0, 75}},
+    {"Right", true, KEY_RIGHT, {0, 77}},
+    {"End", true, KEY_END, {0, 79}},
+    {"Down", true, KEY_DOWN, {0, 80}},
+    {"PgDn", true, KEY_NPAGE, {0, 81}},
+    {"Insert", true, KEY_IC, {0, 82}},
+    {"Delete", true, KEY_DC, {0, 83}},
+    {"F1", true, static_cast<unsigned>(KEY_F(1)), {0, 59}},
+    {"F10", true, static_cast<unsigned>(KEY_F(10)), {0, 68}},
+    {"F11", true, static_cast<unsigned>(KEY_F(11)), {0, 133}},
+    {"F12", true, static_cast<unsigned>(KEY_F(12)), {0, 134}},
+    {"e acute", false, 0xE9, {0x82}},
+    {"medium shade", false, 0x2592, {0xB1}},
+    {"no code page 437 glyph", false, 0x4E2D, {0xFE}},
+    {"unmapped function key", true, static_cast<unsigned>(KEY_F(20)), {}},
+};
+
+class key_map : public testing::TestWithParam<key_case> {};
+
+TEST_P(key_map, gives_the_pc_codes)
+{
+    const key_case& k = GetParam();
+    int out[2] = {-1, -1};
+    int n = pc_keys(k.is_key, k.wch, out);
+    EXPECT_EQ(std::vector<int>(out, out + n), k.codes) << k.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(keys, key_map, testing::ValuesIn(key_cases));
+
+} // namespace
