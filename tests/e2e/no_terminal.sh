@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Started without a terminal, the program says what it needs on one line of
+# standard error and ends with status 2, touching nothing.
+set -u
+bin=${1:?usage: $0 path/to/heliotab}
+fail() { echo "FAIL: $*"; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+"$bin" 87 < /dev/null > "$work/out" 2> "$work/err"
+status=$?
+[ "$status" = 2 ] || fail "status $status with no terminal, wanted 2"
+[ ! -s "$work/out" ] || fail "wrote to standard output: $(cat "$work/out")"
+[ "$(wc -l < "$work/err")" = 1 ] || fail "wanted one line on standard error: $(cat "$work/err")"
+grep -q "interactive terminal" "$work/err" && grep -q "80x25" "$work/err" || fail "message: $(cat "$work/err")"
+
+# A terminal on standard input but not on standard output.
+sock="heliotab-noterm-$$"
+tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 \
+    "$(printf '%q' "$bin") > $work/piped 2> $work/err2; echo \$? > $work/status2"
+for _ in $(seq 50); do [ -s "$work/status2" ] && break; sleep 0.1; done
+tmux -L "$sock" kill-server 2>/dev/null
+[ "$(cat "$work/status2" 2>/dev/null)" = 2 ] || fail "status $(cat "$work/status2" 2>/dev/null) with standard output redirected"
+[ ! -s "$work/piped" ] || fail "wrote screen output into the redirected file"
+echo "1 passed, 0 failed"

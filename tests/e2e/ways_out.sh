@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Every way out of the real program leaves the terminal as it was found: the
+# line discipline (stty settings) and a visible cursor. Quit gives status 0,
+# Ctrl-C 130, SIGTERM 143, SIGHUP 129. Ctrl-Z gives the terminal back and
+# the screen is drawn again on resume.
+set -u
+here=$(dirname "$0")
+. "$here/tmux_lib.sh"
+
+# run_once NAME: starts the program wrapped in stty snapshots.
+run_once() {
+    rm -f "$work/status" "$work/before" "$work/after"
+    tm kill-server 2>/dev/null
+    local cmd
+    cmd=$(printf '%q ' "$bin" 87 SAT HERE 41.07 76.2858 3)
+    tm -f /dev/null new-session -d -x 80 -y 25 -s e2e \
+        "stty -g > $work/before; $cmd; echo \$? > $work/status; stty -g > $work/after; sleep 30"
+    tm set-option -t e2e status off >/dev/null
+    wait_for "Calculate Geosynchronous"
+}
+
+pid_of() { pgrep -f "^$bin 87 SAT HERE" | head -1; }
+
+check_restored() {
+    local name=$1 want=$2 status
+    status=$(wait_status)
+    [ "$status" = "$want" ] || fail "$name: exit status $status, wanted $want"
+    for _ in $(seq 50); do [ -s "$work/after" ] && break; sleep 0.1; done
+    cmp -s "$work/before" "$work/after" || fail "$name: stty settings changed: $(cat "$work/before") -> $(cat "$work/after")"
+    [ "$(tm display-message -p -t e2e '#{cursor_flag}')" = "1" ] || fail "$name: cursor left hidden"
+    echo "ok: $name"
+}
+
+run_once; keys Q; keys N; keys Y; check_restored quit 0
+run_once; keys C-c; check_restored ctrl-c 130
+run_once; kill -TERM "$(pid_of)"; check_restored sigterm 143
+run_once; kill -HUP "$(pid_of)"; check_restored sighup 129
+
+# Ctrl-Z, from an interactive shell with job control: the program stops
+# with the terminal given back, and draws its screen again after fg.
+rm -f "$work/status"
+tm kill-server 2>/dev/null
+tm -f /dev/null new-session -d -x 80 -y 25 -s e2e "env PS1='$ ' bash --norc --noprofile -i"
+tm set-option -t e2e status off >/dev/null
+sleep 0.5
+tm send-keys -t e2e -l "stty -g > $work/before; $(printf '%q ' "$bin" 87 SAT HERE 41.07 76.2858 3)"
+tm send-keys -t e2e Enter
+wait_for "Calculate Geosynchronous"
+keys C-z
+wait_for "Stopped"
+screen | grep -q "Calculate Geosynchronous" && fail "ctrl-z: the program's screen is still shown"
+tm send-keys -t e2e -l "fg"
+tm send-keys -t e2e Enter
+wait_for "Calculate Geosynchronous"
+wait_for "EDIT <S>atellite"
+keys Q; keys N; keys Y
+sleep 0.5
+tm send-keys -t e2e -l "echo \$? > $work/status; stty -g > $work/after"
+tm send-keys -t e2e Enter
+check_restored "ctrl-z and fg" 0
+
+echo "1 passed, 0 failed"
