@@ -1,0 +1,179 @@
+#include "astro/calendar.h"
+
+namespace {
+
+bool is_blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+/*
+**  Decimal integer at s: leading white space, an optional sign, digits.
+**  Reading stops at the first other character, the terminating NUL among
+**  them.  The magnitude is held at 100000, beyond any 16-bit field, so no
+**  run of digits can overflow.  Needs no locale.
+*/
+long read_long(const char* s)
+{
+    while (is_blank(*s)) ++s;
+    bool neg = false;
+    if (*s == '+' || *s == '-') {
+        neg = *s == '-';
+        ++s;
+    }
+    long v = 0;
+    for (; *s >= '0' && *s <= '9'; ++s)
+        if (v < 100000) v = v * 10 + (*s - '0');
+    return neg ? -v : v;
+}
+
+/*
+**  The field that starts at position at of text s, read as if the text were
+**  padded with NULs: a text that ends before the field gives 0, and nothing
+**  past its NUL is touched.
+*/
+long field(const char* s, int at)
+{
+    for (int k = 0; k < at; ++k)
+        if (s[k] == '\0') return 0;
+    return read_long(s + at);
+}
+
+bool fits16(long v) { return v >= -32768 && v <= 32767; }
+
+/*
+**  "%02ld" of v at p; returns the end.
+*/
+char* put02(char* p, long long v)
+{
+    unsigned long long u = v < 0 ? 0ULL - static_cast<unsigned long long>(v)
+                                 : static_cast<unsigned long long>(v);
+    char dig[24];
+    int n = 0;
+    do {
+        dig[n++] = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (v < 0)
+        *p++ = '-';
+    else if (n < 2)
+        *p++ = '0';
+    while (n > 0) *p++ = dig[--n];
+    return p;
+}
+
+const char days[] = "SUNMONTUEWEDTHUFRISAT";
+
+} // namespace
+
+/*
+**  - - - - - - - - - - - - - -
+**   d a t e _ t o _ j u l i a n
+**  - - - - - - - - - - - - - -
+**
+**  Gregorian calendar date to Julian Day Number.
+**
+**  Given:
+**     date   const char*   "MM/DD/YYYY": month from position 0, day from 3,
+**                          year from 6; positions 2 and 5 are not examined
+**
+**  Returned (function value):
+**            int32_t       Julian Day Number, or 0 if refused
+**
+**  Notes:
+**  1) Each field is a decimal integer (white space, sign, digits).  A text
+**     shorter than 7 characters reads as if padded with NULs.
+**  2) Refused: a field outside -32768..32767, year < 0, month outside
+**     1..12, day outside 1..31.  The day is not checked against its month:
+**     02/30 is 03/01.  A year below 100 is taken as 1900 + year.
+**  3) With the year at most 32767 no product below exceeds 2^31.
+**
+**  Reference:
+**     Fliegel, H.F. & Van Flandern, T.C., 1968, Communications of the
+**     ACM, 11, 657.
+*/
+std::int32_t date_to_julian(const char* date)
+{
+    if (date == nullptr) return 0;
+    const long m = field(date, 0), d = field(date, 3), y = field(date, 6);
+    if (!fits16(m) || !fits16(d) || !fits16(y)) return 0;
+
+    const std::int16_t month = static_cast<std::int16_t>(m);
+    const std::int16_t day = static_cast<std::int16_t>(d);
+    std::int32_t year = static_cast<std::int16_t>(y);
+    if (year < 0 || month < 1 || month > 12 || day < 1 || day > 31) return 0;
+    if (year < 100) year += 1900;
+
+    const std::int32_t months = (month - 14) / 12;
+    return day - 32075 + 1461 * (year + 4800 + months) / 4
+         + 367 * (month - 2 - 12 * months) / 12
+         - 3 * ((year + 4900 + months) / 100) / 4;
+}
+
+/*
+**  - - - - - - - - - - - - - -
+**   j u l i a n _ t o _ d a t e
+**  - - - - - - - - - - - - - -
+**
+**  Julian Day Number to Gregorian calendar date text and weekday.
+**
+**  Given:
+**     jd     int32_t     Julian Day Number
+**
+**  Returned (function value):
+**            date_text   "MM/DD/YY   DDD", year modulo 100, weekday SUN..SAT
+**
+**  Notes:
+**  1) The working values are 64-bit so that no day number overflows; where
+**     32-bit arithmetic would not overflow the results are the same.
+**  2) The weekday is the March-based congruence over day, month, year of
+**     century and century, brought into 0..6.
+**  3) Before day 1721426 (1 January of year 1) the year shown can be
+**     negative, and before day -68569 the fields are no calendar date;
+**     a text longer than 14 characters is then cut there.
+**
+**  Reference:
+**     Fliegel, H.F. & Van Flandern, T.C., 1968, Communications of the
+**     ACM, 11, 657.
+*/
+date_text julian_to_date(std::int32_t jd)
+{
+    std::int64_t temp_a = std::int64_t{jd} + 68569;
+    const std::int64_t temp_b = 4 * temp_a / 146097;
+    temp_a = temp_a - (146097 * temp_b + 3) / 4;
+    const std::int64_t years = 4000 * (temp_a + 1) / 1461001;
+    temp_a = temp_a - 1461 * years / 4 + 31;
+    const std::int64_t months = 80 * temp_a / 2447;
+    const std::int64_t day = temp_a - 2447 * months / 80;
+    temp_a = months / 11;
+    const std::int64_t month = months + 2 - 12 * temp_a;
+    const std::int64_t year = 100 * (temp_b - 49) + years + temp_a;
+
+    // Weekday, March being month 1 of the year.
+    std::int64_t mm = month - 2, yr = year;
+    if (mm < 1) {
+        mm += 12;
+        yr -= 1;
+    }
+    const std::int64_t cent = yr / 100;
+    yr = yr % 100;
+    const std::int64_t f = (13 * mm - 1) / 5; // int(2.6 mm - 0.2)
+    const std::int64_t w = day + f + yr + yr / 4 + cent / 4 - 2 * cent;
+    std::int64_t day_no = w % 7;
+    if (day_no < 0) day_no += 7;
+
+    char buf[80];
+    char* p = put02(buf, month);
+    *p++ = '/';
+    p = put02(p, day);
+    *p++ = '/';
+    p = put02(p, year - (year / 100) * 100);
+    for (int k = 0; k < 3; ++k) *p++ = ' ';
+    for (int k = 0; k < 3; ++k) *p++ = days[3 * day_no + k];
+
+    date_text out{};
+    const long n = p - buf < 14 ? p - buf : 14;
+    for (long k = 0; k < n; ++k) out.s[k] = buf[k];
+    out.s[n] = '\0';
+    return out;
+}

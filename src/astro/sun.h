@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdint>
+
+// Low-precision position of the sun at 0h UT of day number jul_days.
+// data: 1 mean longitude, 2 mean anomaly, 3 ecliptic longitude, 4 obliquity,
+// 5 right ascension (degrees), 6 declination (degrees), 7 equation of time
+// (minutes); 0.0 for any other selector.
+double sun_stats(std::int32_t jul_days, int data);
