@@ -111,6 +111,40 @@ std::int32_t date_to_julian(const char* date)
 }
 
 /*
+**  - - - - - - - - - - - - - - - -
+**   j u l i a n _ t o _ c i v i l
+**  - - - - - - - - - - - - - - - -
+**
+**  Julian Day Number to Gregorian calendar year, month and day.
+**
+**  Given:
+**     jd     int32_t     Julian Day Number
+**
+**  Returned (function value):
+**            civil_date  full year, month 1..12, day 1..31
+**
+**  Note: 64-bit working values, so that no day number overflows.
+**
+**  Reference:
+**     Fliegel, H.F. & Van Flandern, T.C., 1968, Communications of the
+**     ACM, 11, 657.
+*/
+civil_date julian_to_civil(std::int32_t jd)
+{
+    std::int64_t temp_a = std::int64_t{jd} + 68569;
+    const std::int64_t temp_b = 4 * temp_a / 146097;
+    temp_a = temp_a - (146097 * temp_b + 3) / 4;
+    const std::int64_t years = 4000 * (temp_a + 1) / 1461001;
+    temp_a = temp_a - 1461 * years / 4 + 31;
+    const std::int64_t months = 80 * temp_a / 2447;
+    const std::int64_t day = temp_a - 2447 * months / 80;
+    temp_a = months / 11;
+    const std::int64_t month = months + 2 - 12 * temp_a;
+    const std::int64_t year = 100 * (temp_b - 49) + years + temp_a;
+    return {year, month, day};
+}
+
+/*
 **  - - - - - - - - - - - - - -
 **   j u l i a n _ t o _ d a t e
 **  - - - - - - - - - - - - - -
@@ -138,16 +172,8 @@ std::int32_t date_to_julian(const char* date)
 */
 date_text julian_to_date(std::int32_t jd)
 {
-    std::int64_t temp_a = std::int64_t{jd} + 68569;
-    const std::int64_t temp_b = 4 * temp_a / 146097;
-    temp_a = temp_a - (146097 * temp_b + 3) / 4;
-    const std::int64_t years = 4000 * (temp_a + 1) / 1461001;
-    temp_a = temp_a - 1461 * years / 4 + 31;
-    const std::int64_t months = 80 * temp_a / 2447;
-    const std::int64_t day = temp_a - 2447 * months / 80;
-    temp_a = months / 11;
-    const std::int64_t month = months + 2 - 12 * temp_a;
-    const std::int64_t year = 100 * (temp_b - 49) + years + temp_a;
+    const civil_date c = julian_to_civil(jd);
+    const std::int64_t year = c.year, month = c.month, day = c.day;
 
     // Weekday, March being month 1 of the year.
     std::int64_t mm = month - 2, yr = year;

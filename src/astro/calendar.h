@@ -9,5 +9,13 @@ struct date_text { char s[15]; };
 // from positions 0, 3 and 6); 0 when the text is refused.
 std::int32_t date_to_julian(const char* date);
 
+// The Gregorian year, month and day of Julian Day Number jd.
+struct civil_date {
+    std::int64_t year;   // the full year
+    std::int64_t month;  // 1 to 12
+    std::int64_t day;    // 1 to 31
+};
+civil_date julian_to_civil(std::int32_t jd);
+
 // The date text and weekday of Julian Day Number jd.
 date_text julian_to_date(std::int32_t jd);

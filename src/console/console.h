@@ -36,6 +36,9 @@ public:
     sys_date today() { return term_.today(); }
     void pause(int ms) { term_.pause(scr_, ms); }
 
+    // The one screen save area (push_scrn and pop_scrn).
+    scrn_image_t scrn_buff{};
+
 private:
     void ring();
 

@@ -36,19 +36,6 @@ const char32_t glyphs[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-void put_utf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
 } // namespace
 
 char32_t cp437_glyph(std::uint8_t b)
@@ -66,11 +53,55 @@ int cp437_byte(char32_t c)
     return -1;
 }
 
-std::string cp437_to_utf8(std::string_view text)
+std::string utf8_to_cp437(std::string_view text)
 {
     std::string out;
-    out.reserve(text.size() * 3);
-    for (char ch : text)
-        put_utf8(out, glyphs[static_cast<unsigned char>(ch)]);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        unsigned char b = static_cast<unsigned char>(text[i]);
+        int len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+        char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+        bool ok = len > 0 && i + static_cast<std::size_t>(len) <= text.size();
+        for (int k = 1; ok && k < len; ++k) {
+            unsigned char n = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            ok = (n & 0xC0) == 0x80;
+            c = (c << 6) | (n & 0x3F);
+        }
+        if (!ok) {
+            out.push_back('?');
+            ++i;
+            continue;
+        }
+        // Control characters would move the cursor: never pass them on.
+        int byte = c < 0x20 ? -1 : c < 0x80 ? static_cast<int>(c) : cp437_byte(c);
+        out.push_back(byte >= 0x20 ? static_cast<char>(byte) : '?');
+        i += static_cast<std::size_t>(len);
+    }
+    return out;
+}
+
+std::string cp437_to_utf8(std::string_view text)
+{
+    std::string out(text.size() * 3, '\0');
+    char* p = out.data();
+    for (char ch : text) {
+        unsigned char b = static_cast<unsigned char>(ch);
+        if (b >= 0x20 && b < 0x7F) {
+            *p++ = ch;
+            continue;
+        }
+        char32_t c = glyphs[b];
+        if (c < 0x80) {
+            *p++ = static_cast<char>(c);
+        } else if (c < 0x800) {
+            *p++ = static_cast<char>(0xC0 | (c >> 6));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            *p++ = static_cast<char>(0xE0 | (c >> 12));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    out.resize(static_cast<std::size_t>(p - out.data()));
     return out;
 }

@@ -1,5 +1,6 @@
 #include "console/curses_term.h"
 
+#include "console/clock.h"
 #include "console/cp437.h"
 #include "console/screen.h"
 
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -237,10 +237,7 @@ void curses_term::bell()
 
 sys_date curses_term::today()
 {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+    return system_today();
 }
 
 void curses_term::pause(const screen& s, int ms)

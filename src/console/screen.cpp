@@ -40,14 +40,41 @@ void screen::clreol()
 
 void screen::cputs(std::string_view text)
 {
-    for (char ch : text)
-        put(static_cast<unsigned char>(ch), false);
+    write(text, false);
 }
 
 void screen::plain(std::string_view text)
 {
-    for (char ch : text)
-        put(static_cast<unsigned char>(ch), true);
+    write(text, true);
+}
+
+// Runs of glyphs within a row go straight into the cells; everything else
+// one character at a time.
+void screen::write(std::string_view text, bool keep_attr)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* end = p + text.size();
+    while (p < end) {
+        if (!past_end_ && col_ < scrn_cols) {
+            std::uint8_t* c = &cells_[static_cast<std::size_t>(cell(col_, row_))];
+            // Up to the row's last cell, which put() handles with the wrap.
+            const unsigned char* stop = p + std::min<std::ptrdiff_t>(end - p, scrn_cols - col_);
+            const unsigned char* q = p;
+            for (; q < stop; ++q, c += 2) {
+                unsigned char ch = *q;
+                if (ch <= 13 && (ch == 7 || ch == 8 || ch == 10 || ch == 13))
+                    break;
+                c[0] = ch;
+                if (!keep_attr)
+                    c[1] = attr_;
+            }
+            col_ += static_cast<int>(q - p);
+            p = q;
+            if (p == end)
+                return;
+        }
+        put(*p++, keep_attr);
+    }
 }
 
 int screen::take_bells()
@@ -115,8 +142,12 @@ std::uint8_t screen::attr_at(int col, int row) const
 
 std::string screen::row_text(int row, int from, int to) const
 {
+    row = std::clamp(row, 1, scrn_rows);
     std::string s;
-    for (int c = std::max(from, 1); c <= std::min(to, scrn_cols); ++c)
-        s.push_back(static_cast<char>(char_at(c, row)));
+    int first = std::max(from, 1), last = std::min(to, scrn_cols);
+    if (last >= first)
+        s.resize(static_cast<std::size_t>(last - first + 1));
+    for (int c = first; c <= last; ++c)
+        s[static_cast<std::size_t>(c - first)] = static_cast<char>(cells_[cell(c, row)]);
     return s;
 }

@@ -64,6 +64,7 @@ public:
 
 private:
     void put(unsigned char ch, bool keep_attr);
+    void write(std::string_view text, bool keep_attr);
 
     scrn_image_t cells_{};
     int col_ = 1;

@@ -1,14 +1,23 @@
 #include "shell/heliotab.h"
 
 #include "astro/decdeg.h"
+#include "console/capture.h"
 #include "console/console.h"
+#include "console/cp437.h"
+#include "console/help.h"
 #include "console/kybrd.h"
+#include "entry/ant_data.h"
+#include "entry/outage_data.h"
+#include "entry/sat_data.h"
+#include "outage/calc_stat.h"
 #include "shell/number.h"
+#include "shell/options.h"
 #include "shell/state.h"
 
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 const char banner[] = "HELIOTAB   ++++ Calculate Geosynchronous Satellite Data ++++";
 
@@ -69,10 +78,10 @@ void take_argument(state& st, console& con, int i, const char* word)
         write_at(con, 67, 4, fmt("%6.1f", st.sat_lng).substr(0, sat_lng_room));
         break;
     case 2:
-        write_at(con, 21, 4, std::string(word).substr(0, name_width));
+        write_at(con, 21, 4, utf8_to_cp437(word).substr(0, name_width));
         break;
     case 3:
-        write_at(con, 21, 5, std::string(word).substr(0, location_width));
+        write_at(con, 21, 5, utf8_to_cp437(word).substr(0, location_width));
         break;
     case 4:
         st.ant_lat = decdeg(str_to_num(word));
@@ -117,7 +126,8 @@ bool quit_sequence(state&, console& con)
     clr_cmd_line(con);
     rev_printf(con, "SAVE SCREEN TO A FILE?  <Y>es or <N>o:");
     con.cputs(" ");
-    (void)con.read_key();
+    if (std::toupper(con.read_key()) == 'Y')
+        save_scrn_to_disk(con);
     clr_cmd_line(con);
     rev_printf(con, "QUIT PROGRAM?  <Y>es or <N>o:");
     con.cputs(" ");
@@ -153,6 +163,45 @@ void start_up(state& st, console& con, int argc, const char* const* argv)
         take_argument(st, con, i, argv[i] ? argv[i] : "");
 }
 
+void info(state&, console& con)
+{
+    push_scrn(con);
+    help(con, &calc_hlp[0][0][0], hlp_pages - 1);
+    pop_scrn(con);
+}
+
+namespace {
+
+enum class after { recompute, prompt, maybe_quit };
+
+struct command {
+    int code;
+    void (*act)(state&, console&);
+    after then;
+};
+
+void quit_cmd(state&, console&) {}
+
+// Searched in order; each command letter in both cases.
+const command commands[] = {
+    {13, quit_cmd, after::maybe_quit},
+    {27, quit_cmd, after::maybe_quit},
+    {'A', ant_data, after::recompute},
+    {'I', info, after::recompute},
+    {'O', outage_data, after::recompute},
+    {'Q', quit_cmd, after::maybe_quit},
+    {'S', sat_data, after::recompute},
+    {'V', [](state&, console& con) { version(con); }, after::prompt},
+    {'a', ant_data, after::recompute},
+    {'i', info, after::recompute},
+    {'o', outage_data, after::recompute},
+    {'q', quit_cmd, after::maybe_quit},
+    {'s', sat_data, after::recompute},
+    {'v', [](state&, console& con) { version(con); }, after::prompt},
+};
+
+} // namespace
+
 int command_cycle(state& st, console& con)
 {
     for (;;) {
@@ -162,27 +211,50 @@ int command_cycle(state& st, console& con)
         con.cputs(" ");
         con.gotoxy(70, cmd_row);
         int ch = con.read_key();
-        switch (ch) {
-        case 13:
-        case 27:
-        case 'Q':
-        case 'q':
-            if (quit_sequence(st, con))
-                return 0;
-            break;
-        case 'V':
-        case 'v':
-            version(con);
-            break;
-        default:
-            beep(con);
-            break;
+        const command* cmd = nullptr;
+        for (const command& c : commands) {
+            if (c.code == ch) {
+                cmd = &c;
+                break;
+            }
         }
+        if (cmd == nullptr) {
+            beep(con);
+            continue;
+        }
+        cmd->act(st, con);
+        if (cmd->then == after::recompute)
+            calc_stat(st, con);
+        else if (cmd->then == after::maybe_quit && quit_sequence(st, con))
+            return 0;
     }
+}
+
+void apply_options(state& st, console& con, const options& opt)
+{
+    if (opt.has_utc) {
+        st.utc = opt.utc;
+        write_at(con, 67, 5, fmt("%6.1f hr", st.utc));
+    }
+    if (opt.season != 0)
+        std::snprintf(st.start_date, sizeof st.start_date, "%02d/%02d/%04d", opt.season == 'S' ? 2 : 9,
+                      20, opt.year);
 }
 
 int run(state& st, console& con, int argc, const char* const* argv)
 {
     start_up(st, con, argc, argv);
+    return command_cycle(st, con);
+}
+
+int run(state& st, console& con, const options& opt)
+{
+    std::vector<const char*> argv{"heliotab"};
+    for (const std::string& w : opt.positional)
+        argv.push_back(w.c_str());
+    start_up(st, con, static_cast<int>(argv.size()), argv.data());
+    apply_options(st, con, opt);
+    if (opt.any_preset())
+        calc_stat(st, con);
     return command_cycle(st, con);
 }

@@ -3,11 +3,20 @@
 #pragma once
 
 struct state;
+struct options;
 class console;
 
 // Runs the program on `con` with the words of its command line (argv[0] is
-// the program's name). Returns the exit status when the user quits.
+// the program's name), all of them positional arguments. Returns the exit
+// status when the user quits.
 int run(state& st, console& con, int argc, const char* const* argv);
+// The same after the options have been read: they preset the state, and
+// when any is given the first screen is computed at once.
+int run(state& st, console& con, const options& opt);
+
+// Sets what the options give (--utc, --season with --year) in the state and
+// on the screen.
+void apply_options(state& st, console& con, const options& opt);
 
 // Start-up: clears the screen, draws the banner and the frame, shows today's
 // date and takes the positional arguments (up to six).
@@ -15,6 +24,9 @@ void start_up(state& st, console& con, int argc, const char* const* argv);
 
 // The command cycle; returns the exit status when the user quits.
 int command_cycle(state& st, console& con);
+
+// The I command: the help viewer over a saved screen.
+void info(state& st, console& con);
 
 // Reads the system date into st.today and shows it at (70, 2).
 void do_date(state& st, console& con);

@@ -1,10 +1,14 @@
 // heliotab: sun outage predictions for satellite receiving stations.
+#include "console/clock.h"
 #include "console/console.h"
 #include "console/curses_term.h"
 #include "shell/heliotab.h"
+#include "shell/options.h"
+#include "shell/report.h"
 #include "shell/state.h"
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -14,16 +18,44 @@ int main(int argc, char** argv)
     // terminal's glyphs are right; numbers are always read and written with
     // a decimal point.
     std::setlocale(LC_CTYPE, "");
+    // A capture to a pipe whose reader has gone, or a report into a closed
+    // pipe, is a write error to report, not a reason to die.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    parsed p = parse_options(argc, argv);
+    options& opt = p.opt;
+    if (p.error.empty() && opt.out != output::screen && !opt.help && !opt.version) {
+        p.error = check_positional(opt.positional);
+        if (p.error.empty())
+            p.error = check_complete(opt);
+    }
+    if (!p.error.empty()) {
+        std::fprintf(stderr, "heliotab: %s\n", p.error.c_str());
+        return 2;
+    }
+    if (opt.help || opt.version) {
+        std::fputs(opt.help ? usage_text : "heliotab " HELIOTAB_VERSION "\n", stdout);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::perror("heliotab: cannot write to standard output");
+            return 1;
+        }
+        return 0;
+    }
+    if (opt.out != output::screen) {
+        return write_report(opt, system_today(), stdout, stderr);
+    }
+
     if (!have_terminal()) {
         std::fputs("heliotab: needs an interactive terminal of at least 80x25; "
-                   "run it from a terminal window\n", stderr);
+                   "run it from a terminal window, or use --print, --csv or --json\n",
+                   stderr);
         return 2;
     }
     try {
         curses_term term;
         console con(term);
         state st;
-        int status = run(st, con, argc, argv);
+        int status = run(st, con, opt);
         term.present(con.scr());
         term.finish();
         return status;

@@ -9,8 +9,10 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 }
 
-double str_to_num(const char* s)
+double str_to_num(const char* s, const char** end)
 {
+    if (end != nullptr)
+        *end = s;
     if (s == nullptr)
         return 0.0;
     const char* p = s;
@@ -45,8 +47,10 @@ double str_to_num(const char* s)
         }
     }
     double v = 0.0;
-    auto [end, ec] = std::from_chars(start, p, v, std::chars_format::general);
-    if (ec != std::errc() || end != p || !std::isfinite(v))
+    auto [stop, ec] = std::from_chars(start, p, v, std::chars_format::general);
+    if (ec != std::errc() || stop != p || !std::isfinite(v))
         return 0.0;
+    if (end != nullptr)
+        *end = p;
     return neg ? -v : v;
 }

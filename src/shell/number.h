@@ -6,4 +6,6 @@
 // Reading stops at the first character that does not fit. Text without a
 // number, and a number too large for a double, give 0. Decimal only: "nan",
 // "inf" and hexadecimal give 0 too. The same in every locale.
-double str_to_num(const char* s);
+// When `end` is given it receives where reading stopped (`s` itself when
+// there was no number).
+double str_to_num(const char* s, const char** end = nullptr);

@@ -146,6 +146,11 @@ TEST(Calendar, AgreesWithCivilCalendarFrom1950To2050)
         std::snprintf(want, sizeof want, "%02u/%02u/%02d   %s", m, d, y % 100,
                       names[weekday{t}.c_encoding()]);
         ASSERT_STREQ(julian_to_date(jd).s, want) << jd;
+
+        const civil_date c = julian_to_civil(jd);
+        ASSERT_EQ(c.year, y) << jd;
+        ASSERT_EQ(c.month, m) << jd;
+        ASSERT_EQ(c.day, d) << jd;
     }
 }
 

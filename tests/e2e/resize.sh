@@ -23,6 +23,5 @@ tm resize-window -t e2e -x 100 -y 30
 sleep 0.5
 [ "$(screen | head -25 | cut -c1-80)" = "$before" ] || fail "not drawn at the top left of a larger terminal"
 tm resize-window -t e2e -x 80 -y 25
-keys Q; keys N; keys Y
-[ "$(wait_status)" = 0 ] || fail "status after quitting"
+quit_ok
 echo "1 passed, 0 failed"

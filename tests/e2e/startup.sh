@@ -23,11 +23,5 @@ keys X
 flag=$(tm display-message -p -t e2e '#{window_bell_flag}')
 [ "$flag" = "1" ] || fail "no bell for X"
 
-keys Q
-wait_for "SAVE SCREEN TO A FILE?"
-keys N
-wait_for "QUIT PROGRAM?"
-keys Y
-status=$(wait_status)
-[ "$status" = "0" ] || fail "exit status $status after Q, N, Y"
+quit_ok
 echo "1 passed, 0 failed"

@@ -2,7 +2,7 @@
 # off, on a server of its own so that tests never touch a user's tmux.
 # Sourced by the tests in this folder; not a test itself.
 
-bin=${1:?usage: $0 path/to/heliotab}
+bin=$(realpath "${1:?usage: $0 path/to/heliotab}")
 sock="heliotab-e2e-$$-$RANDOM"
 work=$(mktemp -d)
 tm() { tmux -L "$sock" "$@"; }
@@ -47,4 +47,16 @@ wait_status() {
         sleep 0.1
     done
     fail "the program did not end"
+}
+
+# quit_ok: Q, N to the save question, Y to the quit question; status 0.
+quit_ok() {
+    keys Q
+    wait_for "SAVE SCREEN TO A FILE?"
+    keys N
+    wait_for "QUIT PROGRAM?"
+    keys Y
+    local status
+    status=$(wait_status)
+    [ "$status" = "0" ] || fail "exit status $status after Q, N, Y"
 }

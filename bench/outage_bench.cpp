@@ -1,0 +1,53 @@
+#include "console/console.h"
+#include "console/script_term.h"
+#include "outage/calc_stat.h"
+#include "outage/table.h"
+#include "shell/state.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+// The reference station with a 3 m dish; the season alternates between
+// the spring and the fall of 1992.
+void set_station(state& st)
+{
+    st.sat_lng = 87.0;
+    st.ant_lat = 41.07;
+    st.ant_lng = 76.2858;
+    st.utc = 5.0;
+    st.size = 3.0;
+    st.hpbw = 5.25 / st.size;
+}
+
+} // namespace
+
+// One calc_stat: pointing data and the eleven rows drawn on the screen model.
+static void bm_calc_stat(benchmark::State& bs)
+{
+    script_term term;
+    console con{term};
+    state st;
+    set_station(st);
+    int n = 0;
+    for (auto _ : bs) {
+        std::snprintf(st.start_date, sizeof st.start_date, "%s", (++n & 1) ? "02/20/1992" : "09/20/1992");
+        calc_stat(st, con);
+        benchmark::DoNotOptimize(con.scr().char_at(31, 14));
+    }
+}
+BENCHMARK(bm_calc_stat);
+
+// The table alone, nothing formatted or drawn.
+static void bm_calc_table(benchmark::State& bs)
+{
+    int n = 0;
+    for (auto _ : bs) {
+        const char* start = (++n & 1) ? "02/20/1992" : "09/20/1992";
+        outage_table t = calc_table(87.0, 41.07, 76.2858, 5.0, 1.75, start);
+        benchmark::DoNotOptimize(t);
+    }
+}
+BENCHMARK(bm_calc_table);

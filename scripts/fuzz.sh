@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the fuzz target with clang and runs it.
+#   scripts/fuzz.sh            a short fixed run over the committed corpus (the test command's)
+#   scripts/fuzz.sh 600        ten minutes of new inputs; finds land in tests/fuzz/crash-*
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-}
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DHELIOTAB_FUZZ=ON -DHELIOTAB_SANITIZE=ON \
+    -DHELIOTAB_TESTS=OFF -DHELIOTAB_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-fuzz -j"$(nproc)" --target fuzz_session
+# The committed corpus is only read; new inputs go to a scratch copy.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cp tests/fuzz/corpus/* "$scratch"/
+if [ -z "$seconds" ]; then
+    build-fuzz/fuzz_session -seed=1 -runs=20000 -max_len=512 -artifact_prefix=tests/fuzz/ "$scratch"
+else
+    build-fuzz/fuzz_session -max_total_time="$seconds" -max_len=512 -print_final_stats=1 \
+        -artifact_prefix=tests/fuzz/ "$scratch" tests/fuzz/corpus
+fi

@@ -1,0 +1,25 @@
+// The screen save area and the paged help viewer.
+#pragma once
+
+class console;
+
+constexpr int hlp_pages = 5;
+constexpr int hlp_lines = 24;
+constexpr int hlp_width = 81;   // 80 characters and a NUL
+
+// The help text: five pages of 24 lines of 80 characters (the last line of
+// the last page empty).
+extern const char calc_hlp[hlp_pages][hlp_lines][hlp_width];
+
+// Saves the whole screen, characters and attributes, into the console's one
+// save area (a second save overwrites the first).
+void push_scrn(console& con);
+// Copies the save area back onto the screen; the area keeps its contents.
+// Cursor, cursor shape and text attribute are left as they are.
+void pop_scrn(console& con);
+// Draws page `p` (from 0) of `text` (laid out like calc_hlp) with its footer
+// in reverse video; `n` is the last page index. Hides the cursor.
+void page(console& con, const char* text, int p, int n);
+// Shows `text` from its first page and turns pages on keys until Esc, then
+// shows the cursor again.
+void help(console& con, const char* text, int n);

@@ -1,0 +1,16 @@
+// The satellite dialog (the S command): the satellite's name and longitude.
+#pragma once
+
+#include "entry/field.h"
+
+struct state;
+class console;
+
+// The satellite longitude an entry gives, in decimal degrees as typed (no
+// degrees and minutes): accepted from -180 to 180 except 0; anything else,
+// a text without a number included, is refused as 0.0 (not set).
+taken sat_lng_of(const char* entry);
+
+// Runs the dialog on the command line until Enter, Esc or Q; every entry
+// takes effect in `st` and on the screen at once.
+void sat_data(state& st, console& con);

@@ -1,0 +1,224 @@
+#include "outage/table.h"
+
+#include "astro/pointing.h"
+#include "astro/sun.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// Days searched for the crossing: forward from the start date (the start
+// date itself included, though it never qualifies), then backward.
+constexpr int search_days = 60;
+// Without a crossing either way the table starts this many days after the
+// start date.
+constexpr int no_crossing = 34;
+// The crossing day is the seventh row: six days before it, four after.
+constexpr int rows_before = 6;
+// Date, weekday and declination: columns 3 to 30 of a row.
+constexpr int head_width = 28;
+
+double degrees_per_radian() { return 180.0 / (4.0 * std::atan(1.0)); }
+
+// The sun's declination on the days around the start date, each computed
+// once: the crossing search and the table rows ask for many of the same days.
+class sun_days {
+public:
+    explicit sun_days(std::int32_t start) : base_(start - search_days) {}
+
+    double dec(std::int32_t day)
+    {
+        const std::int32_t k = day - base_;
+        if (k < 0 || k >= span)
+            return sun_stats(day, 6);
+        if (!known_[k]) {
+            dec_[k] = sun_stats(day, 6);
+            known_[k] = true;
+        }
+        return dec_[k];
+    }
+
+private:
+    static constexpr int span = 2 * search_days + table_rows;
+    std::int32_t base_;
+    double dec_[span] = {};
+    bool known_[span] = {};
+};
+
+// Solar day of the table's first row for a season starting on day number
+// start. The seventh row is the first day on which the sun's declination
+// lies on the other side of ant_dec from where it lay on the start date
+// (with no difference on the start date no day does): found forward from
+// the start date, or else backward from it, where the seventh row is the
+// day after the crossing (an antenna south of the equator sees its fall
+// outages before 20 September).
+std::int32_t first_day(std::int32_t start, double ant_dec, sun_days& sun)
+{
+    const double diff = sun.dec(start) - ant_dec;
+    auto crossed = [&](std::int32_t day) {
+        const double d = sun.dec(day) - ant_dec;
+        return (diff < 0.0 && d > 0.0) || (diff > 0.0 && d < 0.0);
+    };
+    for (int i = 1; i < search_days; ++i)
+        if (crossed(start + i))
+            return start + i - rows_before;
+    for (int i = 1; i < search_days; ++i)
+        if (crossed(start - i))
+            return start - i + 1 - rows_before;
+    return start + no_crossing;
+}
+
+// Half the chord that the sun's path at declination dec cuts through the
+// window of radius hpbw around ant_dec, degrees; 0 when the path misses it.
+double half_chord(double dec, double ant_dec, double hpbw)
+{
+    const double height = dec == ant_dec ? hpbw : hpbw - std::fabs(dec - ant_dec);
+    if (!(height > 0.0))
+        return 0.0;
+    return std::sqrt(4.0 * (2.0 * std::fabs(height) * hpbw - height * height)) / 2.0;
+}
+
+table_row make_row(std::int32_t day, double ant_lat, double ant_lng, double sat_lng,
+                   double utc, double hpbw, double ant_dec, double peak_lha, sun_days& sun)
+{
+    table_row r{};
+    r.solar_day = day;
+    r.dec = sun.dec(day);
+    r.eqt = sun_stats(day, 7);
+    r.date = julian_to_date(day - 1);
+    r.peak_lha = peak_lha;
+    r.peak_lmt = clock_time(peak_lha, ant_lng, r.eqt, utc);
+
+    const double delta = half_chord(r.dec, ant_dec, hpbw);
+    r.window = delta != 0.0;
+    if (!r.window)
+        return r;
+    r.strt_lha = sat_stats(ant_lat, ant_lng, sat_lng - delta, 5);
+    r.strt_lmt = clock_time(r.strt_lha, ant_lng, r.eqt, utc);
+    r.end_lha = sat_stats(ant_lat, ant_lng, sat_lng + delta, 5);
+    r.end_lmt = clock_time(r.end_lha, ant_lng, r.eqt, utc);
+    // A window across local midnight ends earlier on the clock than it
+    // starts: its length is then end + 24 h - start.
+    r.dur_lmt = r.end_lmt - r.strt_lmt;
+    if (r.dur_lmt < 0.0)
+        r.dur_lmt += 24.0;
+    return r;
+}
+
+// Writes exactly n characters of src at p, blanks filling up; returns the
+// end.
+char* put_text(char* p, const char* src, int n)
+{
+    int k = 0;
+    for (; k < n && src[k] != '\0'; ++k)
+        *p++ = src[k];
+    for (; k < n; ++k)
+        *p++ = ' ';
+    return p;
+}
+
+char* put_blanks(char* p, int n) { return put_text(p, "", n); }
+
+// Two digits of v in 0..99, as "%02d" gives them; outside that range the
+// field stays two characters wide and shows "**".
+char* put02(char* p, int v)
+{
+    const bool fits = v >= 0 && v <= 99;
+    *p++ = fits ? static_cast<char>('0' + v / 10) : '*';
+    *p++ = fits ? static_cast<char>('0' + v % 10) : '*';
+    return p;
+}
+
+} // namespace
+
+outage_table calc_table(double sat_lng, double ant_lat, double ant_lng, double utc,
+                        double hpbw, const char* start_date)
+{
+    outage_table t{};
+    t.complete = ant_lat != 0.0 && ant_lng != 0.0 && sat_lng != 0.0 && hpbw != 0.0;
+    if (!t.complete)
+        return t;
+
+    t.ant_az = sat_stats(ant_lat, ant_lng, sat_lng, 2);
+    t.ant_elev = sat_stats(ant_lat, ant_lng, sat_lng, 1);
+    t.slant_r = sat_stats(ant_lat, ant_lng, sat_lng, 3);
+    t.ant_dec = sat_stats(ant_lat, ant_lng, sat_lng, 4);
+
+    t.start_day = date_to_julian(start_date);
+    if (t.start_day == 0)
+        return t;
+    t.has_table = true;
+
+    sun_days sun(t.start_day);
+    const std::int32_t first = first_day(t.start_day, t.ant_dec, sun);
+    const double peak_lha = sat_stats(ant_lat, ant_lng, sat_lng, 5);
+    for (int i = 0; i < table_rows; ++i)
+        t.rows[i] = make_row(first + i, ant_lat, ant_lng, sat_lng, utc, hpbw, t.ant_dec, peak_lha, sun);
+    return t;
+}
+
+double clock_time(double lha, double ant_lng, double eqt, double utc)
+{
+    const double rd = degrees_per_radian();
+    double lmt = (lha / rd + ant_lng / rd) / (15.0 / rd) + 12.0 - eqt / rd - utc;
+
+    // Into (0, 24], a day at a time. Times from real hour angles are within
+    // two days of it; anything further out is first brought near by fmod,
+    // so that the loops always end.
+    constexpr double far = 240.0;
+    if (std::fabs(lmt) > far)
+        lmt = std::fmod(lmt, 24.0);
+    while (lmt < 24.0)
+        lmt += 24.0;
+    while (lmt > 24.0)
+        lmt -= 24.0;
+    return lmt;
+}
+
+hms split_hours(double hrs)
+{
+    if (!(std::fabs(hrs) < 1e9))   // no time of day; keeps the casts defined
+        return {0, 0, 0};
+    hms h;
+    h.hh = static_cast<int>(hrs);
+    h.mm = static_cast<int>((hrs - h.hh) * 60.0);
+    h.ss = static_cast<int>(((hrs - h.hh) * 60.0 - h.mm) * 60.0);
+    return h;
+}
+
+time_text time_field(double lmt)
+{
+    const hms h = split_hours(lmt);
+    time_text t;
+    char* p = t.s;
+    p = put_blanks(p, 2);
+    p = put02(p, h.hh);
+    *p++ = ':';
+    p = put02(p, h.mm);
+    *p++ = ':';
+    p = put02(p, h.ss);
+    p = put_blanks(p, 3);
+    *p = '\0';
+    return t;
+}
+
+row_text format_row(const table_row& r)
+{
+    row_text t;
+    char* p = t.s;
+    char head[64];
+    std::snprintf(head, sizeof head, "%s %11.6f  ", r.date.s, r.dec);
+    p = put_text(p, head, head_width);
+    p = put_text(p, r.window ? time_field(r.strt_lmt).s : "", time_width);
+    p = put_text(p, time_field(r.peak_lmt).s, time_width);
+    p = put_text(p, r.window ? time_field(r.end_lmt).s : "", time_width);
+    const hms dur = split_hours(r.dur_lmt);
+    p = put_blanks(p, 2);
+    p = put02(p, dur.mm);
+    *p++ = ':';
+    p = put02(p, dur.ss);
+    p = put_blanks(p, 3);
+    *p = '\0';
+    return t;
+}

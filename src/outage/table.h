@@ -1,0 +1,68 @@
+// The predicted sun outage table as values, with nothing drawn: the pointing
+// data of the antenna and the eleven days around the day on which the sun's
+// declination crosses the antenna's. calc_stat draws it on the main screen;
+// anything else that wants the numbers (a report, a file) takes them here.
+#pragma once
+
+#include "astro/calendar.h"
+
+#include <cstdint>
+
+constexpr int table_rows = 11;   // screen rows 13 to 23
+constexpr int row_width = 77;    // a row runs from column 3 to column 79
+constexpr int time_width = 13;   // "  HH:MM:SS   "
+
+// One day of the table.
+struct table_row {
+    std::int32_t solar_day;  // day number the row is computed for
+    date_text date;          // the date shown: that of solar_day - 1
+    double dec;              // the sun's declination, degrees
+    double eqt;              // equation of time, minutes of time
+    bool window;             // the sun's path crosses the antenna's window
+    double strt_lha;         // hour angles of start, peak and end, degrees
+    double peak_lha;         // (start and end 0 without a window)
+    double end_lha;
+    double strt_lmt;         // clock times, hours in (0, 24]; start and end
+    double peak_lmt;         // are 0 on a row without a window
+    double end_lmt;
+    double dur_lmt;          // length of the window, hours; 0 without one
+};
+
+struct outage_table {
+    bool complete;           // latitude, longitude, satellite and beam all set
+    double ant_az;           // pointing data: azimuth, degrees
+    double ant_elev;         // elevation, degrees
+    double slant_r;          // slant range, km
+    double ant_dec;          // declination of the pointing direction, degrees
+    bool has_table;          // the start date is a date: the rows are filled
+    std::int32_t start_day;  // day number of the start date, 0 for none
+    table_row rows[table_rows];
+};
+
+// Whole hours, minutes and seconds of an hour value, each truncated.
+struct hms {
+    int hh, mm, ss;
+};
+
+// Pointing data and outage table of an antenna (latitude, longitude, both
+// degrees, longitudes positive west, utc = UTC minus local time in hours,
+// hpbw = beamwidth in degrees) for the season that begins on start_date
+// ("MM/DD/YYYY"). Values not set are 0.0; an empty or invalid start date
+// gives no table.
+outage_table calc_table(double sat_lng, double ant_lat, double ant_lng, double utc,
+                        double hpbw, const char* start_date);
+
+// The local clock time, in hours above 0 and at most 24, at which the sun
+// stands at hour angle lha (degrees, positive west) on a day with equation
+// of time eqt (minutes).
+double clock_time(double lha, double ant_lng, double eqt, double utc);
+
+// hrs split into whole hours, minutes and seconds, truncating each; a
+// value that is no number of hours (not a number, beyond 1e9) gives 0.
+hms split_hours(double hrs);
+
+// "  HH:MM:SS   " of a clock time, and the 77 characters of a table row.
+struct time_text { char s[time_width + 1]; };
+struct row_text { char s[row_width + 1]; };
+time_text time_field(double lmt);
+row_text format_row(const table_row& r);

@@ -1,0 +1,105 @@
+// The antenna dialog: every entry of the five items as a user might type it.
+#include "dialog.h"
+
+namespace {
+
+const char ant_prompt[] = "EDIT <1> Location, <2> Lat, <3> Lng, <4> UTC/LOC, <5> Size, or <ENTER>:";
+
+// Start-up with the worked example's antenna, so that a refused or an empty
+// entry can be told from one that changed nothing. The time difference has
+// no argument: its cases set one first where they need it.
+const std::vector<std::string> ant_args = {"87", "SAT", "OLD PLACE", "41.07", "76.2858", "3"};
+
+enum { loc_f, lat_f, lng_f, utc_f, size_f };
+const std::vector<field> ant_fields = {
+    {21, 5, 30, nullptr},
+    {42, 6, 10, &state::ant_lat},
+    {67, 6, 10, &state::ant_lng},
+    {67, 5, 9, &state::utc},
+    {21, 6, 8, &state::size},
+};
+
+const entry_case ant_cases[] = {
+    {"a location", "1Wilkes-Barre\r", loc_f, "Wilkes-Barre", 0.0, 0},
+    {"Enter alone blanks the location", "1\r", loc_f, "", 0.0, 0},
+    {"Esc blanks the location", "1abc\x1b", loc_f, "", 0.0, 0},
+    {"31 characters: the last rings", "11234567890123456789012345678901\r", loc_f,
+     "123456789012345678901234567890", 0.0, 1},
+
+    {"latitude", "241.07\r", lat_f, "  41.07000", 41.07, 0},
+    {"latitude in degrees and minutes", "24104.2\r", lat_f, "  41.07000", 41.07, 0},
+    {"latitude in degrees, minutes and seconds", "2410412\r", lat_f, "  41.07000", 41.07, 0},
+    {"latitude 41.07N", "241.07N\r", lat_f, "  41.07000", 41.07, 0},
+    {"latitude 90", "290\r", lat_f, "  90.00000", 90.0, 0},
+    {"latitude -90", "2-90\r", lat_f, " -90.00000", -90.0, 0},
+    {"latitude full width", "2-89.999999\r", lat_f, " -90.00000", -89.999999, 0},
+    {"latitude 90.5", "290.5\r", lat_f, "", 0.0, 1},
+    {"latitude -90.01", "2-90.01\r", lat_f, "", 0.0, 1},
+    {"latitude 0", "20\r", lat_f, "", 0.0, 1},
+    {"latitude -0", "2-0\r", lat_f, "", 0.0, 1},
+    {"latitude letters", "2abc\r", lat_f, "", 0.0, 1},
+    {"latitude nan", "2nan\r", lat_f, "", 0.0, 1},
+    {"latitude 1e400", "21e400\r", lat_f, "", 0.0, 1},
+    {"south in degrees and minutes is refused", "2-4104.2\r", lat_f, "", 0.0, 1},
+    {"latitude, eleven digits", "212345678901\r", lat_f, "", 0.0, 2},
+    {"latitude Enter alone", "2\r", lat_f, "  41.07000", 41.07, 1},
+    {"latitude Esc", "2\x1b", lat_f, "  41.07000", 41.07, 1},
+    {"latitude leading blank", "2 12\r", lat_f, "  41.07000", 41.07, 1},
+
+    {"longitude", "376.2858\r", lng_f, "  76.28580", 76.2858, 0},
+    {"longitude in degrees, minutes and seconds", "3761708.88\r", lng_f, "  76.28580", 76.2858, 0},
+    {"longitude 76W", "376W\r", lng_f, "  76.00000", 76.0, 0},
+    {"longitude 180", "3180\r", lng_f, " 180.00000", 180.0, 0},
+    {"longitude -180", "3-180\r", lng_f, "-180.00000", -180.0, 0},
+    {"longitude full width", "3-179.99999\r", lng_f, "-179.99999", -179.99999, 0},
+    {"longitude -180.5", "3-180.5\r", lng_f, "", 0.0, 1},
+    {"longitude 180.5 is 1 degree 80.5 minutes", "3180.5\r", lng_f, "", 0.0, 1},
+    {"longitude 0", "30\r", lng_f, "", 0.0, 1},
+    {"longitude inf", "3inf\r", lng_f, "", 0.0, 1},
+    {"longitude Enter alone", "3\r", lng_f, "  76.28580", 76.2858, 1},
+    {"longitude Esc", "3\x1b", lng_f, "  76.28580", 76.2858, 1},
+
+    {"utc 5", "45\r", utc_f, "   5.0 hr", 5.0, 0},
+    {"utc 0 is a difference, no bell", "40\r", utc_f, "   0.0 hr", 0.0, 0},
+    {"utc -0 shows as 0.0", "4-0\r", utc_f, "   0.0 hr", 0.0, 0},
+    {"utc 12", "412\r", utc_f, "  12.0 hr", 12.0, 0},
+    {"utc -12 fills the field", "4-12\r", utc_f, " -12.0 hr", -12.0, 0},
+    {"utc full width, rounds to the edge", "4-11.99999\r", utc_f, " -12.0 hr", -11.99999, 0},
+    {"utc 12.5 blanks unit and all", "45\r412.5\r", utc_f, "", 0.0, 1},
+    {"utc -12.01", "45\r4-12.01\r", utc_f, "", 0.0, 1},
+    {"utc letters are 0, no bell", "45\r4abc\r", utc_f, "   0.0 hr", 0.0, 0},
+    {"utc nan is 0", "45\r4nan\r", utc_f, "   0.0 hr", 0.0, 0},
+    {"utc 1e400 is 0", "45\r41e400\r", utc_f, "   0.0 hr", 0.0, 0},
+    {"utc Enter alone keeps it", "45\r4\r", utc_f, "   5.0 hr", 5.0, 1},
+    {"utc Esc keeps it", "45\r4\x1b", utc_f, "   5.0 hr", 5.0, 1},
+    {"utc leading blank keeps it", "45\r4 3\r", utc_f, "   5.0 hr", 5.0, 1},
+    {"utc, eleven digits", "412345678901\r", utc_f, "", 0.0, 2},
+
+    {"size 3", "53\r", size_f, "  3.00 m", 3.0, 0},
+    {"size 1", "51\r", size_f, "  1.00 m", 1.0, 0},
+    {"size 10", "510\r", size_f, " 10.00 m", 10.0, 0},
+    {"size 2.4m", "52.4m\r", size_f, "  2.40 m", 2.4, 0},
+    {"size full width, rounds to the edge", "59.99999999\r", size_f, " 10.00 m", 9.99999999, 0},
+    {"size 0.99", "50.99\r", size_f, "", 0.0, 1},
+    {"size 10.01", "510.01\r", size_f, "", 0.0, 1},
+    {"size 0", "50\r", size_f, "", 0.0, 1},
+    {"size -3", "5-3\r", size_f, "", 0.0, 1},
+    {"size letters", "5abc\r", size_f, "", 0.0, 1},
+    {"size nan", "5nan\r", size_f, "", 0.0, 1},
+    {"size 1e400", "51e400\r", size_f, "", 0.0, 1},
+    {"size Enter alone", "5\r", size_f, "  3.00 m", 3.0, 1},
+    {"size Esc", "5\x1b", size_f, "  3.00 m", 3.0, 1},
+    {"size leading blank", "5 1\r", size_f, "  3.00 m", 3.0, 1},
+    {"a good size after a refused one", "50\r51\r", size_f, "  1.00 m", 1.0, 1},
+};
+
+class ant_entry : public testing::TestWithParam<entry_case> {};
+
+TEST_P(ant_entry, changes_only_its_field_and_comes_back_to_the_prompt)
+{
+    check_entry(GetParam(), 'A', ant_args, ant_fields, ant_prompt);
+}
+
+INSTANTIATE_TEST_SUITE_P(entries, ant_entry, testing::ValuesIn(ant_cases), case_name());
+
+} // namespace

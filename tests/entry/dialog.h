@@ -1,0 +1,124 @@
+// Helpers for the dialog tests: the screen a run is expected to show, the
+// check of one entry into one field, and the ranges every writer keeps.
+#pragma once
+
+#include "session.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+inline std::string padded(std::string s, std::size_t n = 80)
+{
+    s.resize(n, ' ');
+    return s;
+}
+
+// A test name from a case's description: letters and digits kept, anything
+// else an underscore.
+struct case_name {
+    template <typename Case>
+    std::string operator()(const testing::TestParamInfo<Case>& info) const
+    {
+        std::string n;
+        for (const char* p = info.param.name; *p; ++p)
+            n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return n;
+    }
+};
+
+// Writes `text` over `row` from column `col`, as the screen would.
+inline void lay(std::string& row, int col, const std::string& text)
+{
+    row.replace(static_cast<std::size_t>(col - 1), text.size(), text);
+}
+
+// Rows 1 to 24 of the screen (index 0 is row 1).
+inline std::vector<std::string> rows_of(const session& s)
+{
+    std::vector<std::string> rows;
+    for (int r = 1; r <= 24; ++r)
+        rows.push_back(s.row(r));
+    return rows;
+}
+
+// Rows 1 to 24 right after start-up with these arguments.
+inline std::vector<std::string> start_rows(const std::vector<std::string>& args)
+{
+    session s;
+    s.run(args);
+    return rows_of(s);
+}
+
+inline void expect_rows(const session& s, const std::vector<std::string>& want, const char* what)
+{
+    for (int r = 1; r <= 24; ++r)
+        EXPECT_EQ(s.row(r), want[static_cast<std::size_t>(r - 1)]) << what << ", row " << r;
+}
+
+// Every input is finite and 0 or inside its range; hpbw goes with size.
+inline void expect_in_range(const state& st, const char* what)
+{
+    const double v[] = {st.sat_lng, st.ant_lat, st.ant_lng, st.utc, st.size, st.hpbw};
+    for (double x : v)
+        EXPECT_TRUE(std::isfinite(x)) << what;
+    EXPECT_LE(std::fabs(st.sat_lng), 180.0) << what;
+    EXPECT_LE(std::fabs(st.ant_lat), 90.0) << what;
+    EXPECT_LE(std::fabs(st.ant_lng), 180.0) << what;
+    EXPECT_LE(std::fabs(st.utc), 12.0) << what;
+    EXPECT_TRUE(st.size == 0.0 || (st.size >= 1.0 && st.size <= 10.0)) << what;
+    EXPECT_EQ(st.hpbw, st.size == 0.0 ? 0.0 : 5.25 / st.size) << what;
+}
+
+// A field of a dialog, and the variable it shows (none for a text field).
+struct field {
+    int col, row, width;
+    double state::*var;
+};
+
+// One entry typed into a dialog: the keys after the dialog's letter, the
+// field they should change, its whole text afterwards, the variable's value
+// afterwards and the bells rung.
+struct entry_case {
+    const char* name;
+    const char* keys;
+    int field;
+    const char* shown;
+    double value;
+    int bells;
+};
+
+// Runs the dialog `letter` from the start-up of `args` with the case's keys;
+// the script ends at the dialog's prompt, which must be back. Only the
+// case's field may have changed on the screen and in the state.
+inline void check_entry(const entry_case& c, char letter, const std::vector<std::string>& args,
+                        const std::vector<field>& fields, const char* prompt)
+{
+    session before;
+    before.run(args);
+    session s;
+    s.term.type(std::string(1, letter) + c.keys);
+    s.run(args);
+
+    std::vector<std::string> want = rows_of(before);
+    const field& f = fields[static_cast<std::size_t>(c.field)];
+    lay(want[static_cast<std::size_t>(f.row - 1)], f.col, padded(c.shown, static_cast<std::size_t>(f.width)));
+    expect_rows(s, want, c.name);
+    for (const field& g : fields) {
+        if (g.var == nullptr)
+            continue;
+        if (&g == &f) {
+            EXPECT_NEAR(s.st.*g.var, c.value, 1e-9) << c.name;
+        } else {
+            EXPECT_EQ(s.st.*g.var, before.st.*g.var) << c.name << ": another variable changed";
+        }
+    }
+    EXPECT_EQ(s.bells(), c.bells) << c.name;
+    expect_in_range(s.st, c.name);
+    EXPECT_EQ(s.row(25), padded(prompt)) << c.name << ": the dialog's prompt is back";
+    EXPECT_EQ(s.con.wherex(), static_cast<int>(std::strlen(prompt)) + 2) << c.name;
+}

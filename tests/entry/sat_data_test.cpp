@@ -1,0 +1,63 @@
+// The satellite dialog: every entry of the name and the longitude as a user
+// might type it.
+#include "dialog.h"
+
+namespace {
+
+const char sat_prompt[] = "EDIT <N>ame, <L>ongitude, or <ENTER>:";
+
+// Start-up with a longitude and a name already shown, so that a refused or
+// an empty entry can be told from one that changed nothing.
+const std::vector<std::string> sat_args = {"87", "OLD NAME"};
+
+enum { name_f, lng_f };
+const std::vector<field> sat_fields = {
+    {21, 4, 34, nullptr},
+    {67, 4, 6, &state::sat_lng},
+};
+
+const entry_case sat_cases[] = {
+    {"87", "L87\r", lng_f, "  87.0", 87.0, 0},
+    {"lower case l", "l-87.5\r", lng_f, " -87.5", -87.5, 0},
+    {"180 is the east end", "L180\r", lng_f, " 180.0", 180.0, 0},
+    {"-180 is the west end", "L-180\r", lng_f, "-180.0", -180.0, 0},
+    {"just past 180", "L180.1\r", lng_f, "", 0.0, 1},
+    {"just past -180", "L-180.01\r", lng_f, "", 0.0, 1},
+    {"0 means not set", "L0\r", lng_f, "", 0.0, 1},
+    {"-0 is 0", "L-0\r", lng_f, "", 0.0, 1},
+    {"letters only", "Labc\r", lng_f, "", 0.0, 1},
+    {"87W reads as 87", "L87W\r", lng_f, "  87.0", 87.0, 0},
+    {"no degrees and minutes here", "L8700\r", lng_f, "", 0.0, 1},
+    {"an exponent", "L1e2\r", lng_f, " 100.0", 100.0, 0},
+    {"nan", "Lnan\r", lng_f, "", 0.0, 1},
+    {"inf", "Linf\r", lng_f, "", 0.0, 1},
+    {"too large for a double", "L1e400\r", lng_f, "", 0.0, 1},
+    {"hexadecimal", "L0x10\r", lng_f, "", 0.0, 1},
+    {"full width, rounds to the edge", "L-179.99999\r", lng_f, "-180.0", -179.99999, 0},
+    {"eleven digits: the last rings, ten are refused", "L12345678901\r", lng_f, "", 0.0, 2},
+    {"small but set", "L-0.04\r", lng_f, "  -0.0", -0.04, 0},
+    {"Enter alone keeps the old value", "L\r", lng_f, "  87.0", 87.0, 1},
+    {"Esc keeps the old value", "L\x1b", lng_f, "  87.0", 87.0, 1},
+    {"Esc after typing", "L12\x1b", lng_f, "  87.0", 87.0, 1},
+    {"a leading blank counts as empty", "L 12\r", lng_f, "  87.0", 87.0, 1},
+    {"two entries, the last holds", "L12\rL-33\r", lng_f, " -33.0", -33.0, 0},
+    {"a refused entry after a good one", "L12\rL200\r", lng_f, "", 0.0, 1},
+    {"a name", "NSATCOM F4\r", name_f, "SATCOM F4", 0.0, 0},
+    {"lower case n", "nG-IV\r", name_f, "G-IV", 0.0, 0},
+    {"Enter alone blanks the name", "N\r", name_f, "", 0.0, 0},
+    {"Esc blanks the name", "NX\x1b", name_f, "", 0.0, 0},
+    {"a leading blank is kept in a name", "N  X\r", name_f, "  X", 0.0, 0},
+    {"35 characters: the last rings", "N12345678901234567890123456789012345\r", name_f,
+     "1234567890123456789012345678901234", 0.0, 1},
+};
+
+class sat_entry : public testing::TestWithParam<entry_case> {};
+
+TEST_P(sat_entry, changes_only_its_field_and_comes_back_to_the_prompt)
+{
+    check_entry(GetParam(), 'S', sat_args, sat_fields, sat_prompt);
+}
+
+INSTANTIATE_TEST_SUITE_P(entries, sat_entry, testing::ValuesIn(sat_cases), case_name());
+
+} // namespace

@@ -1,0 +1,157 @@
+// Drives the whole program from arbitrary bytes through the scripted
+// terminal and checks, after every key, what must hold whatever was typed.
+//
+// Input: the first byte picks how many arguments (0 to 6); each argument is
+// a length byte (0 to 15) and that many bytes. The rest are key codes; a 0
+// is followed by the scan code of a key without a character.
+#include "console/console.h"
+#include "console/script_term.h"
+#include "shell/heliotab.h"
+#include "shell/state.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+[[noreturn]] void broken(const char* what)
+{
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+}
+
+bool valid_season(const char* d)
+{
+    if (d[0] == '\0')
+        return true;
+    if (std::strlen(d) != 10)
+        return false;
+    bool spring = std::strncmp(d, "02/20/", 6) == 0;
+    bool fall = std::strncmp(d, "09/20/", 6) == 0;
+    int year = std::atoi(d + 6);
+    return (spring || fall) && year >= 1950 && year <= 2050;
+}
+
+bool finite_state(const state& st)
+{
+    const double v[] = {st.sat_lng, st.ant_lat, st.ant_lng, st.utc,     st.size,    st.hpbw,
+                        st.ant_az,  st.ant_elev, st.slant_r, st.ant_dec, st.dec,     st.eqt,
+                        st.lha,     st.lmt,     st.hrs,     st.strt_lmt, st.end_lmt, st.dur_lmt};
+    for (double x : v)
+        if (!std::isfinite(x))
+            return false;
+    return true;
+}
+
+// The frame's text, wherever it is not a field, stays as drawn at start-up.
+bool frame_intact(const screen& s)
+{
+    std::string row1 = s.row_text(1, 1, static_cast<int>(std::strlen(banner)));
+    if (row1 != banner)
+        return false;
+    for (int r = 0; r < 22; ++r) {
+        const char* want = frame_rows[r];
+        for (int c = 1; c <= 80; ++c)
+            if (want[c - 1] != ' ' && s.char_at(c, r + 3) != static_cast<unsigned char>(want[c - 1]))
+                return false;
+    }
+    return true;
+}
+
+class checking_term : public script_term {
+public:
+    explicit checking_term(const state& st) : st_(st) {}
+
+    int read_key(const screen& s) override
+    {
+        check(s);
+        return script_term::read_key(s);
+    }
+
+private:
+    void check(const screen& s) const
+    {
+        const state& st = st_;
+        if (!(st.size == 0.0 ? st.hpbw == 0.0 : st.hpbw == 5.25 / st.size))
+            broken("hpbw follows size");
+        if (!(st.ant_lat == 0.0 || (st.ant_lat >= -90.0 && st.ant_lat <= 90.0)))
+            broken("latitude in range");
+        if (!(st.ant_lng == 0.0 || (st.ant_lng >= -180.0 && st.ant_lng <= 180.0)))
+            broken("longitude in range");
+        if (!(st.size == 0.0 || (st.size >= 1.0 && st.size <= 10.0)))
+            broken("size in range");
+        if (!(st.utc >= -12.0 && st.utc <= 12.0))
+            broken("utc in range");
+        if (!valid_season(st.start_date))
+            broken("start date a season date");
+        if (!finite_state(st))
+            broken("no NaN or infinity in the state");
+        if (s.wherex() < 1 || s.wherex() > 80 || s.wherey() < 1 || s.wherey() > 25)
+            broken("cursor on the screen");
+        if (s.row_text(25, 1, static_cast<int>(std::strlen(main_prompt))) == main_prompt &&
+            !frame_intact(s))
+            broken("frame intact at the main prompt");
+    }
+
+    const state& st_;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // A capture writes a file: keep those in a directory of their own.
+    char dir[] = "/tmp/heliotab-fuzz-XXXXXX";
+    if (mkdtemp(dir) == nullptr || chdir(dir) != 0)
+        std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    std::size_t at = 0;
+    auto next = [&]() -> int { return at < size ? data[at++] : -1; };
+
+    std::vector<std::string> args{"heliotab"};
+    int nargs = next();
+    nargs = nargs < 0 ? 0 : nargs % 7;
+    for (int i = 0; i < nargs; ++i) {
+        int len = next();
+        len = len < 0 ? 0 : len % 16;
+        std::string a;
+        for (int k = 0; k < len; ++k) {
+            int b = next();
+            if (b > 0)
+                a.push_back(static_cast<char>(b));
+        }
+        args.push_back(a);
+    }
+
+    state st;
+    checking_term term(st);
+    for (int b = next(); b >= 0; b = next()) {
+        if (b == 0) {
+            int scan = next();
+            term.ext(scan < 0 ? 0 : scan);
+        } else {
+            // No paths out of the fuzzer's own directory.
+            term.type({b == '/' ? '_' : b});
+        }
+    }
+
+    std::vector<const char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
+    console con(term);
+    try {
+        run(st, con, static_cast<int>(argv.size()), argv.data());
+    } catch (const script_end&) {
+    }
+    return 0;
+}

@@ -1,0 +1,52 @@
+// A state and a console on the scripted terminal with the main screen's
+// frame drawn, for tests that run calc_stat and read the screen model.
+#pragma once
+
+#include "console/console.h"
+#include "console/script_term.h"
+#include "shell/heliotab.h"
+#include "shell/state.h"
+
+#include <cstdio>
+#include <string>
+
+// The inputs of one run.
+struct station {
+    double sat_lng, ant_lat, ant_lng, utc, size;
+    int month, year;   // start of the season; month 0: no season chosen
+};
+
+// The reference station: the satellite at 87.0 W, the antenna at 41.07 N,
+// 76.2858 W, five hours behind UTC, a 3 m dish, the spring of 1992.
+constexpr station reference{87.0, 41.07, 76.2858, 5.0, 3.0, 2, 1992};
+
+struct board {
+    script_term term;
+    console con{term};
+    state st;
+
+    explicit board(const station& s)
+    {
+        st.sat_lng = s.sat_lng;
+        st.ant_lat = s.ant_lat;
+        st.ant_lng = s.ant_lng;
+        st.utc = s.utc;
+        st.size = s.size;
+        st.hpbw = s.size != 0.0 ? 5.25 / s.size : 0.0;
+        if (s.month != 0)
+            std::snprintf(st.start_date, sizeof st.start_date, "%02d/%02d/%04d", s.month, 20, s.year);
+        for (int r = 0; r < 22; ++r) {
+            con.gotoxy(1, 3 + r);
+            con.cputs(frame_rows[r]);
+        }
+    }
+
+    // Every cell of the screen set to ch.
+    void fill(char ch)
+    {
+        con.gotoxy(1, 1);
+        con.cputs(std::string(scrn_cells, ch));
+    }
+
+    std::string row(int r, int from = 1, int to = scrn_cols) const { return con.scr().row_text(r, from, to); }
+};

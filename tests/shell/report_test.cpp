@@ -1,0 +1,125 @@
+// The reports: the same screen and table as the interactive program.
+#include "session.h"
+#include "shell/options.h"
+#include "shell/report.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const std::vector<std::string> reference{"87", "SAT 87W", "Wilkes-Barre", "41.07", "76.2858", "3"};
+const sys_date day{1992, 2, 27};
+
+options reference_options(output out)
+{
+    options opt;
+    opt.out = out;
+    opt.has_utc = true;
+    opt.utc = 5.0;
+    opt.season = 'S';
+    opt.year = 1992;
+    opt.positional = reference;
+    return opt;
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        out.push_back(l);
+    return out;
+}
+
+std::string rtrim(std::string s)
+{
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
+TEST(print_report, is_the_interactive_screen_after_the_same_inputs)
+{
+    session s;
+    s.term.type("A4" "5\r" "\r" "O1992\r" "S\r");
+    s.run(reference);
+    std::vector<std::string> printed = lines(make_report(reference_options(output::print), day));
+    ASSERT_EQ(printed.size(), 24u);
+    for (int r = 1; r <= 24; ++r)
+        EXPECT_EQ(printed[r - 1], rtrim(s.row(r))) << "row " << r;
+}
+
+TEST(print_report, writes_glyphs_as_utf8)
+{
+    options opt = reference_options(output::print);
+    opt.positional[2] = "Zürich";
+    std::vector<std::string> printed = lines(make_report(opt, day));
+    EXPECT_EQ(printed[4], "| Antenna Location: Zürich                           UTC/LOC Diff:   5.0 hr    |");
+}
+
+TEST(csv_report, lists_the_eleven_rows_as_the_table_shows_them)
+{
+    std::vector<std::string> csv = lines(make_report(reference_options(output::csv), day));
+    ASSERT_EQ(csv.size(), 12u);
+    EXPECT_EQ(csv[0], "date,weekday,sun_declination,start,peak,end,duration,duration_seconds");
+    EXPECT_EQ(csv[1], "1992-02-27,THU,-8.328189,,13:06:50,,00:00,0");
+    EXPECT_EQ(csv[2], "1992-02-28,FRI,-7.951011,13:03:15,13:06:39,13:10:02,06:46,406");
+    EXPECT_EQ(csv[6], "1992-03-03,TUE,-6.424142,12:57:55,13:05:48,13:13:40,15:44,944");
+    EXPECT_EQ(csv[11], "1992-03-08,SUN,-4.482882,,13:04:34,,00:00,0");
+}
+
+TEST(csv_report, keeps_the_whole_hours_in_the_seconds_column)
+{
+    // A 1.00 m dish: windows of some 44 minutes; the seconds column has them all.
+    options opt = reference_options(output::csv);
+    opt.positional[5] = "1";
+    std::vector<std::string> csv = lines(make_report(opt, day));
+    EXPECT_EQ(csv[1], "1992-02-27,THU,-8.328189,12:44:53,13:06:50,13:28:44,43:50,2630");
+}
+
+TEST(json_report, holds_the_inputs_pointing_data_and_rows)
+{
+    std::string json = make_report(reference_options(output::json), day);
+    EXPECT_NE(json.find("\"name\": \"SAT 87W\""), std::string::npos);
+    EXPECT_NE(json.find("\"location\": \"Wilkes-Barre\""), std::string::npos);
+    EXPECT_NE(json.find("\"utc_offset\": 5.0"), std::string::npos);
+    EXPECT_NE(json.find("\"azimuth\": 196.066259"), std::string::npos);
+    EXPECT_NE(json.find("\"start_date\": \"1992-02-20\""), std::string::npos);
+    EXPECT_NE(json.find("{\"date\": \"1992-02-27\", \"weekday\": \"THU\", \"sun_declination\": -8.328189, "
+                        "\"start\": null, \"peak\": \"13:06:50\", \"end\": null, \"duration\": \"00:00\", "
+                        "\"duration_seconds\": 0},"),
+              std::string::npos)
+        << json;
+}
+
+TEST(json_report, escapes_what_json_must_escape)
+{
+    options opt = reference_options(output::json);
+    opt.positional[1] = "a \"b\" \\c";
+    opt.positional[2] = "tab\there";
+    std::string json = make_report(opt, day);
+    EXPECT_NE(json.find("\"name\": \"a \\\"b\\\" \\\\c\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"location\": \"tab?here\""), std::string::npos) << json;
+}
+
+TEST(write_report, a_failed_write_is_an_error_not_a_silent_success)
+{
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    std::FILE* err = std::tmpfile();
+    EXPECT_EQ(write_report(reference_options(output::csv), day, full, err), 1);
+    std::fclose(full);
+    std::rewind(err);
+    char msg[200] = {};
+    ASSERT_NE(std::fgets(msg, sizeof msg, err), nullptr);
+    EXPECT_EQ(std::string(msg), "heliotab: cannot write the report to standard output: No space left on device\n");
+    std::fclose(err);
+}
+
+} // namespace
