@@ -4,6 +4,7 @@
 #   scripts/fuzz.sh 600        ten minutes of new inputs; finds land in tests/fuzz/crash-*
 set -euo pipefail
 cd "$(dirname "$0")/.."
+top=$PWD
 seconds=${1:-}
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DHELIOTAB_FUZZ=ON -DHELIOTAB_SANITIZE=ON \
     -DHELIOTAB_TESTS=OFF -DHELIOTAB_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -11,10 +12,10 @@ cmake --build build-fuzz -j"$(nproc)" --target fuzz_session
 # The committed corpus is only read; new inputs go to a scratch copy.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-cp tests/fuzz/corpus/* "$scratch"/
+cp "$top"/tests/fuzz/corpus/* "$scratch"/
 if [ -z "$seconds" ]; then
-    build-fuzz/fuzz_session -seed=1 -runs=20000 -max_len=512 -artifact_prefix=tests/fuzz/ "$scratch"
+    build-fuzz/fuzz_session -seed=1 -runs=5000 -max_len=512 -artifact_prefix="$top/tests/fuzz/" "$scratch"
 else
     build-fuzz/fuzz_session -max_total_time="$seconds" -max_len=512 -print_final_stats=1 \
-        -artifact_prefix=tests/fuzz/ "$scratch" tests/fuzz/corpus
+        -artifact_prefix="$top/tests/fuzz/" "$scratch" "$top/tests/fuzz/corpus"
 fi

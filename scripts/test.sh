@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Builds Heliotab and runs every test: once in a normal build, once more
+# Builds Heliotab and runs every test: a short fuzzing run over the
+# committed corpus, then the whole suite in a normal build, then once more
 # under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+
+echo "== fuzzing: a fixed number of inputs from the committed corpus =="
+bash scripts/fuzz.sh
 
 echo "== normal build =="
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

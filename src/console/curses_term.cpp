@@ -48,12 +48,15 @@ bool big_enough()
 void show_size_notice()
 {
     erase();
-    std::string text = "Heliotab needs a terminal of at least 80x25; this one is " +
-                       std::to_string(COLS) + "x" + std::to_string(LINES) +
-                       ". Enlarge the window to go on.";
-    int w = COLS > 0 ? COLS : 1;
-    for (std::size_t at = 0, row = 0; at < text.size() && static_cast<int>(row) < LINES; at += w, ++row)
-        mvaddnstr(static_cast<int>(row), 0, text.c_str() + at, w);
+    const std::string lines[] = {
+        "Heliotab needs a terminal of at least 80x25;",
+        "this one is " + std::to_string(COLS) + "x" + std::to_string(LINES) + ".",
+        "Enlarge the window to go on.",
+    };
+    int row = 0;
+    for (const std::string& l : lines)
+        if (row < LINES)
+            mvaddnstr(row++, 0, l.c_str(), COLS);
     curs_set(0);
     refresh();
 }

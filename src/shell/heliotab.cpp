@@ -1,6 +1,5 @@
 #include "shell/heliotab.h"
 
-#include "astro/decdeg.h"
 #include "console/capture.h"
 #include "console/console.h"
 #include "console/cp437.h"
@@ -84,28 +83,20 @@ void take_argument(state& st, console& con, int i, const char* word)
         write_at(con, 21, 5, utf8_to_cp437(word).substr(0, location_width));
         break;
     case 4:
-        st.ant_lat = decdeg(str_to_num(word));
-        if (st.ant_lat > 90.0 || st.ant_lat == 0.0 || st.ant_lat < -90.0)
-            st.ant_lat = 0.0;
-        else
+        st.ant_lat = ant_lat_of(word).v;
+        if (st.ant_lat != 0.0)
             write_at(con, 42, 6, fmt("%10.5f", st.ant_lat));
         break;
     case 5:
-        st.ant_lng = decdeg(str_to_num(word));
-        if (st.ant_lng > 180.0 || st.ant_lng == 0.0 || st.ant_lng < -180.0)
-            st.ant_lng = 0.0;
-        else
+        st.ant_lng = ant_lng_of(word).v;
+        if (st.ant_lng != 0.0)
             write_at(con, 67, 6, fmt("%10.5f", st.ant_lng));
         break;
     case 6:
-        st.size = str_to_num(word);
-        if (st.size < 1.0 || st.size > 10.0) {
-            st.size = 0.0;
-            st.hpbw = 0.0;
-        } else {
+        st.size = size_of(word).v;
+        st.hpbw = hpbw_of(st.size);
+        if (st.size != 0.0)
             write_at(con, 21, 6, fmt("%6.2f m", st.size));
-            st.hpbw = 5.25 / st.size;
-        }
         break;
     default:
         break;

@@ -1,10 +1,11 @@
 #include "shell/options.h"
 
-#include "astro/decdeg.h"
+#include "entry/ant_data.h"
+#include "entry/outage_data.h"
+#include "entry/sat_data.h"
 #include "shell/number.h"
 
 #include <cctype>
-#include <cmath>
 #include <cstring>
 
 const char usage_text[] =
@@ -41,11 +42,11 @@ const char usage_text[] =
 
 namespace {
 
-// The whole word as a number, or false.
-bool whole_number(const std::string& word, double& v)
+// The word is one number and nothing else (blanks may follow).
+bool whole_number(const std::string& word)
 {
     const char* end = nullptr;
-    v = str_to_num(word.c_str(), &end);
+    str_to_num(word.c_str(), &end);
     if (end == word.c_str())
         return false;
     while (*end == ' ')
@@ -70,16 +71,17 @@ bool lower_equal(const std::string& a, const char* b)
 
 std::string take_option(options& opt, const std::string& name, const std::string& value)
 {
-    double v = 0.0;
     if (name == "--utc") {
-        if (!whole_number(value, v) || v > 12.0 || v < -12.0)
+        taken t = utc_of(value.c_str());
+        if (!whole_number(value) || !t.ok)
             return refused("--utc", value, "give UTC minus local time in hours, from -12 to 12");
         opt.has_utc = true;
-        opt.utc = v == 0.0 ? 0.0 : v;
+        opt.utc = t.v;
     } else if (name == "--year") {
-        if (!whole_number(value, v) || std::trunc(v) < 1950 || std::trunc(v) > 2050)
+        int yr = year_of(value.c_str());
+        if (!whole_number(value) || yr < first_yr || yr > last_yr)
             return refused("--year", value, "give a year from 1950 to 2050");
-        opt.year = static_cast<int>(std::trunc(v));
+        opt.year = yr;
     } else if (name == "--season") {
         if (lower_equal(value, "spring") || lower_equal(value, "s"))
             opt.season = 'S';
@@ -161,32 +163,24 @@ parsed parse_options(int argc, const char* const* argv)
 
 std::string check_positional(const std::vector<std::string>& words)
 {
-    struct rule {
-        int index;
+    // Each value by the rule of the dialog that edits it.
+    static const struct {
+        std::size_t index;
         const char* name;
-        bool angle;         // read through the angle notations
-        double lo, hi;
-        bool zero_refused;
+        taken (*take)(const char*);
         const char* accepted;
-    };
-    static const rule rules[] = {
-        {0, "satellite longitude (SAT_LNG)", false, -180.0, 180.0, true,
+    } rules[] = {
+        {0, "satellite longitude (SAT_LNG)", sat_lng_of,
          "give decimal degrees from -180 to 180, positive west, not 0"},
-        {3, "latitude (LAT)", true, -90.0, 90.0, true,
-         "give degrees from -90 to 90, positive north, not 0"},
-        {4, "longitude (LNG)", true, -180.0, 180.0, true,
-         "give degrees from -180 to 180, positive west, not 0"},
-        {5, "dish size (SIZE)", false, 1.0, 10.0, false, "give the diameter in metres, from 1 to 10"},
+        {3, "latitude (LAT)", ant_lat_of, "give degrees from -90 to 90, positive north, not 0"},
+        {4, "longitude (LNG)", ant_lng_of, "give degrees from -180 to 180, positive west, not 0"},
+        {5, "dish size (SIZE)", size_of, "give the diameter in metres, from 1 to 10"},
     };
-    for (const rule& r : rules) {
-        if (static_cast<std::size_t>(r.index) >= words.size())
+    for (const auto& r : rules) {
+        if (r.index >= words.size())
             continue;
-        const std::string& w = words[static_cast<std::size_t>(r.index)];
-        double v = 0.0;
-        bool ok = whole_number(w, v);
-        if (ok && r.angle)
-            v = decdeg(v);
-        if (!ok || v < r.lo || v > r.hi || (r.zero_refused && v == 0.0))
+        const std::string& w = words[r.index];
+        if (!whole_number(w) || !r.take(w.c_str()).ok)
             return refused(r.name, w, r.accepted);
     }
     return {};

@@ -23,5 +23,42 @@ tm resize-window -t e2e -x 100 -y 30
 sleep 0.5
 [ "$(screen | head -25 | cut -c1-80)" = "$before" ] || fail "not drawn at the top left of a larger terminal"
 tm resize-window -t e2e -x 80 -y 25
-quit_ok
+
+# shrink_and_grow: the notice while small, then the same screen again.
+shrink_and_grow() {
+    local was
+    was=$(screen)
+    tm resize-window -t e2e -x 60 -y 10
+    wait_for "60x10"
+    tm resize-window -t e2e -x 80 -y 25
+    wait_for "Calculate Geosynchronous"
+    [ "$(screen)" = "$was" ] || { screen; fail "$1: the screen did not come back as it was"; }
+}
+
+# In the middle of an entry of the satellite dialog: it goes on.
+keys S; keys L; wait_for "ENTER Satellite Longitude:"; keys 6
+shrink_and_grow "satellite entry"
+keys 9 Enter
+wait_for "EDIT <N>ame, <L>ongitude"
+screen | grep -qF "Longitude:  69.0" || fail "the entry did not go on after the resize"
+keys Enter
+wait_for "EDIT <S>atellite"
+
+# In the help viewer, on page 2.
+keys I; keys NPage; wait_for "[SCRN# 2 of 5]"
+was=$(screen)
+tm resize-window -t e2e -x 60 -y 10
+wait_for "60x10"
+tm resize-window -t e2e -x 80 -y 25
+wait_for "[SCRN# 2 of 5]"
+[ "$(screen)" = "$was" ] || fail "help page 2 did not come back as it was"
+keys NPage; wait_for "[SCRN# 3 of 5]"
+keys Escape; wait_for "EDIT <S>atellite"
+
+# At the save question.
+keys Q; wait_for "SAVE SCREEN TO A FILE?"
+shrink_and_grow "save question"
+keys N; wait_for "QUIT PROGRAM?"
+keys Y
+[ "$(wait_status)" = 0 ] || fail "status after quitting"
 echo "1 passed, 0 failed"

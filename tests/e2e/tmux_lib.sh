@@ -11,6 +11,13 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*"; exit 1; }
 
+# new_server: ends the tmux server in use and moves to a fresh one (a
+# server that is shutting down can refuse a new session on its socket).
+new_server() {
+    tm kill-server 2>/dev/null
+    sock="heliotab-e2e-$$-$RANDOM"
+}
+
 # start [args...]: runs the program in a fresh 80x25 window; its exit
 # status lands in $work/status.
 start() {

@@ -10,7 +10,7 @@ here=$(dirname "$0")
 # run_once NAME: starts the program wrapped in stty snapshots.
 run_once() {
     rm -f "$work/status" "$work/before" "$work/after"
-    tm kill-server 2>/dev/null
+    new_server
     local cmd
     cmd=$(printf '%q ' "$bin" 87 SAT HERE 41.07 76.2858 3)
     tm -f /dev/null new-session -d -x 80 -y 25 -s e2e \
@@ -39,7 +39,7 @@ run_once; kill -HUP "$(pid_of)"; check_restored sighup 129
 # Ctrl-Z, from an interactive shell with job control: the program stops
 # with the terminal given back, and draws its screen again after fg.
 rm -f "$work/status"
-tm kill-server 2>/dev/null
+new_server
 tm -f /dev/null new-session -d -x 80 -y 25 -s e2e "env PS1='$ ' bash --norc --noprofile -i"
 tm set-option -t e2e status off >/dev/null
 sleep 0.5
