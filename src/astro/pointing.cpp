@@ -46,10 +46,10 @@ double unit(double x) { return x < -1.0 ? -1.0 : (x > 1.0 ? 1.0 : x); }
 **     Spherical-earth look angles of a geostationary satellite, e.g.
 **     Pratt, T. & Bostian, C.W., Satellite Communications, Wiley, ch. 2.
 */
-double sat_stats(double ant_lat, double ant_lng, double sat_lng, int data)
+sat_look sat_pointing(double ant_lat, double ant_lng, double sat_lng)
 {
     if (!std::isfinite(ant_lat) || !std::isfinite(ant_lng) || !std::isfinite(sat_lng))
-        return 0.0;
+        return {0.0, 0.0, 0.0, 0.0, 0.0};
     const double rd = 180.0 / (4.0 * std::atan(1.0)); // degrees per radian
 
     double geo_lng = ant_lng - sat_lng; // positive: satellite to the east
@@ -79,12 +79,18 @@ double sat_stats(double ant_lat, double ant_lng, double sat_lng, int data)
                                 / (std::cos(ant_lat / rd) * std::cos(dec))));
     if (std::sin(geo_lng / rd) > 0.0) lha = -lha;
 
+    return {elev * rd, azimuth * rd, slant_r, dec * rd, lha * rd};
+}
+
+double sat_stats(double ant_lat, double ant_lng, double sat_lng, int data)
+{
+    const sat_look l = sat_pointing(ant_lat, ant_lng, sat_lng);
     switch (data) {
-    case 1: return elev * rd;
-    case 2: return azimuth * rd;
-    case 3: return slant_r;
-    case 4: return dec * rd;
-    case 5: return lha * rd;
+    case 1: return l.elev;
+    case 2: return l.azimuth;
+    case 3: return l.slant_r;
+    case 4: return l.dec;
+    case 5: return l.lha;
     default: return 0.0;
     }
 }

@@ -58,7 +58,7 @@ double reduce(double x)
 **     The Astronomical Almanac, Section C, Low-precision formulas for
 **     the Sun.
 */
-double sun_stats(std::int32_t jul_days, int data)
+sun_pos sun_position(std::int32_t jul_days)
 {
     const double rd = 180.0 / (4.0 * std::atan(1.0)); // degrees per radian
 
@@ -82,15 +82,20 @@ double sun_stats(std::int32_t jul_days, int data)
     else if (d < -180.0)
         d += 360.0;
     const double eqt = d * 4.0;
+    return {sun_lng, sun_anom, ecl_lng, obl_ecl, r_asc, dec, eqt};
+}
 
+double sun_stats(std::int32_t jul_days, int data)
+{
+    const sun_pos s = sun_position(jul_days);
     switch (data) {
-    case 1: return sun_lng;
-    case 2: return sun_anom;
-    case 3: return ecl_lng;
-    case 4: return obl_ecl;
-    case 5: return r_asc;
-    case 6: return dec;
-    case 7: return eqt;
+    case 1: return s.sun_lng;
+    case 2: return s.sun_anom;
+    case 3: return s.ecl_lng;
+    case 4: return s.obl_ecl;
+    case 5: return s.r_asc;
+    case 6: return s.dec;
+    case 7: return s.eqt;
     default: return 0.0;
     }
 }

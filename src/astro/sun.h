@@ -7,3 +7,9 @@
 // 5 right ascension (degrees), 6 declination (degrees), 7 equation of time
 // (minutes); 0.0 for any other selector.
 double sun_stats(std::int32_t jul_days, int data);
+
+// All seven quantities of a day at once, as sun_stats computes them.
+struct sun_pos {
+    double sun_lng, sun_anom, ecl_lng, obl_ecl, r_asc, dec, eqt;
+};
+sun_pos sun_position(std::int32_t jul_days);

@@ -50,3 +50,6 @@ private:
 // the decimal point is always '.'.
 std::string fmt(const char* f, ...) __attribute__((format(printf, 1, 2)));
 std::string vfmt(const char* f, va_list ap);
+// What "%W.Pf" gives for v (W = width, P = prec), without printf: the same
+// digits, correctly rounded, in every locale.
+std::string fixed(double v, int width, int prec);

@@ -50,26 +50,35 @@ void screen::plain(std::string_view text)
 
 // Runs of glyphs within a row go straight into the cells; everything else
 // one character at a time.
+namespace {
+bool is_control(unsigned char ch) { return ch == 7 || ch == 8 || ch == 10 || ch == 13; }
+}
+
 void screen::write(std::string_view text, bool keep_attr)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
     const unsigned char* end = p + text.size();
     while (p < end) {
         if (!past_end_ && col_ < scrn_cols) {
+            // A run of glyphs up to the row's last cell, which put() handles
+            // with the wrap.
+            std::ptrdiff_t n = std::min<std::ptrdiff_t>(end - p, scrn_cols - col_);
+            std::ptrdiff_t run = 0;
+            while (run < n && !is_control(p[run]))
+                ++run;
             std::uint8_t* c = &cells_[static_cast<std::size_t>(cell(col_, row_))];
-            // Up to the row's last cell, which put() handles with the wrap.
-            const unsigned char* stop = p + std::min<std::ptrdiff_t>(end - p, scrn_cols - col_);
-            const unsigned char* q = p;
-            for (; q < stop; ++q, c += 2) {
-                unsigned char ch = *q;
-                if (ch <= 13 && (ch == 7 || ch == 8 || ch == 10 || ch == 13))
-                    break;
-                c[0] = ch;
-                if (!keep_attr)
-                    c[1] = attr_;
+            if (keep_attr) {
+                for (std::ptrdiff_t k = 0; k < run; ++k)
+                    c[2 * k] = p[k];
+            } else {
+                const std::uint8_t a = attr_;
+                for (std::ptrdiff_t k = 0; k < run; ++k) {
+                    c[2 * k] = p[k];
+                    c[2 * k + 1] = a;
+                }
             }
-            col_ += static_cast<int>(q - p);
-            p = q;
+            col_ += static_cast<int>(run);
+            p += run;
             if (p == end)
                 return;
         }
@@ -147,7 +156,8 @@ std::string screen::row_text(int row, int from, int to) const
     int first = std::max(from, 1), last = std::min(to, scrn_cols);
     if (last >= first)
         s.resize(static_cast<std::size_t>(last - first + 1));
-    for (int c = first; c <= last; ++c)
-        s[static_cast<std::size_t>(c - first)] = static_cast<char>(cells_[cell(c, row)]);
+    const std::uint8_t* c = &cells_[static_cast<std::size_t>(cell(first, row))];
+    for (std::size_t k = 0; k < s.size(); ++k)
+        s[k] = static_cast<char>(c[2 * k]);
     return s;
 }

@@ -60,13 +60,13 @@ void calc_stat(state& st, console& con)
     st.slant_r = t.slant_r;
     st.ant_dec = t.ant_dec;
     con.gotoxy(az_field.col, point_row);
-    con.cprintf("%7.2f", t.ant_az);
+    con.cputs(fixed(t.ant_az, 7, 2));
     con.gotoxy(elev_field.col, point_row);
-    con.cprintf("%7.2f", t.ant_elev);
+    con.cputs(fixed(t.ant_elev, 7, 2));
     con.gotoxy(range_field.col, point_row);
-    con.cprintf("%9.1f", t.slant_r);
+    con.cputs(fixed(t.slant_r, 9, 1));
     con.gotoxy(dec_field.col, point_row);
-    con.cprintf("%10.6f", t.ant_dec);
+    con.cputs(fixed(t.ant_dec, 10, 6));
 
     st.jul_days = t.start_day;
     if (!t.has_table)

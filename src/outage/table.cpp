@@ -2,6 +2,7 @@
 
 #include "astro/pointing.h"
 #include "astro/sun.h"
+#include "console/console.h"
 
 #include <cmath>
 #include <cstdio>
@@ -17,33 +18,38 @@ constexpr int no_crossing = 34;
 // The crossing day is the seventh row: six days before it, four after.
 constexpr int rows_before = 6;
 // Date, weekday and declination: columns 3 to 30 of a row.
-constexpr int head_width = 28;
+constexpr int date_width = 14;   // "MM/DD/YY   DDD"
+constexpr int dec_width = 11;    // "%11.6f"
 
 double degrees_per_radian() { return 180.0 / (4.0 * std::atan(1.0)); }
 
-// The sun's declination on the days around the start date, each computed
-// once: the crossing search and the table rows ask for many of the same days.
+// The sun on the days around the start date, each day computed once: the
+// crossing search and the table rows ask for many of the same days.
 class sun_days {
 public:
     explicit sun_days(std::int32_t start) : base_(start - search_days) {}
 
-    double dec(std::int32_t day)
+    const sun_pos& at(std::int32_t day)
     {
         const std::int32_t k = day - base_;
-        if (k < 0 || k >= span)
-            return sun_stats(day, 6);
+        if (k < 0 || k >= span) {
+            other_ = sun_position(day);
+            return other_;
+        }
         if (!known_[k]) {
-            dec_[k] = sun_stats(day, 6);
+            pos_[k] = sun_position(day);
             known_[k] = true;
         }
-        return dec_[k];
+        return pos_[k];
     }
+    double dec(std::int32_t day) { return at(day).dec; }
 
 private:
     static constexpr int span = 2 * search_days + table_rows;
     std::int32_t base_;
-    double dec_[span] = {};
+    sun_pos pos_[span] = {};
     bool known_[span] = {};
+    sun_pos other_{};
 };
 
 // Solar day of the table's first row for a season starting on day number
@@ -84,8 +90,9 @@ table_row make_row(std::int32_t day, double ant_lat, double ant_lng, double sat_
 {
     table_row r{};
     r.solar_day = day;
-    r.dec = sun.dec(day);
-    r.eqt = sun_stats(day, 7);
+    const sun_pos& pos = sun.at(day);
+    r.dec = pos.dec;
+    r.eqt = pos.eqt;
     r.date = julian_to_date(day - 1);
     r.peak_lha = peak_lha;
     r.peak_lmt = clock_time(peak_lha, ant_lng, r.eqt, utc);
@@ -140,10 +147,11 @@ outage_table calc_table(double sat_lng, double ant_lat, double ant_lng, double u
     if (!t.complete)
         return t;
 
-    t.ant_az = sat_stats(ant_lat, ant_lng, sat_lng, 2);
-    t.ant_elev = sat_stats(ant_lat, ant_lng, sat_lng, 1);
-    t.slant_r = sat_stats(ant_lat, ant_lng, sat_lng, 3);
-    t.ant_dec = sat_stats(ant_lat, ant_lng, sat_lng, 4);
+    const sat_look look = sat_pointing(ant_lat, ant_lng, sat_lng);
+    t.ant_az = look.azimuth;
+    t.ant_elev = look.elev;
+    t.slant_r = look.slant_r;
+    t.ant_dec = look.dec;
 
     t.start_day = date_to_julian(start_date);
     if (t.start_day == 0)
@@ -152,7 +160,7 @@ outage_table calc_table(double sat_lng, double ant_lat, double ant_lng, double u
 
     sun_days sun(t.start_day);
     const std::int32_t first = first_day(t.start_day, t.ant_dec, sun);
-    const double peak_lha = sat_stats(ant_lat, ant_lng, sat_lng, 5);
+    const double peak_lha = look.lha;
     for (int i = 0; i < table_rows; ++i)
         t.rows[i] = make_row(first + i, ant_lat, ant_lng, sat_lng, utc, hpbw, t.ant_dec, peak_lha, sun);
     return t;
@@ -207,9 +215,10 @@ row_text format_row(const table_row& r)
 {
     row_text t;
     char* p = t.s;
-    char head[64];
-    std::snprintf(head, sizeof head, "%s %11.6f  ", r.date.s, r.dec);
-    p = put_text(p, head, head_width);
+    p = put_text(p, r.date.s, date_width);
+    *p++ = ' ';
+    p = put_text(p, fixed(r.dec, 11, 6).c_str(), dec_width);
+    p = put_blanks(p, 2);
     p = put_text(p, r.window ? time_field(r.strt_lmt).s : "", time_width);
     p = put_text(p, time_field(r.peak_lmt).s, time_width);
     p = put_text(p, r.window ? time_field(r.end_lmt).s : "", time_width);

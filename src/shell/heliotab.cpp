@@ -74,7 +74,7 @@ void take_argument(state& st, console& con, int i, const char* word)
     switch (i) {
     case 1:
         st.sat_lng = str_to_num(word);
-        write_at(con, 67, 4, fmt("%6.1f", st.sat_lng).substr(0, sat_lng_room));
+        write_at(con, 67, 4, fixed(st.sat_lng, 6, 1).substr(0, sat_lng_room));
         break;
     case 2:
         write_at(con, 21, 4, utf8_to_cp437(word).substr(0, name_width));
@@ -85,18 +85,18 @@ void take_argument(state& st, console& con, int i, const char* word)
     case 4:
         st.ant_lat = ant_lat_of(word).v;
         if (st.ant_lat != 0.0)
-            write_at(con, 42, 6, fmt("%10.5f", st.ant_lat));
+            write_at(con, 42, 6, fixed(st.ant_lat, 10, 5));
         break;
     case 5:
         st.ant_lng = ant_lng_of(word).v;
         if (st.ant_lng != 0.0)
-            write_at(con, 67, 6, fmt("%10.5f", st.ant_lng));
+            write_at(con, 67, 6, fixed(st.ant_lng, 10, 5));
         break;
     case 6:
         st.size = size_of(word).v;
         st.hpbw = hpbw_of(st.size);
         if (st.size != 0.0)
-            write_at(con, 21, 6, fmt("%6.2f m", st.size));
+            write_at(con, 21, 6, fixed(st.size, 6, 2) + " m");
         break;
     default:
         break;
@@ -142,13 +142,34 @@ void do_date(state& st, console& con)
     write_at(con, 70, 2, fmt("%02d/%02d/%02d", st.today.month, st.today.day, st.today.year).substr(0, 10));
 }
 
+namespace {
+
+// The cleared screen with the banner and the frame, drawn once.
+const scrn_image_t& frame_image()
+{
+    static const scrn_image_t img = [] {
+        screen s;
+        s.textattr(attr_normal);
+        s.clrscr();
+        s.cputs(banner);
+        for (int r = 0; r < 22; ++r) {
+            s.gotoxy(1, 3 + r);
+            s.cputs(frame_rows[r]);
+        }
+        scrn_image_t out;
+        s.copy_out(out);
+        return out;
+    }();
+    return img;
+}
+
+} // namespace
+
 void start_up(state& st, console& con, int argc, const char* const* argv)
 {
     con.textattr(attr_normal);
-    con.clrscr();
-    con.cputs(banner);
-    for (int r = 0; r < 22; ++r)
-        write_at(con, 1, 3 + r, frame_rows[r]);
+    con.scr().copy_in(frame_image());
+    con.gotoxy(1, cmd_row);   // where drawing the frame's last row leaves it
     do_date(st, con);
     for (int i = 1; i < argc && i <= 6; ++i)
         take_argument(st, con, i, argv[i] ? argv[i] : "");
@@ -225,7 +246,7 @@ void apply_options(state& st, console& con, const options& opt)
 {
     if (opt.has_utc) {
         st.utc = opt.utc;
-        write_at(con, 67, 5, fmt("%6.1f hr", st.utc));
+        write_at(con, 67, 5, fixed(st.utc, 6, 1) + " hr");
     }
     if (opt.season != 0)
         std::snprintf(st.start_date, sizeof st.start_date, "%02d/%02d/%04d", opt.season == 'S' ? 2 : 9,

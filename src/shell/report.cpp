@@ -49,11 +49,16 @@ std::string field_text(const screen& s, int row, int from, int to)
     return cp437_to_utf8(trim(s.row_text(row, from, to)));
 }
 
+std::string two(long long v)
+{
+    return {static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)};
+}
+
+// YYYY-MM-DD of a day number of the program's years.
 std::string iso_date(std::int32_t jd)
 {
     civil_date c = julian_to_civil(jd);
-    return fmt("%04lld-%02lld-%02lld", static_cast<long long>(c.year), static_cast<long long>(c.month),
-               static_cast<long long>(c.day));
+    return two(c.year / 100) + two(c.year % 100) + "-" + two(c.month) + "-" + two(c.day);
 }
 
 std::string clock(double lmt)
@@ -79,7 +84,7 @@ row_values values_of(const table_row& r)
         v.end = clock(r.end_lmt);
     }
     hms h = split_hours(r.dur_lmt);
-    v.duration = fmt("%02d:%02d", h.mm, h.ss);
+    v.duration = two(h.mm) + ":" + two(h.ss);
     v.seconds = h.hh * 3600 + h.mm * 60 + h.ss;
     return v;
 }
@@ -87,8 +92,11 @@ row_values values_of(const table_row& r)
 std::string print_report(const screen& s)
 {
     std::string out;
-    for (int r = 1; r <= 24; ++r)
-        out += cp437_to_utf8(rtrim(s.row_text(r))) + "\n";
+    out.reserve(24 * 3 * 81);
+    for (int r = 1; r <= 24; ++r) {
+        out += cp437_to_utf8(rtrim(s.row_text(r)));
+        out += '\n';
+    }
     return out;
 }
 
@@ -97,8 +105,8 @@ std::string csv_report(const outage_table& t)
     std::string out = "date,weekday,sun_declination,start,peak,end,duration,duration_seconds\n";
     for (const table_row& r : t.rows) {
         row_values v = values_of(r);
-        out += fmt("%s,%s,%.6f,%s,%s,%s,%s,%d\n", v.date.c_str(), v.weekday.c_str(), v.dec,
-                   v.start.c_str(), v.peak.c_str(), v.end.c_str(), v.duration.c_str(), v.seconds);
+        out += v.date + ',' + v.weekday + ',' + fixed(v.dec, 0, 6) + ',' + v.start + ',' + v.peak + ',' +
+               v.end + ',' + v.duration + ',' + std::to_string(v.seconds) + '\n';
     }
     return out;
 }
@@ -141,12 +149,12 @@ std::string json_report(const options& opt, const state& st, const screen& s, co
     out += "  \"rows\": [\n";
     for (int i = 0; i < table_rows; ++i) {
         row_values v = values_of(t.rows[i]);
-        out += fmt("    {\"date\": \"%s\", \"weekday\": \"%s\", \"sun_declination\": %.6f, ",
-                   v.date.c_str(), v.weekday.c_str(), v.dec);
+        out += "    {\"date\": \"" + v.date + "\", \"weekday\": \"" + v.weekday +
+               "\", \"sun_declination\": " + fixed(v.dec, 0, 6) + ", ";
         out += "\"start\": " + json_clock(v.start) + ", \"peak\": " + json_clock(v.peak) +
                ", \"end\": " + json_clock(v.end);
-        out += fmt(", \"duration\": \"%s\", \"duration_seconds\": %d}%s\n", v.duration.c_str(),
-                   v.seconds, i + 1 < table_rows ? "," : "");
+        out += ", \"duration\": \"" + v.duration + "\", \"duration_seconds\": " +
+               std::to_string(v.seconds) + (i + 1 < table_rows ? "},\n" : "}\n");
     }
     out += "  ]\n}\n";
     return out;
