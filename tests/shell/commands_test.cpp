@@ -83,6 +83,45 @@ TEST(version, notice_names_the_program_and_its_edit_date)
     EXPECT_EQ(con.scr().attr_at(1, 25), attr_reverse);
 }
 
+// Every key of the command table, in both cases: what the program asks next.
+struct command_case {
+    int key;
+    const char* next;   // what row 25 (or, for the help, its footer) begins with
+};
+
+const command_case command_cases[] = {
+    {'S', "EDIT <N>ame, <L>ongitude, or <ENTER>:"},
+    {'s', "EDIT <N>ame, <L>ongitude, or <ENTER>:"},
+    {'A', "EDIT <1> Location, <2> Lat, <3> Lng, <4> UTC/LOC, <5> Size, or <ENTER>:"},
+    {'a', "EDIT <1> Location, <2> Lat, <3> Lng, <4> UTC/LOC, <5> Size, or <ENTER>:"},
+    {'O', "ENTER year <1992>:"},
+    {'o', "ENTER year <1992>:"},
+    {'I', "[SCRN# 1 of 5]"},
+    {'i', "[SCRN# 1 of 5]"},
+    {'Q', "SAVE SCREEN TO A FILE?"},
+    {'q', "SAVE SCREEN TO A FILE?"},
+    {13, "SAVE SCREEN TO A FILE?"},
+    {27, "SAVE SCREEN TO A FILE?"},
+    {'V', "EDIT <S>atellite"},
+    {'v', "EDIT <S>atellite"},
+};
+
+class command_key : public testing::TestWithParam<command_case> {};
+
+TEST_P(command_key, runs_its_command)
+{
+    const command_case& c = GetParam();
+    session s;
+    s.term.type({c.key});
+    s.run();
+    std::string next = c.next;
+    EXPECT_EQ(s.row(25).substr(0, next.size()), next) << "key " << c.key;
+    EXPECT_EQ(s.bells(), c.key == 'V' || c.key == 'v' ? 1 : 0);
+    EXPECT_EQ(s.term.pauses(), c.key == 'V' || c.key == 'v' ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(keys, command_key, testing::ValuesIn(command_cases));
+
 struct quit_case {
     const char* keys;
     bool quits;
