@@ -6,6 +6,7 @@
 #include "console/help.h"
 #include "console/kybrd.h"
 #include "entry/ant_data.h"
+#include "entry/field.h"
 #include "entry/outage_data.h"
 #include "entry/sat_data.h"
 #include "outage/calc_stat.h"
@@ -63,40 +64,34 @@ constexpr std::size_t location_width = 30;
 // frame's right edge (column 80) alone.
 constexpr std::size_t sat_lng_room = 13;
 
-void write_at(console& con, int col, int row, const std::string& text)
-{
-    con.gotoxy(col, row);
-    con.cputs(text);
-}
-
 void take_argument(state& st, console& con, int i, const char* word)
 {
     switch (i) {
     case 1:
         st.sat_lng = str_to_num(word);
-        write_at(con, 67, 4, fixed(st.sat_lng, 6, 1).substr(0, sat_lng_room));
+        put_at(con, 67, 4, fixed(st.sat_lng, 6, 1).substr(0, sat_lng_room));
         break;
     case 2:
-        write_at(con, 21, 4, utf8_to_cp437(word).substr(0, name_width));
+        put_at(con, 21, 4, utf8_to_cp437(word).substr(0, name_width));
         break;
     case 3:
-        write_at(con, 21, 5, utf8_to_cp437(word).substr(0, location_width));
+        put_at(con, 21, 5, utf8_to_cp437(word).substr(0, location_width));
         break;
     case 4:
         st.ant_lat = ant_lat_of(word).v;
         if (st.ant_lat != 0.0)
-            write_at(con, 42, 6, fixed(st.ant_lat, 10, 5));
+            put_at(con, 42, 6, fixed(st.ant_lat, 10, 5));
         break;
     case 5:
         st.ant_lng = ant_lng_of(word).v;
         if (st.ant_lng != 0.0)
-            write_at(con, 67, 6, fixed(st.ant_lng, 10, 5));
+            put_at(con, 67, 6, fixed(st.ant_lng, 10, 5));
         break;
     case 6:
         st.size = size_of(word).v;
         st.hpbw = hpbw_of(st.size);
         if (st.size != 0.0)
-            write_at(con, 21, 6, fixed(st.size, 6, 2) + " m");
+            put_at(con, 21, 6, fixed(st.size, 6, 2) + " m");
         break;
     default:
         break;
@@ -114,14 +109,10 @@ void version(console& con)
 // Offers the capture, then asks whether to quit. True when the user quits.
 bool quit_sequence(state&, console& con)
 {
-    clr_cmd_line(con);
-    rev_printf(con, "SAVE SCREEN TO A FILE?  <Y>es or <N>o:");
-    con.cputs(" ");
+    ask(con, "SAVE SCREEN TO A FILE?  <Y>es or <N>o:");
     if (std::toupper(con.read_key()) == 'Y')
         save_scrn_to_disk(con);
-    clr_cmd_line(con);
-    rev_printf(con, "QUIT PROGRAM?  <Y>es or <N>o:");
-    con.cputs(" ");
+    ask(con, "QUIT PROGRAM?  <Y>es or <N>o:");
     int ch = con.read_key();
     if (std::toupper(ch) == 'Y') {
         con.clrscr();
@@ -139,7 +130,7 @@ void do_date(state& st, console& con)
     st.today.year = static_cast<std::int16_t>(d.year);
     st.today.day = static_cast<std::uint8_t>(d.day);
     st.today.month = static_cast<std::uint8_t>(d.month);
-    write_at(con, 70, 2, fmt("%02d/%02d/%02d", st.today.month, st.today.day, st.today.year).substr(0, 10));
+    put_at(con, 70, 2, fmt("%02d/%02d/%02d", st.today.month, st.today.day, st.today.year).substr(0, 10));
 }
 
 namespace {
@@ -218,9 +209,7 @@ int command_cycle(state& st, console& con)
 {
     for (;;) {
         clr_kybrd(con);
-        clr_cmd_line(con);
-        rev_printf(con, main_prompt);
-        con.cputs(" ");
+        ask(con, main_prompt);
         con.gotoxy(70, cmd_row);
         int ch = con.read_key();
         const command* cmd = nullptr;
@@ -246,7 +235,7 @@ void apply_options(state& st, console& con, const options& opt)
 {
     if (opt.has_utc) {
         st.utc = opt.utc;
-        write_at(con, 67, 5, fixed(st.utc, 6, 1) + " hr");
+        put_at(con, 67, 5, fixed(st.utc, 6, 1) + " hr");
     }
     if (opt.season != 0)
         std::snprintf(st.start_date, sizeof st.start_date, "%02d/%02d/%04d", opt.season == 'S' ? 2 : 9,

@@ -278,8 +278,6 @@ protected:
 TEST_P(capture_refused, says_cannot_save_rings_and_waits_for_a_key)
 {
     const refused_case& c = GetParam();
-    if (c.needs_no_root && ::geteuid() == 0)
-        GTEST_SKIP() << "root may write into any directory";
     std::set<std::string> before = files();
     direct d;
     d.term.type(std::string(c.name) + "\r");
@@ -295,7 +293,17 @@ TEST_P(capture_refused, says_cannot_save_rings_and_waits_for_a_key)
     EXPECT_EQ(top_rows(d.con), top_rows(d.img)) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(names, capture_refused, testing::ValuesIn(refused_cases));
+// The cases that hold for the user running the tests.
+std::vector<refused_case> refused_for_this_user()
+{
+    std::vector<refused_case> out;
+    for (const refused_case& c : refused_cases)
+        if (!(c.needs_no_root && ::geteuid() == 0))
+            out.push_back(c);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(names, capture_refused, testing::ValuesIn(refused_for_this_user()));
 
 const mode_t umasks[] = {0, 022, 027, 077};
 
