@@ -13,6 +13,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <langinfo.h>
 #include <unistd.h>
 
 namespace {
@@ -116,6 +117,32 @@ int pc_keys(bool is_key, unsigned wch, int out[2])
     return 1;
 }
 
+unsigned long narrow_glyph(std::uint8_t b)
+{
+    struct glyph {
+        std::uint8_t b;
+        chtype c;
+    };
+    const glyph line_drawing[] = {
+        {0x18, ACS_UARROW},   {0x19, ACS_DARROW},   {0x1A, ACS_RARROW},  {0x1B, ACS_LARROW},
+        {0x04, ACS_DIAMOND},  {0x07, ACS_BULLET},   {0xF9, ACS_BULLET},  {0xFA, ACS_BULLET},
+        {0xB0, ACS_BOARD},    {0xB1, ACS_CKBOARD},  {0xB2, ACS_CKBOARD}, {0xDB, ACS_BLOCK},
+        {0xB3, ACS_VLINE},    {0xC4, ACS_HLINE},    {0xDA, ACS_ULCORNER}, {0xBF, ACS_URCORNER},
+        {0xC0, ACS_LLCORNER}, {0xD9, ACS_LRCORNER}, {0xC3, ACS_LTEE},    {0xB4, ACS_RTEE},
+        {0xC2, ACS_TTEE},     {0xC1, ACS_BTEE},     {0xC5, ACS_PLUS},    {0xF8, ACS_DEGREE},
+        {0xF1, ACS_PLMINUS},  {0xF3, ACS_LEQUAL},   {0xF2, ACS_GEQUAL},  {0xE3, ACS_PI},
+        {0x9C, ACS_STERLING},
+    };
+    if (b == 0)
+        return ' ';
+    if (b >= 0x20 && b < 0x7F)
+        return b;
+    for (const glyph& g : line_drawing)
+        if (g.b == b)
+            return g.c;
+    return '?';
+}
+
 bool have_terminal()
 {
     return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
@@ -127,6 +154,7 @@ curses_term::curses_term()
     if (newterm(nullptr, stdout, stdin) == nullptr)
         throw std::runtime_error("cannot start the terminal (is TERM set to a known terminal type?)");
     active_ = true;
+    utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     cbreak();
     noecho();
     nonl();
@@ -173,7 +201,12 @@ void curses_term::present(const screen& s)
                 at |= A_REVERSE;
             if ((a & 0x08) != 0)
                 at |= A_BOLD;
-            wchar_t wc[2] = {static_cast<wchar_t>(cp437_glyph(s.char_at(col, row))), 0};
+            const std::uint8_t ch = s.char_at(col, row);
+            if (!utf8_ && (ch < 0x20 || ch >= 0x7F)) {
+                mvaddch(row - 1, col - 1, narrow_glyph(ch) | at);
+                continue;
+            }
+            wchar_t wc[2] = {static_cast<wchar_t>(cp437_glyph(ch)), 0};
             cchar_t cc;
             setcchar(&cc, wc, at, 0, nullptr);
             mvadd_wch(row - 1, col - 1, &cc);

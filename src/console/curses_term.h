@@ -5,6 +5,7 @@
 
 #include "console/terminal.h"
 
+#include <cstdint>
 #include <deque>
 
 class curses_term : public terminal {
@@ -35,6 +36,7 @@ private:
     std::deque<int> pending_;
     const screen* shown_ = nullptr;   // the model last presented, drawn again on a resize
     bool active_ = false;
+    bool utf8_ = true;   // the locale's characters are UTF-8: show every glyph
 };
 
 // The PC key codes of one key as curses reports it: `is_key` when get_wch
@@ -42,6 +44,11 @@ private:
 // (0 and a scan code for a key without a character) and returns how many;
 // 0 for a key the program has no code for.
 int pc_keys(bool is_key, unsigned wch, int out[2]);
+
+// The glyph of a code page 437 byte in a terminal whose locale is not UTF-8,
+// as a curses character: ASCII as itself, the shades, arrows and lines from
+// the terminal's line-drawing set, '?' for the rest (a chtype).
+unsigned long narrow_glyph(std::uint8_t b);
 
 // True when standard input and output are both terminals.
 bool have_terminal();

@@ -2,6 +2,8 @@
 # off, on a server of its own so that tests never touch a user's tmux.
 # Sourced by the tests in this folder; not a test itself.
 
+# The program's glyphs need a UTF-8 locale; C.UTF-8 is on every glibc system.
+export LC_ALL=C.UTF-8
 bin=$(realpath "${1:?usage: $0 path/to/heliotab}")
 sock="heliotab-e2e-$$-$RANDOM"
 work=$(mktemp -d)

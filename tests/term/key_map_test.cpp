@@ -4,6 +4,7 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -58,5 +59,33 @@ TEST_P(key_map, gives_the_pc_codes)
 }
 
 INSTANTIATE_TEST_SUITE_P(keys, key_map, testing::ValuesIn(key_cases));
+
+} // namespace
+
+namespace {
+
+// Without a UTF-8 locale the help footer's shade and arrows still show,
+// from the terminal's line-drawing set.
+TEST(narrow_glyphs, use_the_line_drawing_set_or_a_question_mark)
+{
+    // The line-drawing set is known once curses has started on a terminal
+    // type; this one writes to nowhere.
+    std::FILE* out = std::fopen("/dev/null", "w");
+    std::FILE* in = std::fopen("/dev/null", "r");
+    ASSERT_TRUE(out && in);
+    SCREEN* sp = newterm("vt100", out, in);
+    ASSERT_NE(sp, nullptr);
+    EXPECT_EQ(narrow_glyph(0xB1), ACS_CKBOARD);
+    EXPECT_EQ(narrow_glyph(0x18), ACS_UARROW);
+    EXPECT_EQ(narrow_glyph(0x19), ACS_DARROW);
+    EXPECT_EQ(narrow_glyph(0xC4), ACS_HLINE);
+    EXPECT_EQ(narrow_glyph('A'), static_cast<unsigned long>('A'));
+    EXPECT_EQ(narrow_glyph(0), static_cast<unsigned long>(' '));
+    EXPECT_EQ(narrow_glyph(0x82), static_cast<unsigned long>('?'));
+    endwin();
+    delscreen(sp);
+    std::fclose(out);
+    std::fclose(in);
+}
 
 } // namespace
