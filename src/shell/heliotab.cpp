@@ -107,14 +107,24 @@ void version(console& con)
 }
 
 // Offers the capture, then asks whether to quit. True when the user quits.
+// True when the key that answers a question is Y or y. A key without a
+// character is one answer: its scan code is read too, so that it cannot
+// answer the next question as well.
+bool yes(console& con)
+{
+    int ch = con.read_key();
+    if (ch == 0)
+        con.read_key();
+    return std::toupper(ch) == 'Y';
+}
+
 bool quit_sequence(state&, console& con)
 {
     ask(con, "SAVE SCREEN TO A FILE?  <Y>es or <N>o:");
-    if (std::toupper(con.read_key()) == 'Y')
+    if (yes(con))
         save_scrn_to_disk(con);
     ask(con, "QUIT PROGRAM?  <Y>es or <N>o:");
-    int ch = con.read_key();
-    if (std::toupper(ch) == 'Y') {
+    if (yes(con)) {
         con.clrscr();
         return true;
     }

@@ -159,6 +159,15 @@ TEST_P(quit_sequence, ends_only_on_yes_to_the_quit_question)
 
 INSTANTIATE_TEST_SUITE_P(answers, quit_sequence, testing::ValuesIn(quit_cases));
 
+TEST(quit_sequence, a_function_key_answers_one_question_only)
+{
+    session s;
+    s.term.type("Q").ext(59);   // F1 at the save question
+    s.run();
+    EXPECT_EQ(s.row(25), padded("QUIT PROGRAM?  <Y>es or <N>o:"));
+    EXPECT_EQ(s.bells(), 0);
+}
+
 TEST(quit_sequence, asks_to_save_then_to_quit)
 {
     session s;
