@@ -27,6 +27,19 @@ shot=$(screen)
 [ -z "$(row "$shot" 25)" ] || fail "row 25 under page 5: '$(row "$shot" 25)'"
 [ "$(row "$shot" 21)" = "$(printf '%38s####' '')" ] || fail "end mark: '$(row "$shot" 21)'"
 
+# The terminal's own cursor and paging keys, as the viewer reads them.
+page_after() {
+    keys "$1"
+    wait_for "[SCRN# $2 of 5]"
+}
+page_after Home 1
+page_after End 5
+page_after Up 4
+page_after PPage 3
+page_after Down 4
+page_after Enter 5
+page_after 2 2
+
 keys Escape
 wait_for "EDIT <S>atellite"
 after=$(screen)

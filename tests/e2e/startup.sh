@@ -23,5 +23,13 @@ keys X
 flag=$(tm display-message -p -t e2e '#{window_bell_flag}')
 [ "$flag" = "1" ] || fail "no bell for X"
 
+# The terminal's erase key works in an entry.
+keys S; keys L; wait_for "ENTER Satellite Longitude:"
+keys 8 8 BSpace 7 Enter
+wait_for "EDIT <N>ame, <L>ongitude"
+screen | grep -qF "Longitude:  87.0" || fail "Backspace did not erase in the entry"
+keys Escape
+wait_for "EDIT <S>atellite"
+
 quit_ok
 echo "1 passed, 0 failed"

@@ -106,9 +106,11 @@ private:
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // A capture writes a file: keep those in a directory of their own.
-    char dir[] = "/tmp/heliotab-fuzz-XXXXXX";
-    if (mkdtemp(dir) == nullptr || chdir(dir) != 0)
+    // A capture writes a file: keep those in a directory of their own,
+    // under $TMPDIR when it is set.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/heliotab-fuzz-XXXXXX";
+    if (mkdtemp(dir.data()) == nullptr || chdir(dir.c_str()) != 0)
         std::abort();
     return 0;
 }
