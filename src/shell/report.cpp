@@ -61,7 +61,7 @@ std::string iso_date(std::int32_t jd)
     return two(c.year / 100) + two(c.year % 100) + "-" + two(c.month) + "-" + two(c.day);
 }
 
-std::string clock(double lmt)
+std::string clock_text(double lmt)
 {
     return trim(time_field(lmt).s);
 }
@@ -78,10 +78,10 @@ row_values values_of(const table_row& r)
     v.date = iso_date(r.solar_day - 1);
     v.weekday = std::string(r.date.s + 11, 3);
     v.dec = r.dec;
-    v.peak = clock(r.peak_lmt);
+    v.peak = clock_text(r.peak_lmt);
     if (r.window) {
-        v.start = clock(r.strt_lmt);
-        v.end = clock(r.end_lmt);
+        v.start = clock_text(r.strt_lmt);
+        v.end = clock_text(r.end_lmt);
     }
     hms h = split_hours(r.dur_lmt);
     v.duration = two(h.mm) + ":" + two(h.ss);
