@@ -1,12 +1,18 @@
 // Drives the whole program from arbitrary bytes through the scripted
 // terminal and checks, after every key, what must hold whatever was typed.
 //
-// Input: the first byte picks how many arguments (0 to 6); each argument is
-// a length byte (0 to 15) and that many bytes. The rest are key codes; a 0
-// is followed by the scan code of a key without a character.
+// Input: the first byte picks how many words the command line has (0 to 12:
+// options and the six arguments);
+// each is a length byte (0 to 15) and that many bytes. They are read as the
+// program reads them, options included: a report is made as --print,
+// --csv or --json would make it, anything else runs interactively. The
+// rest of the input are key codes; a 0 is followed by the scan code of a
+// key without a character.
 #include "console/console.h"
 #include "console/script_term.h"
 #include "shell/heliotab.h"
+#include "shell/options.h"
+#include "shell/report.h"
 #include "shell/state.h"
 
 #include <cmath>
@@ -122,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<std::string> args{"heliotab"};
     int nargs = next();
-    nargs = nargs < 0 ? 0 : nargs % 7;
+    nargs = nargs < 0 ? 0 : nargs % 13;
     for (int i = 0; i < nargs; ++i) {
         int len = next();
         len = len < 0 ? 0 : len % 16;
@@ -150,9 +156,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<const char*> argv;
     for (const std::string& a : args)
         argv.push_back(a.c_str());
+    parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
+    if (!p.error.empty() || p.opt.help || p.opt.version)
+        return 0;   // the program says so and ends
+    if (p.opt.out != output::screen) {
+        if (check_positional(p.opt.positional).empty() && check_complete(p.opt).empty())
+            (void)make_report(p.opt, {1992, 2, 27});
+        return 0;
+    }
     console con(term);
     try {
-        run(st, con, static_cast<int>(argv.size()), argv.data());
+        run(st, con, p.opt);
     } catch (const script_end&) {
     }
     return 0;
