@@ -74,9 +74,9 @@ TEST(csv_report, lists_the_eleven_rows_as_the_table_shows_them)
     EXPECT_EQ(csv[11], "1992-03-08,SUN,-4.482882,,13:04:34,,00:00,0");
 }
 
-TEST(csv_report, keeps_the_whole_hours_in_the_seconds_column)
+TEST(csv_report, counts_the_widest_windows_in_whole_seconds)
 {
-    // A 1.00 m dish: windows of some 44 minutes; the seconds column has them all.
+    // A 1.00 m dish, the widest beam: windows of some 44 minutes.
     options opt = reference_options(output::csv);
     opt.positional[5] = "1";
     std::vector<std::string> csv = lines(make_report(opt, day));
