@@ -11,6 +11,13 @@
 #include <string>
 #include <vector>
 
+// `s` filled up with blanks to n characters, as a screen row shows it.
+inline std::string padded(std::string s, std::size_t n = 80)
+{
+    s.resize(n, ' ');
+    return s;
+}
+
 struct session {
     script_term term;
     console con{term};

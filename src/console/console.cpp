@@ -1,7 +1,5 @@
 #include "console/console.h"
 
-#include <charconv>
-#include <cstdio>
 
 void console::ring()
 {
@@ -30,35 +28,4 @@ void console::cprintf(const char* f, ...)
     std::string s = vfmt(f, ap);
     va_end(ap);
     cputs(s);
-}
-
-std::string vfmt(const char* f, va_list ap)
-{
-    char buf[4 * scrn_cells];
-    int n = std::vsnprintf(buf, sizeof buf, f, ap);
-    if (n < 0)
-        return {};
-    return std::string(buf, static_cast<std::size_t>(n) < sizeof buf ? static_cast<std::size_t>(n) : sizeof buf - 1);
-}
-
-std::string fmt(const char* f, ...)
-{
-    va_list ap;
-    va_start(ap, f);
-    std::string s = vfmt(f, ap);
-    va_end(ap);
-    return s;
-}
-
-std::string fixed(double v, int width, int prec)
-{
-    char buf[400];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, prec);
-    if (ec != std::errc())
-        return fmt("%*.*f", width, prec, v);
-    std::size_t n = static_cast<std::size_t>(end - buf);
-    std::size_t w = width > 0 ? static_cast<std::size_t>(width) : 0;
-    std::string out(n < w ? w - n : 0, ' ');
-    out.append(buf, n);
-    return out;
 }

@@ -2,10 +2,10 @@
 // presents it. Every routine that draws or reads keys is given this object.
 #pragma once
 
+#include "console/format.h"
 #include "console/screen.h"
 #include "console/terminal.h"
 
-#include <cstdarg>
 #include <string>
 
 class console {
@@ -46,10 +46,3 @@ private:
     terminal& term_;
 };
 
-// printf into a std::string. The program never sets the numeric locale, so
-// the decimal point is always '.'.
-std::string fmt(const char* f, ...) __attribute__((format(printf, 1, 2)));
-std::string vfmt(const char* f, va_list ap);
-// What "%W.Pf" gives for v (W = width, P = prec), without printf: the same
-// digits, correctly rounded, in every locale.
-std::string fixed(double v, int width, int prec);

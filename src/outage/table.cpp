@@ -2,7 +2,7 @@
 
 #include "astro/pointing.h"
 #include "astro/sun.h"
-#include "console/console.h"
+#include "console/format.h"
 
 #include <cmath>
 #include <cstdio>

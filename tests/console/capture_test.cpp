@@ -31,12 +31,6 @@ const std::vector<std::string> station{"87", "NAME", "LOC", "41.07", "76.2858", 
 const char prompt[] = "SAVE TO <DR:FILENAME.EXT>: ";
 constexpr std::size_t capture_bytes = 24 * 82;
 
-std::string padded(std::string s, std::size_t n = 80)
-{
-    s.resize(n, ' ');
-    return s;
-}
-
 // A screen whose cells hold every byte value, control codes included, in
 // varied attributes, so that nothing can pass for a blank or a frame.
 scrn_image_t pattern(int seed)

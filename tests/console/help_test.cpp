@@ -16,12 +16,6 @@ namespace {
 const char* const hlp = &calc_hlp[0][0][0];
 constexpr int last = hlp_pages - 1;
 
-std::string padded(std::string s, std::size_t n = 80)
-{
-    s.resize(n, ' ');
-    return s;
-}
-
 std::string line(int p, int i) { return std::string(calc_hlp[p][i]); }
 
 // --- the text ---------------------------------------------------------------

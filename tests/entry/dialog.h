@@ -12,12 +12,6 @@
 #include <string>
 #include <vector>
 
-inline std::string padded(std::string s, std::size_t n = 80)
-{
-    s.resize(n, ' ');
-    return s;
-}
-
 // A test name from a case's description: letters and digits kept, anything
 // else an underscore.
 struct case_name {

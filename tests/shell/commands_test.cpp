@@ -9,12 +9,6 @@
 
 namespace {
 
-std::string padded(std::string s, std::size_t n = 80)
-{
-    s.resize(n, ' ');
-    return s;
-}
-
 struct stray_case {
     const char* name;
     std::function<void(script_term&)> keys;

@@ -7,12 +7,6 @@
 
 namespace {
 
-std::string padded(std::string s, std::size_t n = 80)
-{
-    s.resize(n, ' ');
-    return s;
-}
-
 TEST(start_up, draws_the_banner_frame_date_and_prompt_cell_by_cell)
 {
     session s;

@@ -1,0 +1,37 @@
+#include "console/format.h"
+
+#include "console/screen.h"
+
+#include <charconv>
+#include <cstdio>
+
+std::string vfmt(const char* f, va_list ap)
+{
+    char buf[4 * scrn_cells];
+    int n = std::vsnprintf(buf, sizeof buf, f, ap);
+    if (n < 0)
+        return {};
+    return std::string(buf, static_cast<std::size_t>(n) < sizeof buf ? static_cast<std::size_t>(n) : sizeof buf - 1);
+}
+
+std::string fmt(const char* f, ...)
+{
+    va_list ap;
+    va_start(ap, f);
+    std::string s = vfmt(f, ap);
+    va_end(ap);
+    return s;
+}
+
+std::string fixed(double v, int width, int prec)
+{
+    char buf[400];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, prec);
+    if (ec != std::errc())
+        return fmt("%*.*f", width, prec, v);
+    std::size_t n = static_cast<std::size_t>(end - buf);
+    std::size_t w = width > 0 ? static_cast<std::size_t>(width) : 0;
+    std::string out(n < w ? w - n : 0, ' ');
+    out.append(buf, n);
+    return out;
+}

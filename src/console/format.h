@@ -1,0 +1,13 @@
+// Numbers and printf formats as text. The program never sets the numeric
+// locale, so the decimal point is always '.'.
+#pragma once
+
+#include <cstdarg>
+#include <string>
+
+// printf into a std::string.
+std::string fmt(const char* f, ...) __attribute__((format(printf, 1, 2)));
+std::string vfmt(const char* f, va_list ap);
+// What "%W.Pf" gives for v (W = width, P = prec), without printf: the same
+// digits, correctly rounded, in every locale.
+std::string fixed(double v, int width, int prec);
