@@ -4,6 +4,7 @@
 # under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/deps.sh
 jobs=$(nproc)
 
 echo "== fuzzing: a fixed number of inputs from the committed corpus =="

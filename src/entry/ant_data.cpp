@@ -3,8 +3,8 @@
 #include "astro/decdeg.h"
 #include "console/console.h"
 #include "console/kybrd.h"
-#include "shell/number.h"
-#include "shell/state.h"
+#include "base/number.h"
+#include "base/state.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // the main screen.
 #pragma once
 
-#include "shell/state.h"
+#include "base/state.h"
 
 #include <cstddef>
 #include <string>

@@ -4,8 +4,8 @@
 #include "console/kybrd.h"
 #include "entry/field.h"
 #include "outage/calc_stat.h"
-#include "shell/number.h"
-#include "shell/state.h"
+#include "base/number.h"
+#include "base/state.h"
 
 #include <cctype>
 #include <climits>

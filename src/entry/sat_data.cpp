@@ -2,8 +2,8 @@
 
 #include "console/console.h"
 #include "console/kybrd.h"
-#include "shell/number.h"
-#include "shell/state.h"
+#include "base/number.h"
+#include "base/state.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "console/console.h"
 #include "outage/table.h"
-#include "shell/state.h"
+#include "base/state.h"
 
 void display_lmt(state& st, console& con)
 {

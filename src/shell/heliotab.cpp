@@ -10,9 +10,9 @@
 #include "entry/outage_data.h"
 #include "entry/sat_data.h"
 #include "outage/calc_stat.h"
-#include "shell/number.h"
+#include "base/number.h"
 #include "shell/options.h"
-#include "shell/state.h"
+#include "base/state.h"
 
 #include <cctype>
 #include <cstring>

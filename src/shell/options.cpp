@@ -3,7 +3,7 @@
 #include "entry/ant_data.h"
 #include "entry/outage_data.h"
 #include "entry/sat_data.h"
-#include "shell/number.h"
+#include "base/number.h"
 
 #include <cctype>
 #include <cstring>

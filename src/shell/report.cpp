@@ -5,7 +5,7 @@
 #include "outage/calc_stat.h"
 #include "outage/table.h"
 #include "shell/heliotab.h"
-#include "shell/state.h"
+#include "base/state.h"
 
 #include <cerrno>
 #include <cstring>

@@ -13,7 +13,7 @@
 #include "shell/heliotab.h"
 #include "shell/options.h"
 #include "shell/report.h"
-#include "shell/state.h"
+#include "base/state.h"
 
 #include <cmath>
 #include <cstdint>

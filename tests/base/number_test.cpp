@@ -1,5 +1,5 @@
 // Typed text to number, as the arguments and every dialog read it.
-#include "shell/number.h"
+#include "base/number.h"
 
 #include <gtest/gtest.h>
 
