@@ -1,0 +1,79 @@
+// What both models give for a season: its days as instants in UTC and the
+// angles that decide them, with nothing local applied yet. Dates, zones and
+// text are made from it afterwards (outage/local), once, for both models.
+#pragma once
+
+#include "base/state.h"
+
+#include <cmath>
+#include <vector>
+
+// An instant: UTC seconds since 1970-01-01 00:00:00, in days of exactly
+// 86400 s (POSIX time). From 1950 to 2050 a double keeps it to better than
+// a microsecond.
+using utc_time = double;
+
+// The sun's centre seen from the antenna, relative to the satellite, on the
+// sky around the satellite's direction, degrees: x along the sun's daily
+// track (positive as its hour angle grows, that is westward), y across it
+// (positive northward, as the declination grows). The length of (x, y) is
+// the separation: the projection keeps distances from the satellite.
+struct sky_offset {
+    double x, y;
+};
+
+// What the track of one day needs to be evaluated at any instant of its pass.
+// The precise model holds the sun's apparent direction on the true equator
+// of date and its rate at t0, and the sidereal angle at t0; the classic
+// model holds its declination offset and its rate along the track.
+struct pass_track {
+    utc_time t0 = 0.0;      // the instant the rest is taken at
+    double sun[3] = {};     // precise: unit vector to the sun, true equator and equinox of date
+    double rate[3] = {};    // precise: its change, per second
+    double dist_km = 0.0;   // precise: the sun's distance from the earth's centre
+    double gast0 = 0.0;     // precise: Greenwich apparent sidereal time at t0, radians
+    double y = 0.0;         // classic: the declination offset, degrees
+    double x_rate = 0.0;    // classic: degrees a second along the track
+};
+
+struct outage_day {
+    utc_time peak = 0.0;    // the least separation of the day's pass
+    bool window = false;    // the sun comes within the outage angle
+    utc_time start = 0.0;   // where the window opens and closes; both equal
+    utc_time end = 0.0;     // to peak on a day without a window
+    double least_sep = 0.0; // degrees
+    double sun_dec = 0.0;   // the sun's declination at the peak (classic: of its day), degrees
+    double alpha = 0.0;     // the outage angle of the day, degrees
+    double sun_radius = 0.0;// the sun's apparent semi-diameter, degrees (0 in the classic model)
+    double peak_db = NAN;   // the sun's noise at the peak, dB; NaN when not computed
+    pass_track track;
+};
+
+struct pointing_data {
+    double azimuth = 0.0;   // degrees clockwise from north
+    double elevation = 0.0; // degrees
+    double slant_r = 0.0;   // km
+    double dec = 0.0;       // declination of the pointing direction, degrees
+};
+
+struct season_result {
+    model_kind model = model_kind::classic;
+    bool complete = false;  // every input is set
+    pointing_data look;
+    bool has_table = false; // a season is chosen: the days are filled
+    double hpbw = 0.0;      // the half-power beamwidth, degrees
+    std::vector<outage_day> days;
+    int central = 0;        // index of the day of least separation
+    // For the precise tracks: the antenna's and the satellite's positions on
+    // the rotating earth (ITRS, km).
+    double station[3] = {};
+    double satellite[3] = {};
+};
+
+// Where the sun's centre stands relative to the satellite at instant t on
+// day d of the season (see sky_offset). The one geometry behind the table's
+// separations, for pictures and profiles.
+sky_offset track_at(const season_result& s, const outage_day& d, utc_time t);
+
+// The separation at t, degrees: the length of track_at.
+double separation_at(const season_result& s, const outage_day& d, utc_time t);
