@@ -1,0 +1,237 @@
+#include "schedule/schedule.h"
+
+#include "console/format.h"
+#include "schedule/civil.h"
+#include "schedule/progress.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <thread>
+
+namespace {
+
+// What one dish-season leaves once the model has answered.
+struct season_windows {
+    bool computed = false;     // the model gave the pointing data and the days
+    double elevation = 0.0;
+    std::vector<outage_day> days;   // the days with a window, tracks dropped
+    std::exception_ptr failed;
+};
+
+season_windows windows_of(const season_result& r)
+{
+    season_windows w;
+    w.computed = r.complete && r.has_table;
+    w.elevation = r.look.elevation;
+    if (!w.computed || w.elevation <= 0.0)
+        return w;
+    for (const outage_day& d : r.days)
+        if (d.window) {
+            w.days.push_back(d);
+            w.days.back().track = {};
+        }
+    return w;
+}
+
+std::string quoted_csv(const std::string& s)
+{
+    if (s.find_first_of(",\"\r\n") == std::string::npos)
+        return s;
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string json_string(const std::string& s)
+{
+    static const char hex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        } else
+            out += static_cast<char>(c);
+    }
+    return out + "\"";
+}
+
+std::string sep_text(double deg) { return fixed(deg, 0, 4); }
+std::string db_text(double db) { return fixed(db, 0, 2); }
+
+} // namespace
+
+int fixed_offset(const dish_row& dish, utc_time)
+{
+    return static_cast<int>(std::lround(-dish.q.utc * 3600.0));
+}
+
+std::string iso_utc(utc_time t)
+{
+    const long long tenths = std::llround(t * 10.0);
+    long long s = tenths / 10, f = tenths % 10;
+    if (f < 0) {
+        f += 10;
+        --s;
+    }
+    return date_text_of(s) + "T" + clock_text_of(s) + "." + static_cast<char>('0' + f) + "Z";
+}
+
+station_schedule make_schedule(const std::vector<dish_row>& dishes, const schedule_params& p,
+                               const predict_fn& predict, const offset_fn& offset, progress* bar)
+{
+    station_schedule out;
+    if (p.from < 1950 || p.to > 2050 || p.from > p.to) {
+        out.error = "the years run from " + std::to_string(p.from) + " to " + std::to_string(p.to) +
+                    "; give years from 1950 to 2050, the first not after the last";
+        return out;
+    }
+    if (!(p.pad_minutes >= 0.0 && p.pad_minutes <= 1440.0)) {
+        out.error = "the pad must be 0 to 1440 minutes";
+        return out;
+    }
+
+    // Task k: dish k / per_dish, year from + k % per_dish / 2, spring first.
+    const std::size_t per_dish = 2 * static_cast<std::size_t>(p.to - p.from + 1);
+    const std::size_t tasks = dishes.size() * per_dish;
+    std::vector<season_windows> done(tasks);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t k; (k = next.fetch_add(1)) < tasks;) {
+            const dish_row& d = dishes[k / per_dish];
+            season_query q = d.q;
+            q.model = p.model;
+            q.year = p.from + static_cast<int>(k % per_dish / 2);
+            q.season = k % 2 == 0 ? 'S' : 'F';
+            q.days = 0;
+            try {
+                done[k] = windows_of(predict(q));
+            } catch (...) {
+                done[k].failed = std::current_exception();
+            }
+            if (bar != nullptr)
+                bar->tick();
+        }
+    };
+    unsigned n = p.threads != 0 ? p.threads : std::max(1u, std::thread::hardware_concurrency());
+    n = static_cast<unsigned>(std::min<std::size_t>(n, tasks));
+    std::vector<std::thread> pool;
+    for (unsigned i = 1; i < n; ++i)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool)
+        t.join();
+    for (const season_windows& w : done)
+        if (w.failed)
+            std::rethrow_exception(w.failed);
+
+    const double pad = p.pad_minutes * 60.0;
+    for (std::size_t i = 0; i < dishes.size(); ++i) {
+        const dish_row& d = dishes[i];
+        const season_windows& first = done[i * per_dish];
+        const std::string who = "line " + std::to_string(d.line) + ": dish " + d.dish + ": satellite " + d.satellite;
+        if (!first.computed) {
+            out.warnings.push_back(who + ": the model gave no days for it; it has no outages in the schedule");
+            continue;
+        }
+        if (first.elevation <= 0.0) {
+            out.warnings.push_back(who + " is below the horizon (elevation " + fixed(first.elevation, 0, 2) +
+                                   " degrees); it has no outages in the schedule");
+            continue;
+        }
+        for (std::size_t k = i * per_dish; k < (i + 1) * per_dish; ++k)
+            for (const outage_day& day : done[k].days) {
+                schedule_row r;
+                r.dish = d.dish;
+                r.satellite = d.satellite;
+                r.start_utc = day.start - pad;
+                r.peak_utc = day.peak;
+                r.end_utc = day.end + pad;
+                r.window_seconds = day.end - day.start;
+                r.least_sep = day.least_sep;
+                r.peak_db = day.peak_db;
+                const long long s = std::llround(r.start_utc), pk = std::llround(r.peak_utc),
+                                e = std::llround(r.end_utc);
+                const int off_s = offset(d, static_cast<double>(s));
+                const int off_p = offset(d, static_cast<double>(pk));
+                const int off_e = offset(d, static_cast<double>(e));
+                r.date = date_text_of(pk + off_p);
+                r.start = clock_text_of(s + off_s);
+                r.peak = clock_text_of(pk + off_p);
+                r.end = clock_text_of(e + off_e);
+                r.utc_offset = offset_text(off_p);
+                r.duration_seconds = e - s;
+                out.rows.push_back(std::move(r));
+            }
+    }
+    std::stable_sort(out.rows.begin(), out.rows.end(), [](const schedule_row& a, const schedule_row& b) {
+        if (a.start_utc != b.start_utc)
+            return a.start_utc < b.start_utc;
+        return a.dish < b.dish;
+    });
+    return out;
+}
+
+std::string schedule_csv(const std::vector<schedule_row>& rows)
+{
+    std::string out = "dish,satellite,date,start,peak,end,duration_seconds,utc_offset,start_utc,peak_utc,end_utc,"
+                      "least_separation_deg,peak_degradation_db\n";
+    for (const schedule_row& r : rows) {
+        out += quoted_csv(r.dish) + ',' + quoted_csv(r.satellite) + ',' + r.date + ',' + r.start + ',' + r.peak +
+               ',' + r.end + ',' + std::to_string(r.duration_seconds) + ',' + r.utc_offset + ',' +
+               iso_utc(r.start_utc) + ',' + iso_utc(r.peak_utc) + ',' + iso_utc(r.end_utc) + ',' +
+               sep_text(r.least_sep) + ',' + (std::isnan(r.peak_db) ? std::string() : db_text(r.peak_db)) + '\n';
+    }
+    return out;
+}
+
+std::string schedule_json(const std::vector<schedule_row>& rows)
+{
+    std::string out = "{\"windows\": [";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const schedule_row& r = rows[i];
+        out += i == 0 ? "\n  " : ",\n  ";
+        out += "{\"dish\": " + json_string(r.dish) + ", \"satellite\": " + json_string(r.satellite) +
+               ", \"date\": \"" + r.date + "\", \"start\": \"" + r.start + "\", \"peak\": \"" + r.peak +
+               "\", \"end\": \"" + r.end + "\", \"duration_seconds\": " + std::to_string(r.duration_seconds) +
+               ", \"utc_offset\": \"" + r.utc_offset + "\", \"start_utc\": \"" + iso_utc(r.start_utc) +
+               "\", \"peak_utc\": \"" + iso_utc(r.peak_utc) + "\", \"end_utc\": \"" + iso_utc(r.end_utc) +
+               "\", \"least_separation_deg\": " + sep_text(r.least_sep) +
+               ", \"peak_degradation_db\": " + (std::isnan(r.peak_db) ? std::string("null") : db_text(r.peak_db)) +
+               "}";
+    }
+    out += rows.empty() ? "]}\n" : "\n]}\n";
+    return out;
+}
+
+std::string schedule_ics(const std::vector<schedule_row>& rows, double pad_minutes, const ics_options& opt)
+{
+    std::vector<ics_event> events;
+    events.reserve(rows.size());
+    for (const schedule_row& r : rows) {
+        ics_event e;
+        e.dish = r.dish;
+        e.satellite = r.satellite;
+        e.date = r.date;
+        e.peak_local = r.peak;
+        e.utc_offset = r.utc_offset;
+        e.start = r.start_utc;
+        e.peak = r.peak_utc;
+        e.end = r.end_utc;
+        e.window_seconds = r.window_seconds;
+        e.pad_minutes = pad_minutes;
+        e.peak_db = r.peak_db;
+        events.push_back(std::move(e));
+    }
+    return ics_calendar(events, opt);
+}

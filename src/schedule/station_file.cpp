@@ -1,0 +1,511 @@
+#include "schedule/station_file.h"
+
+#include "astro/decdeg.h"
+#include "base/number.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <iterator>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace {
+
+struct record {
+    std::vector<std::string> fields;
+    int line;   // where the record starts
+};
+
+// The records of CSV text, one at a time.
+class csv_reader {
+public:
+    explicit csv_reader(std::string_view text) : t_(text) {}
+
+    // The next record into `r`; false at the end of the text or on an error
+    // (then error() says what and where).
+    bool next(record& r)
+    {
+        if (at_ >= t_.size() || !err_.empty())
+            return false;
+        r.fields.clear();
+        r.line = line_;
+        for (;;) {
+            std::string f;
+            if (!field(f))
+                return false;
+            r.fields.push_back(std::move(f));
+            if (at_ >= t_.size())
+                return true;
+            char c = t_[at_];
+            if (c == ',') {
+                ++at_;
+                if (at_ >= t_.size()) {   // a last field, empty, at the end of the text
+                    r.fields.emplace_back();
+                    return true;
+                }
+                continue;
+            }
+            // A line end: LF or CRLF.
+            at_ += c == '\r' ? 2 : 1;
+            ++line_;
+            return true;
+        }
+    }
+
+    const std::string& error() const { return err_; }
+    int error_line() const { return err_line_; }
+
+private:
+    bool line_end_at(std::size_t k) const
+    {
+        return t_[k] == '\n' || (t_[k] == '\r' && k + 1 < t_.size() && t_[k + 1] == '\n');
+    }
+
+    // One field, unquoted or quoted; stops before the comma or line end
+    // that follows it.
+    bool field(std::string& f)
+    {
+        std::size_t k = at_;
+        while (k < t_.size() && (t_[k] == ' ' || t_[k] == '\t'))
+            ++k;
+        if (k < t_.size() && t_[k] == '"')
+            return quoted(k, f);
+        while (at_ < t_.size() && t_[at_] != ',' && !line_end_at(at_))
+            f.push_back(t_[at_++]);
+        return true;
+    }
+
+    bool quoted(std::size_t open, std::string& f)
+    {
+        const int open_line = line_;
+        std::size_t k = open + 1;
+        for (;;) {
+            if (k >= t_.size()) {
+                err_ = "a quoted field is not closed (no closing \")";
+                err_line_ = open_line;
+                return false;
+            }
+            char c = t_[k];
+            if (c == '"') {
+                if (k + 1 < t_.size() && t_[k + 1] == '"') {
+                    f.push_back('"');
+                    k += 2;
+                    continue;
+                }
+                ++k;
+                break;
+            }
+            if (c == '\n')
+                ++line_;
+            f.push_back(c);
+            ++k;
+        }
+        while (k < t_.size() && (t_[k] == ' ' || t_[k] == '\t'))
+            ++k;
+        if (k < t_.size() && t_[k] != ',' && !line_end_at(k)) {
+            err_ = "text after the closing quote of a field (a quote inside a quoted field is written \"\")";
+            err_line_ = line_;
+            return false;
+        }
+        at_ = k;
+        return true;
+    }
+
+    std::string_view t_;
+    std::size_t at_ = 0;
+    int line_ = 1;
+    std::string err_;
+    int err_line_ = 0;
+};
+
+// The line of the first byte that is not part of well-formed UTF-8, or 0.
+int bad_utf8_line(std::string_view t)
+{
+    int line = 1;
+    std::size_t i = 0;
+    while (i < t.size()) {
+        unsigned char c = static_cast<unsigned char>(t[i]);
+        if (c == '\n')
+            ++line;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int n;
+        unsigned lo = 0x80, hi = 0xBF;   // the range of the second byte
+        if (c >= 0xC2 && c <= 0xDF)
+            n = 1;
+        else if (c >= 0xE0 && c <= 0xEF) {
+            n = 2;
+            if (c == 0xE0) lo = 0xA0;    // overlong
+            if (c == 0xED) hi = 0x9F;    // surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            n = 3;
+            if (c == 0xF0) lo = 0x90;    // overlong
+            if (c == 0xF4) hi = 0x8F;    // beyond U+10FFFF
+        } else
+            return line;
+        for (int k = 1; k <= n; ++k) {
+            if (i + static_cast<std::size_t>(k) >= t.size())
+                return line;
+            unsigned char b = static_cast<unsigned char>(t[i + k]);
+            unsigned l = k == 1 ? lo : 0x80, h = k == 1 ? hi : 0xBF;
+            if (b < l || b > h)
+                return line;
+        }
+        i += static_cast<std::size_t>(n) + 1;
+    }
+    return 0;
+}
+
+std::string trim(const std::string& s)
+{
+    std::size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos)
+        return {};
+    std::size_t b = s.find_last_not_of(" \t\r");
+    return s.substr(a, b - a + 1);
+}
+
+bool has_control(std::string_view s)
+{
+    for (unsigned char c : s)
+        if (c < 0x20 || c == 0x7F)
+            return true;
+    return false;
+}
+
+// A cell's text as a message quotes it: at most 40 bytes, cut on a
+// character boundary, with control characters shown as '?' so that a
+// message cannot drive the terminal it is shown on.
+std::string shown(std::string_view s)
+{
+    std::string out = "\"";
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (n >= 40 && (c & 0xC0) != 0x80) {
+            out += "...";
+            break;
+        }
+        out.push_back(c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c));
+        ++n;
+    }
+    return out + "\"";
+}
+
+enum class col {
+    dish, satellite, sat_lng, lat, lng, size, height, freq, zone, utc, k, tsys, feed_loss, threshold
+};
+
+struct col_info {
+    const char* name;
+    col c;
+    bool required;
+};
+
+const col_info columns[] = {
+    {"dish", col::dish, true},           {"satellite", col::satellite, true},
+    {"sat_lng", col::sat_lng, true},     {"lat", col::lat, true},
+    {"lng", col::lng, true},             {"size", col::size, true},
+    {"height", col::height, false},      {"freq", col::freq, false},
+    {"zone", col::zone, false},          {"utc", col::utc, false},
+    {"k", col::k, false},                {"tsys", col::tsys, false},
+    {"feed_loss", col::feed_loss, false}, {"threshold", col::threshold, false},
+};
+constexpr std::size_t n_columns = std::size(columns);
+
+std::string lower(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// The number that fills a cell, or nothing.
+std::optional<double> number_of(const std::string& cell)
+{
+    const char* end = nullptr;
+    double v = str_to_num(cell.c_str(), &end);
+    if (end == cell.c_str() || *end != '\0')
+        return std::nullopt;
+    return v;
+}
+
+// How a numeric column takes its cell.
+struct num_rule {
+    col c;
+    double lo, hi;
+    bool no_zero;      // 0 means "not set" and is refused
+    bool angle;        // decimal degrees, DDMM.m or DDMMSS.s
+    bool zero_too;     // 0 is accepted besides lo..hi
+    double season_query::*field;
+    const char* range; // as the message says it
+};
+
+const num_rule num_rules[] = {
+    {col::sat_lng, -180, 180, true, false, false, &season_query::sat_lng,
+     "-180 to 180 degrees except 0, positive west, decimal degrees"},
+    {col::lat, -90, 90, true, true, false, &season_query::ant_lat,
+     "-90 to 90 degrees except 0, positive north, decimal degrees or DDMM.m or DDMMSS.s"},
+    {col::lng, -180, 180, true, true, false, &season_query::ant_lng,
+     "-180 to 180 degrees except 0, positive west, decimal degrees or DDDMM.m or DDDMMSS.s"},
+    {col::size, 0.3, 20, false, false, false, &season_query::size, "0.3 to 20 m"},
+    {col::height, -500, 9000, false, false, false, &season_query::height, "-500 to 9000 m"},
+    {col::freq, 1, 60, false, false, false, &season_query::freq, "1 to 60 GHz"},
+    {col::utc, -12, 12, false, false, false, &season_query::utc, "-12 to 12 hours"},
+    {col::k, 50, 80, false, false, false, &season_query::beam_k, "50 to 80"},
+};
+
+struct noise_rule {
+    col c;
+    double lo, hi;
+    bool zero_too;
+    double noise_spec::*field;
+    const char* range;
+};
+
+const noise_rule noise_rules[] = {
+    {col::tsys, 20, 2000, false, &noise_spec::tsys, "20 to 2000 K"},
+    {col::feed_loss, 0, 3, false, &noise_spec::feed_loss, "0 to 3 dB"},
+    {col::threshold, 0.1, 30, true, &noise_spec::threshold,
+     "0.1 to 30 dB, or 0 for the geometric rule"},
+};
+
+class station_parser {
+public:
+    station_parser(std::string_view file, const zone_check& check) : file_(file), check_(check) {}
+
+    station_list run(std::string_view text)
+    {
+        station_list out;
+        if (text.substr(0, 3) == "\xEF\xBB\xBF")
+            text.remove_prefix(3);
+        if (int line = bad_utf8_line(text); line != 0)
+            return fail(line, "", "not UTF-8 text");
+        csv_reader rd(text);
+        record r;
+        bool have_header = false;
+        int last_line = 1;
+        while (rd.next(r)) {
+            last_line = r.line;
+            if (blank(r))
+                continue;
+            if (!have_header) {
+                if (std::string e = header(r); !e.empty())
+                    return {{}, e};
+                have_header = true;
+                continue;
+            }
+            dish_row d;
+            if (std::string e = row(r, d); !e.empty())
+                return {{}, e};
+            out.rows.push_back(std::move(d));
+        }
+        if (!rd.error().empty())
+            return fail(rd.error_line(), "", rd.error());
+        if (!have_header)
+            return fail(last_line, "", "the file is empty: no header row, no dishes");
+        if (out.rows.empty())
+            return fail(header_line_, "", "no dishes: the file has a header row and nothing under it");
+        return out;
+    }
+
+private:
+    station_list fail(int line, std::string_view column, const std::string& what) const
+    {
+        return {{}, message(line, column, what)};
+    }
+
+    std::string message(int line, std::string_view column, const std::string& what) const
+    {
+        std::string m(file_);
+        m += ": line " + std::to_string(line);
+        if (!column.empty())
+            m += ", column " + std::string(column);
+        return m + ": " + what;
+    }
+
+    static bool blank(const record& r)
+    {
+        for (const std::string& f : r.fields)
+            if (!trim(f).empty())
+                return false;
+        return true;
+    }
+
+    std::string header(const record& r)
+    {
+        header_line_ = r.line;
+        where_.assign(n_columns, -1);
+        for (std::size_t i = 0; i < r.fields.size(); ++i) {
+            std::string name = trim(r.fields[i]);
+            if (name.empty())
+                return message(r.line, "", "column " + std::to_string(i + 1) + " of the header has no name");
+            std::string key = lower(name);
+            const col_info* found = nullptr;
+            for (const col_info& c : columns)
+                if (key == c.name)
+                    found = &c;
+            if (found == nullptr)
+                return message(r.line, shown(name),
+                               "unknown column (the columns are dish, satellite, sat_lng, lat, lng, size, "
+                               "height, freq, zone, utc, k, tsys, feed_loss, threshold)");
+            int& w = where_[static_cast<std::size_t>(found->c)];
+            if (w >= 0)
+                return message(r.line, found->name, "named twice in the header");
+            w = static_cast<int>(i);
+        }
+        for (const col_info& c : columns)
+            if (c.required && where_[static_cast<std::size_t>(c.c)] < 0)
+                return message(r.line, c.name,
+                               "missing (the header must name dish, satellite, sat_lng, lat, lng and size)");
+        width_ = r.fields.size();
+        return {};
+    }
+
+    // The trimmed cell of column c in record r; empty when the column is absent.
+    std::string cell(const record& r, col c) const
+    {
+        int w = where_[static_cast<std::size_t>(c)];
+        return w < 0 ? std::string() : trim(r.fields[static_cast<std::size_t>(w)]);
+    }
+
+    static const char* name_of(col c) { return columns[static_cast<std::size_t>(c)].name; }
+
+    std::string name(const record& r, col c, std::string& to) const
+    {
+        to = cell(r, c);
+        if (to.empty())
+            return message(r.line, name_of(c), "empty; every dish needs one");
+        if (has_control(to))
+            return message(r.line, name_of(c), shown(to) + " holds a control character (a line break or a tab)");
+        return {};
+    }
+
+    // Reads a number cell; an empty cell leaves `v` as it is. The rule's
+    // range is checked by the caller.
+    std::string number(const record& r, col c, bool& given, double& v) const
+    {
+        std::string s = cell(r, c);
+        given = !s.empty();
+        if (!given)
+            return {};
+        std::optional<double> n = number_of(s);
+        if (!n)
+            return message(r.line, name_of(c), shown(s) + " is not a number");
+        v = *n;
+        return {};
+    }
+
+    std::string row(const record& r, dish_row& d)
+    {
+        if (r.fields.size() != width_)
+            return message(r.line, "",
+                           std::to_string(r.fields.size()) + " fields where the header has " +
+                               std::to_string(width_) + " (a name that holds a comma must be in double quotes)");
+        d.line = r.line;
+        if (std::string e = name(r, col::dish, d.dish); !e.empty())
+            return e;
+        if (std::string e = name(r, col::satellite, d.satellite); !e.empty())
+            return e;
+
+        for (const num_rule& nr : num_rules) {
+            bool given = false;
+            double v = d.q.*nr.field;
+            if (std::string e = number(r, nr.c, given, v); !e.empty())
+                return e;
+            if (!given) {
+                if (columns[static_cast<std::size_t>(nr.c)].required)
+                    return message(r.line, name_of(nr.c), std::string("empty; give ") + nr.range);
+                continue;
+            }
+            if (nr.angle)
+                v = decdeg(v);
+            const bool zero = v == 0.0;
+            if (!(v >= nr.lo && v <= nr.hi) || (nr.no_zero && zero))
+                return message(r.line, name_of(nr.c), shown(cell(r, nr.c)) + " is out of range: " + nr.range);
+            d.q.*nr.field = zero ? 0.0 : v;   // a typed -0 is 0
+        }
+        for (const noise_rule& nr : noise_rules) {
+            bool given = false;
+            double v = d.q.noise.*nr.field;
+            if (std::string e = number(r, nr.c, given, v); !e.empty())
+                return e;
+            if (!given)
+                continue;
+            const bool zero = v == 0.0;
+            if (!((v >= nr.lo && v <= nr.hi) || (nr.zero_too && zero)))
+                return message(r.line, name_of(nr.c), shown(cell(r, nr.c)) + " is out of range: " + nr.range);
+            d.q.noise.*nr.field = zero ? 0.0 : v;
+        }
+
+        d.zone = cell(r, col::zone);
+        if (!d.zone.empty()) {
+            if (!cell(r, col::utc).empty())
+                return message(r.line, "zone", "this row gives both a zone and utc; give one of them");
+            if (has_control(d.zone))
+                return message(r.line, "zone", shown(d.zone) + " holds a control character");
+            std::string why = check_ ? check_(d.zone) : std::string("no time zones are known");
+            if (!why.empty())
+                return message(r.line, "zone", shown(d.zone) + ": " + why);
+        }
+
+        auto [it, fresh] = seen_.emplace(d.dish, r.line);
+        if (!fresh)
+            return message(r.line, "dish",
+                           shown(d.dish) + " is already the dish of line " + std::to_string(it->second) +
+                               "; dish names must be unique");
+        return {};
+    }
+
+    std::string_view file_;
+    const zone_check& check_;
+    std::vector<int> where_;     // the field index of each column, -1 when absent
+    std::size_t width_ = 0;      // fields in the header
+    int header_line_ = 1;
+    std::unordered_map<std::string, int> seen_;   // dish name to its line
+};
+
+} // namespace
+
+station_list parse_station(std::string_view text, std::string_view file, const zone_check& check)
+{
+    return station_parser(file, check).run(text);
+}
+
+station_list read_station(const std::string& path, const zone_check& check)
+{
+    auto failed = [&](const char* what) {
+        return station_list{{}, path + ": " + what + ": " + std::strerror(errno)};
+    };
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return failed("cannot open the station file");
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return {{}, path + ": cannot read the station file: it is a folder"};
+    }
+    std::string text;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            station_list e = failed("cannot read the station file");
+            ::close(fd);
+            return e;
+        }
+        if (n == 0)
+            break;
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return parse_station(text, path, check);
+}
