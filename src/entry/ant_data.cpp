@@ -3,6 +3,7 @@
 #include "astro/decdeg.h"
 #include "console/console.h"
 #include "console/kybrd.h"
+#include "outage/classic.h"
 #include "base/number.h"
 #include "base/state.h"
 
@@ -68,9 +69,9 @@ taken size_of(const char* entry)
     return {v, true};
 }
 
-double hpbw_of(double size)
+double hpbw_of(double size, double freq)
 {
-    return size == 0.0 ? 0.0 : 5.25 / size;
+    return classic_hpbw(size, freq);
 }
 
 void ant_data(state& st, console& con)
@@ -88,7 +89,7 @@ void ant_data(state& st, console& con)
         case ant_act::number:
             enter_num(st, con, *cmd.item);
             if (cmd.item == &size_item)
-                st.hpbw = hpbw_of(st.size);
+                st.hpbw = hpbw_of(st.size, st.freq);
             break;
         case ant_act::none:
             beep(con);

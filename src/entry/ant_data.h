@@ -20,9 +20,9 @@ taken utc_of(const char* entry);
 // Dish diameter: 1 to 10 metres; refused as 0.0 (not set).
 taken size_of(const char* entry);
 
-// The beamwidth that goes with a dish size: 5.25 / size, 0.0 while the
-// size is not set.
-double hpbw_of(double size);
+// The classic beam that goes with a dish size and a frequency: 5.25 / size
+// at 4 GHz, scaled by 4 / freq; 0.0 while the size is not set.
+double hpbw_of(double size, double freq = 4.0);
 
 // Runs the dialog on the command line until Enter, Esc or Q; every entry
 // takes effect in `st` and on the screen at once.

@@ -1,16 +1,27 @@
 #include "outage/calc_stat.h"
 
-#include "console/console.h"
-#include "outage/table.h"
 #include "base/state.h"
+#include "console/console.h"
+#include "console/format.h"
+#include "outage/classic.h"
+#include "outage/predict.h"
+#include "outage/table.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
 
+constexpr int model_row = 2;
+constexpr int model_width = 68;
 constexpr int point_row = 8;
+constexpr int head_row = 10;
 constexpr int first_row = 13;
 constexpr int row_col = 3;
+
+const char classic_head[] = "|   DATE   | DAY |    DEC    | Start Time | Peak Time  | End Time   | Duration |";
+const char precise_head[] = "|   DATE   | DAY |  PEAK dB  | Start Time | Peak Time  | End Time   | Duration |";
 
 // The four pointing fields of row 8: column and width.
 struct field {
@@ -44,39 +55,129 @@ void keep_results(state& st, const outage_table& t)
     st.ss = h.ss;
 }
 
+// "  HH:MM:SS   " of a time field, or its blanks.
+std::string time_cell(bool shown, long seconds)
+{
+    return shown ? "  " + clock_text(seconds) + "   " : std::string(time_width, ' ');
+}
+
+// The DEC column's heading: PEAK dB when the rows show the degradation.
+void draw_head(const season_result& s, console& con)
+{
+    const bool db = s.model == model_kind::precise && !s.days.empty() && !std::isnan(s.days[0].peak_db);
+    con.gotoxy(1, head_row);
+    con.cputs(db ? precise_head : classic_head);
+}
+
 } // namespace
+
+season_result screen_season(const state& st)
+{
+    return predict_season(query_of(st));
+}
+
+offset_fn clock_of(const state& st)
+{
+    return fixed_offset(st.utc);
+}
+
+row_span screen_rows(const season_result& s)
+{
+    const int n = static_cast<int>(s.days.size());
+    if (s.model == model_kind::classic || n <= table_rows)
+        return {0, std::min(n, table_rows)};
+    const int first = std::clamp(s.central - table_rows / 2, 0, n - table_rows);
+    return {first, table_rows};
+}
+
+std::string format_day(const local_day& l, const outage_day& d, model_kind m)
+{
+    std::string row = l.date.s;
+    row += ' ';
+    if (m == model_kind::precise && !std::isnan(d.peak_db))
+        row += fixed(d.peak_db, 11, 2);
+    else
+        row += fixed(d.sun_dec, 11, 6);
+    row += "  ";
+    row += time_cell(l.window, l.start);
+    row += time_cell(true, l.peak);
+    row += time_cell(l.window, l.end);
+    row += "  " + length_text(l.duration);
+    row.resize(row_width, ' ');
+    return row;
+}
+
+std::string model_line(const state& st, const season_result& s)
+{
+    std::string line = " PRECISE MODEL  " + fixed(st.freq, 0, 2) + " GHz";
+    if (s.complete && s.hpbw > 0.0) {
+        line += "  beam " + fixed(s.hpbw, 0, 2) + "\xF8";
+        if (s.has_table && !s.days.empty())
+            line += "  outage angle " + fixed(s.days[static_cast<std::size_t>(s.central)].alpha, 0, 2) + "\xF8";
+    }
+    line.resize(model_width, ' ');
+    return line;
+}
 
 void calc_stat(state& st, console& con)
 {
-    const outage_table t = calc_table(st.sat_lng, st.ant_lat, st.ant_lng, st.utc, st.hpbw, st.start_date);
-    if (!t.complete) {
+    const season_query q = query_of(st);
+    outage_table t{};
+    season_result s;
+    if (q.model == model_kind::classic) {
+        t = classic_table(q);
+        s = classic_season(q, t);
+    } else {
+        s = predict_season(q);
+    }
+
+    if (s.model == model_kind::precise) {
+        draw_head(s, con);
+        con.gotoxy(1, model_row);
+        con.cputs(model_line(st, s));
+    }
+
+    if (!s.complete) {
         clr_sat_data(con);
         clr_outage(con);
         return;
     }
 
-    st.ant_az = t.ant_az;
-    st.ant_elev = t.ant_elev;
-    st.slant_r = t.slant_r;
-    st.ant_dec = t.ant_dec;
+    st.ant_az = s.look.azimuth;
+    st.ant_elev = s.look.elevation;
+    st.slant_r = s.look.slant_r;
+    st.ant_dec = s.look.dec;
     con.gotoxy(az_field.col, point_row);
-    con.cputs(fixed(t.ant_az, 7, 2));
+    con.cputs(fixed(s.look.azimuth, 7, 2));
     con.gotoxy(elev_field.col, point_row);
-    con.cputs(fixed(t.ant_elev, 7, 2));
+    con.cputs(fixed(s.look.elevation, 7, 2));
     con.gotoxy(range_field.col, point_row);
-    con.cputs(fixed(t.slant_r, 9, 1));
+    con.cputs(fixed(s.look.slant_r, 9, 1));
     con.gotoxy(dec_field.col, point_row);
-    con.cputs(fixed(t.ant_dec, 10, 6));
+    con.cputs(fixed(s.look.dec, 10, 6));
 
     st.jul_days = t.start_day;
-    if (!t.has_table)
+    if (!s.has_table)
         return;   // no season yet: the rows stay as they are
 
-    for (int i = 0; i < table_rows; ++i) {
+    const offset_fn clock = clock_of(st);
+    const row_span span = screen_rows(s);
+    if (span.count < table_rows)
+        clr_outage(con);
+    for (int i = 0; i < span.count; ++i) {
+        const outage_day& d = s.days[static_cast<std::size_t>(span.first + i)];
         con.gotoxy(row_col, first_row + i);
-        con.cputs(format_row(t.rows[i]).s);
+        con.cputs(format_day(local_of(d, s.model, clock), d, s.model));
     }
-    keep_results(st, t);
+    if (q.model == model_kind::classic)
+        keep_results(st, t);
+}
+
+void clr_model(console& con)
+{
+    blank(con, 1, model_row, model_width);
+    con.gotoxy(1, head_row);
+    con.cputs(classic_head);
 }
 
 void clr_sat_data(console& con)

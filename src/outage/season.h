@@ -33,7 +33,8 @@ struct pass_track {
     double dist_km = 0.0;   // precise: the sun's distance from the earth's centre
     double gast0 = 0.0;     // precise: Greenwich apparent sidereal time at t0, radians
     double y = 0.0;         // classic: the declination offset, degrees
-    double x_rate = 0.0;    // classic: degrees a second along the track
+    double x_rate = 0.0;    // classic: degrees a second along the track after the peak
+    double x_rate_before = 0.0; // and before it
 };
 
 struct outage_day {

@@ -6,7 +6,7 @@
 
 namespace {
 
-const char sat_prompt[] = "EDIT <N>ame, <L>ongitude, or <ENTER>:";
+const char sat_prompt[] = "EDIT <N>ame, <L>ongitude, <F>requency, or <ENTER>:";
 const char ant_prompt[] = "EDIT <1> Location, <2> Lat, <3> Lng, <4> UTC/LOC, <5> Size, or <ENTER>:";
 
 struct key_case {

@@ -84,8 +84,8 @@ struct command_case {
 };
 
 const command_case command_cases[] = {
-    {'S', "EDIT <N>ame, <L>ongitude, or <ENTER>:"},
-    {'s', "EDIT <N>ame, <L>ongitude, or <ENTER>:"},
+    {'S', "EDIT <N>ame, <L>ongitude, <F>requency, or <ENTER>:"},
+    {'s', "EDIT <N>ame, <L>ongitude, <F>requency, or <ENTER>:"},
     {'A', "EDIT <1> Location, <2> Lat, <3> Lng, <4> UTC/LOC, <5> Size, or <ENTER>:"},
     {'a', "EDIT <1> Location, <2> Lat, <3> Lng, <4> UTC/LOC, <5> Size, or <ENTER>:"},
     {'O', "ENTER year <1992>:"},

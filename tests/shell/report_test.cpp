@@ -37,6 +37,15 @@ std::vector<std::string> lines(const std::string& text)
     return out;
 }
 
+// The first n comma-separated columns of a CSV line.
+std::string columns(const std::string& line, int n)
+{
+    std::size_t at = 0;
+    for (int i = 0; i < n && at != std::string::npos; ++i)
+        at = line.find(',', at == 0 && i == 0 ? 0 : at + 1);
+    return line.substr(0, at);
+}
+
 std::string rtrim(std::string s)
 {
     while (!s.empty() && s.back() == ' ')
@@ -67,11 +76,19 @@ TEST(csv_report, lists_the_eleven_rows_as_the_table_shows_them)
 {
     std::vector<std::string> csv = lines(make_report(reference_options(output::csv), day));
     ASSERT_EQ(csv.size(), 12u);
-    EXPECT_EQ(csv[0], "date,weekday,sun_declination,start,peak,end,duration,duration_seconds");
-    EXPECT_EQ(csv[1], "1992-02-27,THU,-8.328189,,13:06:50,,00:00,0");
-    EXPECT_EQ(csv[2], "1992-02-28,FRI,-7.951011,13:03:15,13:06:39,13:10:02,06:46,406");
-    EXPECT_EQ(csv[6], "1992-03-03,TUE,-6.424142,12:57:55,13:05:48,13:13:40,15:44,944");
-    EXPECT_EQ(csv[11], "1992-03-08,SUN,-4.482882,,13:04:34,,00:00,0");
+    EXPECT_EQ(csv[0], "date,weekday,sun_declination,start,peak,end,duration,duration_seconds,"
+                      "start_utc,peak_utc,end_utc,least_separation_deg,outage_angle_deg,"
+                      "peak_degradation_db,utc_offset");
+    EXPECT_EQ(columns(csv[1], 8), "1992-02-27,THU,-8.328189,,13:06:50,,00:00,0");
+    EXPECT_EQ(columns(csv[2], 8), "1992-02-28,FRI,-7.951011,13:03:15,13:06:39,13:10:02,06:46,406");
+    EXPECT_EQ(columns(csv[6], 8), "1992-03-03,TUE,-6.424142,12:57:55,13:05:48,13:13:40,15:44,944");
+    EXPECT_EQ(columns(csv[11], 8), "1992-03-08,SUN,-4.482882,,13:04:34,,00:00,0");
+    // The same instants in UTC, the classic separation |dec - ant_dec| and
+    // its beam as the outage angle, and the offset in local minus UTC.
+    EXPECT_EQ(csv[1].substr(columns(csv[1], 8).size()),
+              ",,1992-02-27T18:06:50.4Z,,1.956813,1.750000,,-05:00");
+    EXPECT_EQ(csv[2].substr(columns(csv[2], 8).size()),
+              ",1992-02-28T18:03:15.6Z,1992-02-28T18:06:39.1Z,1992-02-28T18:10:02.4Z,1.579635,1.750000,,-05:00");
 }
 
 TEST(csv_report, counts_the_widest_windows_in_whole_seconds)
@@ -80,7 +97,7 @@ TEST(csv_report, counts_the_widest_windows_in_whole_seconds)
     options opt = reference_options(output::csv);
     opt.positional[5] = "1";
     std::vector<std::string> csv = lines(make_report(opt, day));
-    EXPECT_EQ(csv[1], "1992-02-27,THU,-8.328189,12:44:53,13:06:50,13:28:44,43:50,2630");
+    EXPECT_EQ(columns(csv[1], 8), "1992-02-27,THU,-8.328189,12:44:53,13:06:50,13:28:44,43:50,2630");
 }
 
 TEST(json_report, holds_the_inputs_pointing_data_and_rows)
@@ -90,10 +107,12 @@ TEST(json_report, holds_the_inputs_pointing_data_and_rows)
     EXPECT_NE(json.find("\"location\": \"Wilkes-Barre\""), std::string::npos);
     EXPECT_NE(json.find("\"utc_offset\": 5.0"), std::string::npos);
     EXPECT_NE(json.find("\"azimuth\": 196.066259"), std::string::npos);
-    EXPECT_NE(json.find("\"start_date\": \"1992-02-20\""), std::string::npos);
+    EXPECT_NE(json.find("\"model\": \"classic\", \"frequency_ghz\": 4.000, \"beam_k\": 70.00"), std::string::npos);
     EXPECT_NE(json.find("{\"date\": \"1992-02-27\", \"weekday\": \"THU\", \"sun_declination\": -8.328189, "
                         "\"start\": null, \"peak\": \"13:06:50\", \"end\": null, \"duration\": \"00:00\", "
-                        "\"duration_seconds\": 0},"),
+                        "\"duration_seconds\": 0, \"start_utc\": null, \"peak_utc\": \"1992-02-27T18:06:50.4Z\", "
+                        "\"end_utc\": null, \"least_separation_deg\": 1.956813, \"outage_angle_deg\": 1.750000, "
+                        "\"peak_degradation_db\": null, \"utc_offset\": \"-05:00\"},"),
               std::string::npos)
         << json;
 }

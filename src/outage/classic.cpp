@@ -1,0 +1,76 @@
+#include "outage/classic.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr double day_s = 86400.0;
+constexpr std::int32_t unix_jdn = 2440588;   // Julian Day Number of 1970-01-01
+
+} // namespace
+
+double classic_hpbw(double size_m, double freq_ghz)
+{
+    if (size_m == 0.0 || !(freq_ghz > 0.0))
+        return 0.0;
+    const double at_4ghz = 5.25 / size_m;
+    return freq_ghz == 4.0 ? at_4ghz : at_4ghz * 4.0 / freq_ghz;
+}
+
+outage_table classic_table(const season_query& q)
+{
+    char start[16] = {};
+    if (q.year != 0 && (q.season == 'S' || q.season == 'F'))
+        std::snprintf(start, sizeof start, "%02d/20/%04d", q.season == 'S' ? 2 : 9, q.year % 10000);
+    return calc_table(q.sat_lng, q.ant_lat, q.ant_lng, q.utc, classic_hpbw(q.size, q.freq), start);
+}
+
+season_result classic_season(const season_query& q, const outage_table& t)
+{
+    season_result r;
+    r.model = model_kind::classic;
+    r.complete = t.complete;
+    r.look = {t.ant_az, t.ant_elev, t.slant_r, t.ant_dec};
+    r.hpbw = classic_hpbw(q.size, q.freq);
+    r.has_table = t.has_table;
+    if (!t.has_table)
+        return r;
+    r.days.reserve(table_rows);
+    int central = 0;
+    for (int i = 0; i < table_rows; ++i) {
+        const table_row& row = t.rows[i];
+        const double day0 = static_cast<double>(row.solar_day - 1 - unix_jdn) * day_s;
+        auto instant = [&](double lmt) { return day0 + (lmt + q.utc) * 3600.0; };
+        outage_day d;
+        d.peak = instant(row.peak_lmt);
+        d.window = row.window;
+        d.start = d.end = d.peak;
+        if (row.window) {
+            d.start = instant(row.strt_lmt);
+            d.end = instant(row.end_lmt);
+            if (d.end < d.start)
+                d.end += day_s;
+        }
+        d.least_sep = std::fabs(row.dec - t.ant_dec);
+        d.sun_dec = row.dec;
+        d.alpha = r.hpbw;
+        d.track.t0 = d.peak;
+        d.track.y = row.dec - t.ant_dec;
+        const double chord = std::sqrt(std::fmax(0.0, r.hpbw * r.hpbw - d.track.y * d.track.y));
+        const bool timed = row.window && d.end > d.peak && d.peak > d.start;
+        d.track.x_rate = timed ? chord / (d.end - d.peak) : 360.0 / day_s;
+        d.track.x_rate_before = timed ? chord / (d.peak - d.start) : 360.0 / day_s;
+        r.days.push_back(d);
+        if (d.least_sep < r.days[central].least_sep)
+            central = i;
+    }
+    r.central = central;
+    return r;
+}
+
+sky_offset classic_offset(const pass_track& p, utc_time peak, utc_time t)
+{
+    const double dt = t - peak;
+    return {dt * (dt < 0.0 ? p.x_rate_before : p.x_rate), p.y};
+}

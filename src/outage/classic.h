@@ -1,0 +1,23 @@
+// The classic model's season (outage/table) as the days both models give.
+#pragma once
+
+#include "outage/predict.h"
+#include "outage/table.h"
+
+// The classic beam: 5.25 / size degrees at 4 GHz, scaled as 4 / freq.
+double classic_hpbw(double size_m, double freq_ghz);
+
+// The classic table of the query: its season starts on 20 February or 20
+// September (the year's dates "02/20/YYYY", "09/20/YYYY").
+outage_table classic_table(const season_query& q);
+
+// The eleven rows of a classic table as instants: a row's clock times are
+// local times of the day before its solar day, UTC minus q.utc, so the
+// instants are those times plus q.utc. Separations are |dec - ant_dec|, the
+// outage angle the beam itself.
+season_result classic_season(const season_query& q, const outage_table& t);
+
+// The classic track: y the declination offset, x moving from -chord at the
+// start to +chord at the end (the half chord in satellite longitude of the
+// window), at a turn a day on a day without a window.
+sky_offset classic_offset(const pass_track& p, utc_time peak, utc_time t);

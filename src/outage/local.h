@@ -1,0 +1,43 @@
+// A season's days in the station's local time: dates, clock times and
+// lengths as the screen and the reports show them, made once for both
+// models from their UTC instants.
+#pragma once
+
+#include "astro/calendar.h"
+#include "outage/season.h"
+
+#include <functional>
+#include <string>
+
+// The offset of the station's clock at an instant: local minus UTC, seconds.
+using offset_fn = std::function<double(utc_time)>;
+
+// A fixed clock: utc_hours is UTC minus local time, the program's sign.
+offset_fn fixed_offset(double utc_hours);
+
+struct local_day {
+    std::int32_t jdn = 0;        // Julian Day Number of the local date of the peak
+    date_text date{};            // "MM/DD/YY   DDD"
+    double offset = 0.0;         // local minus UTC at the peak, seconds
+    bool window = false;
+    long start = 0, peak = 0, end = 0;   // local clock, whole seconds since the local date's midnight
+    long duration = 0;           // whole seconds
+};
+
+// The local day of d under `offset`. The classic model's clock times are
+// truncated to the second, as its table always was; the precise model's are
+// rounded. A window that runs over local midnight keeps its true length,
+// and its times are clock times of their own days.
+local_day local_of(const outage_day& d, model_kind m, const offset_fn& offset);
+
+// "HH:MM:SS" of a clock time in seconds (taken within its day).
+std::string clock_text(long seconds);
+// "MM:SS" of a length: whole minutes (more than 59 when it lasts an hour
+// or more) and seconds.
+std::string length_text(long seconds);
+// "YYYY-MM-DD" of a Julian Day Number.
+std::string iso_date(std::int32_t jdn);
+// ISO 8601 UTC with tenths: "YYYY-MM-DDTHH:MM:SS.sZ".
+std::string iso_utc(utc_time t);
+// "+HH:MM" or "-HH:MM" of an offset in seconds (local minus UTC).
+std::string offset_text(double seconds);

@@ -1,0 +1,49 @@
+#include "outage/predict.h"
+
+#include "outage/classic.h"
+#include "outage/precise.h"
+
+#include <cmath>
+#include <cstring>
+
+season_result predict_season(const season_query& q)
+{
+    if (q.model == model_kind::precise)
+        return precise_season(q);
+    return classic_season(q, classic_table(q));
+}
+
+season_query query_of(const state& st)
+{
+    season_query q;
+    q.model = st.model;
+    q.sat_lng = st.sat_lng;
+    q.ant_lat = st.ant_lat;
+    q.ant_lng = st.ant_lng;
+    q.height = st.height;
+    q.size = st.size;
+    q.freq = st.freq;
+    q.beam_k = st.beam_k;
+    q.utc = st.utc;
+    q.noise = {st.tsys, st.feed_loss, st.threshold, st.sun_temp};
+    const std::int32_t start = date_to_julian(st.start_date);
+    if (start != 0) {
+        const civil_date c = julian_to_civil(start);
+        q.year = static_cast<int>(c.year);
+        q.season = c.month <= 6 ? 'S' : 'F';
+    }
+    return q;
+}
+
+sky_offset track_at(const season_result& s, const outage_day& d, utc_time t)
+{
+    if (s.model == model_kind::precise)
+        return precise_offset(s, d.track, t);
+    return classic_offset(d.track, d.peak, t);
+}
+
+double separation_at(const season_result& s, const outage_day& d, utc_time t)
+{
+    const sky_offset o = track_at(s, d, t);
+    return std::hypot(o.x, o.y);
+}
