@@ -1,7 +1,7 @@
 #include "schedule/ics.h"
 
 #include "console/format.h"
-#include "schedule/civil.h"
+#include "outage/local.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,10 +11,16 @@
 
 namespace {
 
-void put2(std::string& s, long long v)
+constexpr std::int32_t unix_jdn = 2440588;   // Julian Day Number of 1970-01-01
+
+// The day since 1970 and the second within it of whole seconds since 1970.
+std::int32_t day_of(long long s)
 {
-    s.push_back(static_cast<char>('0' + v / 10 % 10));
-    s.push_back(static_cast<char>('0' + v % 10));
+    return static_cast<std::int32_t>(s >= 0 ? s / 86400 : -((-s + 86399) / 86400));
+}
+long second_of_day(long long s)
+{
+    return static_cast<long>(s - static_cast<long long>(day_of(s)) * 86400);
 }
 
 // 64-bit FNV-1a (Fowler, Noll and Vo), offset basis and prime as published.
@@ -41,8 +47,8 @@ std::string length_prefixed(std::string_view s)
     return std::to_string(s.size()) + ":" + std::string(s);
 }
 
-// "11 min 27 s", "45 s", "1 h 02 min 05 s" of a length in seconds.
-std::string length_text(double seconds)
+// "11 min 27 s", "45 s", "1 h 2 min 5 s" of a length in seconds.
+std::string spoken_length(double seconds)
 {
     long long s = std::llround(seconds < 0 ? 0.0 : seconds);
     std::string out;
@@ -116,18 +122,10 @@ std::string ics_uid(std::string_view dish, std::string_view satellite, std::stri
 std::string ics_time(utc_time t)
 {
     const long long s = std::llround(t);
-    const civil_time c = civil_of(s);
-    std::string out;
-    put2(out, c.year / 100);
-    put2(out, c.year % 100);
-    put2(out, c.month);
-    put2(out, c.day);
-    out += 'T';
-    put2(out, c.hour);
-    put2(out, c.minute);
-    put2(out, c.second);
-    out += 'Z';
-    return out;
+    const std::string date = iso_date(day_of(s) + unix_jdn);   // YYYY-MM-DD
+    const std::string clock = clock_text(second_of_day(s));   // hh:mm:ss
+    return date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2) + "T" + clock.substr(0, 2) +
+           clock.substr(3, 2) + clock.substr(6, 2) + "Z";
 }
 
 std::string ics_calendar(const std::vector<ics_event>& events, const ics_options& opt)
@@ -151,8 +149,8 @@ std::string ics_calendar(const std::vector<ics_event>& events, const ics_options
         const std::string summary = "Sun outage: " + e.dish + " on " + e.satellite;
         std::string desc = "Dish " + e.dish + ", satellite " + e.satellite + ".\n";
         desc += "Peak " + e.date + " " + e.peak_local + " local (UTC" + e.utc_offset + "), " +
-                clock_text_of(std::llround(e.peak)) + " UTC.\n";
-        desc += "Outage " + length_text(e.window_seconds) + ".\n";
+                clock_text(second_of_day(std::llround(e.peak))) + " UTC.\n";
+        desc += "Outage " + spoken_length(e.window_seconds) + ".\n";
         desc += std::isnan(e.peak_db) ? std::string("Degradation at the peak not computed.")
                                       : "Degradation at the peak " + fixed(e.peak_db, 0, 1) + " dB.";
         if (e.pad_minutes > 0)

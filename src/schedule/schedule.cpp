@@ -1,7 +1,6 @@
 #include "schedule/schedule.h"
 
 #include "console/format.h"
-#include "schedule/civil.h"
 #include "schedule/progress.h"
 
 #include <algorithm>
@@ -66,29 +65,18 @@ std::string json_string(const std::string& s)
     return out + "\"";
 }
 
-std::string sep_text(double deg) { return fixed(deg, 0, 4); }
+std::string sep_text(double deg) { return fixed(deg, 0, 6); }
 std::string db_text(double db) { return fixed(db, 0, 2); }
 
 } // namespace
 
-int fixed_offset(const dish_row& dish, utc_time)
+offset_fn utc_clock(const dish_row& dish)
 {
-    return static_cast<int>(std::lround(-dish.q.utc * 3600.0));
-}
-
-std::string iso_utc(utc_time t)
-{
-    const long long tenths = std::llround(t * 10.0);
-    long long s = tenths / 10, f = tenths % 10;
-    if (f < 0) {
-        f += 10;
-        --s;
-    }
-    return date_text_of(s) + "T" + clock_text_of(s) + "." + static_cast<char>('0' + f) + "Z";
+    return fixed_offset(dish.q.utc);
 }
 
 station_schedule make_schedule(const std::vector<dish_row>& dishes, const schedule_params& p,
-                               const predict_fn& predict, const offset_fn& offset, progress* bar)
+                               const predict_fn& predict, const dish_clock& clock, progress* bar)
 {
     station_schedule out;
     if (p.from < 1950 || p.to > 2050 || p.from > p.to) {
@@ -149,28 +137,28 @@ station_schedule make_schedule(const std::vector<dish_row>& dishes, const schedu
                                    " degrees); it has no outages in the schedule");
             continue;
         }
+        const offset_fn offset = clock(d);
         for (std::size_t k = i * per_dish; k < (i + 1) * per_dish; ++k)
             for (const outage_day& day : done[k].days) {
+                outage_day wide = day;
+                wide.start -= pad;
+                wide.end += pad;
+                const local_day l = local_of(wide, p.model, offset);
                 schedule_row r;
                 r.dish = d.dish;
                 r.satellite = d.satellite;
-                r.start_utc = day.start - pad;
-                r.peak_utc = day.peak;
-                r.end_utc = day.end + pad;
+                r.date = iso_date(l.jdn);
+                r.start = clock_text(l.start);
+                r.peak = clock_text(l.peak);
+                r.end = clock_text(l.end);
+                r.utc_offset = offset_text(l.offset);
+                r.duration_seconds = l.duration;
+                r.start_utc = wide.start;
+                r.peak_utc = wide.peak;
+                r.end_utc = wide.end;
                 r.window_seconds = day.end - day.start;
                 r.least_sep = day.least_sep;
                 r.peak_db = day.peak_db;
-                const long long s = std::llround(r.start_utc), pk = std::llround(r.peak_utc),
-                                e = std::llround(r.end_utc);
-                const int off_s = offset(d, static_cast<double>(s));
-                const int off_p = offset(d, static_cast<double>(pk));
-                const int off_e = offset(d, static_cast<double>(e));
-                r.date = date_text_of(pk + off_p);
-                r.start = clock_text_of(s + off_s);
-                r.peak = clock_text_of(pk + off_p);
-                r.end = clock_text_of(e + off_e);
-                r.utc_offset = offset_text(off_p);
-                r.duration_seconds = e - s;
                 out.rows.push_back(std::move(r));
             }
     }

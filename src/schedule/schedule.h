@@ -3,6 +3,7 @@
 // spreadsheet (CSV), for automation (JSON) and for a calendar (iCalendar).
 #pragma once
 
+#include "outage/local.h"
 #include "outage/predict.h"
 #include "schedule/ics.h"
 #include "schedule/station_file.h"
@@ -13,13 +14,14 @@
 
 class progress;
 
-// The dish's clock at UTC instant t: local time minus UTC, seconds (-14400
-// for a clock four hours behind UTC). Called from one thread only.
-using offset_fn = std::function<int(const dish_row& dish, utc_time t)>;
+// The clock of a dish (outage/local's offset_fn: local minus UTC, seconds,
+// at an instant): that of its zone, or the fixed one of its utc. Called
+// once a dish, from one thread only.
+using dish_clock = std::function<offset_fn(const dish_row& dish)>;
 
-// The offset of a row's fixed utc (UTC minus local time, hours):
-// -utc * 3600, to the nearest second, whatever the instant.
-int fixed_offset(const dish_row& dish, utc_time t);
+// The fixed clock of a row's utc (UTC minus local time, hours), whatever its
+// zone: fixed_offset(dish.q.utc).
+offset_fn utc_clock(const dish_row& dish);
 
 // The model's answer to one query: predict_season, or a stand-in for tests.
 // Called from several threads at once.
@@ -38,10 +40,10 @@ struct schedule_row {
     std::string date;            // the local date of the peak, "YYYY-MM-DD"
     std::string start, peak, end;// local clock times, "hh:mm:ss", each at its own instant's offset
     std::string utc_offset;      // the offset at the peak, "-04:00"
+    long duration_seconds = 0;   // end minus start, whole seconds
     utc_time start_utc = 0.0;    // the window, widened by the pad
     utc_time peak_utc = 0.0;
     utc_time end_utc = 0.0;
-    long long duration_seconds = 0; // end minus start, both to the nearest second
     double window_seconds = 0.0; // the window's own length, before the pad
     double least_sep = 0.0;      // the least separation of the sun from the satellite, degrees
     double peak_db = NAN;        // degradation at the peak, dB; NaN: not computed
@@ -55,19 +57,18 @@ struct station_schedule {
 
 // Every window of every dish: for each year from..to and both seasons, the
 // model's days with a window (days = 0: all of the season's), widened by
-// the pad. The dish-seasons are computed on `threads` threads; the result
+// the pad. Dates, clock times and durations are those of outage/local
+// (local_of) for the widened window, as the single-dish reports give them. The dish-seasons are computed on `threads` threads; the result
 // does not depend on how many. A dish whose satellite is below its horizon
 // (elevation <= 0) gives a warning and no rows, and the others go on. The
 // bar, when given, counts the dish-seasons. An exception thrown by `predict`
 // comes out of make_schedule once every thread has stopped.
 station_schedule make_schedule(const std::vector<dish_row>& dishes, const schedule_params& p,
-                               const predict_fn& predict, const offset_fn& offset,
+                               const predict_fn& predict, const dish_clock& clock,
                                progress* bar = nullptr);
 
-// An instant as ISO 8601 in UTC to a tenth of a second: "2027-03-01T18:06:27.4Z".
-std::string iso_utc(utc_time t);
-
-// The rows as CSV (RFC 4180, LF line ends), with the header
+// The rows as CSV (RFC 4180, LF line ends; instants as outage/local's
+// iso_utc, to a tenth of a second), with the header
 // dish,satellite,date,start,peak,end,duration_seconds,utc_offset,start_utc,
 // peak_utc,end_utc,least_separation_deg,peak_degradation_db. A name holding a
 // comma, a quote or a line end is quoted; an unknown degradation is empty.

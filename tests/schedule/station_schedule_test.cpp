@@ -1,0 +1,135 @@
+// The schedule of a real station file by the real models: row for row what
+// the single-dish reports give for the same dishes and seasons.
+#include "schedule/schedule.h"
+#include "shell/options.h"
+#include "shell/report.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+namespace {
+
+// Four dishes: a quoted name that holds a comma, one position in degrees,
+// minutes and seconds, two clocks, a blank line; and a fifth whose
+// satellite is below its horizon.
+const char station[] =
+    "dish,satellite,sat_lng,lat,lng,size,utc,freq,height\n"
+    "\"Wilkes-Barre, north\",SAT 87W,87,41.07,76.2858,3,5,,\n"
+    "Wilkes-Barre DMS,SAT 87W,87,410412,761708.88,2.4,5,11.95,200\n"
+    "\n"
+    "Denver,G-19,101,39.74,104.99,1.2,7,12,1600\n"
+    "Sydney,Opt D3,-156,-33.87,-151.21,9,-10,,\n"
+    "Tokyo,SAT 87W,87,35.68,-139.69,3,-9,,\n";
+
+std::vector<std::string> split(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::string f;
+    std::istringstream in(line);
+    while (std::getline(in, f, ','))
+        out.push_back(f);
+    if (!line.empty() && line.back() == ',')
+        out.emplace_back();
+    return out;
+}
+
+// The six arguments of each dish's single-dish run, typed as in the file.
+const std::map<std::string, std::vector<std::string>> typed = {
+    {"Wilkes-Barre, north", {"87", "SAT 87W", "X", "41.07", "76.2858", "3"}},
+    {"Wilkes-Barre DMS", {"87", "SAT 87W", "X", "410412", "761708.88", "2.4"}},
+    {"Denver", {"101", "G-19", "X", "39.74", "104.99", "1.2"}},
+    {"Sydney", {"-156", "Opt D3", "X", "-33.87", "-151.21", "9"}},
+};
+
+// The window rows of the single-dish CSV report of `d`, as the schedule's
+// CSV columns after the names.
+std::vector<std::string> report_rows(const dish_row& d, model_kind model, int year, char season)
+{
+    options opt;
+    opt.out = output::csv;
+    opt.has_utc = true;
+    opt.utc = d.q.utc;
+    opt.has_model = true;
+    opt.model = model;
+    opt.has_freq = true;
+    opt.freq = d.q.freq;
+    opt.height = d.q.height;
+    opt.year = year;
+    opt.season = season;
+    opt.positional = typed.at(d.dish);
+    std::istringstream in(make_report(opt, {2027, 1, 1}));
+    std::vector<std::string> out;
+    std::string line;
+    std::getline(in, line);   // the header
+    while (std::getline(in, line)) {
+        std::vector<std::string> f = split(line);
+        if (f.size() != 15 || f[3].empty())
+            continue;   // a day without a window
+        out.push_back(f[0] + ',' + f[3] + ',' + f[4] + ',' + f[5] + ',' + f[7] + ',' + f[14] + ',' + f[8] + ',' +
+                      f[9] + ',' + f[10] + ',' + f[11] + ',' + f[13]);
+    }
+    return out;
+}
+
+class station_schedule_of : public testing::TestWithParam<model_kind> {};
+
+TEST_P(station_schedule_of, matches_the_single_dish_reports_row_for_row)
+{
+    const model_kind model = GetParam();
+    station_list st = parse_station(station, "station.csv", zone_check());
+    ASSERT_TRUE(st.ok()) << st.error;
+    ASSERT_EQ(st.rows.size(), 5u);
+    schedule_params p;
+    p.from = 2026;
+    p.to = 2027;
+    p.model = model;
+    station_schedule s = make_schedule(st.rows, p, predict_season, utc_clock);
+    ASSERT_EQ(s.error, "");
+    ASSERT_EQ(s.warnings.size(), 1u);
+    EXPECT_EQ(s.warnings[0].rfind("line 7: dish Tokyo: satellite SAT 87W is below the horizon", 0), 0u)
+        << s.warnings[0];
+
+    // The schedule's own rows, dish by dish, in the CSV's words.
+    std::map<std::string, std::vector<std::string>> got;
+    std::istringstream csv(schedule_csv(s.rows));
+    std::string line;
+    std::getline(csv, line);
+    for (const schedule_row& r : s.rows) {
+        std::getline(csv, line);
+        std::vector<std::string> f = split(line);
+        ASSERT_GE(f.size(), 13u) << line;
+        std::string rest;
+        for (std::size_t i = f.size() - 11; i < f.size(); ++i)
+            rest += (rest.empty() ? "" : ",") + f[i];
+        got[r.dish].push_back(rest);
+    }
+    EXPECT_EQ(got.count("Tokyo"), 0u);
+    for (std::size_t i = 0; i + 1 < s.rows.size(); ++i)
+        EXPECT_LE(s.rows[i].start_utc, s.rows[i + 1].start_utc) << i;
+
+    std::size_t total = 0;
+    for (const dish_row& d : st.rows) {
+        if (d.dish == "Tokyo")
+            continue;
+        std::vector<std::string> want;
+        for (int y : {2026, 2027})
+            for (char season : {'S', 'F'})
+                for (const std::string& r : report_rows(d, model, y, season))
+                    want.push_back(r);
+        // The schedule orders by start; one dish's windows come in the same
+        // order as the seasons' days.
+        EXPECT_EQ(got[d.dish], want) << d.dish;
+        EXPECT_GE(want.size(), 8u) << d.dish;
+        total += want.size();
+    }
+    EXPECT_EQ(total, s.rows.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(models, station_schedule_of, testing::Values(model_kind::precise, model_kind::classic),
+                         [](const testing::TestParamInfo<model_kind>& i) {
+                             return i.param == model_kind::precise ? "precise" : "classic";
+                         });
+
+} // namespace
