@@ -1,25 +1,37 @@
 #!/usr/bin/env bash
-# Builds the fuzz target with clang and runs it.
-#   scripts/fuzz.sh            a short fixed run over the committed corpus (the test command's)
-#   scripts/fuzz.sh 600        ten minutes of new inputs; finds land in tests/fuzz/crash-*
-#   scripts/fuzz.sh 600 8      the same in 8 processes at once
+# Builds the fuzz targets with clang and runs them: fuzz_session drives the
+# whole program with keys and arguments, fuzz_station reads station files.
+#   scripts/fuzz.sh                  a short fixed run of each over its committed corpus (the test command's)
+#   scripts/fuzz.sh 600              ten minutes of new inputs for each; finds land in tests/fuzz/crash-*
+#   scripts/fuzz.sh 600 8            the same in 8 processes at once
+#   scripts/fuzz.sh 600 8 station    only one target: session or station
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
 seconds=${1:-}
 procs=${2:-1}
+only=${3:-}
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DHELIOTAB_FUZZ=ON -DHELIOTAB_SANITIZE=ON \
     -DHELIOTAB_TESTS=OFF -DHELIOTAB_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target fuzz_session
-# The committed corpus is only read; new inputs go to a scratch copy.
+cmake --build build-fuzz -j"$(nproc)" --target fuzz_session fuzz_station
+# The committed corpora are only read; new inputs go to scratch copies.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-mkdir "$scratch/corpus"
-cp "$top"/tests/fuzz/corpus/* "$scratch/corpus"/
 export TMPDIR=$scratch   # the files the fuzzed captures write go there too
-if [ -z "$seconds" ]; then
-    "$top"/build-fuzz/fuzz_session -seed=1 -runs=5000 -max_len=512 -artifact_prefix="$top/tests/fuzz/" "$scratch/corpus"
-else
-    "$top"/build-fuzz/fuzz_session -max_total_time="$seconds" -max_len=512 -print_final_stats=1 -fork="$procs" \
-        -artifact_prefix="$top/tests/fuzz/" "$scratch/corpus" "$top/tests/fuzz/corpus"
-fi
+
+# fuzz NAME CORPUS MAX_LEN RUNS: one target, a fixed number of runs or the given time.
+fuzz() {
+    local name=$1 corpus=$2 max_len=$3 runs=$4
+    [ -z "$only" ] || [ "$only" = "$name" ] || return 0
+    mkdir "$scratch/$name"
+    cp "$top/tests/fuzz/$corpus"/* "$scratch/$name"/
+    if [ -z "$seconds" ]; then
+        "$top/build-fuzz/fuzz_$name" -seed=1 -runs="$runs" -max_len="$max_len" -artifact_prefix="$top/tests/fuzz/" \
+            "$scratch/$name"
+    else
+        "$top/build-fuzz/fuzz_$name" -max_total_time="$seconds" -max_len="$max_len" -print_final_stats=1 \
+            -fork="$procs" -artifact_prefix="$top/tests/fuzz/" "$scratch/$name" "$top/tests/fuzz/$corpus"
+    fi
+}
+fuzz session corpus 512 5000
+fuzz station station_corpus 2048 5000

@@ -124,6 +124,7 @@ station_schedule make_schedule(const std::vector<dish_row>& dishes, const schedu
             std::rethrow_exception(w.failed);
 
     const double pad = p.pad_minutes * 60.0;
+    std::vector<std::size_t> dish_of;   // the dish of each row
     for (std::size_t i = 0; i < dishes.size(); ++i) {
         const dish_row& d = dishes[i];
         const season_windows& first = done[i * per_dish];
@@ -160,13 +161,40 @@ station_schedule make_schedule(const std::vector<dish_row>& dishes, const schedu
                 r.least_sep = day.least_sep;
                 r.peak_db = day.peak_db;
                 out.rows.push_back(std::move(r));
+                dish_of.push_back(i);
             }
     }
-    std::stable_sort(out.rows.begin(), out.rows.end(), [](const schedule_row& a, const schedule_row& b) {
-        if (a.start_utc != b.start_utc)
-            return a.start_utc < b.start_utc;
-        return a.dish < b.dish;
+    // Order by start, then by dish name: sort keys, then move the rows once.
+    std::vector<std::size_t> rank(dishes.size());   // of each dish's name among the names
+    {
+        std::vector<std::size_t> by_name(dishes.size());
+        for (std::size_t i = 0; i < by_name.size(); ++i)
+            by_name[i] = i;
+        std::sort(by_name.begin(), by_name.end(),
+                  [&](std::size_t a, std::size_t b) { return dishes[a].dish < dishes[b].dish; });
+        for (std::size_t i = 0; i < by_name.size(); ++i)
+            rank[by_name[i]] = i;
+    }
+    struct key {
+        double start;
+        std::size_t rank, at;
+    };
+    std::vector<key> keys;
+    keys.reserve(out.rows.size());
+    for (std::size_t i = 0; i < out.rows.size(); ++i)
+        keys.push_back({out.rows[i].start_utc, rank[dish_of[i]], i});
+    std::sort(keys.begin(), keys.end(), [](const key& a, const key& b) {
+        if (a.start != b.start)
+            return a.start < b.start;
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        return a.at < b.at;
     });
+    std::vector<schedule_row> sorted;
+    sorted.reserve(out.rows.size());
+    for (const key& k : keys)
+        sorted.push_back(std::move(out.rows[k.at]));
+    out.rows = std::move(sorted);
     return out;
 }
 
@@ -174,11 +202,20 @@ std::string schedule_csv(const std::vector<schedule_row>& rows)
 {
     std::string out = "dish,satellite,date,start,peak,end,duration_seconds,utc_offset,start_utc,peak_utc,end_utc,"
                       "least_separation_deg,peak_degradation_db\n";
+    out.reserve(out.size() + rows.size() * 160);
     for (const schedule_row& r : rows) {
-        out += quoted_csv(r.dish) + ',' + quoted_csv(r.satellite) + ',' + r.date + ',' + r.start + ',' + r.peak +
-               ',' + r.end + ',' + std::to_string(r.duration_seconds) + ',' + r.utc_offset + ',' +
-               iso_utc(r.start_utc) + ',' + iso_utc(r.peak_utc) + ',' + iso_utc(r.end_utc) + ',' +
-               sep_text(r.least_sep) + ',' + (std::isnan(r.peak_db) ? std::string() : db_text(r.peak_db)) + '\n';
+        for (const std::string* f : {&r.dish, &r.satellite})
+            (out += quoted_csv(*f)) += ',';
+        for (const std::string* f : {&r.date, &r.start, &r.peak, &r.end})
+            (out += *f) += ',';
+        (out += std::to_string(r.duration_seconds)) += ',';
+        (out += r.utc_offset) += ',';
+        for (utc_time t : {r.start_utc, r.peak_utc, r.end_utc})
+            (out += iso_utc(t)) += ',';
+        (out += sep_text(r.least_sep)) += ',';
+        if (!std::isnan(r.peak_db))
+            out += db_text(r.peak_db);
+        out += '\n';
     }
     return out;
 }

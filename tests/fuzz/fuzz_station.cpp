@@ -1,0 +1,84 @@
+// Reads arbitrary bytes as a station file and checks what must hold
+// whatever the file says: no crash; a file that is read gives rows whose
+// values are all in their ranges and whose dish names are unique; a file
+// that is refused is refused with a message that names the line.
+#include "schedule/station_file.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace {
+
+[[noreturn]] void broken(const char* what, const std::string& detail = {})
+{
+    std::fprintf(stderr, "invariant broken: %s %s\n", what, detail.c_str());
+    std::abort();
+}
+
+bool within(double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
+
+std::string known(std::string_view name)
+{
+    return name == "America/New_York" || name == "UTC" ? "" : "unknown zone";
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const station_list s = parse_station(text, "fuzz.csv", known);
+    if (!s.ok()) {
+        if (!s.rows.empty())
+            broken("no rows from a refused file");
+        if (s.error.rfind("fuzz.csv: line ", 0) != 0)
+            broken("the message names the file and the line:", s.error);
+        return 0;
+    }
+    if (s.rows.empty())
+        broken("a file that is read has rows");
+    std::set<std::string> names;
+    for (const dish_row& d : s.rows) {
+        const season_query& q = d.q;
+        if (d.dish.empty() || d.satellite.empty())
+            broken("names not empty");
+        if (!names.insert(d.dish).second)
+            broken("dish names unique:", d.dish);
+        for (const std::string* n : {&d.dish, &d.satellite, &d.zone})
+            for (unsigned char c : *n)
+                if (c < 0x20 || c == 0x7F)
+                    broken("no control characters in names");
+        if (!within(q.sat_lng, -180, 180) || q.sat_lng == 0.0)
+            broken("sat_lng in range");
+        if (!within(q.ant_lat, -90, 90) || q.ant_lat == 0.0)
+            broken("lat in range");
+        if (!within(q.ant_lng, -180, 180) || q.ant_lng == 0.0)
+            broken("lng in range");
+        if (!within(q.size, 0.3, 20))
+            broken("size in range");
+        if (!within(q.height, -500, 9000))
+            broken("height in range");
+        if (!within(q.freq, 1, 60))
+            broken("freq in range");
+        if (!within(q.beam_k, 50, 80))
+            broken("k in range");
+        if (!within(q.utc, -12, 12) || (!d.zone.empty() && q.utc != 0.0))
+            broken("utc in range, and 0 with a zone");
+        if (!d.zone.empty() && !known(d.zone).empty())
+            broken("only known zones");
+        if (!within(q.noise.tsys, 20, 2000))
+            broken("tsys in range");
+        if (!within(q.noise.feed_loss, 0, 3))
+            broken("feed_loss in range");
+        if (!(q.noise.threshold == 0.0 || within(q.noise.threshold, 0.1, 30)))
+            broken("threshold in range");
+        if (d.line < 2)
+            broken("rows come after the header");
+    }
+    return 0;
+}
