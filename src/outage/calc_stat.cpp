@@ -16,7 +16,7 @@ namespace {
 constexpr int model_row = 2;
 constexpr int model_width = 68;
 constexpr int point_row = 8;
-constexpr int head_row = 10;
+constexpr int head_row = 11;
 constexpr int first_row = 13;
 constexpr int row_col = 3;
 

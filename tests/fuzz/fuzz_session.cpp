@@ -14,6 +14,7 @@
 #include "shell/options.h"
 #include "shell/report.h"
 #include "base/state.h"
+#include "entry/ant_data.h"
 
 #include <cmath>
 #include <cstdint>
@@ -46,7 +47,7 @@ bool valid_season(const char* d)
 
 bool finite_state(const state& st)
 {
-    const double v[] = {st.sat_lng, st.ant_lat, st.ant_lng, st.utc,     st.size,    st.hpbw,
+    const double v[] = {st.sat_lng, st.ant_lat, st.ant_lng, st.utc,     st.size,    st.hpbw, st.freq,
                         st.ant_az,  st.ant_elev, st.slant_r, st.ant_dec, st.dec,     st.eqt,
                         st.lha,     st.lmt,     st.hrs,     st.strt_lmt, st.end_lmt, st.dur_lmt};
     for (double x : v)
@@ -84,8 +85,12 @@ private:
     void check(const screen& s) const
     {
         const state& st = st_;
-        if (!(st.size == 0.0 ? st.hpbw == 0.0 : st.hpbw == 5.25 / st.size))
-            broken("hpbw follows size");
+        if (st.hpbw != hpbw_of(st.size, st.freq))
+            broken("hpbw follows size and frequency");
+        if (!(st.freq == 0.0 || (st.freq >= 1.0 && st.freq <= 60.0)))
+            broken("frequency in range");
+        if (st.model != model_kind::classic && st.model != model_kind::precise)
+            broken("a known model");
         if (!(st.ant_lat == 0.0 || (st.ant_lat >= -90.0 && st.ant_lat <= 90.0)))
             broken("latitude in range");
         if (!(st.ant_lng == 0.0 || (st.ant_lng >= -180.0 && st.ant_lng <= 180.0)))
@@ -159,11 +164,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
     if (!p.error.empty() || p.opt.help || p.opt.version)
         return 0;   // the program says so and ends
-    if (p.opt.out != output::screen) {
+    if (p.opt.out == output::print || p.opt.out == output::csv || p.opt.out == output::json) {
         if (check_positional(p.opt.positional).empty() && check_complete(p.opt).empty())
             (void)make_report(p.opt, {1992, 2, 27});
         return 0;
     }
+    if (p.opt.out != output::screen)
+        return 0;   // files: the station file has a target of its own
     console con(term);
     try {
         run(st, con, p.opt);
