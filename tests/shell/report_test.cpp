@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -115,6 +116,25 @@ TEST(json_report, holds_the_inputs_pointing_data_and_rows)
                         "\"peak_degradation_db\": null, \"utc_offset\": \"-05:00\"},"),
               std::string::npos)
         << json;
+}
+
+// Numbers are fixed notation, also where a printf %g would give an
+// exponent: a declination of nearly nothing, on the satellite's meridian
+// nearly on the equator.
+TEST(json_report, writes_no_exponent)
+{
+    for (model_kind m : {model_kind::classic, model_kind::precise}) {
+        options opt = reference_options(output::json);
+        opt.positional[3] = "0.0000001";
+        opt.positional[4] = "87";
+        opt.has_model = true;
+        opt.model = m;
+        const std::string json = make_report(opt, day);
+        for (std::size_t i = 1; i + 1 < json.size(); ++i)
+            if ((json[i] == 'e' || json[i] == 'E') && std::isdigit(static_cast<unsigned char>(json[i - 1])))
+                ADD_FAILURE() << "an exponent at " << json.substr(i - 10, 20);
+        EXPECT_NE(json.find("\"declination\": 0.000000}"), std::string::npos) << json;
+    }
 }
 
 TEST(json_report, escapes_what_json_must_escape)
