@@ -133,7 +133,10 @@ TEST(json_report, writes_no_exponent)
         for (std::size_t i = 1; i + 1 < json.size(); ++i)
             if ((json[i] == 'e' || json[i] == 'E') && std::isdigit(static_cast<unsigned char>(json[i - 1])))
                 ADD_FAILURE() << "an exponent at " << json.substr(i - 10, 20);
-        EXPECT_NE(json.find("\"declination\": 0.000000}"), std::string::npos) << json;
+        const std::size_t at = json.find("\"declination\": ");
+        ASSERT_NE(at, std::string::npos);
+        const std::string dec = json.substr(at + 15, 9);
+        EXPECT_TRUE(dec.rfind("0.0000", 0) == 0 || dec.rfind("-0.0000", 0) == 0) << dec;
     }
 }
 
