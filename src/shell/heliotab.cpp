@@ -258,6 +258,8 @@ void apply_options(state& st, console& con, const options& opt)
         st.utc = opt.utc;
         put_at(con, 67, 5, fixed(st.utc, 6, 1) + " hr");
     }
+    if (!opt.tz.empty())
+        std::snprintf(st.zone, sizeof st.zone, "%s", opt.tz.c_str());
     if (opt.has_model)
         st.model = opt.model;
     if (opt.has_freq) {

@@ -15,6 +15,7 @@
 #include "shell/report.h"
 #include "base/state.h"
 #include "entry/ant_data.h"
+#include "zone/zone.h"
 
 #include <cmath>
 #include <cstdint>
@@ -97,7 +98,14 @@ private:
             broken("longitude in range");
         if (!(st.size == 0.0 || (st.size >= 1.0 && st.size <= 10.0)))
             broken("size in range");
-        if (!(st.utc >= -12.0 && st.utc <= 12.0))
+        if (std::memchr(st.zone, '\0', sizeof st.zone) == nullptr)
+            broken("zone NUL-terminated");
+        if (st.zone[0] != '\0' && !find_zone(st.zone).z)
+            broken("zone empty or known to the database");
+        // Typed hours go from -12 to 12; the zones in use run from 12
+        // hours behind UTC to 14 ahead.
+        const double utc_lo = st.zone[0] == '\0' ? -12.0 : -14.0;
+        if (!(st.utc >= utc_lo && st.utc <= 12.0))
             broken("utc in range");
         if (!valid_season(st.start_date))
             broken("start date a season date");
