@@ -10,6 +10,7 @@
 // key without a character.
 #include "console/console.h"
 #include "console/script_term.h"
+#include "entry/noise_data.h"
 #include "shell/heliotab.h"
 #include "shell/options.h"
 #include "shell/report.h"
@@ -50,7 +51,8 @@ bool finite_state(const state& st)
 {
     const double v[] = {st.sat_lng, st.ant_lat, st.ant_lng, st.utc,     st.size,    st.hpbw, st.freq,
                         st.ant_az,  st.ant_elev, st.slant_r, st.ant_dec, st.dec,     st.eqt,
-                        st.lha,     st.lmt,     st.hrs,     st.strt_lmt, st.end_lmt, st.dur_lmt};
+                        st.lha,     st.lmt,     st.hrs,     st.strt_lmt, st.end_lmt, st.dur_lmt,
+                        st.tsys,    st.feed_loss, st.threshold, st.sun_temp};
     for (double x : v)
         if (!std::isfinite(x))
             return false;
@@ -58,16 +60,28 @@ bool finite_state(const state& st)
 }
 
 // The frame's text, wherever it is not a field, stays as drawn at start-up.
-bool frame_intact(const screen& s)
+// In the precise model the bottom border carries the noise legend between
+// its corners instead: each character there is the legend's, or a blank
+// where a refused value left its place empty.
+bool frame_intact(const screen& s, const state& st)
 {
     std::string row1 = s.row_text(1, 1, static_cast<int>(std::strlen(banner)));
     if (row1 != banner)
         return false;
+    const bool legend = st.model == model_kind::precise;
+    const std::string shown = noise_legend(st);
     for (int r = 0; r < 22; ++r) {
         const char* want = frame_rows[r];
-        for (int c = 1; c <= 80; ++c)
-            if (want[c - 1] != ' ' && s.char_at(c, r + 3) != static_cast<unsigned char>(want[c - 1]))
+        for (int c = 1; c <= 80; ++c) {
+            const int ch = s.char_at(c, r + 3);
+            if (legend && r + 3 == 24 && c >= 3 && c <= 78) {
+                if (ch != static_cast<unsigned char>(shown[static_cast<std::size_t>(c - 1)]) && ch != ' ')
+                    return false;
+                continue;
+            }
+            if (want[c - 1] != ' ' && ch != static_cast<unsigned char>(want[c - 1]))
                 return false;
+        }
     }
     return true;
 }
@@ -109,12 +123,20 @@ private:
             broken("utc in range");
         if (!valid_season(st.start_date))
             broken("start date a season date");
+        if (!(st.tsys >= 20.0 && st.tsys <= 2000.0))
+            broken("tsys in range");
+        if (!(st.feed_loss >= 0.0 && st.feed_loss <= 3.0))
+            broken("feed loss in range");
+        if (!(st.threshold == 0.0 || (st.threshold >= 0.1 && st.threshold <= 30.0)))
+            broken("threshold in range or off");
+        if (!(st.sun_temp == 0.0 || (st.sun_temp >= 1000.0 && st.sun_temp <= 1e7)))
+            broken("sun temperature in range or the quiet sun");
         if (!finite_state(st))
             broken("no NaN or infinity in the state");
         if (s.wherex() < 1 || s.wherex() > 80 || s.wherey() < 1 || s.wherey() > 25)
             broken("cursor on the screen");
         if (s.row_text(25, 1, static_cast<int>(std::strlen(main_prompt))) == main_prompt &&
-            !frame_intact(s))
+            !frame_intact(s, st))
             broken("frame intact at the main prompt");
     }
 
