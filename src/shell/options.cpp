@@ -217,9 +217,11 @@ std::string take_option(options& opt, const std::string& name, const std::string
             return refused("--alarm", value, "give whole minutes before the start, from 0 to 1440");
         opt.alarm = static_cast<int>(a);
     } else if (name == "--tz") {
-        if (value.empty() || value.size() >= sizeof(state{}.zone))
-            return refused("--tz", value, "give a zone name such as America/New_York");
-        opt.tz = value;
+        char name[sizeof(state{}.zone)];
+        std::string why;
+        if (!zone_of(value.c_str(), name, &why))
+            return "--tz: " + why;
+        opt.tz = name;
     } else if (name == "--schedule" || name == "-o") {
         if (value.empty())
             return name + ": give the name of the file";
@@ -296,6 +298,10 @@ parsed parse_options(int argc, const char* const* argv)
     }
     for (; i < argc; ++i)
         opt.positional.push_back(argv[i] ? argv[i] : "");
+    if (!opt.tz.empty() && opt.has_utc) {
+        p.error = "--tz and --utc: give the zone or the hours, not both";
+        return p;
+    }
     if (!opt.schedule.empty()) {
         if (opt.from == 0 || opt.to == 0)
             p.error = "--schedule: needs --from YEAR and --to YEAR";

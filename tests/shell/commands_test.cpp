@@ -20,6 +20,9 @@ const stray_case stray_cases[] = {
     {"F1", [](script_term& t) { t.ext(59); }},
     {"Home", [](script_term& t) { t.ext(71); }},
     {"Tab", [](script_term& t) { t.type({9}); }},
+    {"Ctrl-J, which is not Enter", [](script_term& t) { t.type({10}); }},
+    {"Ctrl-S", [](script_term& t) { t.type({19}); }},
+    {"Ctrl-Q", [](script_term& t) { t.type({17}); }},
     {"a code above 127", [](script_term& t) { t.type({0xE9}); }},
 };
 

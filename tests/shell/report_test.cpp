@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -86,9 +87,9 @@ TEST(csv_report, lists_the_eleven_rows_as_the_table_shows_them)
     // The same instants in UTC, the classic separation |dec - ant_dec| and
     // its beam as the outage angle, and the offset in local minus UTC.
     EXPECT_EQ(csv[1].substr(columns(csv[1], 8).size()),
-              ",,1992-02-27T18:06:50.4Z,,1.956813,1.750000,,-05:00");
+              ",,1992-02-27T18:06:50.4Z,,1.956813,1.750000,2.32,-05:00");
     EXPECT_EQ(csv[2].substr(columns(csv[2], 8).size()),
-              ",1992-02-28T18:03:15.6Z,1992-02-28T18:06:39.1Z,1992-02-28T18:10:02.4Z,1.579635,1.750000,,-05:00");
+              ",1992-02-28T18:03:15.6Z,1992-02-28T18:06:39.1Z,1992-02-28T18:10:02.4Z,1.579635,1.750000,5.16,-05:00");
 }
 
 TEST(csv_report, counts_the_widest_windows_in_whole_seconds)
@@ -112,9 +113,31 @@ TEST(json_report, holds_the_inputs_pointing_data_and_rows)
                         "\"start\": null, \"peak\": \"13:06:50\", \"end\": null, \"duration\": \"00:00\", "
                         "\"duration_seconds\": 0, \"start_utc\": null, \"peak_utc\": \"1992-02-27T18:06:50.4Z\", "
                         "\"end_utc\": null, \"least_separation_deg\": 1.956813, \"outage_angle_deg\": 1.750000, "
-                        "\"peak_degradation_db\": null, \"utc_offset\": \"-05:00\"},"),
+                        "\"peak_degradation_db\": 2.32, \"utc_offset\": \"-05:00\"},"),
               std::string::npos)
         << json;
+}
+
+// Numbers are fixed notation, also where a printf %g would give an
+// exponent: a declination of nearly nothing, on the satellite's meridian
+// nearly on the equator.
+TEST(json_report, writes_no_exponent)
+{
+    for (model_kind m : {model_kind::classic, model_kind::precise}) {
+        options opt = reference_options(output::json);
+        opt.positional[3] = "0.0000001";
+        opt.positional[4] = "87";
+        opt.has_model = true;
+        opt.model = m;
+        const std::string json = make_report(opt, day);
+        for (std::size_t i = 1; i + 1 < json.size(); ++i)
+            if ((json[i] == 'e' || json[i] == 'E') && std::isdigit(static_cast<unsigned char>(json[i - 1])))
+                ADD_FAILURE() << "an exponent at " << json.substr(i - 10, 20);
+        const std::size_t at = json.find("\"declination\": ");
+        ASSERT_NE(at, std::string::npos);
+        const std::string dec = json.substr(at + 15, 9);
+        EXPECT_TRUE(dec.rfind("0.0000", 0) == 0 || dec.rfind("-0.0000", 0) == 0) << dec;
+    }
 }
 
 TEST(json_report, escapes_what_json_must_escape)
