@@ -101,7 +101,7 @@ const char calc_hlp[hlp_pages][hlp_lines][hlp_width] = {
     " <I>nfo                          these help pages                               ",
     " <Q>uit          first offers to save the screen to a text file, then asks      ",
     "                 QUIT PROGRAM? <Y>es or <N>o: <N>o returns to the program.      ",
-    "                                                                                ",
+    " <M>odel <N>oise  M: classic or precise model; N: the sun's noise (precise)     ",
     " Latitude and longitude may be typed in decimal degrees (41.07), in degrees and ",
     " minutes (4104.2) or in degrees, minutes and seconds (410412); south and east   ",
     " positions in decimal degrees only (-33.87).                                    ",

@@ -70,8 +70,13 @@ bool frame_intact(const screen& s, const state& st)
         return false;
     const bool legend = st.model == model_kind::precise;
     const std::string shown = noise_legend(st);
+    // The precise screen heads its DEC column PEAK dB.
+    static const char precise_head[] =
+        "|   DATE   | DAY |  PEAK dB  | Start Time | Peak Time  | End Time   | Duration |";
     for (int r = 0; r < 22; ++r) {
         const char* want = frame_rows[r];
+        if (r + 3 == 11 && s.row_text(11) == precise_head)
+            want = precise_head;
         for (int c = 1; c <= 80; ++c) {
             const int ch = s.char_at(c, r + 3);
             if (legend && r + 3 == 24 && c >= 3 && c <= 78) {
