@@ -1,5 +1,6 @@
 #include "shell/heliotab.h"
 
+#include "chart/chart_page.h"
 #include "console/capture.h"
 #include "console/console.h"
 #include "console/cp437.h"
@@ -200,12 +201,14 @@ const command commands[] = {
     {13, quit_cmd, after::maybe_quit},
     {27, quit_cmd, after::maybe_quit},
     {'A', ant_data, after::recompute},
+    {'G', chart, after::recompute},
     {'I', info, after::recompute},
     {'O', outage_data, after::recompute},
     {'Q', quit_cmd, after::maybe_quit},
     {'S', sat_data, after::recompute},
     {'V', [](state&, console& con) { version(con); }, after::prompt},
     {'a', ant_data, after::recompute},
+    {'g', chart, after::recompute},
     {'i', info, after::recompute},
     {'o', outage_data, after::recompute},
     {'q', quit_cmd, after::maybe_quit},
