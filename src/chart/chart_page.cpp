@@ -111,21 +111,27 @@ const outage_day& central_day(const season_result& s)
     return s.days[static_cast<std::size_t>(std::clamp(s.central, 0, static_cast<int>(s.days.size()) - 1))];
 }
 
-// A ring of radius r degrees around the boresight: enough points that no
-// two neighbours are a cell apart.
+// A ring of radius r degrees around the boresight: a quarter turn sampled
+// finely enough that no two neighbours are a cell apart, and mirrored (the
+// rounding is symmetric, so the ring is too).
 void ring(canvas& c, const chart_grid& g, double r, char glyph)
 {
     if (!(r > 0.0) || !std::isfinite(r))
         return;
     const double per_cell = std::min(g.deg_per_col, g.deg_per_row);
     const double pi = 3.14159265358979323846;
-    const int n = std::clamp(static_cast<int>(std::ceil(2.0 * pi * r / per_cell * 3.0)), 64, 100000);
-    for (int i = 0; i < n; ++i) {
-        const double a = 2.0 * pi * i / n;
-        const int col = g.col_of(r * std::cos(a));
-        const int row = g.row_of(r * std::sin(a));
-        if (g.inside(col, row))
-            c.put(col, row, glyph);
+    const int n = std::clamp(static_cast<int>(std::ceil(pi / 2.0 * r / per_cell * 3.0)), 16, 25000);
+    for (int i = 0; i <= n; ++i) {
+        const double a = pi / 2.0 * i / n;
+        const double x = r * std::cos(a), y = r * std::sin(a);
+        for (int sx : {-1, 1}) {
+            for (int sy : {-1, 1}) {
+                const int col = g.col_of(sx * x);
+                const int row = g.row_of(sy * y);
+                if (g.inside(col, row))
+                    c.put(col, row, glyph);
+            }
+        }
     }
 }
 
