@@ -352,8 +352,9 @@ void draw_chart(const state& st, const season_result& s, console& con)
 
     time_axis(c, s, g);
 
+    // No outage angle when the sun's noise never reaches the threshold.
     std::string legend = std::string(1, g_boresight) + " boresight  " + g_outage + " outage angle " +
-                         fixed(mid.alpha, 0, 2) + g_degree;
+                         (mid.alpha > 0.0 ? fixed(mid.alpha, 0, 2) + g_degree : std::string("none"));
     if (s.model == model_kind::precise)
         legend += std::string("  ") + g_half_power + " half power " + fixed(s.hpbw / 2.0, 0, 2) + g_degree;
     legend += std::string("  ") + g_window + " outage  " + g_track + " sun's track";

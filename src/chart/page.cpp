@@ -4,6 +4,8 @@
 #include "console/cp437.h"
 #include "console/format.h"
 #include "outage/local.h"
+#include "outage/classic.h"
+#include "outage/precise.h"
 #include "outage/predict.h"
 
 #include <cairo-pdf.h>
@@ -180,7 +182,7 @@ void inputs_block(pen& p, const page_input& in)
     if (s.complete) {
         std::string angles = "Half-power beam: " + deg_text(s.hpbw, 2);
         if (const outage_day* c = central_of(s))
-            angles += ", outage angle " + deg_text(c->alpha, 2);
+            angles += ", outage angle " + (c->alpha > 0.0 ? deg_text(c->alpha, 2) : std::string("none"));
         p.text(right, y, angles);
     }
     y += line_h + 4.0;
@@ -402,11 +404,13 @@ void tracks_chart(pen& p, const page_input& in)
         cairo_stroke(p.cr);
         cairo_set_dash(p.cr, nullptr, 0, 0.0);
     }
-    p.colour(outage_colour);
-    cairo_set_line_width(p.cr, 1.6);
-    cairo_new_path(p.cr);
-    cairo_arc(p.cr, f.cx, f.cy, mid->alpha * f.pt_per_deg, 0.0, 2.0 * pi);
-    cairo_stroke(p.cr);
+    if (mid->alpha > 0.0) {   // none when the sun's noise never reaches the threshold
+        p.colour(outage_colour);
+        cairo_set_line_width(p.cr, 1.6);
+        cairo_new_path(p.cr);
+        cairo_arc(p.cr, f.cx, f.cy, mid->alpha * f.pt_per_deg, 0.0, 2.0 * pi);
+        cairo_stroke(p.cr);
+    }
     p.grey(0.0);
     p.line(f.cx - 6.0, f.cy, f.cx + 6.0, f.cy, 0.8);
     p.line(f.cx, f.cy - 6.0, f.cx, f.cy + 6.0, 0.8);
@@ -432,7 +436,8 @@ void legend(pen& p, const page_input& in)
         p.text(x + 22.0, y, what);
         x += 22.0 + p.width_of(what) + 14.0;
     };
-    item(outage_colour, 1.6, false, "outage angle " + deg_text(mid->alpha, 2));
+    item(outage_colour, 1.6, false,
+         mid->alpha > 0.0 ? "outage angle " + deg_text(mid->alpha, 2) : "no outage angle: the threshold is never reached");
     if (s.model == model_kind::precise)
         item(half_power_colour, 1.2, true, "half-power beam, radius " + deg_text(s.hpbw / 2.0, 2));
     const std::size_t at = static_cast<std::size_t>(s.central - in.rows.first);
@@ -455,9 +460,16 @@ void noise_chart(pen& p, const page_input& in)
     const double left = chart_left, right = chart_right, top = noise_top, bottom = noise_top + noise_height;
     const double width = right - left;
 
-    // From a half window and a half on either side of the peak, at least
-    // five minutes.
-    const double half = std::max({300.0, 1.5 * (mid->end - mid->peak), 1.5 * (mid->peak - mid->start)});
+    // Either side of the peak until the degradation has fallen to a
+    // twentieth of the peak's (an hour at most), and at least a window and
+    // a half or five minutes.
+    const double at_peak = in.degradation(mid->least_sep);
+    double fade = 0.0;
+    while (fade < 3600.0 && std::max(in.degradation(separation_at(s, *mid, mid->peak + fade)),
+                                     in.degradation(separation_at(s, *mid, mid->peak - fade))) > at_peak / 20.0)
+        fade += 30.0;
+    const double half =
+        std::max({300.0, fade, 1.5 * (mid->end - mid->peak), 1.5 * (mid->peak - mid->start)});
     const double t_min = nice_step(half / 60.0 / 4.0);
     const double span_min = std::ceil(half / 60.0 / t_min) * t_min;
     std::vector<double> db;
@@ -664,6 +676,13 @@ page_input page_input_of(const state& st, const std::string& satellite_name, con
     if (!s.complete || !s.has_table)
         return in;
     in.rows = screen_rows(s);
+    // The degradation by the same noise model as the days' peak_db: the
+    // central day's sun in the season's beam.
+    if (const outage_day* mid = central_of(s); mid != nullptr && !std::isnan(mid->peak_db)) {
+        const double radius = s.model == model_kind::precise ? mid->sun_radius : classic_sun_radius;
+        const sun_noise noise{q.noise, q.freq, s.hpbw, radius};
+        in.degradation = [noise](double sep_deg) { return noise.db(sep_deg); };
+    }
     const offset_fn clock = clock_of(st);
     for (int i = in.rows.first; i < in.rows.first + in.rows.count; ++i) {
         const outage_day& d = s.days[static_cast<std::size_t>(i)];

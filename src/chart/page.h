@@ -63,7 +63,9 @@ struct page_input {
 };
 
 // The page of the state's inputs and season; `satellite_name` and
-// `location` as the user gave them. The degradation is left empty.
+// `location` as the user gave them. The degradation is the days' own noise
+// model (the central day's sun in the season's beam), whenever the days
+// carry their peak_db.
 page_input page_input_of(const state& st, const std::string& satellite_name, const std::string& location);
 
 // Where the tracks chart stands on the page, in points from the page's top

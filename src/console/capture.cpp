@@ -19,7 +19,9 @@ constexpr std::size_t line_size = scrn_cols + 2;
 constexpr std::size_t capture_size = capture_rows * line_size;   // 1968
 
 const char save_prompt[] = "SAVE TO <DR:FILENAME.EXT>: ";
-const char device_error[] = "!! FILE/DEVICE ERROR !! ";
+const char device_error[] = "!! FILE/DEVICE ERROR !!";
+// What follows a failure's message, so that the wait does not look hung.
+const char key_hint[] = "  Press a key to go on.";
 
 using capture_t = std::array<char, capture_size>;
 
@@ -82,14 +84,15 @@ bool close_capture(int fd)
     return ::close(fd) == 0 || errno == EINTR;
 }
 
-// Shows a failure at the start of row r with the bell, and leaves it there
-// until the user presses a key, which is dropped (both codes of a key
+// Shows a failure at the start of row r, and after it that a key goes on,
+// with the bell, and leaves it there until the user presses a key, which is dropped (both codes of a key
 // without a character). Keys typed before the message came are not taken
 // as having seen it.
 void report(console& con, int r, const std::string& msg)
 {
     con.gotoxy(1, r);
     con.plain(msg);
+    con.plain(key_hint);
     beep(con);
     clr_kybrd(con);
     if (con.read_key() == 0)

@@ -13,7 +13,10 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 #include <langinfo.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -49,17 +52,102 @@ bool big_enough()
 void show_size_notice()
 {
     erase();
-    const std::string lines[] = {
-        "Heliotab needs a terminal of at least 80x25;",
-        "this one is " + std::to_string(COLS) + "x" + std::to_string(LINES) + ".",
-        "Enlarge the window to go on.",
-    };
     int row = 0;
-    for (const std::string& l : lines)
+    for (const std::string& l : size_notice(COLS, LINES))
         if (row < LINES)
             mvaddnstr(row++, 0, l.c_str(), COLS);
     curs_set(0);
     refresh();
+}
+
+// The terminal type as a refusal names it ("TERM=xterm"), printable ASCII
+// only, since it comes from the environment and goes to the terminal; empty
+// when TERM is not set.
+std::string term_name()
+{
+    const char* t = std::getenv("TERM");
+    if (t == nullptr || *t == '\0')
+        return "";
+    std::string out = "TERM=";
+    for (const char* p = t; *p != '\0' && out.size() < 45; ++p)
+        out += (*p >= 0x20 && *p < 0x7F) ? *p : '?';
+    return out;
+}
+
+// The refusal of a terminal that cannot be driven, as one line: the type
+// and `why`, or that TERM is not set.
+std::runtime_error refusal(const char* why)
+{
+    const std::string name = term_name();
+    return std::runtime_error("cannot drive this terminal: " +
+                              (name.empty() ? std::string("TERM is not set") : name + " " + why) +
+                              "; run it in a terminal window such as xterm, or use --print, "
+                              "--csv or --json");
+}
+
+// What curses makes of the terminal type, tried on a screen that writes to
+// /dev/null, so that nothing reaches the terminal itself.
+enum class term_kind { usable, unknown, no_cup };
+
+term_kind try_terminal_type()
+{
+    std::FILE* out = std::fopen("/dev/null", "w");
+    std::FILE* in = std::fopen("/dev/null", "r");
+    if (out == nullptr || in == nullptr)
+        return term_kind::usable;   // not known here; the real start will tell
+    SCREEN* sp = newterm(nullptr, out, in);
+    if (sp == nullptr)
+        return term_kind::unknown;
+    const char* cup = tigetstr("cup");
+    const bool addressable = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+    endwin();
+    delscreen(sp);
+    return addressable ? term_kind::usable : term_kind::no_cup;
+}
+
+// Throws refusal() unless curses knows the terminal type and that type can
+// put the cursor anywhere on the screen (which "dumb", for one, cannot).
+// The type is tried in a child process: curses sets up its handling of
+// Ctrl-Z for the first screen a process starts, and a screen started and
+// ended here first would leave the real one with the stop signal's default
+// action (stopped without giving the terminal back, not drawn after fg).
+void check_terminal()
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return;   // the real start still refuses an unknown type
+    if (child == 0)
+        std::_Exit(static_cast<int>(try_terminal_type()));
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status))
+        return;
+    switch (static_cast<term_kind>(WEXITSTATUS(status))) {
+    case term_kind::unknown:
+        throw refusal("is not a terminal type curses knows");
+    case term_kind::no_cup:
+        throw refusal("has no cursor addressing");
+    case term_kind::usable:
+        break;
+    }
+}
+
+// Lets every key through as typed while the program runs: XON/XOFF flow
+// control off, so that Ctrl-S and Ctrl-Q come in as keys instead of
+// stopping and starting the output, and no CR/LF translation of input, so
+// that Enter (CR) and Ctrl-J (LF) stay apart. Curses takes this as the
+// program's mode, which it brings back after Ctrl-Z; endwin gives back the
+// mode the terminal had before.
+void keys_through()
+{
+    const int fd = fileno(stdout);   // the terminal curses drives
+    struct termios t;
+    if (tcgetattr(fd, &t) == 0) {
+        t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR);
+        tcsetattr(fd, TCSADRAIN, &t);
+    }
+    def_prog_mode();
 }
 
 struct scan_code {
@@ -100,7 +188,7 @@ int pc_keys(bool is_key, unsigned wch, int out[2])
         }
         return 0;
     }
-    if (wch == '\n' || wch == '\r') {
+    if (wch == '\r') {   // Ctrl-J (LF) is a key of its own
         out[0] = 13;
         return 1;
     }
@@ -148,11 +236,45 @@ bool have_terminal()
     return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
 }
 
+std::vector<std::string> size_notice(int cols, int rows)
+{
+    const std::string text = "Heliotab needs a terminal of at least " + std::to_string(scrn_cols) + "x" +
+                             std::to_string(scrn_rows) + "; this one is " + std::to_string(cols) + "x" +
+                             std::to_string(rows) +
+                             ". Enlarge the window to go on, or press Ctrl-C to quit.";
+    const std::size_t width = cols < 1 ? 1 : static_cast<std::size_t>(cols);
+    std::vector<std::string> out;
+    std::string line;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t end = text.find(' ', i);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string word = text.substr(i, end - i);
+        i = end + 1;
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            out.push_back(line);
+            line.clear();
+        }
+        if (!line.empty())
+            line += ' ';
+        line += word;
+        while (line.size() > width) {   // a word longer than a whole line
+            out.push_back(line.substr(0, width));
+            line.erase(0, width);
+        }
+    }
+    if (!line.empty())
+        out.push_back(line);
+    return out;
+}
+
 curses_term::curses_term()
 {
     catch_signals();
+    check_terminal();
     if (newterm(nullptr, stdout, stdin) == nullptr)
-        throw std::runtime_error("cannot start the terminal (is TERM set to a known terminal type?)");
+        throw refusal("cannot be started");
     active_ = true;
     utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     cbreak();
@@ -161,6 +283,7 @@ curses_term::curses_term()
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
     set_escdelay(esc_delay_ms);
+    keys_through();
 }
 
 curses_term::~curses_term()

@@ -7,11 +7,16 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
+#include <vector>
 
 class curses_term : public terminal {
 public:
-    // Takes over the terminal on standard input and output. Throws
-    // std::runtime_error when curses cannot start on it.
+    // Takes over the terminal on standard input and output, with flow
+    // control and the CR/LF translation of input off until finish(). Throws
+    // std::runtime_error, with a message of one line and before anything is
+    // written, when the terminal type is unknown to curses or cannot address
+    // the cursor (TERM=dumb).
     curses_term();
     ~curses_term() override;
     curses_term(const curses_term&) = delete;
@@ -40,7 +45,8 @@ private:
 };
 
 // The PC key codes of one key as curses reports it: `is_key` when get_wch
-// returned KEY_CODE_YES, `wch` the code. Writes one or two codes into `out`
+// returned KEY_CODE_YES, `wch` the code. Enter is CR (13), as the keypad
+// Enter is; Ctrl-J stays LF (10). Writes one or two codes into `out`
 // (0 and a scan code for a key without a character) and returns how many;
 // 0 for a key the program has no code for.
 int pc_keys(bool is_key, unsigned wch, int out[2]);
@@ -49,6 +55,12 @@ int pc_keys(bool is_key, unsigned wch, int out[2]);
 // as a curses character: ASCII as itself, the shades, arrows and lines from
 // the terminal's line-drawing set, '?' for the rest (a chtype).
 unsigned long narrow_glyph(std::uint8_t b);
+
+// The notice shown instead of the screen while the terminal, `cols` by
+// `rows` characters, is smaller than 80x25: the size needed, this one's,
+// and that Ctrl-C quits, in lines of at most `cols` characters broken at
+// blanks (a word longer than a line is cut).
+std::vector<std::string> size_notice(int cols, int rows);
 
 // True when standard input and output are both terminals.
 bool have_terminal();

@@ -4,6 +4,7 @@
 
 namespace {
 constexpr int key_bs = 8;
+constexpr int key_lf = 10;   // Ctrl-J
 constexpr int key_enter = 13;
 constexpr int key_esc = 27;
 }
@@ -17,6 +18,8 @@ void get_kybrd(console& con, char* buf, std::int16_t width)
         int ch = con.read_key();
         if (ch == key_enter)
             break;
+        if (ch == key_lf)   // not Enter, and not worth a bell
+            continue;
         if (ch == key_esc) {
             count = 0;
             break;

@@ -1,8 +1,10 @@
 // The antenna dialog (the A command): location, latitude, longitude, the
-// UTC/local time difference and the dish size.
+// UTC/local time difference or the time zone, and the dish size.
 #pragma once
 
 #include "entry/field.h"
+
+#include <string>
 
 struct state;
 class console;
@@ -20,10 +22,26 @@ taken utc_of(const char* entry);
 // Dish diameter: 1 to 10 metres; refused as 0.0 (not set).
 taken size_of(const char* entry);
 
-// The beamwidth that goes with a dish size: 5.25 / size, 0.0 while the
-// size is not set.
-double hpbw_of(double size);
+// Item 4 takes either the time difference or a time zone: an entry that
+// starts as a number does (a digit, a sign or a point) is hours for
+// utc_of; anything else names a zone for zone_of.
+bool is_hours(const char* entry);
+// The time zone that an entry or an option's value names, e.g.
+// "America/New_York", spelled as the IANA database spells it; blanks
+// around the name are dropped. When the database holds it, its name goes
+// into `out` (NUL-terminated) and true comes back. Otherwise `out` is
+// emptied, `error`, when given, receives why in one line (the unknown name
+// and where the names come from, or the missing database), and false comes
+// back.
+bool zone_of(const char* entry, char (&out)[40], std::string* error);
+
+// The classic beam that goes with a dish size and a frequency: 5.25 / size
+// at 4 GHz, scaled by 4 / freq; 0.0 while the size is not set.
+double hpbw_of(double size, double freq = 4.0);
 
 // Runs the dialog on the command line until Enter, Esc or Q; every entry
-// takes effect in `st` and on the screen at once.
+// takes effect in `st` and on the screen at once. Item 4 typed as hours
+// sets st.utc and clears st.zone; a zone sets st.zone, and st.utc to the
+// zone's UTC minus local time at noon UTC of st.today (hours); either,
+// refused, rings, blanks the field and leaves st.utc 0 and st.zone empty.
 void ant_data(state& st, console& con);

@@ -6,6 +6,7 @@
 #include "outage/classic.h"
 #include "outage/predict.h"
 #include "outage/table.h"
+#include "zone/zone.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,9 +17,11 @@ namespace {
 constexpr int model_row = 2;
 constexpr int model_width = 68;
 constexpr int point_row = 8;
-constexpr int head_row = 10;
+constexpr int head_row = 11;
 constexpr int first_row = 13;
 constexpr int row_col = 3;
+constexpr int change_col = 78;   // the mark of a row whose offset differs from the first row's
+constexpr int utc_col = 67, utc_row = 5;
 
 const char classic_head[] = "|   DATE   | DAY |    DEC    | Start Time | Peak Time  | End Time   | Duration |";
 const char precise_head[] = "|   DATE   | DAY |  PEAK dB  | Start Time | Peak Time  | End Time   | Duration |";
@@ -78,6 +81,11 @@ season_result screen_season(const state& st)
 
 offset_fn clock_of(const state& st)
 {
+    if (st.zone[0] != '\0') {
+        const zone_found f = find_zone(st.zone);
+        if (f.z)
+            return [z = f.z](utc_time t) { return static_cast<double>(offset_at(z, t)); };
+    }
     return fixed_offset(st.utc);
 }
 
@@ -109,11 +117,27 @@ std::string format_day(const local_day& l, const outage_day& d, model_kind m)
 
 std::string model_line(const state& st, const season_result& s)
 {
-    std::string line = " PRECISE MODEL  " + fixed(st.freq, 0, 2) + " GHz";
-    if (s.complete && s.hpbw > 0.0) {
-        line += "  beam " + fixed(s.hpbw, 0, 2) + "\xF8";
-        if (s.has_table && !s.days.empty())
-            line += "  outage angle " + fixed(s.days[static_cast<std::size_t>(s.central)].alpha, 0, 2) + "\xF8";
+    const bool precise = s.model == model_kind::precise;
+    const bool angles = s.complete && s.hpbw > 0.0;
+    const bool table = angles && s.has_table && !s.days.empty();
+    auto line_of = [&](bool brief) {
+        if (!precise)
+            return std::string();
+        std::string l = brief ? " PRECISE " : " PRECISE MODEL  ";
+        l += fixed(st.freq, 0, 2) + " GHz";
+        if (angles)
+            l += (brief ? " beam " : "  beam ") + fixed(s.hpbw, 0, 2) + "\xF8";
+        if (table)
+            l += (brief ? " angle " : "  outage angle ") +
+                 fixed(s.days[static_cast<std::size_t>(s.central)].alpha, 0, 2) + "\xF8";
+        return l;
+    };
+    std::string line = line_of(false);
+    if (st.zone[0] != '\0') {
+        const std::string zone = std::string(precise ? "  " : " ") + st.zone;
+        if (line.size() + zone.size() > static_cast<std::size_t>(model_width))
+            line = line_of(true);
+        line += zone;
     }
     line.resize(model_width, ' ');
     return line;
@@ -131,7 +155,7 @@ void calc_stat(state& st, console& con)
         s = predict_season(q);
     }
 
-    if (s.model == model_kind::precise) {
+    if (s.model == model_kind::precise || st.zone[0] != '\0') {
         draw_head(s, con);
         con.gotoxy(1, model_row);
         con.cputs(model_line(st, s));
@@ -164,10 +188,25 @@ void calc_stat(state& st, console& con)
     const row_span span = screen_rows(s);
     if (span.count < table_rows)
         clr_outage(con);
+    double first_offset = 0.0;
     for (int i = 0; i < span.count; ++i) {
         const outage_day& d = s.days[static_cast<std::size_t>(span.first + i)];
+        const local_day l = local_of(d, s.model, clock);
+        if (i == 0)
+            first_offset = l.offset;
         con.gotoxy(row_col, first_row + i);
-        con.cputs(format_day(local_of(d, s.model, clock), d, s.model));
+        con.cputs(format_day(l, d, s.model));
+        // A row in another offset than the first (a clock change between).
+        if (l.offset != first_offset) {
+            con.gotoxy(change_col, first_row + i);
+            con.cputs("*");
+        }
+    }
+    if (st.zone[0] != '\0' && span.count > 0) {
+        // The first row's offset, in the program's sign: UTC minus local.
+        const double hours = -first_offset / 3600.0;
+        con.gotoxy(utc_col, utc_row);
+        con.cputs(std::fmod(hours * 10.0, 1.0) == 0.0 ? fixed(hours, 6, 1) + " hr" : fixed(hours, 7, 2) + "hr");
     }
     if (q.model == model_kind::classic)
         keep_results(st, t);

@@ -1,6 +1,7 @@
 #include "outage/precise.h"
 
 #include "astro/ephem.h"
+#include "noise/noise.h"
 #include "outage/solve.h"
 
 #include <algorithm>
@@ -134,6 +135,26 @@ double pass_near(const geometry& g, const earth_fit& fit, double guess)
     return t;
 }
 
+} // namespace
+
+double sun_noise::db(double sep_deg) const
+{
+    const double t = spec.sun_temp > 0.0 ? spec.sun_temp : quiet_sun_temp(freq);
+    return degradation_db(antenna_temp_rise(t, sep_deg, radius, hpbw), spec.tsys, spec.feed_loss);
+}
+
+double sun_noise::angle_of(double threshold_db) const
+{
+    if (!(db(0.0) >= threshold_db))
+        return -1.0;   // never that much: no window
+    double far = hpbw + radius;
+    while (db(far) >= threshold_db && far < 180.0)
+        far *= 2.0;
+    return brent_root([&](double a) { return db(a) - threshold_db; }, 0.0, far, 1e-9);
+}
+
+namespace {
+
 struct day_spec {
     double hpbw;
     noise_spec noise;
@@ -160,6 +181,10 @@ outage_day make_day(const geometry& g, const earth_fit& fit, const day_spec& spe
     d.alpha = spec.hpbw / 2.0 + d.sun_radius;
     d.track = track_of(f);
     d.start = d.end = d.peak;
+    const sun_noise noise{spec.noise, spec.freq, spec.hpbw, d.sun_radius};
+    d.peak_db = noise.db(d.least_sep);
+    if (spec.noise.threshold > 0.0)
+        d.alpha = noise.angle_of(spec.noise.threshold);
     d.window = d.least_sep <= d.alpha;
     if (!d.window)
         return d;

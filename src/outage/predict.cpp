@@ -24,7 +24,9 @@ season_query query_of(const state& st)
     q.size = st.size;
     q.freq = st.freq;
     q.beam_k = st.beam_k;
-    q.utc = st.utc;
+    // With a zone the classic days are reckoned in UTC, and the zone's
+    // offsets applied to their instants afterwards.
+    q.utc = st.zone[0] != '\0' ? 0.0 : st.utc;
     q.noise = {st.tsys, st.feed_loss, st.threshold, st.sun_temp};
     const std::int32_t start = date_to_julian(st.start_date);
     if (start != 0) {

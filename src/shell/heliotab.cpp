@@ -8,6 +8,7 @@
 #include "console/kybrd.h"
 #include "entry/ant_data.h"
 #include "entry/field.h"
+#include "entry/noise_data.h"
 #include "entry/outage_data.h"
 #include "entry/sat_data.h"
 #include "outage/calc_stat.h"
@@ -196,6 +197,16 @@ struct command {
 
 void quit_cmd(state&, console&) {}
 
+// M: the other model. Back in the classic model row 2 is blank again and
+// the DEC column is the declination's.
+void model_cmd(state& st, console& con)
+{
+    st.model = st.model == model_kind::classic ? model_kind::precise : model_kind::classic;
+    if (st.model == model_kind::classic)
+        clr_model(con);
+    show_noise(st, con);
+}
+
 // Searched in order; each command letter in both cases.
 const command commands[] = {
     {13, quit_cmd, after::maybe_quit},
@@ -203,6 +214,8 @@ const command commands[] = {
     {'A', ant_data, after::recompute},
     {'G', chart, after::recompute},
     {'I', info, after::recompute},
+    {'M', model_cmd, after::recompute},
+    {'N', noise_data, after::recompute},
     {'O', outage_data, after::recompute},
     {'Q', quit_cmd, after::maybe_quit},
     {'S', sat_data, after::recompute},
@@ -210,6 +223,8 @@ const command commands[] = {
     {'a', ant_data, after::recompute},
     {'g', chart, after::recompute},
     {'i', info, after::recompute},
+    {'m', model_cmd, after::recompute},
+    {'n', noise_data, after::recompute},
     {'o', outage_data, after::recompute},
     {'q', quit_cmd, after::maybe_quit},
     {'s', sat_data, after::recompute},
@@ -250,6 +265,22 @@ void apply_options(state& st, console& con, const options& opt)
         st.utc = opt.utc;
         put_at(con, 67, 5, fixed(st.utc, 6, 1) + " hr");
     }
+    if (!opt.tz.empty())
+        std::snprintf(st.zone, sizeof st.zone, "%s", opt.tz.c_str());
+    if (opt.has_model)
+        st.model = opt.model;
+    if (opt.has_freq) {
+        st.freq = opt.freq;
+        put_at(con, 73, 4, fixed(st.freq, 4, 1) + "GHz");
+    }
+    st.hpbw = hpbw_of(st.size, st.freq);
+    st.beam_k = opt.beam_k;
+    st.height = opt.height;
+    st.tsys = opt.tsys;
+    st.feed_loss = opt.feed_loss;
+    st.threshold = opt.threshold;
+    st.sun_temp = opt.sun_temp;
+    show_noise(st, con);
     if (opt.season != 0)
         std::snprintf(st.start_date, sizeof st.start_date, "%02d/%02d/%04d", opt.season == 'S' ? 2 : 9,
                       20, opt.year);

@@ -6,6 +6,7 @@
 #include "base/number.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstring>
 
 const char usage_text[] =
@@ -69,19 +70,127 @@ bool lower_equal(const std::string& a, const char* b)
     return true;
 }
 
+// A number option: one number and nothing else, from lo to hi.
+bool number_within(const std::string& value, double lo, double hi, double& out)
+{
+    if (!whole_number(value))
+        return false;
+    const double v = str_to_num(value.c_str());
+    if (!(v >= lo && v <= hi))
+        return false;
+    out = v == 0.0 ? 0.0 : v;
+    return true;
+}
+
+// YYYY-MM-DD of a real day from 1950 to 2050.
+bool iso_day(const std::string& v)
+{
+    if (v.size() != 10 || v[4] != '-' || v[7] != '-')
+        return false;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (!std::isdigit(static_cast<unsigned char>(v[static_cast<std::size_t>(i)])))
+            return false;
+    const int y = std::stoi(v.substr(0, 4)), m = std::stoi(v.substr(5, 2)), d = std::stoi(v.substr(8, 2));
+    static const int month_days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return y >= first_yr && y <= last_yr && m >= 1 && m <= 12 && d >= 1 &&
+           d <= (m == 2 && !leap ? 28 : month_days[m - 1]);
+}
+
+// The options that take a number: the name, the range, where it goes and
+// what is accepted.
+struct number_option {
+    const char* name;
+    double lo, hi;
+    double options::*var;
+    bool options::*flag;
+    const char* accepted;
+};
+
+const number_option number_options[] = {
+    {"--freq", 1.0, 60.0, &options::freq, &options::has_freq, "give the receive frequency in GHz, from 1 to 60"},
+    {"--beam-k", 50.0, 80.0, &options::beam_k, nullptr, "give the beamwidth factor k, from 50 to 80"},
+    {"--height", -500.0, 9000.0, &options::height, nullptr,
+     "give the antenna's height above the WGS84 ellipsoid in metres, from -500 to 9000"},
+    {"--tsys", 20.0, 2000.0, &options::tsys, &options::has_noise,
+     "give the clear-sky system noise temperature in K, from 20 to 2000"},
+    {"--feed-loss", 0.0, 3.0, &options::feed_loss, &options::has_noise, "give the feed loss in dB, from 0 to 3"},
+    {"--threshold", 0.1, 30.0, &options::threshold, &options::has_noise,
+     "give the degradation that makes an outage in dB, from 0.1 to 30"},
+    {"--sun-temp", 1000.0, 1e7, &options::sun_temp, &options::has_noise,
+     "give the sun's brightness temperature in K, from 1000 to 10000000"},
+    {"--pad", 0.0, 120.0, &options::pad, nullptr, "give the minutes to add on either side, from 0 to 120"},
+};
+
+// The options that choose the output; those with a value name its file.
+struct output_option {
+    const char* name;
+    output out;
+    bool file;
+};
+
+const output_option output_options[] = {
+    {"--print", output::print, false}, {"--csv", output::csv, false}, {"--json", output::json, false},
+    {"--ics", output::ics, false},     {"--pdf", output::pdf, true},  {"--png", output::png, true},
+    {"--svg", output::svg, true},      {"--profile", output::profile, true},
+};
+
+const output_option* output_named(const std::string& name)
+{
+    for (const output_option& o : output_options)
+        if (name == o.name)
+            return &o;
+    return nullptr;
+}
+
+std::string choose_output(options& opt, const output_option& o, const std::string& value)
+{
+    if (opt.out != output::screen)
+        return opt.out_option + " and " + o.name + ": give one output at a time";
+    opt.out = o.out;
+    opt.out_option = o.name;
+    if (o.out == output::profile) {
+        if (!iso_day(value))
+            return refused("--profile", value, "give the day as YYYY-MM-DD, from 1950 to 2050");
+        opt.profile = value;
+    } else if (o.file) {
+        if (value.empty())
+            return std::string(o.name) + ": give the name of the file to write";
+        opt.out_file = value;
+    }
+    return {};
+}
+
+int year_option(const std::string& value)
+{
+    const int yr = year_of(value.c_str());
+    return whole_number(value) && yr >= first_yr && yr <= last_yr ? yr : 0;
+}
+
 std::string take_option(options& opt, const std::string& name, const std::string& value)
 {
+    for (const number_option& n : number_options) {
+        if (name != n.name)
+            continue;
+        if (!number_within(value, n.lo, n.hi, opt.*n.var))
+            return refused(name, value, n.accepted);
+        if (n.flag)
+            opt.*n.flag = true;
+        return {};
+    }
+    if (const output_option* o = output_named(name))
+        return choose_output(opt, *o, value);
     if (name == "--utc") {
         taken t = utc_of(value.c_str());
         if (!whole_number(value) || !t.ok)
             return refused("--utc", value, "give UTC minus local time in hours, from -12 to 12");
         opt.has_utc = true;
         opt.utc = t.v;
-    } else if (name == "--year") {
-        int yr = year_of(value.c_str());
-        if (!whole_number(value) || yr < first_yr || yr > last_yr)
-            return refused("--year", value, "give a year from 1950 to 2050");
-        opt.year = yr;
+    } else if (name == "--year" || name == "--from" || name == "--to") {
+        const int yr = year_option(value);
+        if (yr == 0)
+            return refused(name, value, "give a year from 1950 to 2050");
+        (name == "--year" ? opt.year : name == "--from" ? opt.from : opt.to) = yr;
     } else if (name == "--season") {
         if (lower_equal(value, "spring") || lower_equal(value, "s"))
             opt.season = 'S';
@@ -89,13 +198,50 @@ std::string take_option(options& opt, const std::string& name, const std::string
             opt.season = 'F';
         else
             return refused("--season", value, "give spring or fall (or s or f)");
+    } else if (name == "--model") {
+        if (lower_equal(value, "classic"))
+            opt.model = model_kind::classic;
+        else if (lower_equal(value, "precise"))
+            opt.model = model_kind::precise;
+        else
+            return refused("--model", value, "give classic or precise");
+        opt.has_model = true;
+    } else if (name == "--days") {
+        double d = 0.0;
+        if (!number_within(value, 1.0, 99.0, d) || d != std::floor(d))
+            return refused("--days", value, "give a whole number of days, from 1 to 99");
+        opt.days = static_cast<int>(d);
+    } else if (name == "--alarm") {
+        double a = 0.0;
+        if (!number_within(value, 0.0, 1440.0, a) || a != std::floor(a))
+            return refused("--alarm", value, "give whole minutes before the start, from 0 to 1440");
+        opt.alarm = static_cast<int>(a);
+    } else if (name == "--tz") {
+        char name[sizeof(state{}.zone)];
+        std::string why;
+        if (!zone_of(value.c_str(), name, &why))
+            return "--tz: " + why;
+        opt.tz = name;
+    } else if (name == "--schedule" || name == "-o") {
+        if (value.empty())
+            return name + ": give the name of the file";
+        (name == "-o" ? opt.out_file : opt.schedule) = value;
     }
     return {};
 }
 
 bool takes_value(const std::string& name)
 {
-    return name == "--utc" || name == "--year" || name == "--season";
+    for (const number_option& n : number_options)
+        if (name == n.name)
+            return true;
+    if (const output_option* o = output_named(name))
+        return o->file;
+    for (const char* n : {"--utc", "--year", "--season", "--model", "--days", "--from", "--to", "--alarm", "--tz",
+                          "--schedule", "-o"})
+        if (name == n)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -111,7 +257,7 @@ parsed parse_options(int argc, const char* const* argv)
             ++i;
             break;
         }
-        if (word.rfind("--", 0) != 0)
+        if (word.rfind("--", 0) != 0 && word != "-o")
             break;
         std::string name = word, value;
         bool inline_value = false;
@@ -137,13 +283,11 @@ parsed parse_options(int argc, const char* const* argv)
             p.error = name + ": takes no value; see heliotab --help";
             return p;
         }
-        if (name == "--print")
-            opt.out = output::print;
-        else if (name == "--csv")
-            opt.out = output::csv;
-        else if (name == "--json")
-            opt.out = output::json;
-        else if (name == "--help")
+        if (const output_option* o = output_named(name)) {
+            p.error = choose_output(opt, *o, {});
+            if (!p.error.empty())
+                return p;
+        } else if (name == "--help")
             opt.help = true;
         else if (name == "--version")
             opt.version = true;
@@ -154,7 +298,22 @@ parsed parse_options(int argc, const char* const* argv)
     }
     for (; i < argc; ++i)
         opt.positional.push_back(argv[i] ? argv[i] : "");
-    if (opt.season != 0 && opt.year == 0)
+    if (!opt.tz.empty() && opt.has_utc) {
+        p.error = "--tz and --utc: give the zone or the hours, not both";
+        return p;
+    }
+    if (!opt.schedule.empty()) {
+        if (opt.from == 0 || opt.to == 0)
+            p.error = "--schedule: needs --from YEAR and --to YEAR";
+        else if (opt.from > opt.to)
+            p.error = "--from: the first year comes after the last (--to)";
+        else if (opt.out != output::csv && opt.out != output::json && opt.out != output::ics)
+            p.error = "--schedule: give --csv, --json or --ics";
+        return p;
+    }
+    if (opt.out == output::ics)
+        p.error = "--ics: writes a station's calendar; give --schedule FILE --from YEAR --to YEAR";
+    else if (opt.season != 0 && opt.year == 0)
         p.error = "--season: needs --year YYYY as well";
     else if (opt.season == 0 && opt.year != 0)
         p.error = "--year: needs --season spring or --season fall as well";

@@ -6,17 +6,45 @@
 #include <string>
 #include <vector>
 
-enum class output { screen, print, csv, json };
+#include "base/state.h"
+
+enum class output { screen, print, csv, json, ics, profile, pdf, png, svg };
 
 struct options {
     output out = output::screen;
+    std::string out_option;     // the option that chose the output, e.g. "--csv"
+    std::string out_file;       // --pdf, --png, --svg FILE; -o FILE of a schedule
     bool help = false;
     bool version = false;
     bool has_utc = false;
     double utc = 0.0;           // UTC minus local time, hours
     int year = 0;               // with season: the season to tabulate
     char season = 0;            // 'S' for spring, 'F' for fall, 0 for none
-    bool any_preset() const { return has_utc || season != 0; }
+    // The model and the receive chain
+    bool has_model = false;
+    model_kind model = model_kind::classic;
+    bool has_freq = false;
+    double freq = 4.0;          // GHz
+    double beam_k = 70.0;
+    double height = 0.0;        // metres
+    int days = 0;               // --days N of the precise reports; 0: the whole season
+    // The sun's noise
+    bool has_noise = false;
+    double tsys = 130.0, feed_loss = 0.0, threshold = 0.0, sun_temp = 0.0;
+    // The station's zone
+    std::string tz;
+    // --profile YYYY-MM-DD
+    std::string profile;
+    // --schedule FILE --from YEAR --to YEAR
+    std::string schedule;
+    int from = 0, to = 0;
+    double pad = 0.0;           // minutes
+    int alarm = -1;             // minutes before the start; -1 for none
+    bool any_preset() const
+    {
+        return has_utc || season != 0 || has_model || has_freq || has_noise || !tz.empty() || beam_k != 70.0 ||
+               height != 0.0;
+    }
     std::vector<std::string> positional;   // the words after the options
 };
 

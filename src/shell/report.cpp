@@ -3,11 +3,14 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "outage/calc_stat.h"
+#include "outage/local.h"
+#include "outage/predict.h"
 #include "outage/table.h"
 #include "shell/heliotab.h"
 #include "base/state.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -49,44 +52,38 @@ std::string field_text(const screen& s, int row, int from, int to)
     return cp437_to_utf8(trim(s.row_text(row, from, to)));
 }
 
-std::string two(long long v)
-{
-    return {static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)};
-}
-
-// YYYY-MM-DD of a day number of the program's years.
-std::string iso_date(std::int32_t jd)
-{
-    civil_date c = julian_to_civil(jd);
-    return two(c.year / 100) + two(c.year % 100) + "-" + two(c.month) + "-" + two(c.day);
-}
-
-std::string clock_text(double lmt)
-{
-    return trim(time_field(lmt).s);
-}
-
+// What a report gives of one day, in the station's local time.
 struct row_values {
-    std::string date, weekday, start, peak, end, duration;
-    double dec;
-    int seconds;
+    std::string date, weekday, start, peak, end, duration, offset;
+    long seconds;
 };
 
-row_values values_of(const table_row& r)
+row_values values_of(const local_day& l)
 {
     row_values v;
-    v.date = iso_date(r.solar_day - 1);
-    v.weekday = std::string(r.date.s + 11, 3);
-    v.dec = r.dec;
-    v.peak = clock_text(r.peak_lmt);
-    if (r.window) {
-        v.start = clock_text(r.strt_lmt);
-        v.end = clock_text(r.end_lmt);
+    v.date = iso_date(l.jdn);
+    v.weekday = std::string(l.date.s + 11, 3);
+    v.peak = clock_text(l.peak);
+    if (l.window) {
+        v.start = clock_text(l.start);
+        v.end = clock_text(l.end);
     }
-    hms h = split_hours(r.dur_lmt);
-    v.duration = two(h.mm) + ":" + two(h.ss);
-    v.seconds = h.hh * 3600 + h.mm * 60 + h.ss;
+    v.duration = length_text(l.duration);
+    v.seconds = l.duration;
+    v.offset = offset_text(l.offset);
     return v;
+}
+
+// A number of the reports: fixed notation, never an exponent; NaN (not
+// computed) is empty in CSV and null in JSON.
+std::string csv_number(double v, int prec)
+{
+    return std::isnan(v) ? std::string() : fixed(v, 0, prec);
+}
+
+std::string json_number(double v, int prec)
+{
+    return std::isnan(v) ? std::string("null") : fixed(v, 0, prec);
 }
 
 std::string print_report(const screen& s)
@@ -100,13 +97,18 @@ std::string print_report(const screen& s)
     return out;
 }
 
-std::string csv_report(const outage_table& t)
+std::string csv_report(const season_result& r, const offset_fn& clock)
 {
-    std::string out = "date,weekday,sun_declination,start,peak,end,duration,duration_seconds\n";
-    for (const table_row& r : t.rows) {
-        row_values v = values_of(r);
-        out += v.date + ',' + v.weekday + ',' + fixed(v.dec, 0, 6) + ',' + v.start + ',' + v.peak + ',' +
-               v.end + ',' + v.duration + ',' + std::to_string(v.seconds) + '\n';
+    std::string out = "date,weekday,sun_declination,start,peak,end,duration,duration_seconds,"
+                      "start_utc,peak_utc,end_utc,least_separation_deg,outage_angle_deg,"
+                      "peak_degradation_db,utc_offset\n";
+    for (const outage_day& d : r.days) {
+        const row_values v = values_of(local_of(d, r.model, clock));
+        out += v.date + ',' + v.weekday + ',' + fixed(d.sun_dec, 0, 6) + ',' + v.start + ',' + v.peak + ',' +
+               v.end + ',' + v.duration + ',' + std::to_string(v.seconds) + ',';
+        out += (d.window ? iso_utc(d.start) : "") + ',' + iso_utc(d.peak) + ',' + (d.window ? iso_utc(d.end) : "");
+        out += ',' + fixed(d.least_sep, 0, 6) + ',' + fixed(d.alpha, 0, 6) + ',' + csv_number(d.peak_db, 2) + ',' +
+               v.offset + '\n';
     }
     return out;
 }
@@ -130,31 +132,44 @@ std::string json_clock(const std::string& t)
     return t.empty() ? "null" : json_string(t);
 }
 
-std::string json_report(const options& opt, const state& st, const screen& s, const outage_table& t)
+std::string json_report(const options& opt, const state& st, const screen& s, const season_result& r,
+                        const offset_fn& clock)
 {
+    const bool precise = r.model == model_kind::precise;
     std::string out = "{\n";
     out += "  \"inputs\": {\n";
     out += "    \"satellite\": {\"name\": " + json_string(field_text(s, 4, 21, 54)) +
-           fmt(", \"longitude\": %.6f},\n", st.sat_lng);
+           ", \"longitude\": " + fixed(st.sat_lng, 0, 6) + "},\n";
     out += "    \"antenna\": {\"location\": " + json_string(field_text(s, 5, 21, 50)) +
-           fmt(", \"latitude\": %.6f, \"longitude\": %.6f, \"utc_offset\": %.1f, \"size\": %.2f, "
-               "\"beamwidth\": %.6f},\n",
-               st.ant_lat, st.ant_lng, st.utc, st.size, st.hpbw);
-    out += fmt("    \"season\": \"%s\", \"year\": %d, \"start_date\": \"%s\"\n",
-               opt.season == 'S' ? "spring" : "fall", opt.year, iso_date(t.start_day).c_str());
+           ", \"latitude\": " + fixed(st.ant_lat, 0, 6) + ", \"longitude\": " + fixed(st.ant_lng, 0, 6) +
+           ", \"height\": " + fixed(st.height, 0, 1) + ", \"utc_offset\": " + fixed(st.utc, 0, 1) +
+           ", \"zone\": " + (st.zone[0] ? json_string(st.zone) : std::string("null")) +
+           ", \"size\": " + fixed(st.size, 0, 2) + ", \"beamwidth\": " + fixed(r.hpbw, 0, 6) + "},\n";
+    out += std::string("    \"model\": \"") + (precise ? "precise" : "classic") + "\", \"frequency_ghz\": " +
+           fixed(st.freq, 0, 3) + ", \"beam_k\": " + fixed(st.beam_k, 0, 2) + ",\n";
+    out += "    \"noise\": {\"tsys_k\": " + fixed(st.tsys, 0, 1) + ", \"feed_loss_db\": " + fixed(st.feed_loss, 0, 2) +
+           ", \"threshold_db\": " + (st.threshold > 0.0 ? fixed(st.threshold, 0, 2) : std::string("null")) +
+           ", \"sun_temp_k\": " + (st.sun_temp > 0.0 ? fixed(st.sun_temp, 0, 0) : std::string("null")) + "},\n";
+    out += std::string("    \"season\": \"") + (opt.season == 'S' ? "spring" : "fall") +
+           "\", \"year\": " + std::to_string(opt.year) + "\n";
     out += "  },\n";
-    out += fmt("  \"pointing\": {\"azimuth\": %.6f, \"elevation\": %.6f, \"slant_range\": %.6f, "
-               "\"declination\": %.6f},\n",
-               t.ant_az, t.ant_elev, t.slant_r, t.ant_dec);
+    out += "  \"pointing\": {\"azimuth\": " + fixed(r.look.azimuth, 0, 6) + ", \"elevation\": " +
+           fixed(r.look.elevation, 0, 6) + ", \"slant_range\": " + fixed(r.look.slant_r, 0, 6) +
+           ", \"declination\": " + fixed(r.look.dec, 0, 6) + "},\n";
     out += "  \"rows\": [\n";
-    for (int i = 0; i < table_rows; ++i) {
-        row_values v = values_of(t.rows[i]);
+    for (std::size_t i = 0; i < r.days.size(); ++i) {
+        const outage_day& d = r.days[i];
+        const row_values v = values_of(local_of(d, r.model, clock));
         out += "    {\"date\": \"" + v.date + "\", \"weekday\": \"" + v.weekday +
-               "\", \"sun_declination\": " + fixed(v.dec, 0, 6) + ", ";
+               "\", \"sun_declination\": " + fixed(d.sun_dec, 0, 6) + ", ";
         out += "\"start\": " + json_clock(v.start) + ", \"peak\": " + json_clock(v.peak) +
                ", \"end\": " + json_clock(v.end);
-        out += ", \"duration\": \"" + v.duration + "\", \"duration_seconds\": " +
-               std::to_string(v.seconds) + (i + 1 < table_rows ? "},\n" : "}\n");
+        out += ", \"duration\": \"" + v.duration + "\", \"duration_seconds\": " + std::to_string(v.seconds);
+        out += ", \"start_utc\": " + json_clock(d.window ? iso_utc(d.start) : "") + ", \"peak_utc\": " +
+               json_clock(iso_utc(d.peak)) + ", \"end_utc\": " + json_clock(d.window ? iso_utc(d.end) : "");
+        out += ", \"least_separation_deg\": " + fixed(d.least_sep, 0, 6) + ", \"outage_angle_deg\": " +
+               fixed(d.alpha, 0, 6) + ", \"peak_degradation_db\": " + json_number(d.peak_db, 2) +
+               ", \"utc_offset\": \"" + v.offset + "\"" + (i + 1 < r.days.size() ? "},\n" : "}\n");
     }
     out += "  ]\n}\n";
     return out;
@@ -176,10 +191,14 @@ std::string make_report(const options& opt, sys_date today)
         calc_stat(st, con);
         return print_report(con.scr());
     }
-    outage_table t = calc_table(st.sat_lng, st.ant_lat, st.ant_lng, st.utc, st.hpbw, st.start_date);
+    season_query q = query_of(st);
+    if (q.model == model_kind::precise)
+        q.days = opt.days;
+    const season_result r = predict_season(q);
+    const offset_fn clock = clock_of(st);
     if (opt.out == output::csv)
-        return csv_report(t);
-    return json_report(opt, st, con.scr(), t);
+        return csv_report(r, clock);
+    return json_report(opt, st, con.scr(), r, clock);
 }
 
 int write_report(const options& opt, sys_date today, std::FILE* out, std::FILE* err)

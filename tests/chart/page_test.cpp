@@ -8,7 +8,6 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -215,25 +214,37 @@ int curve_pixels(const page_input& in, const scratch& tmp)
     return n;
 }
 
-TEST(png_page, degradation_is_drawn_only_with_a_noise_model)
+class noise_page : public testing::TestWithParam<model_kind> {};
+
+TEST_P(noise_page, degradation_is_the_days_own_noise_model)
+{
+    const page_input in = page_input_of(example(GetParam()), "SAT 87W", "Wilkes-Barre");
+    ASSERT_TRUE(in.degradation);
+    for (int i = in.rows.first; i < in.rows.first + in.rows.count; ++i) {
+        const outage_day& d = in.season.days[static_cast<std::size_t>(i)];
+        if (i == in.season.central || GetParam() == model_kind::classic)
+            EXPECT_EQ(in.degradation(d.least_sep), d.peak_db) << "day " << i;
+        else   // the precise days' sun differs by its distance only
+            EXPECT_NEAR(in.degradation(d.least_sep), d.peak_db, 0.001 + 0.01 * d.peak_db) << "day " << i;
+    }
+}
+
+TEST_P(noise_page, degradation_is_drawn_only_with_a_noise_model)
 {
     scratch tmp;
-    page_input in = page_input_of(example(model_kind::precise), "SAT 87W", "Wilkes-Barre");
-    std::atomic<int> calls{0};
-    auto bell = [&calls](double sep) {
-        ++calls;
-        return 8.0 * std::exp(-sep * sep);
-    };
-    in.degradation = bell;
-    EXPECT_EQ(curve_pixels(in, tmp), 0) << "days without a peak degradation have no noise model";
-    EXPECT_EQ(calls, 0);
-    for (outage_day& d : in.season.days)
-        d.peak_db = 8.0 * std::exp(-d.least_sep * d.least_sep);
+    page_input in = page_input_of(example(GetParam()), "SAT 87W", "Wilkes-Barre");
     EXPECT_GT(curve_pixels(in, tmp), 500);
-    EXPECT_GT(calls, 100);
-    in.degradation = nullptr;
-    EXPECT_EQ(curve_pixels(in, tmp), 0);
+    page_input none = in;
+    none.degradation = nullptr;
+    EXPECT_EQ(curve_pixels(none, tmp), 0);
+    page_input unknown = in;
+    for (outage_day& d : unknown.season.days)
+        d.peak_db = NAN;
+    EXPECT_EQ(curve_pixels(unknown, tmp), 0) << "days without their peak degradation";
 }
+
+INSTANTIATE_TEST_SUITE_P(models, noise_page, testing::Values(model_kind::classic, model_kind::precise),
+                         [](const testing::TestParamInfo<model_kind>& i) { return name_of(i.param); });
 
 // --- SVG and PDF ---------------------------------------------------------------
 

@@ -29,6 +29,8 @@ namespace fs = std::filesystem;
 
 const std::vector<std::string> station{"87", "NAME", "LOC", "41.07", "76.2858", "3"};
 const char prompt[] = "SAVE TO <DR:FILENAME.EXT>: ";
+// What follows every failure's message while it waits for a key.
+const std::string hint = "  Press a key to go on.";
 constexpr std::size_t capture_bytes = 24 * 82;
 
 // A screen whose cells hold every byte value, control codes included, in
@@ -278,7 +280,7 @@ TEST_P(capture_refused, says_cannot_save_rings_and_waits_for_a_key)
     d.term.ext(59);   // F1: one key of two codes, both read and dropped
     d.save();
     EXPECT_EQ(d.con.scr().row_text(25),
-              padded("!! CANNOT SAVE TO: " + padded(c.name, 24) + " !!"))
+              padded("!! CANNOT SAVE TO: " + padded(c.name, 24) + " !!" + hint))
         << c.what;
     EXPECT_EQ(d.term.bells(), 1) << c.what;
     EXPECT_TRUE(d.term.done()) << c.what;
@@ -331,14 +333,14 @@ const device_case device_cases[] = {
     {"/dev/null takes the capture silently", "QY/dev/null\r",
      padded("QUIT PROGRAM?  <Y>es or <N>o:"), 0},
     {"a full device: the message waits for a key", "QY/dev/full\r",
-     padded("!! FILE/DEVICE ERROR !! "), 1},
+     padded("!! FILE/DEVICE ERROR !!" + hint), 1},
     {"a full device: a key typed before the message does not dismiss it", "QY/dev/full\r",
-     padded("!! FILE/DEVICE ERROR !! "), 1, "Y"},
+     padded("!! FILE/DEVICE ERROR !!" + hint), 1, "Y"},
     {"a full device: after the key the quit question", "QY/dev/full\rx",
      padded("QUIT PROGRAM?  <Y>es or <N>o:"), 1},
     {"a full device: back to the program after N", "QY/dev/full\rxN", padded(main_prompt), 2},
     {"a missing directory: the message waits for a key", "QYnodir/out.txt\r",
-     padded("!! CANNOT SAVE TO: nodir/out.txt            !!"), 1},
+     padded("!! CANNOT SAVE TO: nodir/out.txt            !!" + hint), 1},
     {"a missing directory: after the key the quit question", "QYnodir/out.txt\rx",
      padded("QUIT PROGRAM?  <Y>es or <N>o:"), 1},
 };
@@ -380,7 +382,7 @@ TEST_F(capture_dir, a_write_cut_short_is_reported_once)
     std::signal(SIGXFSZ, old_handler);
 
     EXPECT_EQ(slurp("out.txt"), capture_of(d.img).substr(0, 1000));
-    EXPECT_EQ(d.con.scr().row_text(25), padded("!! FILE/DEVICE ERROR !! "));
+    EXPECT_EQ(d.con.scr().row_text(25), padded("!! FILE/DEVICE ERROR !!" + hint));
     EXPECT_EQ(d.term.bells(), 1);
     EXPECT_TRUE(d.term.done());
     EXPECT_EQ(top_rows(d.con), top_rows(d.img));

@@ -47,6 +47,10 @@ const entry_case entry_cases[] = {
      " 87       ", 0},
     {"a control code on a full entry rings", 2, [](script_term& t) { t.type({'a', 'b', 9, 13}); },
      "ab", "ab", 1},
+    {"Ctrl-J does not end the entry and is dropped", 10,
+     [](script_term& t) { t.type({10, '8', 10, '7', 13}); }, "87        ", "87        ", 0},
+    {"Ctrl-J on a full entry is dropped without a bell", 2,
+     [](script_term& t) { t.type({'a', 'b', 10, 13}); }, "ab", "ab", 0},
 };
 
 class entry : public testing::TestWithParam<entry_case> {};

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program in a real terminal: a capture made through the quit
-# sequence, read back, equals the screen shown; then the program quits.
+# sequence, read back, equals the screen shown; a capture that fails says
+# that a key goes on, and waits for it; then the program quits.
 set -u
 here=$(dirname "$0")
 . "$here/tmux_lib.sh"
@@ -36,6 +37,18 @@ shown=$(screen | head -n 24 | strip)
     fail "the capture differs from the screen"
 }
 grep -qF "| Satellite Name  : GALAXY 3" <<<"$got" || fail "the capture lacks the satellite name"
+
+keys Q; wait_for "SAVE SCREEN TO A FILE?"
+keys Y; wait_for "SAVE TO <DR:FILENAME.EXT>:"
+keys -l /dev/full
+keys Enter
+wait_for "!! FILE/DEVICE ERROR !!  Press a key to go on."
+sleep 0.5
+screen | grep -q "QUIT PROGRAM?" && fail "the failure did not wait for a key"
+keys x
+wait_for "QUIT PROGRAM?"
+keys N
+wait_for "EDIT <S>atellite"
 
 quit_ok
 echo "1 passed, 0 failed"

@@ -13,7 +13,7 @@ ask() { wait_for "$1"; keys "$2"; }
 # An entry: the text as typed, then Enter.
 entry() { wait_for "$1"; tm send-keys -t e2e -l "$2"; keys Enter; }
 
-sat_prompt="EDIT <N>ame, <L>ongitude, or <ENTER>:"
+sat_prompt="EDIT <N>ame, <L>ongitude, <F>requency, or <ENTER>:"
 ant_prompt="EDIT <1> Location, <2> Lat, <3> Lng"
 main_prompt="EDIT <S>atellite, <A>ntenna"
 

@@ -19,7 +19,7 @@ grep -qx '| 02/28/92   FRI   -7.951011    13:03:15     13:06:39     13:10:02    
 grep -q ' $' "$work/print" && fail "--print: trailing blanks"
 
 no_tty "$bin" --csv "${ref[@]}" > "$work/csv" || fail "--csv: status $?"
-[ "$(sed -n 3p "$work/csv")" = "1992-02-28,FRI,-7.951011,13:03:15,13:06:39,13:10:02,06:46,406" ] \
+[ "$(sed -n 3p "$work/csv" | cut -d, -f1-8)" = "1992-02-28,FRI,-7.951011,13:03:15,13:06:39,13:10:02,06:46,406" ] \
     || fail "--csv row: $(sed -n 3p "$work/csv")"
 
 no_tty "$bin" --json "${ref[@]}" > "$work/json" || fail "--json: status $?"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A terminal smaller than 80x25 shows a notice naming both sizes instead of
 # a cut-off screen; once it is large enough again the screen comes back as
-# it was, and the prompt goes on where it was.
+# it was, and the prompt goes on where it was. Started in a 30x10 terminal,
+# the notice is wrapped to fit it, and Ctrl-C quits from it.
 set -u
 here=$(dirname "$0")
 . "$here/tmux_lib.sh"
@@ -61,4 +62,19 @@ shrink_and_grow "save question"
 keys N; wait_for "QUIT PROGRAM?"
 keys Y
 [ "$(wait_status)" = 0 ] || fail "status after quitting"
+
+new_server
+rm -f "$work/status"
+tm -f /dev/null new-session -d -x 30 -y 10 -s e2e \
+    "cd $work; $(printf '%q ' "$bin" 87 SAT HERE); echo \$? > $work/status; sleep 30"
+tm set-option -t e2e status off >/dev/null
+tm resize-window -t e2e -x 30 -y 10 2>/dev/null
+wait_for "30x10"
+wait_for "quit."
+notice=$(screen | sed 's/ *$//' | sed '/^$/d' | paste -sd' ')
+want="Heliotab needs a terminal of at least 80x25; this one is 30x10. Enlarge the window to go on, or press Ctrl-C to quit."
+[ "$notice" = "$want" ] || { screen; fail "the notice in 30x10: $notice"; }
+screen | grep -q "Calculate Geosynchronous" && fail "a cut-off screen is shown in 30x10"
+keys C-c
+[ "$(wait_status)" = 130 ] || fail "status after Ctrl-C at the notice"
 echo "1 passed, 0 failed"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program in a real terminal: the start-up screen, the cursor, one
-# bell for a stray key, and status 0 after Q, N, Y.
+# bell for a stray key and for Ctrl-J, Enter and not Ctrl-J ending an entry,
+# and status 0 after Q, N, Y.
 set -u
 here=$(dirname "$0")
 . "$here/tmux_lib.sh"
@@ -28,6 +29,23 @@ keys S; keys L; wait_for "ENTER Satellite Longitude:"
 keys 8 8 BSpace 7 Enter
 wait_for "EDIT <N>ame, <L>ongitude"
 screen | grep -qF "Longitude:  87.0" || fail "Backspace did not erase in the entry"
+keys Escape
+wait_for "EDIT <S>atellite"
+
+# Ctrl-J (LF) is not Enter (CR): at the main prompt it rings like any other
+# stray key, and in an entry it is dropped, without a bell.
+count_bells
+keys C-j
+sleep 0.2
+[ "$(bells)" = 1 ] || fail "Ctrl-J at the main prompt: $(bells) bells, wanted 1"
+screen | grep -q "SAVE SCREEN" && fail "Ctrl-J started the way out as Enter does"
+keys S; keys L; wait_for "ENTER Satellite Longitude:"
+keys 6 C-j 9
+screen | grep -q "EDIT <N>ame" && fail "Ctrl-J ended the entry"
+keys Enter
+wait_for "EDIT <N>ame, <L>ongitude"
+screen | grep -qF "Longitude:  69.0" || fail "the entry with a Ctrl-J in it did not give 69"
+[ "$(bells)" = 1 ] || fail "Ctrl-J in an entry rang the bell"
 keys Escape
 wait_for "EDIT <S>atellite"
 

@@ -49,6 +49,15 @@ keys() { tm send-keys -t e2e "$@"; sleep 0.3; }
 
 cursor() { tm display-message -p -t e2e '#{cursor_x},#{cursor_y}'; }
 
+# count_bells: from now on every bell of the window is counted; bells: how
+# many since.
+count_bells() {
+    : >"$work/bells"
+    tm set-option -t e2e monitor-bell on >/dev/null
+    tm set-hook -t e2e alert-bell "run-shell 'echo >> $work/bells'"
+}
+bells() { wc -l <"$work/bells"; }
+
 # wait_status: the program's exit status, once it has ended.
 wait_status() {
     for _ in $(seq 100); do

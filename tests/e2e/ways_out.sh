@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Every way out of the real program leaves the terminal as it was found: the
-# line discipline (stty settings) and a visible cursor. Quit gives status 0,
+# line discipline (stty settings, flow control among them) and a visible
+# cursor. While it runs, flow control is off: Ctrl-S and Ctrl-Q are keys
+# (stray ones, with the bell), and a command after them still works. Quit gives status 0,
 # Ctrl-C 130, SIGTERM 143, SIGHUP 129. Ctrl-Z gives the terminal back and
 # the screen is drawn again on resume.
 set -u
@@ -32,6 +34,17 @@ check_restored() {
 }
 
 run_once; keys Q; keys N; keys Y; check_restored quit 0
+
+run_once
+stty -a -F "$(tm display-message -p -t e2e '#{pane_tty}')" | grep -qw -- -ixon || fail "flow control is on while the program runs"
+count_bells
+keys C-s
+keys C-q
+sleep 0.2
+[ "$(bells)" = 2 ] || fail "Ctrl-S and Ctrl-Q: $(bells) bells, wanted 2"
+keys Q   # with output stopped by Ctrl-S, the question would never show
+wait_for "SAVE SCREEN TO A FILE?"
+keys N; keys Y; check_restored "Ctrl-S, Ctrl-Q, then quit" 0
 run_once; keys C-c; check_restored ctrl-c 130
 run_once; kill -TERM "$(pid_of)"; check_restored sigterm 143
 run_once; kill -HUP "$(pid_of)"; check_restored sighup 129
@@ -53,7 +66,9 @@ tm send-keys -t e2e -l "fg"
 tm send-keys -t e2e Enter
 wait_for "Calculate Geosynchronous"
 wait_for "EDIT <S>atellite"
-keys Q; keys N; keys Y
+keys C-s   # flow control is still off after fg
+keys Q; wait_for "SAVE SCREEN TO A FILE?"
+keys N; keys Y
 sleep 0.5
 tm send-keys -t e2e -l "echo \$? > $work/status; stty -g > $work/after"
 tm send-keys -t e2e Enter

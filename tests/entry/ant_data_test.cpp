@@ -1,6 +1,11 @@
 // The antenna dialog: every entry of the five items as a user might type it.
 #include "dialog.h"
 
+#include "entry/ant_data.h"
+
+#include <cstring>
+#include <string>
+
 namespace {
 
 const char ant_prompt[] = "EDIT <1> Location, <2> Lat, <3> Lng, <4> UTC/LOC, <5> Size, or <ENTER>:";
@@ -67,13 +72,13 @@ const entry_case ant_cases[] = {
     {"utc full width, rounds to the edge", "4-11.99999\r", utc_f, " -12.0 hr", -11.99999, 0},
     {"utc 12.5 blanks unit and all", "45\r412.5\r", utc_f, "", 0.0, 1},
     {"utc -12.01", "45\r4-12.01\r", utc_f, "", 0.0, 1},
-    {"utc letters are 0, no bell", "45\r4abc\r", utc_f, "   0.0 hr", 0.0, 0},
-    {"utc nan is 0", "45\r4nan\r", utc_f, "   0.0 hr", 0.0, 0},
+    {"utc letters name no zone", "45\r4abc\r", utc_f, "", 0.0, 1},
+    {"utc nan names no zone", "45\r4nan\r", utc_f, "", 0.0, 1},
     {"utc 1e400 is 0", "45\r41e400\r", utc_f, "   0.0 hr", 0.0, 0},
     {"utc Enter alone keeps it", "45\r4\r", utc_f, "   5.0 hr", 5.0, 1},
     {"utc Esc keeps it", "45\r4\x1b", utc_f, "   5.0 hr", 5.0, 1},
     {"utc leading blank keeps it", "45\r4 3\r", utc_f, "   5.0 hr", 5.0, 1},
-    {"utc, eleven digits", "412345678901\r", utc_f, "", 0.0, 2},
+    {"utc, thirty-three digits: the last rings", "4123456789012345678901234567890123\r", utc_f, "", 0.0, 2},
 
     {"size 3", "53\r", size_f, "  3.00 m", 3.0, 0},
     {"size 1", "51\r", size_f, "  1.00 m", 1.0, 0},
@@ -101,5 +106,81 @@ TEST_P(ant_entry, changes_only_its_field_and_comes_back_to_the_prompt)
 }
 
 INSTANTIATE_TEST_SUITE_P(entries, ant_entry, testing::ValuesIn(ant_cases), case_name());
+
+// Item 4 as a time zone: the field shows the zone's UTC minus local time on
+// the session's today, 27 February 1992 (southern summer, northern winter).
+struct zone_case {
+    const char* name;
+    const char* keys;
+    const char* shown;
+    double utc;
+    const char* zone;
+    int bells;
+};
+
+const zone_case zone_cases[] = {
+    {"Kolkata", "4Asia/Kolkata\r", "  -5.5 hr", -5.5, "Asia/Kolkata", 0},
+    {"Kathmandu", "4Asia/Kathmandu\r", "  -5.8 hr", -5.75, "Asia/Kathmandu", 0},
+    {"New York in EST", "4America/New_York\r", "   5.0 hr", 5.0, "America/New_York", 0},
+    {"Sydney in AEDT", "4Australia/Sydney\r", " -11.0 hr", -11.0, "Australia/Sydney", 0},
+    {"UTC shows 0.0", "4UTC\r", "   0.0 hr", 0.0, "UTC", 0},
+    {"the longest name, in the Argentine summer time of 1992", "4America/Argentina/ComodRivadavia\r",
+     "   2.0 hr", 2.0, "America/Argentina/ComodRivadavia", 0},
+    {"a 33rd character rings", "4America/Argentina/ComodRivadaviaX\r", "   2.0 hr", 2.0,
+     "America/Argentina/ComodRivadavia", 1},
+    {"a zone after hours", "45\r4Asia/Kolkata\r", "  -5.5 hr", -5.5, "Asia/Kolkata", 0},
+    {"hours after a zone clear it", "4Asia/Kolkata\r45\r", "   5.0 hr", 5.0, "", 0},
+    {"refused hours after a zone clear it", "4Asia/Kolkata\r412.5\r", "", 0.0, "", 1},
+    {"an unknown zone", "45\r4Europe/Pariss\r", "", 0.0, "", 1},
+    {"an unknown zone after a zone clears it", "4Asia/Kolkata\r4Europe/Pariss\r", "", 0.0, "", 1},
+    {"names are spelled exactly", "4asia/kolkata\r", "", 0.0, "", 1},
+    {"Enter alone keeps the zone", "4Asia/Kolkata\r4\r", "  -5.5 hr", -5.5, "Asia/Kolkata", 1},
+    {"Esc keeps the zone", "4Asia/Kolkata\r4Europe\x1b", "  -5.5 hr", -5.5, "Asia/Kolkata", 1},
+};
+
+class ant_zone : public testing::TestWithParam<zone_case> {};
+
+TEST_P(ant_zone, sets_the_zone_and_shows_its_hours)
+{
+    const zone_case& c = GetParam();
+    const state st = check_entry({c.name, c.keys, utc_f, c.shown, c.utc, c.bells}, 'A', ant_args, ant_fields,
+                                 ant_prompt);
+    ASSERT_NE(std::memchr(st.zone, '\0', sizeof st.zone), nullptr) << c.name;
+    EXPECT_STREQ(st.zone, c.zone) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(zones, ant_zone, testing::ValuesIn(zone_cases), case_name());
+
+// The rule that --tz shares with the dialog.
+TEST(ant_zone_of, takes_a_name_with_blanks_around_and_says_why_it_refuses)
+{
+    const struct {
+        const char* entry;
+        const char* zone;    // what goes into the state, empty when refused
+        const char* error;   // a part of the error, for a refused entry
+    } cases[] = {
+        {"America/New_York", "America/New_York", nullptr},
+        {"  Asia/Kathmandu                ", "Asia/Kathmandu", nullptr},
+        {"Europe/Pariss", "", "unknown time zone 'Europe/Pariss'"},
+        {"America/New York", "", "timedatectl list-timezones"},
+        {"", "", "/usr/share/zoneinfo"},
+    };
+    for (const auto& c : cases) {
+        char out[40];
+        std::memset(out, 'x', sizeof out);
+        std::string error = "unchanged";
+        const bool ok = zone_of(c.entry, out, &error);
+        EXPECT_EQ(ok, c.error == nullptr) << c.entry;
+        EXPECT_STREQ(out, c.zone) << c.entry;
+        if (c.error == nullptr)
+            EXPECT_EQ(error, "unchanged") << c.entry;
+        else
+            EXPECT_NE(error.find(c.error), std::string::npos) << c.entry << ": " << error;
+    }
+    // A state's own zone checked again in place.
+    char held[40] = "Asia/Kolkata";
+    EXPECT_TRUE(zone_of(held, held, nullptr));
+    EXPECT_STREQ(held, "Asia/Kolkata");
+}
 
 } // namespace

@@ -65,7 +65,8 @@ inline void expect_in_range(const state& st, const char* what)
     EXPECT_LE(std::fabs(st.ant_lng), 180.0) << what;
     EXPECT_LE(std::fabs(st.utc), 12.0) << what;
     EXPECT_TRUE(st.size == 0.0 || (st.size >= 1.0 && st.size <= 10.0)) << what;
-    EXPECT_EQ(st.hpbw, st.size == 0.0 ? 0.0 : 5.25 / st.size) << what;
+    EXPECT_EQ(st.hpbw, st.size == 0.0 || st.freq == 0.0 ? 0.0 : 5.25 / st.size * (st.freq == 4.0 ? 1.0 : 4.0 / st.freq))
+        << what;
 }
 
 // A field of a dialog, and the variable it shows (none for a text field).
@@ -88,8 +89,9 @@ struct entry_case {
 
 // Runs the dialog `letter` from the start-up of `args` with the case's keys;
 // the script ends at the dialog's prompt, which must be back. Only the
-// case's field may have changed on the screen and in the state.
-inline void check_entry(const entry_case& c, char letter, const std::vector<std::string>& args,
+// case's field may have changed on the screen and in the state. Gives the
+// state afterwards, for what else a caller checks.
+inline state check_entry(const entry_case& c, char letter, const std::vector<std::string>& args,
                         const std::vector<field>& fields, const char* prompt)
 {
     session before;
@@ -115,4 +117,5 @@ inline void check_entry(const entry_case& c, char letter, const std::vector<std:
     expect_in_range(s.st, c.name);
     EXPECT_EQ(s.row(25), padded(prompt)) << c.name << ": the dialog's prompt is back";
     EXPECT_EQ(s.con.wherex(), static_cast<int>(std::strlen(prompt)) + 2) << c.name;
+    return s.st;
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-const char sat_prompt[] = "EDIT <N>ame, <L>ongitude, or <ENTER>:";
+const char sat_prompt[] = "EDIT <N>ame, <L>ongitude, <F>requency, or <ENTER>:";
 const char ant_prompt[] = "EDIT <1> Location, <2> Lat, <3> Lng, <4> UTC/LOC, <5> Size, or <ENTER>:";
 
 struct key_case {
@@ -30,6 +30,7 @@ const key_case key_cases[] = {
     {"S: a stray letter", 'S', [](script_term& t) { t.type("X"); }, sat_prompt, 1},
     {"S: a digit", 'S', [](script_term& t) { t.type("1"); }, sat_prompt, 1},
     {"S: Tab", 'S', [](script_term& t) { t.type({9}); }, sat_prompt, 1},
+    {"S: Ctrl-J is not Enter", 'S', [](script_term& t) { t.type({10}); }, sat_prompt, 1},
     {"S: a code above 127", 'S', [](script_term& t) { t.type({0xE9}); }, sat_prompt, 1},
     {"S: F1 rings once", 'S', [](script_term& t) { t.ext(59); }, sat_prompt, 1},
     {"S: PgDn's scan code is not Q", 'S', [](script_term& t) { t.ext(81); }, sat_prompt, 1},

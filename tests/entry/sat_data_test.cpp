@@ -4,7 +4,7 @@
 
 namespace {
 
-const char sat_prompt[] = "EDIT <N>ame, <L>ongitude, or <ENTER>:";
+const char sat_prompt[] = "EDIT <N>ame, <L>ongitude, <F>requency, or <ENTER>:";
 
 // Start-up with a longitude and a name already shown, so that a refused or
 // an empty entry can be told from one that changed nothing.

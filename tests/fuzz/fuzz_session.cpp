@@ -10,10 +10,13 @@
 // key without a character.
 #include "console/console.h"
 #include "console/script_term.h"
+#include "entry/noise_data.h"
 #include "shell/heliotab.h"
 #include "shell/options.h"
 #include "shell/report.h"
 #include "base/state.h"
+#include "entry/ant_data.h"
+#include "zone/zone.h"
 
 #include <cmath>
 #include <cstdint>
@@ -46,9 +49,10 @@ bool valid_season(const char* d)
 
 bool finite_state(const state& st)
 {
-    const double v[] = {st.sat_lng, st.ant_lat, st.ant_lng, st.utc,     st.size,    st.hpbw,
+    const double v[] = {st.sat_lng, st.ant_lat, st.ant_lng, st.utc,     st.size,    st.hpbw, st.freq,
                         st.ant_az,  st.ant_elev, st.slant_r, st.ant_dec, st.dec,     st.eqt,
-                        st.lha,     st.lmt,     st.hrs,     st.strt_lmt, st.end_lmt, st.dur_lmt};
+                        st.lha,     st.lmt,     st.hrs,     st.strt_lmt, st.end_lmt, st.dur_lmt,
+                        st.tsys,    st.feed_loss, st.threshold, st.sun_temp};
     for (double x : v)
         if (!std::isfinite(x))
             return false;
@@ -56,16 +60,33 @@ bool finite_state(const state& st)
 }
 
 // The frame's text, wherever it is not a field, stays as drawn at start-up.
-bool frame_intact(const screen& s)
+// In the precise model the bottom border carries the noise legend between
+// its corners instead: each character there is the legend's, or a blank
+// where a refused value left its place empty.
+bool frame_intact(const screen& s, const state& st)
 {
     std::string row1 = s.row_text(1, 1, static_cast<int>(std::strlen(banner)));
     if (row1 != banner)
         return false;
+    const bool legend = st.model == model_kind::precise;
+    const std::string shown = noise_legend(st);
+    // The precise screen heads its DEC column PEAK dB.
+    static const char precise_head[] =
+        "|   DATE   | DAY |  PEAK dB  | Start Time | Peak Time  | End Time   | Duration |";
     for (int r = 0; r < 22; ++r) {
         const char* want = frame_rows[r];
-        for (int c = 1; c <= 80; ++c)
-            if (want[c - 1] != ' ' && s.char_at(c, r + 3) != static_cast<unsigned char>(want[c - 1]))
+        if (r + 3 == 11 && s.row_text(11) == precise_head)
+            want = precise_head;
+        for (int c = 1; c <= 80; ++c) {
+            const int ch = s.char_at(c, r + 3);
+            if (legend && r + 3 == 24 && c >= 3 && c <= 78) {
+                if (ch != static_cast<unsigned char>(shown[static_cast<std::size_t>(c - 1)]) && ch != ' ')
+                    return false;
+                continue;
+            }
+            if (want[c - 1] != ' ' && ch != static_cast<unsigned char>(want[c - 1]))
                 return false;
+        }
     }
     return true;
 }
@@ -84,24 +105,43 @@ private:
     void check(const screen& s) const
     {
         const state& st = st_;
-        if (!(st.size == 0.0 ? st.hpbw == 0.0 : st.hpbw == 5.25 / st.size))
-            broken("hpbw follows size");
+        if (st.hpbw != hpbw_of(st.size, st.freq))
+            broken("hpbw follows size and frequency");
+        if (!(st.freq == 0.0 || (st.freq >= 1.0 && st.freq <= 60.0)))
+            broken("frequency in range");
+        if (st.model != model_kind::classic && st.model != model_kind::precise)
+            broken("a known model");
         if (!(st.ant_lat == 0.0 || (st.ant_lat >= -90.0 && st.ant_lat <= 90.0)))
             broken("latitude in range");
         if (!(st.ant_lng == 0.0 || (st.ant_lng >= -180.0 && st.ant_lng <= 180.0)))
             broken("longitude in range");
         if (!(st.size == 0.0 || (st.size >= 1.0 && st.size <= 10.0)))
             broken("size in range");
-        if (!(st.utc >= -12.0 && st.utc <= 12.0))
+        if (std::memchr(st.zone, '\0', sizeof st.zone) == nullptr)
+            broken("zone NUL-terminated");
+        if (st.zone[0] != '\0' && !find_zone(st.zone).z)
+            broken("zone empty or known to the database");
+        // Typed hours go from -12 to 12; the zones in use run from 12
+        // hours behind UTC to 14 ahead.
+        const double utc_lo = st.zone[0] == '\0' ? -12.0 : -14.0;
+        if (!(st.utc >= utc_lo && st.utc <= 12.0))
             broken("utc in range");
         if (!valid_season(st.start_date))
             broken("start date a season date");
+        if (!(st.tsys >= 20.0 && st.tsys <= 2000.0))
+            broken("tsys in range");
+        if (!(st.feed_loss >= 0.0 && st.feed_loss <= 3.0))
+            broken("feed loss in range");
+        if (!(st.threshold == 0.0 || (st.threshold >= 0.1 && st.threshold <= 30.0)))
+            broken("threshold in range or off");
+        if (!(st.sun_temp == 0.0 || (st.sun_temp >= 1000.0 && st.sun_temp <= 1e7)))
+            broken("sun temperature in range or the quiet sun");
         if (!finite_state(st))
             broken("no NaN or infinity in the state");
         if (s.wherex() < 1 || s.wherex() > 80 || s.wherey() < 1 || s.wherey() > 25)
             broken("cursor on the screen");
         if (s.row_text(25, 1, static_cast<int>(std::strlen(main_prompt))) == main_prompt &&
-            !frame_intact(s))
+            !frame_intact(s, st))
             broken("frame intact at the main prompt");
     }
 
@@ -159,11 +199,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
     if (!p.error.empty() || p.opt.help || p.opt.version)
         return 0;   // the program says so and ends
-    if (p.opt.out != output::screen) {
+    if (p.opt.out == output::print || p.opt.out == output::csv || p.opt.out == output::json) {
         if (check_positional(p.opt.positional).empty() && check_complete(p.opt).empty())
             (void)make_report(p.opt, {1992, 2, 27});
         return 0;
     }
+    if (p.opt.out != output::screen)
+        return 0;   // files: the station file has a target of its own
     console con(term);
     try {
         run(st, con, p.opt);

@@ -20,6 +20,9 @@ const stray_case stray_cases[] = {
     {"F1", [](script_term& t) { t.ext(59); }},
     {"Home", [](script_term& t) { t.ext(71); }},
     {"Tab", [](script_term& t) { t.type({9}); }},
+    {"Ctrl-J, which is not Enter", [](script_term& t) { t.type({10}); }},
+    {"Ctrl-S", [](script_term& t) { t.type({19}); }},
+    {"Ctrl-Q", [](script_term& t) { t.type({17}); }},
     {"a code above 127", [](script_term& t) { t.type({0xE9}); }},
 };
 
@@ -84,8 +87,8 @@ struct command_case {
 };
 
 const command_case command_cases[] = {
-    {'S', "EDIT <N>ame, <L>ongitude, or <ENTER>:"},
-    {'s', "EDIT <N>ame, <L>ongitude, or <ENTER>:"},
+    {'S', "EDIT <N>ame, <L>ongitude, <F>requency, or <ENTER>:"},
+    {'s', "EDIT <N>ame, <L>ongitude, <F>requency, or <ENTER>:"},
     {'A', "EDIT <1> Location, <2> Lat, <3> Lng, <4> UTC/LOC, <5> Size, or <ENTER>:"},
     {'a', "EDIT <1> Location, <2> Lat, <3> Lng, <4> UTC/LOC, <5> Size, or <ENTER>:"},
     {'O', "ENTER year <1992>:"},

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -37,6 +38,15 @@ std::vector<std::string> lines(const std::string& text)
     return out;
 }
 
+// The first n comma-separated columns of a CSV line.
+std::string columns(const std::string& line, int n)
+{
+    std::size_t at = 0;
+    for (int i = 0; i < n && at != std::string::npos; ++i)
+        at = line.find(',', at == 0 && i == 0 ? 0 : at + 1);
+    return line.substr(0, at);
+}
+
 std::string rtrim(std::string s)
 {
     while (!s.empty() && s.back() == ' ')
@@ -67,11 +77,19 @@ TEST(csv_report, lists_the_eleven_rows_as_the_table_shows_them)
 {
     std::vector<std::string> csv = lines(make_report(reference_options(output::csv), day));
     ASSERT_EQ(csv.size(), 12u);
-    EXPECT_EQ(csv[0], "date,weekday,sun_declination,start,peak,end,duration,duration_seconds");
-    EXPECT_EQ(csv[1], "1992-02-27,THU,-8.328189,,13:06:50,,00:00,0");
-    EXPECT_EQ(csv[2], "1992-02-28,FRI,-7.951011,13:03:15,13:06:39,13:10:02,06:46,406");
-    EXPECT_EQ(csv[6], "1992-03-03,TUE,-6.424142,12:57:55,13:05:48,13:13:40,15:44,944");
-    EXPECT_EQ(csv[11], "1992-03-08,SUN,-4.482882,,13:04:34,,00:00,0");
+    EXPECT_EQ(csv[0], "date,weekday,sun_declination,start,peak,end,duration,duration_seconds,"
+                      "start_utc,peak_utc,end_utc,least_separation_deg,outage_angle_deg,"
+                      "peak_degradation_db,utc_offset");
+    EXPECT_EQ(columns(csv[1], 8), "1992-02-27,THU,-8.328189,,13:06:50,,00:00,0");
+    EXPECT_EQ(columns(csv[2], 8), "1992-02-28,FRI,-7.951011,13:03:15,13:06:39,13:10:02,06:46,406");
+    EXPECT_EQ(columns(csv[6], 8), "1992-03-03,TUE,-6.424142,12:57:55,13:05:48,13:13:40,15:44,944");
+    EXPECT_EQ(columns(csv[11], 8), "1992-03-08,SUN,-4.482882,,13:04:34,,00:00,0");
+    // The same instants in UTC, the classic separation |dec - ant_dec| and
+    // its beam as the outage angle, and the offset in local minus UTC.
+    EXPECT_EQ(csv[1].substr(columns(csv[1], 8).size()),
+              ",,1992-02-27T18:06:50.4Z,,1.956813,1.750000,2.32,-05:00");
+    EXPECT_EQ(csv[2].substr(columns(csv[2], 8).size()),
+              ",1992-02-28T18:03:15.6Z,1992-02-28T18:06:39.1Z,1992-02-28T18:10:02.4Z,1.579635,1.750000,5.16,-05:00");
 }
 
 TEST(csv_report, counts_the_widest_windows_in_whole_seconds)
@@ -80,7 +98,7 @@ TEST(csv_report, counts_the_widest_windows_in_whole_seconds)
     options opt = reference_options(output::csv);
     opt.positional[5] = "1";
     std::vector<std::string> csv = lines(make_report(opt, day));
-    EXPECT_EQ(csv[1], "1992-02-27,THU,-8.328189,12:44:53,13:06:50,13:28:44,43:50,2630");
+    EXPECT_EQ(columns(csv[1], 8), "1992-02-27,THU,-8.328189,12:44:53,13:06:50,13:28:44,43:50,2630");
 }
 
 TEST(json_report, holds_the_inputs_pointing_data_and_rows)
@@ -90,12 +108,36 @@ TEST(json_report, holds_the_inputs_pointing_data_and_rows)
     EXPECT_NE(json.find("\"location\": \"Wilkes-Barre\""), std::string::npos);
     EXPECT_NE(json.find("\"utc_offset\": 5.0"), std::string::npos);
     EXPECT_NE(json.find("\"azimuth\": 196.066259"), std::string::npos);
-    EXPECT_NE(json.find("\"start_date\": \"1992-02-20\""), std::string::npos);
+    EXPECT_NE(json.find("\"model\": \"classic\", \"frequency_ghz\": 4.000, \"beam_k\": 70.00"), std::string::npos);
     EXPECT_NE(json.find("{\"date\": \"1992-02-27\", \"weekday\": \"THU\", \"sun_declination\": -8.328189, "
                         "\"start\": null, \"peak\": \"13:06:50\", \"end\": null, \"duration\": \"00:00\", "
-                        "\"duration_seconds\": 0},"),
+                        "\"duration_seconds\": 0, \"start_utc\": null, \"peak_utc\": \"1992-02-27T18:06:50.4Z\", "
+                        "\"end_utc\": null, \"least_separation_deg\": 1.956813, \"outage_angle_deg\": 1.750000, "
+                        "\"peak_degradation_db\": 2.32, \"utc_offset\": \"-05:00\"},"),
               std::string::npos)
         << json;
+}
+
+// Numbers are fixed notation, also where a printf %g would give an
+// exponent: a declination of nearly nothing, on the satellite's meridian
+// nearly on the equator.
+TEST(json_report, writes_no_exponent)
+{
+    for (model_kind m : {model_kind::classic, model_kind::precise}) {
+        options opt = reference_options(output::json);
+        opt.positional[3] = "0.0000001";
+        opt.positional[4] = "87";
+        opt.has_model = true;
+        opt.model = m;
+        const std::string json = make_report(opt, day);
+        for (std::size_t i = 1; i + 1 < json.size(); ++i)
+            if ((json[i] == 'e' || json[i] == 'E') && std::isdigit(static_cast<unsigned char>(json[i - 1])))
+                ADD_FAILURE() << "an exponent at " << json.substr(i - 10, 20);
+        const std::size_t at = json.find("\"declination\": ");
+        ASSERT_NE(at, std::string::npos);
+        const std::string dec = json.substr(at + 15, 9);
+        EXPECT_TRUE(dec.rfind("0.0000", 0) == 0 || dec.rfind("-0.0000", 0) == 0) << dec;
+    }
 }
 
 TEST(json_report, escapes_what_json_must_escape)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -18,7 +19,9 @@ struct key_case {
 
 const key_case key_cases[] = {
     {"Enter as CR", false, '\r', {13}},
-    {"Enter as LF", false, '\n', {13}},
+    {"Ctrl-J is LF, not Enter", false, '\n', {10}},
+    {"Ctrl-S, with flow control off", false, 19, {19}},
+    {"Ctrl-Q", false, 17, {17}},
     {"keypad Enter", true, KEY_ENTER, {13}},
     {"Esc", false, 27, {27}},
     {"erase as DEL", false, 127, {8}},
@@ -86,6 +89,58 @@ TEST(narrow_glyphs, use_the_line_drawing_set_or_a_question_mark)
     delscreen(sp);
     std::fclose(out);
     std::fclose(in);
+}
+
+} // namespace
+
+namespace {
+
+// The notice of a terminal smaller than 80x25, at the widths it must fit.
+struct notice_case {
+    int cols, rows;
+};
+
+const notice_case notice_cases[] = {{20, 10}, {21, 3}, {30, 10}, {45, 24}, {79, 25}, {80, 24}, {200, 5}};
+
+class size_notice_at : public testing::TestWithParam<notice_case> {};
+
+TEST_P(size_notice_at, fits_the_width_and_names_both_sizes_and_ctrl_c)
+{
+    const notice_case& c = GetParam();
+    const std::string size = std::to_string(c.cols) + "x" + std::to_string(c.rows);
+    const std::vector<std::string> lines = size_notice(c.cols, c.rows);
+    std::string text;
+    for (const std::string& l : lines) {
+        EXPECT_LE(l.size(), static_cast<std::size_t>(c.cols)) << size << ": " << l;
+        EXPECT_FALSE(l.empty() || l.front() == ' ' || l.back() == ' ') << size << ": '" << l << "'";
+        text += (text.empty() ? "" : " ") + l;
+    }
+    // Broken only at blanks: the lines joined again are the whole notice.
+    EXPECT_EQ(text, "Heliotab needs a terminal of at least 80x25; this one is " + size +
+                        ". Enlarge the window to go on, or press Ctrl-C to quit.");
+}
+
+INSTANTIATE_TEST_SUITE_P(sizes, size_notice_at, testing::ValuesIn(notice_cases));
+
+TEST(size_notice, fills_each_line_before_it_breaks)
+{
+    const std::vector<std::string> want = {
+        "Heliotab needs a terminal of",
+        "at least 80x25; this one is",
+        "30x10. Enlarge the window to",
+        "go on, or press Ctrl-C to",
+        "quit.",
+    };
+    EXPECT_EQ(size_notice(30, 10), want);
+}
+
+TEST(size_notice, cuts_a_word_only_when_it_is_wider_than_the_terminal)
+{
+    const std::vector<std::string> lines = size_notice(4, 2);
+    for (const std::string& l : lines)
+        EXPECT_LE(l.size(), 4u) << l;
+    EXPECT_EQ(lines[0], "Heli");
+    EXPECT_EQ(lines[1], "otab");
 }
 
 } // namespace

@@ -1,0 +1,286 @@
+// Time zones: offsets and abbreviations on both sides of the changes that
+// fall in the outage seasons, each instant worked out from the zone's own
+// rule (the tzdata, as `zdump -v` lists it); the errors; many threads at
+// once; and a system without the database.
+#include "zone/zone.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sched.h>
+#include <string>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// When the test of a system without the database (at the end) starts this
+// program again, it only asks for the zone named here, writes the error
+// and ends: status 0 when the zone was refused, 1 when it was found.
+[[maybe_unused]] const bool probe_run = [] {
+    const char* name = std::getenv("HELIOTAB_ZONE_PROBE");
+    if (name == nullptr)
+        return false;
+    const zone_found f = find_zone(name);
+    std::fputs(f.error.c_str(), stdout);
+    std::fflush(stdout);
+    std::_Exit(f.z ? 1 : 0);
+}();
+
+// A UTC date and time as POSIX seconds.
+double utc(int y, unsigned mo, unsigned d, int h, int mi, int s)
+{
+    using namespace std::chrono;
+    const sys_days date{year{y} / month{mo} / day{d}};
+    return static_cast<double>(date.time_since_epoch().count()) * 86400.0 + h * 3600 + mi * 60 + s;
+}
+
+struct at_case {
+    const char* name;
+    const char* zone;
+    int y;
+    unsigned mo, d;
+    int h, mi, s;     // UTC
+    int offset;       // local minus UTC, seconds
+    const char* abbrev;
+};
+
+// Every change as a pair: its instant's last second in the old offset, then
+// the instant itself in the new one.
+const at_case at_cases[] = {
+    // The US: second Sunday of March, 02:00 EST.
+    {"New York 2027, the last second of EST", "America/New_York", 2027, 3, 14, 6, 59, 59, -18000, "EST"},
+    {"New York 2027, EDT from 14 March 07:00 UTC", "America/New_York", 2027, 3, 14, 7, 0, 0, -14400, "EDT"},
+    // New South Wales: first Sunday of April, 03:00 AEDT (the 4th, so 16:00 UTC of the 3rd).
+    {"Sydney 2027, the last second of AEDT", "Australia/Sydney", 2027, 4, 3, 15, 59, 59, 39600, "AEDT"},
+    {"Sydney 2027, AEST from 3 April 16:00 UTC", "Australia/Sydney", 2027, 4, 3, 16, 0, 0, 36000, "AEST"},
+    // Chile: summer time ends at 24:00 -03 of the first Saturday of April
+    // (the 3rd) and starts at 24:00 -04 of the first Saturday of September
+    // (the 4th).
+    {"Santiago 2027, the last second of -03", "America/Santiago", 2027, 4, 4, 2, 59, 59, -10800, "-03"},
+    {"Santiago 2027, -04 from 4 April 03:00 UTC", "America/Santiago", 2027, 4, 4, 3, 0, 0, -14400, "-04"},
+    {"Santiago 2027, the last second of -04", "America/Santiago", 2027, 9, 5, 3, 59, 59, -14400, "-04"},
+    {"Santiago 2027, -03 from 5 September 04:00 UTC", "America/Santiago", 2027, 9, 5, 4, 0, 0, -10800, "-03"},
+    // No summer time: the half and the three-quarter hour.
+    {"Kolkata in March 2027", "Asia/Kolkata", 2027, 3, 14, 7, 0, 0, 19800, "IST"},
+    {"Kolkata in September 2050", "Asia/Kolkata", 2050, 9, 22, 12, 0, 0, 19800, "IST"},
+    {"Kathmandu in March 2027", "Asia/Kathmandu", 2027, 3, 14, 7, 0, 0, 20700, "+0545"},
+    {"Kathmandu in September 2050", "Asia/Kathmandu", 2050, 9, 22, 12, 0, 0, 20700, "+0545"},
+
+    // After 2037 the files list no more changes: their closing rule gives them.
+    {"New York 2045, the last second of EST", "America/New_York", 2045, 3, 12, 6, 59, 59, -18000, "EST"},
+    {"New York 2045, EDT from 12 March 07:00 UTC", "America/New_York", 2045, 3, 12, 7, 0, 0, -14400, "EDT"},
+    // The US: first Sunday of November, 02:00 EDT.
+    {"New York 2050, the last second of EDT", "America/New_York", 2050, 11, 6, 5, 59, 59, -14400, "EDT"},
+    {"New York 2050, EST from 6 November 06:00 UTC", "America/New_York", 2050, 11, 6, 6, 0, 0, -18000, "EST"},
+    {"Sydney 2045, the last second of AEDT", "Australia/Sydney", 2045, 4, 1, 15, 59, 59, 39600, "AEDT"},
+    {"Sydney 2045, AEST from 1 April 16:00 UTC", "Australia/Sydney", 2045, 4, 1, 16, 0, 0, 36000, "AEST"},
+    {"Santiago 2045, the last second of -04", "America/Santiago", 2045, 9, 3, 3, 59, 59, -14400, "-04"},
+    {"Santiago 2045, -03 from 3 September 04:00 UTC", "America/Santiago", 2045, 9, 3, 4, 0, 0, -10800, "-03"},
+    // Greenland: last Sunday of March at -01:00 local time, the evening before.
+    {"Nuuk 2045, the last second of -02", "America/Nuuk", 2045, 3, 26, 0, 59, 59, -7200, "-02"},
+    {"Nuuk 2045, -01 from 26 March 01:00 UTC", "America/Nuuk", 2045, 3, 26, 1, 0, 0, -3600, "-01"},
+    // Lord Howe Island: summer time of half an hour, ending at 02:00 +11.
+    {"Lord Howe 2045, the last second of +11", "Australia/Lord_Howe", 2045, 4, 1, 14, 59, 59, 39600, "+11"},
+    {"Lord Howe 2045, +1030 from 1 April 15:00 UTC", "Australia/Lord_Howe", 2045, 4, 1, 15, 0, 0, 37800,
+     "+1030"},
+    // Ireland: standard time in summer, and "summer" time (GMT) in winter.
+    {"Dublin 2045, the last second of GMT", "Europe/Dublin", 2045, 3, 26, 0, 59, 59, 0, "GMT"},
+    {"Dublin 2045, IST from 26 March 01:00 UTC", "Europe/Dublin", 2045, 3, 26, 1, 0, 0, 3600, "IST"},
+};
+
+class zone_at : public testing::TestWithParam<at_case> {};
+
+TEST_P(zone_at, gives_the_offset_and_abbreviation_of_the_rules)
+{
+    const at_case& c = GetParam();
+    const zone_found f = find_zone(c.zone);
+    ASSERT_TRUE(f.z) << f.error;
+    EXPECT_EQ(f.z.name, c.zone);
+    EXPECT_EQ(f.error, "");
+    const double t = utc(c.y, c.mo, c.d, c.h, c.mi, c.s);
+    EXPECT_EQ(offset_at(f.z, t), c.offset) << c.name;
+    EXPECT_EQ(abbrev_at(f.z, t), c.abbrev) << c.name;
+    // A fraction of a second still belongs to its second.
+    EXPECT_EQ(offset_at(f.z, t + 0.999), c.offset) << c.name;
+}
+
+std::string case_name(const testing::TestParamInfo<at_case>& info)
+{
+    std::string n;
+    for (const char* p = info.param.name; *p; ++p)
+        n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(rules, zone_at, testing::ValuesIn(at_cases), case_name);
+
+TEST(zone_offset_text, writes_local_minus_utc_as_iso_8601)
+{
+    const struct {
+        int seconds;
+        const char* text;
+    } cases[] = {
+        {-18000, "-05:00"}, {-14400, "-04:00"}, {19800, "+05:30"}, {20700, "+05:45"},
+        {0, "+00:00"},      {50400, "+14:00"},  {-34200, "-09:30"}, {-2670, "-00:44:30"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(offset_text(c.seconds), c.text) << c.seconds;
+}
+
+TEST(zone_find, refuses_what_the_database_does_not_name_and_says_where_names_come_from)
+{
+    const char* names[] = {
+        "Europe/Pariss",
+        "",
+        "america/new_york",        // the names are spelled exactly
+        "America/New_York ",
+        "../../../etc/passwd",     // a path is not a name
+        "/usr/share/zoneinfo/UTC",
+    };
+    for (const char* n : names) {
+        const zone_found f = find_zone(n);
+        EXPECT_FALSE(f.z) << n;
+        EXPECT_EQ(f.z.tz, nullptr) << n;
+        EXPECT_NE(f.error.find(std::string("unknown time zone '") + n + "'"), std::string::npos) << f.error;
+        EXPECT_NE(f.error.find("IANA"), std::string::npos) << f.error;
+        EXPECT_NE(f.error.find("/usr/share/zoneinfo"), std::string::npos) << f.error;
+        EXPECT_NE(f.error.find("timedatectl list-timezones"), std::string::npos) << f.error;
+    }
+    // A name that could upset a terminal is quoted without its controls.
+    const zone_found f = find_zone("Bad\x1b[2J\n");
+    EXPECT_EQ(f.error.find('\x1b'), std::string::npos) << f.error;
+    EXPECT_EQ(f.error.find('\n'), std::string::npos) << f.error;
+}
+
+TEST(zone_find, takes_any_instant_without_fault)
+{
+    const zone_found f = find_zone("America/New_York");
+    ASSERT_TRUE(f.z) << f.error;
+    const double odd[] = {NAN, INFINITY, -INFINITY, 1e300, -1e300, 9.3e18, -9.3e18};
+    for (double t : odd) {
+        const int off = offset_at(f.z, t);
+        EXPECT_GE(off, -18 * 3600) << t;
+        EXPECT_LE(off, 18 * 3600) << t;
+        EXPECT_FALSE(abbrev_at(f.z, t).empty()) << t;
+    }
+    // No zone: no offset.
+    EXPECT_EQ(offset_at(zone{}, utc(2027, 3, 14, 7, 0, 0)), 0);
+    EXPECT_EQ(abbrev_at(zone{}, utc(2027, 3, 14, 7, 0, 0)), "");
+}
+
+// The schedule reads offsets from several threads at once, each zone's
+// first use included.
+TEST(zone_threads, agree_with_one_thread)
+{
+    const char* names[] = {"Europe/Berlin", "America/Chicago", "Pacific/Auckland", "Asia/Tehran",
+                           "America/Sao_Paulo"};
+    static constexpr long long not_found = LLONG_MIN;
+    auto sums = [&names] {
+        std::vector<long long> s;
+        for (const char* n : names) {
+            const zone_found f = find_zone(n);
+            long long sum = 0;
+            for (double t = utc(2040, 3, 1, 0, 0, 0); t < utc(2040, 4, 30, 0, 0, 0); t += 1800.0)
+                sum += offset_at(f.z, t) + static_cast<long long>(abbrev_at(f.z, t).size());
+            s.push_back(f.z ? sum : not_found);
+        }
+        return s;
+    };
+    std::vector<std::vector<long long>> got(8);
+    std::vector<std::thread> threads;
+    for (auto& g : got)
+        threads.emplace_back([&g, &sums] { g = sums(); });
+    for (auto& t : threads)
+        t.join();
+    const std::vector<long long> want = sums();
+    for (long long w : want)
+        EXPECT_NE(w, not_found);
+    for (const auto& g : got)
+        EXPECT_EQ(g, want);
+}
+
+// Runs this program again with an empty folder mounted over `hide`, in a
+// mount namespace of its own, and asks it for New York. Status 77 when no
+// namespace can be had here.
+struct probe_out {
+    int status;
+    std::string text;
+};
+
+probe_out probe_without(const char* hide)
+{
+    std::string dir = (std::filesystem::temp_directory_path() / "heliotab-zone-XXXXXX").string();
+    if (mkdtemp(dir.data()) == nullptr)
+        return {77, "no scratch folder"};
+    std::vector<std::string> env_text;
+    for (char** e = environ; *e != nullptr; ++e)
+        env_text.emplace_back(*e);
+    env_text.emplace_back("HELIOTAB_ZONE_PROBE=America/New_York");
+    std::vector<char*> env;
+    for (std::string& e : env_text)
+        env.push_back(e.data());
+    env.push_back(nullptr);
+    char arg0[] = "zone_tests";
+    char* argv[] = {arg0, nullptr};
+
+    int fd[2];
+    if (pipe(fd) != 0)
+        return {77, "no pipe"};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fd[1], 1);
+        close(fd[0]);
+        if (unshare(CLONE_NEWNS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            _exit(77);
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(dir.c_str(), hide, nullptr, MS_BIND, nullptr) != 0)
+            _exit(77);
+        execve("/proc/self/exe", argv, env.data());
+        _exit(78);
+    }
+    close(fd[1]);
+    std::string text;
+    char buf[512];
+    for (ssize_t n; (n = read(fd[0], buf, sizeof buf)) > 0;)
+        text.append(buf, static_cast<std::size_t>(n));
+    close(fd[0]);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    rmdir(dir.c_str());
+    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, text};
+}
+
+TEST(zone_without_database, is_an_error_that_says_so)
+{
+    const struct {
+        const char* name;
+        const char* hide;
+    } cases[] = {
+        {"an empty zoneinfo folder", "/usr/share/zoneinfo"},
+        {"no zoneinfo folder at all", "/usr/share"},
+    };
+    for (const auto& c : cases) {
+        const probe_out p = probe_without(c.hide);
+        if (p.status == 77)
+            GTEST_SKIP() << "no mount namespace to hide the database in: " << c.name;
+        EXPECT_EQ(p.status, 0) << c.name << ": " << p.text;
+        EXPECT_NE(p.text.find("no time zone database"), std::string::npos) << c.name << ": " << p.text;
+        EXPECT_NE(p.text.find("/usr/share/zoneinfo"), std::string::npos) << c.name << ": " << p.text;
+        EXPECT_NE(p.text.find("tzdata"), std::string::npos) << c.name << ": " << p.text;
+    }
+}
+
+} // namespace
