@@ -124,9 +124,9 @@ TEST_P(chart_cells, each_day_is_a_track_on_the_row_of_its_offset_labelled_with_i
         const int row = g.centre_row - cells(track_at(s, d, d.peak).y, g.deg_per_row);
         rows.insert(row);
         // The day of month as the table on the main screen shows it.
-        screen main;
-        main.copy_in(ch.main_screen);
-        const std::string day = main.row_text(13 + i, 6, 7);
+        screen table;
+        table.copy_in(ch.main_screen);
+        const std::string day = table.row_text(13 + i, 6, 7);
         EXPECT_EQ(ch.s.row(row, 1, 2), day[0] == '0' ? " " + day.substr(1) : day) << "day " << i;
         EXPECT_EQ(ch.at(g.left, row), track) << "day " << i;
         EXPECT_EQ(ch.at(g.right, row), track) << "day " << i;
