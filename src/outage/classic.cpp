@@ -57,8 +57,8 @@ season_result classic_season(const season_query& q, const outage_table& t)
         d.least_sep = std::fabs(row.dec - t.ant_dec);
         d.sun_dec = row.dec;
         d.alpha = r.hpbw;
-        // The noise of the sun's mean disc (959.63" at 1 au) in the classic beam.
-        d.peak_db = sun_noise{q.noise, q.freq, r.hpbw, 959.63 / 3600.0}.db(d.least_sep);
+        // The noise of the sun's mean disc in the classic beam.
+        d.peak_db = sun_noise{q.noise, q.freq, r.hpbw, classic_sun_radius}.db(d.least_sep);
         d.track.t0 = d.peak;
         d.track.y = row.dec - t.ant_dec;
         const double chord = std::sqrt(std::fmax(0.0, r.hpbw * r.hpbw - d.track.y * d.track.y));

@@ -4,6 +4,10 @@
 #include "outage/predict.h"
 #include "outage/table.h"
 
+// The sun's mean apparent semi-diameter (959.63" at 1 au), degrees: the
+// disc whose noise the classic model's days carry.
+constexpr double classic_sun_radius = 959.63 / 3600.0;
+
 // The classic beam: 5.25 / size degrees at 4 GHz, scaled as 4 / freq.
 double classic_hpbw(double size_m, double freq_ghz);
 

@@ -1,5 +1,6 @@
 #include "shell/heliotab.h"
 
+#include "chart/chart_page.h"
 #include "console/capture.h"
 #include "console/console.h"
 #include "console/cp437.h"
@@ -211,6 +212,7 @@ const command commands[] = {
     {13, quit_cmd, after::maybe_quit},
     {27, quit_cmd, after::maybe_quit},
     {'A', ant_data, after::recompute},
+    {'G', chart, after::recompute},
     {'I', info, after::recompute},
     {'M', model_cmd, after::recompute},
     {'N', noise_data, after::recompute},
@@ -219,6 +221,7 @@ const command commands[] = {
     {'S', sat_data, after::recompute},
     {'V', [](state&, console& con) { version(con); }, after::prompt},
     {'a', ant_data, after::recompute},
+    {'g', chart, after::recompute},
     {'i', info, after::recompute},
     {'m', model_cmd, after::recompute},
     {'n', noise_data, after::recompute},

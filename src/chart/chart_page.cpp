@@ -1,0 +1,383 @@
+#include "chart/chart_page.h"
+
+#include "astro/calendar.h"
+#include "base/state.h"
+#include "console/console.h"
+#include "console/format.h"
+#include "console/help.h"
+#include "console/kybrd.h"
+#include "outage/local.h"
+#include "outage/predict.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// The page's rows and columns.
+constexpr int title_row = 1;
+constexpr int info_row = 2;
+constexpr int plot_top = 3;
+constexpr int plot_bottom = 21;
+constexpr int axis_row = 22;
+constexpr int tick_row = 23;
+constexpr int legend_row = 24;
+constexpr int footer_row = 25;
+constexpr int label_col = 1;   // the day of month, two characters
+constexpr int frame_col = 3;
+constexpr int plot_left = 4;
+constexpr int plot_right = scrn_cols;
+constexpr int half_rows = (plot_bottom - plot_top) / 2;        // 9
+constexpr int half_cols = (plot_right - plot_left) / 2;        // 38
+constexpr double fill_rows = 8.5;   // how far from the centre the farthest thing may land
+constexpr int min_tick_gap = 6;     // columns
+
+// Code page 437 glyphs.
+constexpr char g_track = '\xC4';      // ─ the sun's track
+constexpr char g_window = '\xCD';     // ═ the track within the outage window
+constexpr char g_outage = '\xF9';     // ∙ the outage-angle circle
+constexpr char g_half_power = '\xFA'; // · the half-power circle
+constexpr char g_boresight = '\xC5';  // ┼
+constexpr char g_frame = '\xB3';      // │
+constexpr char g_corner = '\xC0';     // └
+constexpr char g_tick = '\xC2';       // ┬
+constexpr char g_shade = '\xB1';      // ▒
+constexpr char g_degree = '\xF8';     // °
+
+constexpr int key_esc = 27;
+
+const char title[] = "HELIOTAB";
+const char heading[] = "The Sun's Daily Tracks Through the Beam";
+
+// The page before it goes on the screen: 25 rows of 80 characters.
+struct canvas {
+    std::array<std::string, scrn_rows> rows;
+
+    canvas() { rows.fill(std::string(scrn_cols, ' ')); }
+
+    void put(int col, int row, char ch)
+    {
+        if (col >= 1 && col <= scrn_cols && row >= 1 && row <= scrn_rows)
+            rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)] = ch;
+    }
+    void text(int col, int row, std::string_view s)
+    {
+        for (std::size_t i = 0; i < s.size(); ++i)
+            put(col + static_cast<int>(i), row, s[i]);
+    }
+};
+
+// The first of 1, 1.5, 2, 2.5, 3, 4, 5, 6 or 8 times a power of ten that is
+// at least v (v > 0).
+double nice_above(double v)
+{
+    static const double steps[] = {1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 8.0, 10.0};
+    const int k = static_cast<int>(std::floor(std::log10(v)));
+    const double p = std::pow(10.0, std::abs(k));
+    for (double m : steps) {
+        const double c = k >= 0 ? m * p : m / p;
+        if (c >= v * (1.0 - 1e-12))
+            return c;
+    }
+    return k >= 0 ? 10.0 * p : 10.0 / p;
+}
+
+// A scale as short text: up to six decimals, trailing zeros dropped.
+std::string short_num(double v)
+{
+    std::string t = fixed(v, 0, 6);
+    if (t.find('.') != std::string::npos) {
+        while (t.back() == '0')
+            t.pop_back();
+        if (t.back() == '.')
+            t.pop_back();
+    }
+    return t;
+}
+
+// Cells a distance in cells of at most a million from the centre: far
+// offsets stay far, and rounding never overflows.
+int cells(double v)
+{
+    return static_cast<int>(std::lround(std::clamp(v, -1e6, 1e6)));
+}
+
+const outage_day& central_day(const season_result& s)
+{
+    return s.days[static_cast<std::size_t>(std::clamp(s.central, 0, static_cast<int>(s.days.size()) - 1))];
+}
+
+// A ring of radius r degrees around the boresight: a quarter turn sampled
+// finely enough that no two neighbours are a cell apart, and mirrored (the
+// rounding is symmetric, so the ring is too).
+void ring(canvas& c, const chart_grid& g, double r, char glyph)
+{
+    if (!(r > 0.0) || !std::isfinite(r))
+        return;
+    const double per_cell = std::min(g.deg_per_col, g.deg_per_row);
+    const double pi = 3.14159265358979323846;
+    const int n = std::clamp(static_cast<int>(std::ceil(pi / 2.0 * r / per_cell * 3.0)), 16, 25000);
+    for (int i = 0; i <= n; ++i) {
+        const double a = pi / 2.0 * i / n;
+        const double x = r * std::cos(a), y = r * std::sin(a);
+        for (int sx : {-1, 1}) {
+            for (int sy : {-1, 1}) {
+                const int col = g.col_of(sx * x);
+                const int row = g.row_of(sy * y);
+                if (g.inside(col, row))
+                    c.put(col, row, glyph);
+            }
+        }
+    }
+}
+
+void title_line(canvas& c)
+{
+    c.text(1, title_row, title);
+    c.text(scrn_cols - static_cast<int>(sizeof heading - 1) + 1, title_row, heading);
+}
+
+// The footer, in reverse video on row 25.
+std::string footer_text()
+{
+    return std::string("[SUN TRACKS]") + g_shade + " north up, west to the right " +
+           std::string(3, g_shade) + "+++ <Esc> to EXIT +++" + g_shade;
+}
+
+// What the user still has to give before there is a chart.
+void missing_page(const state& st, const season_result& s, canvas& c)
+{
+    const season_query q = query_of(st);
+    const bool no_season = q.year == 0 || (q.season != 'S' && q.season != 'F');
+    int row = 9;
+    c.text(3, row++, "There is no chart yet. Set first:");
+    ++row;
+    struct need {
+        bool missing;
+        const char* what;
+    };
+    const need needs[] = {
+        {st.sat_lng == 0.0, "the satellite's longitude        <S> <L>"},
+        {st.ant_lat == 0.0, "the antenna's latitude           <A> <2>"},
+        {st.ant_lng == 0.0, "the antenna's longitude          <A> <3>"},
+        {st.size == 0.0, "the dish size                    <A> <5>"},
+        {no_season, "a year and a season              <O>"},
+    };
+    bool any = false;
+    for (const need& n : needs) {
+        if (n.missing) {
+            c.text(5, row++, n.what);
+            any = true;
+        }
+    }
+    if (!any && !s.complete)
+        c.text(5, row, "the receive frequency and beam");
+    else if (!any)
+        c.text(5, row, "a season with outage days        <O>");
+}
+
+// The x axis' tick columns and labels for the central day.
+void time_axis(canvas& c, const season_result& s, const chart_grid& g)
+{
+    c.put(frame_col, axis_row, g_corner);
+    for (int col = plot_left; col <= plot_right; ++col)
+        c.put(col, axis_row, g_track);
+    c.text(1, tick_row, "min");
+    const int step = tick_minutes(s, g);
+    if (step == 0)
+        return;
+    const outage_day& d = central_day(s);
+    struct tick {
+        int col;
+        int minutes;
+    };
+    std::vector<tick> ticks;
+    for (int side : {-1, 1}) {
+        for (int n = side < 0 ? 0 : 1; n <= 1000; ++n) {
+            const int minutes = side * n * step;
+            const int col = g.col_of(track_at(s, d, d.peak + 60.0 * minutes).x);
+            if (col < g.left || col > g.right)
+                break;
+            ticks.push_back({col, minutes});
+        }
+    }
+    std::sort(ticks.begin(), ticks.end(), [](const tick& a, const tick& b) { return a.col < b.col; });
+    int last_end = plot_left - 2;
+    for (const tick& t : ticks) {
+        c.put(t.col, axis_row, g_tick);
+        const std::string label = t.minutes == 0 ? "0" : fmt("%+d", t.minutes);
+        const int len = static_cast<int>(label.size());
+        const int start = t.col - len / 2;
+        if (start < plot_left || start + len - 1 > scrn_cols || start < last_end + 2)
+            continue;
+        c.text(start, tick_row, label);
+        last_end = start + len - 1;
+    }
+}
+
+void blit(const canvas& c, const std::string& foot, console& con)
+{
+    con.textattr(attr_normal);
+    for (int r = 1; r < footer_row; ++r) {
+        con.gotoxy(1, r);
+        con.cputs(c.rows[static_cast<std::size_t>(r - 1)]);
+    }
+    con.gotoxy(1, footer_row);
+    con.cputs(std::string(scrn_cols, ' '));
+    con.gotoxy(1, footer_row);
+    con.textattr(attr_reverse);
+    con.cputs(foot.substr(0, scrn_cols));
+    con.textattr(attr_normal);
+}
+
+} // namespace
+
+int chart_grid::col_of(double x) const
+{
+    return centre_col + cells(x / deg_per_col);
+}
+
+int chart_grid::row_of(double y) const
+{
+    return centre_row - cells(y / deg_per_row);
+}
+
+chart_grid chart_layout(const season_result& s)
+{
+    chart_grid g;
+    g.left = plot_left;
+    g.right = plot_right;
+    g.top = plot_top;
+    g.bottom = plot_bottom;
+    g.centre_col = plot_left + half_cols;
+    g.centre_row = plot_top + half_rows;
+
+    double reach = 0.0;
+    if (s.hpbw > 0.0 && s.model == model_kind::precise)
+        reach = s.hpbw / 2.0;
+    if (!s.days.empty()) {
+        reach = std::max(reach, central_day(s).alpha);
+        const row_span span = screen_rows(s);
+        for (int i = span.first; i < span.first + span.count; ++i) {
+            const outage_day& d = s.days[static_cast<std::size_t>(i)];
+            const double y = std::fabs(track_at(s, d, d.peak).y);
+            if (std::isfinite(y))
+                reach = std::max(reach, y);
+        }
+    } else if (s.model == model_kind::classic) {
+        reach = std::max(reach, s.hpbw);
+    }
+    g.deg_per_row = reach > 0.0 && std::isfinite(reach) ? nice_above(reach / fill_rows) : 1.0;
+    g.deg_per_col = g.deg_per_row / 2.0;
+    return g;
+}
+
+int tick_minutes(const season_result& s, const chart_grid& g)
+{
+    if (s.days.empty())
+        return 0;
+    const outage_day& d = central_day(s);
+    const double x0 = track_at(s, d, d.peak).x;
+    const double ahead = std::fabs(track_at(s, d, d.peak + 60.0).x - x0);
+    const double behind = std::fabs(x0 - track_at(s, d, d.peak - 60.0).x);
+    const double cols_a_minute = std::min(ahead, behind) / g.deg_per_col;
+    if (!(cols_a_minute > 0.0) || !std::isfinite(cols_a_minute))
+        return 0;
+    for (int m : {1, 2, 5, 10, 15, 20, 30, 60, 120}) {
+        if (m * cols_a_minute >= min_tick_gap)
+            return m;
+    }
+    return 0;
+}
+
+void draw_chart(const state& st, const season_result& s, console& con)
+{
+    canvas c;
+    const std::string foot = footer_text();
+    title_line(c);
+    if (!s.complete || !s.has_table || s.days.empty()) {
+        missing_page(st, s, c);
+        blit(c, foot, con);
+        return;
+    }
+
+    const chart_grid g = chart_layout(s);
+    const offset_fn clock = clock_of(st);
+    const outage_day& mid = central_day(s);
+    const local_day mid_local = local_of(mid, s.model, clock);
+
+    // The season, the model, the central day and the scale.
+    const season_query q = query_of(st);
+    std::string info = std::string(" ") + (q.season == 'F' ? "FALL" : "SPRING") + " " + std::to_string(q.year) +
+                       (s.model == model_kind::precise ? "  PRECISE MODEL" : "  CLASSIC MODEL") + "  peak day " +
+                       std::string(mid_local.date.s, 8) + " " + clock_text(mid_local.peak);
+    const std::string scale = short_num(g.deg_per_row) + g_degree + "/row  " + short_num(g.deg_per_col) + g_degree +
+                              "/col";
+    c.text(1, info_row, info);
+    c.text(std::max(static_cast<int>(info.size()) + 3, scrn_cols - static_cast<int>(scale.size()) + 1), info_row,
+           scale);
+
+    for (int r = g.top; r <= g.bottom; ++r)
+        c.put(frame_col, r, g_frame);
+
+    // Each day's track on the row of its least offset across the track, the
+    // part within the outage window doubled, its day of month at the left.
+    const row_span span = screen_rows(s);
+    for (int i = span.first; i < span.first + span.count; ++i) {
+        const outage_day& d = s.days[static_cast<std::size_t>(i)];
+        const int row = g.row_of(track_at(s, d, d.peak).y);
+        if (row < g.top || row > g.bottom)
+            continue;
+        for (int col = g.left; col <= g.right; ++col)
+            c.put(col, row, g_track);
+        if (d.window) {
+            const int from = std::max(g.left, g.col_of(track_at(s, d, d.start).x));
+            const int to = std::min(g.right, g.col_of(track_at(s, d, d.end).x));
+            for (int col = from; col <= to; ++col)
+                c.put(col, row, g_window);
+        }
+        const civil_date day = julian_to_civil(local_of(d, s.model, clock).jdn);
+        c.text(label_col, row, fmt("%2d", static_cast<int>(day.day)));
+    }
+
+    // The circles over the tracks, the boresight over everything.
+    if (s.model == model_kind::precise)
+        ring(c, g, s.hpbw / 2.0, g_half_power);
+    ring(c, g, mid.alpha, g_outage);
+    c.put(g.centre_col, g.centre_row, g_boresight);
+
+    time_axis(c, s, g);
+
+    // No outage angle when the sun's noise never reaches the threshold.
+    std::string legend = std::string(1, g_boresight) + " boresight  " + g_outage + " outage angle " +
+                         (mid.alpha > 0.0 ? fixed(mid.alpha, 0, 2) + g_degree : std::string("none"));
+    if (s.model == model_kind::precise)
+        legend += std::string("  ") + g_half_power + " half power " + fixed(s.hpbw / 2.0, 0, 2) + g_degree;
+    legend += std::string("  ") + g_window + " outage  " + g_track + " sun's track";
+    c.text(1, legend_row, legend.substr(0, scrn_cols));
+
+    blit(c, foot, con);
+}
+
+void chart(state& st, console& con)
+{
+    push_scrn(con);
+    curoff(con);
+    draw_chart(st, screen_season(st), con);
+    for (;;) {
+        clr_kybrd(con);
+        const int ch = con.read_key();
+        if (ch == 0) {
+            con.read_key();   // the scan code of a key without a character
+            continue;
+        }
+        if (ch == key_esc)
+            break;
+    }
+    pop_scrn(con);
+    curon(con);
+}

@@ -1,0 +1,477 @@
+// The printed page read back: the PNG's pixels where the season's geometry
+// puts the circles and the central track, the SVG parsed as XML, the PDF
+// turned into an image by poppler, and the file handling around them.
+#include "base/state.h"
+#include "chart/page.h"
+#include "outage/predict.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+state example(model_kind m)
+{
+    state st;
+    st.sat_lng = 87.0;
+    st.ant_lat = 41.07;
+    st.ant_lng = 76.2858;
+    st.utc = 5.0;
+    st.size = 3.0;
+    st.hpbw = 5.25 / 3.0;
+    st.model = m;
+    std::strcpy(st.start_date, "02/20/1992");
+    return st;
+}
+
+std::string name_of(model_kind m) { return m == model_kind::precise ? "precise" : "classic"; }
+
+// A folder of its own under $TMPDIR, removed afterwards.
+struct scratch {
+    fs::path dir;
+    scratch()
+    {
+        const char* t = std::getenv("TMPDIR");
+        std::string tmpl = std::string(t && *t ? t : "/tmp") + "/heliotab-page-XXXXXX";
+        if (::mkdtemp(tmpl.data()) == nullptr)
+            throw std::runtime_error("no scratch folder");
+        dir = tmpl;
+    }
+    ~scratch() { fs::remove_all(dir); }
+    std::string at(const std::string& name) const { return (dir / name).string(); }
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> n;
+        for (const auto& e : fs::directory_iterator(dir))
+            n.push_back(e.path().filename().string());
+        std::sort(n.begin(), n.end());
+        return n;
+    }
+};
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// A PNG read back through cairo.
+struct image {
+    cairo_surface_t* s;
+    explicit image(const std::string& path) : s(cairo_image_surface_create_from_png(path.c_str())) {}
+    ~image() { cairo_surface_destroy(s); }
+    image(const image&) = delete;
+    image& operator=(const image&) = delete;
+    bool ok() const { return cairo_surface_status(s) == CAIRO_STATUS_SUCCESS; }
+    int width() const { return cairo_image_surface_get_width(s); }
+    int height() const { return cairo_image_surface_get_height(s); }
+    // Red, green and blue, 0 to 255, of the pixel at (x, y).
+    std::array<int, 3> at(int x, int y) const
+    {
+        const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+        std::uint32_t p;
+        std::memcpy(&p, row + 4 * x, 4);
+        return {static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF), static_cast<int>(p & 0xFF)};
+    }
+    bool is(int x, int y, const page_rgb& c) const
+    {
+        if (x < 0 || y < 0 || x >= width() || y >= height())
+            return false;
+        const auto p = at(x, y);
+        return std::abs(p[0] - c.r * 255) <= 50 && std::abs(p[1] - c.g * 255) <= 50 && std::abs(p[2] - c.b * 255) <= 50;
+    }
+    // A pixel of colour c within a pixel of the point (x, y), in points at
+    // `px_per_pt` pixels a point.
+    bool near(double x, double y, const page_rgb& c, double px_per_pt) const
+    {
+        const int px = static_cast<int>(std::floor(x * px_per_pt)), py = static_cast<int>(std::floor(y * px_per_pt));
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (is(px + dx, py + dy, c))
+                    return true;
+        return false;
+    }
+};
+
+constexpr double png_scale = png_dpi / 72.0;
+
+int draw(const page_input& in, const std::string& path, page_format f)
+{
+    std::string error;
+    const int r = draw_page(in, path, f, error);
+    EXPECT_EQ(error, "");
+    return r;
+}
+
+// The four extreme points of a circle of radius r degrees around the boresight.
+std::vector<std::array<double, 2>> extremes(const page_chart& f, double r)
+{
+    const double d = r * f.pt_per_deg;
+    return {{f.cx + d, f.cy}, {f.cx - d, f.cy}, {f.cx, f.cy - d}, {f.cx, f.cy + d}};
+}
+
+class png_page : public testing::TestWithParam<model_kind> {};
+
+TEST_P(png_page, is_a4_at_150_dpi)
+{
+    scratch tmp;
+    const page_input in = page_input_of(example(GetParam()), "SAT 87W", "Wilkes-Barre");
+    ASSERT_EQ(draw(in, tmp.at("p.png"), page_format::png), 0);
+    image img(tmp.at("p.png"));
+    ASSERT_TRUE(img.ok());
+    EXPECT_EQ(img.width(), 1240);
+    EXPECT_EQ(img.height(), 1754);
+    EXPECT_EQ(tmp.names(), std::vector<std::string>{"p.png"});
+}
+
+TEST_P(png_page, circles_stand_where_their_angles_put_them)
+{
+    scratch tmp;
+    const page_input in = page_input_of(example(GetParam()), "SAT 87W", "Wilkes-Barre");
+    ASSERT_EQ(draw(in, tmp.at("p.png"), page_format::png), 0);
+    image img(tmp.at("p.png"));
+    ASSERT_TRUE(img.ok());
+    const page_chart f = tracks_frame(in);
+    const season_result& s = in.season;
+    const double alpha = s.days[static_cast<std::size_t>(s.central)].alpha;
+    for (const auto& p : extremes(f, alpha))
+        EXPECT_TRUE(img.near(p[0], p[1], outage_colour, png_scale)) << "outage circle at " << p[0] << ", " << p[1];
+    // Not a larger or a smaller circle: nothing red a sixth of the radius
+    // inside it or outside it, above and below the boresight.
+    for (double k : {5.0 / 6.0, 7.0 / 6.0}) {
+        for (const auto& p : extremes(f, alpha * k))
+            EXPECT_FALSE(img.near(p[0], p[1], outage_colour, png_scale)) << "red at " << k << " of the radius";
+    }
+    if (s.model == model_kind::precise) {
+        for (const auto& p : extremes(f, s.hpbw / 2.0))
+            EXPECT_TRUE(img.near(p[0], p[1], half_power_colour, png_scale)) << "half-power circle at " << p[0];
+    }
+}
+
+TEST_P(png_page, only_the_central_track_is_in_its_colour)
+{
+    scratch tmp;
+    const page_input in = page_input_of(example(GetParam()), "SAT 87W", "Wilkes-Barre");
+    ASSERT_EQ(draw(in, tmp.at("p.png"), page_format::png), 0);
+    image img(tmp.at("p.png"));
+    ASSERT_TRUE(img.ok());
+    const page_chart f = tracks_frame(in);
+    const season_result& s = in.season;
+    auto point = [&](const outage_day& d, double minutes) {
+        const sky_offset o = track_at(s, d, d.peak + 60.0 * minutes);
+        return std::array<double, 2>{f.cx + o.x * f.pt_per_deg, f.cy - o.y * f.pt_per_deg};
+    };
+    const outage_day& mid = s.days[static_cast<std::size_t>(s.central)];
+    for (double m : {1.0, -3.0, 11.0, -13.0}) {
+        const auto p = point(mid, m);
+        ASSERT_LT(std::fabs(p[0] - f.cx), f.width / 2.0) << m << " min stays in the box";
+        EXPECT_TRUE(img.near(p[0], p[1], central_colour, png_scale)) << "central day, " << m << " min";
+    }
+    for (int i : {s.central - 1, s.central + 1}) {
+        const auto p = point(s.days[static_cast<std::size_t>(i)], 11.0);
+        EXPECT_TRUE(img.near(p[0], p[1], track_colour, png_scale)) << "day " << i;
+        EXPECT_FALSE(img.near(p[0], p[1], central_colour, png_scale)) << "day " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(models, png_page, testing::Values(model_kind::classic, model_kind::precise),
+                         [](const testing::TestParamInfo<model_kind>& i) { return name_of(i.param); });
+
+// Pixels of the central day's colour below the tracks chart and its legend:
+// the degradation curve.
+int curve_pixels(const page_input& in, const scratch& tmp)
+{
+    EXPECT_EQ(draw(in, tmp.at("n.png"), page_format::png), 0);
+    image img(tmp.at("n.png"));
+    EXPECT_TRUE(img.ok());
+    const page_chart f = tracks_frame(in);
+    int n = 0;
+    for (int y = static_cast<int>((f.top + f.height + 60.0) * png_scale); y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += img.is(x, y, central_colour) ? 1 : 0;
+    return n;
+}
+
+class noise_page : public testing::TestWithParam<model_kind> {};
+
+TEST_P(noise_page, degradation_is_the_days_own_noise_model)
+{
+    const page_input in = page_input_of(example(GetParam()), "SAT 87W", "Wilkes-Barre");
+    ASSERT_TRUE(in.degradation);
+    for (int i = in.rows.first; i < in.rows.first + in.rows.count; ++i) {
+        const outage_day& d = in.season.days[static_cast<std::size_t>(i)];
+        if (i == in.season.central || GetParam() == model_kind::classic)
+            EXPECT_EQ(in.degradation(d.least_sep), d.peak_db) << "day " << i;
+        else   // the precise days' sun differs by its distance only
+            EXPECT_NEAR(in.degradation(d.least_sep), d.peak_db, 0.001 + 0.01 * d.peak_db) << "day " << i;
+    }
+}
+
+TEST_P(noise_page, degradation_is_drawn_only_with_a_noise_model)
+{
+    scratch tmp;
+    page_input in = page_input_of(example(GetParam()), "SAT 87W", "Wilkes-Barre");
+    EXPECT_GT(curve_pixels(in, tmp), 500);
+    page_input none = in;
+    none.degradation = nullptr;
+    EXPECT_EQ(curve_pixels(none, tmp), 0);
+    page_input unknown = in;
+    for (outage_day& d : unknown.season.days)
+        d.peak_db = NAN;
+    EXPECT_EQ(curve_pixels(unknown, tmp), 0) << "days without their peak degradation";
+}
+
+INSTANTIATE_TEST_SUITE_P(models, noise_page, testing::Values(model_kind::classic, model_kind::precise),
+                         [](const testing::TestParamInfo<model_kind>& i) { return name_of(i.param); });
+
+// --- SVG and PDF ---------------------------------------------------------------
+
+std::string python()
+{
+    // Debian's lxml is for the system's interpreter.
+    return ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+}
+
+const char svg_check[] = R"(import re, sys
+from lxml import etree
+root = etree.parse(sys.argv[1]).getroot()
+ns = '{http://www.w3.org/2000/svg}'
+assert root.tag == ns + 'svg', root.tag
+print(root.get('width'), root.get('height'), root.get('viewBox'))
+best = None
+for e in root.iter(ns + 'path'):
+    if 'stroke:rgb(100%,0%,0%)' not in (e.get('style') or ''):
+        continue
+    v = [float(n) for n in re.findall(r'-?\d+(?:\.\d+)?', e.get('d'))]
+    box = (min(v[0::2]), max(v[0::2]), min(v[1::2]), max(v[1::2]))
+    if best is None or box[1] - box[0] > best[1] - best[0]:
+        best = box
+print(*best)
+)";
+
+TEST(svg_page, parses_as_xml_with_the_outage_circle_around_the_boresight)
+{
+    scratch tmp;
+    const page_input in = page_input_of(example(model_kind::precise), "SAT \xE2\x80\x94 87\xC2\xB0W", "Wilkes\xFF-Barre\n");
+    ASSERT_EQ(draw(in, tmp.at("p.svg"), page_format::svg), 0);
+    std::ofstream(tmp.at("check.py")) << svg_check;
+    const std::string cmd = python() + " " + tmp.at("check.py") + " " + tmp.at("p.svg") + " > " + tmp.at("out") +
+                            " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(tmp.at("out"));
+    std::istringstream out(slurp(tmp.at("out")));
+    std::string w, h, vb0, vb1, vb2, vb3;
+    double x0, x1, y0, y1;
+    out >> w >> h >> vb0 >> vb1 >> vb2 >> vb3 >> x0 >> x1 >> y0 >> y1;
+    ASSERT_TRUE(out) << slurp(tmp.at("out"));
+    EXPECT_EQ(w, "595pt");
+    EXPECT_EQ(h, "842pt");
+    EXPECT_EQ(vb2 + " " + vb3, "595 842");
+    const page_chart f = tracks_frame(in);
+    const double r = in.season.days[static_cast<std::size_t>(in.season.central)].alpha * f.pt_per_deg;
+    EXPECT_NEAR(x0, f.cx - r, 0.01);
+    EXPECT_NEAR(x1, f.cx + r, 0.01);
+    EXPECT_NEAR(y0, f.cy - r, 0.01);
+    EXPECT_NEAR(y1, f.cy + r, 0.01);
+}
+
+TEST(pdf_page, poppler_renders_an_a4_portrait_page_with_the_outage_circle)
+{
+    if (std::system("command -v pdftoppm > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    scratch tmp;
+    const page_input in = page_input_of(example(model_kind::classic), "SAT 87W", "Wilkes-Barre");
+    ASSERT_EQ(draw(in, tmp.at("p.pdf"), page_format::pdf), 0);
+    EXPECT_EQ(slurp(tmp.at("p.pdf")).substr(0, 5), "%PDF-");
+    constexpr int dpi = 50;
+    const std::string cmd = "pdftoppm -r " + std::to_string(dpi) + " -png -singlefile " + tmp.at("p.pdf") + " " +
+                            tmp.at("shot") + " > " + tmp.at("out") + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(tmp.at("out"));
+    image img(tmp.at("shot.png"));
+    ASSERT_TRUE(img.ok());
+    EXPECT_NEAR(img.width(), page_width_pt * dpi / 72.0, 1.0);
+    EXPECT_NEAR(img.height(), page_height_pt * dpi / 72.0, 1.0);
+    int inked = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            inked += img.is(x, y, {1.0, 1.0, 1.0}) ? 0 : 1;
+    EXPECT_GT(inked, img.width() * img.height() / 50) << "the page is all but blank";
+    const page_chart f = tracks_frame(in);
+    const double alpha = in.season.days[static_cast<std::size_t>(in.season.central)].alpha;
+    const auto right = extremes(f, alpha)[0];
+    EXPECT_TRUE(img.near(right[0], right[1], outage_colour, dpi / 72.0));
+}
+
+// --- files ---------------------------------------------------------------------------
+
+const char png_magic[] = "\x89PNG\r\n\x1a\n";
+
+struct file_case {
+    const char* name;
+    std::function<std::string(const scratch&)> path;   // sets the scene, gives the path
+    bool written;
+    const char* reason;                                  // in the error, when not written
+    std::vector<std::string> left;                       // the scratch folder afterwards
+};
+
+void PrintTo(const file_case& c, std::ostream* os) { *os << c.name; }
+
+const file_case file_cases[] = {
+    {"a_new_file", [](const scratch& t) { return t.at("new.png"); }, true, "", {"new.png"}},
+    {"a_name_in_the_current_folder",
+     [](const scratch& t) {
+         EXPECT_EQ(::chdir(t.dir.c_str()), 0);
+         return std::string("here.png");
+     },
+     true, "", {"here.png"}},
+    {"an_old_file_replaced_whole",
+     [](const scratch& t) {
+         std::ofstream(t.at("old.png")) << std::string(5'000'000, 'x');
+         return t.at("old.png");
+     },
+     true, "", {"old.png"}},
+    {"a_folder_that_does_not_exist", [](const scratch& t) { return t.at("none/p.png"); }, false,
+     "No such file or directory", {}},
+    {"a_folder", [](const scratch& t) {
+         fs::create_directory(t.at("sub"));
+         return t.at("sub");
+     },
+     false, "it is a folder", {"sub"}},
+    {"a_name_ending_in_a_slash", [](const scratch& t) { return t.at("p.png/"); }, false, "it names a folder", {}},
+    {"no_name", [](const scratch&) { return std::string(); }, false, "no file name", {}},
+};
+
+class page_file : public testing::TestWithParam<file_case> {};
+
+TEST_P(page_file, is_written_whole_or_not_at_all)
+{
+    const file_case& c = GetParam();
+    const fs::path cwd = fs::current_path();
+    scratch tmp;
+    static const page_input in = page_input_of(example(model_kind::classic), "SAT 87W", "Wilkes-Barre");
+    const std::string path = c.path(tmp);
+    std::string error = "stale";
+    const int r = draw_page(in, path, page_format::png, error);
+    fs::current_path(cwd);
+    EXPECT_EQ(r, c.written ? 0 : 1);
+    if (c.written) {
+        EXPECT_EQ(error, "");
+        const std::string body = slurp((tmp.dir / c.left[0]).string());
+        EXPECT_EQ(body.substr(0, 8), png_magic);
+        EXPECT_EQ(body.find("xxxx"), std::string::npos);
+    } else {
+        EXPECT_EQ(error, "cannot write " + path + ": " + c.reason);
+    }
+    EXPECT_EQ(tmp.names(), c.left) << "no temporary file stays behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(paths, page_file, testing::ValuesIn(file_cases),
+                         [](const testing::TestParamInfo<file_case>& i) { return std::string(i.param.name); });
+
+TEST(page_file, a_write_that_fails_midway_leaves_the_old_file_as_it_was)
+{
+    scratch tmp;
+    const page_input in = page_input_of(example(model_kind::precise), "SAT 87W", "Wilkes-Barre");
+    std::ofstream(tmp.at("old.pdf")) << "old page";
+    // Files may grow to 20 kB only: the page is larger.
+    rlimit was{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    void (*was_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = was;
+    small.rlim_cur = 20'000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string error;
+    const int r = draw_page(in, tmp.at("old.pdf"), page_format::pdf, error);
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, was_handler);
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(error, "cannot write " + tmp.at("old.pdf") + ": " + std::strerror(EFBIG));
+    EXPECT_EQ(slurp(tmp.at("old.pdf")), "old page");
+    EXPECT_EQ(tmp.names(), std::vector<std::string>{"old.pdf"});
+}
+
+TEST(page_file, mode_is_that_of_a_new_file_or_of_the_file_replaced)
+{
+    scratch tmp;
+    const page_input in = page_input_of(example(model_kind::classic), "SAT 87W", "Wilkes-Barre");
+    const mode_t mask = ::umask(027);
+    std::ofstream(tmp.at("kept.png")) << "old";
+    fs::permissions(tmp.at("kept.png"), fs::perms(0604));
+    EXPECT_EQ(draw(in, tmp.at("new.png"), page_format::png), 0);
+    EXPECT_EQ(draw(in, tmp.at("kept.png"), page_format::png), 0);
+    ::umask(mask);
+    struct stat st{};
+    ASSERT_EQ(::stat(tmp.at("new.png").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    ASSERT_EQ(::stat(tmp.at("kept.png").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0604u);
+}
+
+TEST(page_file, through_a_link_the_target_is_replaced_and_the_link_kept)
+{
+    scratch tmp;
+    const page_input in = page_input_of(example(model_kind::classic), "SAT 87W", "Wilkes-Barre");
+    fs::create_directory(tmp.at("real"));
+    std::ofstream(tmp.at("real/page.svg")) << "old";
+    fs::create_symlink("real/page.svg", tmp.at("link.svg"));
+    EXPECT_EQ(draw(in, tmp.at("link.svg"), page_format::svg), 0);
+    EXPECT_TRUE(fs::is_symlink(tmp.at("link.svg")));
+    EXPECT_EQ(slurp(tmp.at("real/page.svg")).substr(0, 5), "<?xml");
+    EXPECT_EQ(tmp.names(), (std::vector<std::string>{"link.svg", "real"}));
+    std::vector<std::string> inside;
+    for (const auto& e : fs::directory_iterator(tmp.at("real")))
+        inside.push_back(e.path().filename().string());
+    EXPECT_EQ(inside, std::vector<std::string>{"page.svg"});
+}
+
+TEST(page_file, a_pipe_is_written_straight_and_stays_a_pipe)
+{
+    scratch tmp;
+    const page_input in = page_input_of(example(model_kind::classic), "SAT 87W", "Wilkes-Barre");
+    const std::string fifo = tmp.at("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string got;
+    std::thread reader([&] { got = slurp(fifo); });
+    const int r = draw(in, fifo, page_format::png);
+    if (r != 0) {
+        // The reader still waits for a writer: let it go.
+        for (int i = 0; i < 1000; ++i) {
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                ::close(fd);
+                break;
+            }
+            ::usleep(1000);
+        }
+    }
+    reader.join();
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(got.substr(0, 8), png_magic);
+    struct stat st{};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(tmp.names(), std::vector<std::string>{"pipe"});
+}
+
+} // namespace
