@@ -1,4 +1,4 @@
-// The help text of the I command: five pages of 24 lines, each line exactly
+// The help text of the I command: six pages of 24 lines, each line exactly
 // 80 characters (the last line of the last page is empty). Page 3 is the
 // main screen as the program draws it for the station of the example.
 #include "console/help.h"
@@ -108,6 +108,32 @@ const char calc_hlp[hlp_pages][hlp_lines][hlp_width] = {
     "                                                                                ",
     " Command letters work in upper or lower case. <ENTER> or <Esc> leaves a menu;   ",
     " at the main command line either of them starts the way out, as <Q> does.       ",
+},
+{
+    "HELIOTAB                                The Precise Model and the Sun's Noise   ",
+    "                                                                                ",
+    " <M> switches between two models. CLASSIC, the default, is the estimate the     ",
+    " table has always given. PRECISE takes the sun's apparent place at each instant ",
+    " from ERFA's ephemeris, the antenna on the WGS84 ellipsoid and the satellite at ",
+    " 42164 km: each day's peak to the second, and the window while the sun's disc   ",
+    " touches the half-power beam, k x wavelength / size degrees wide (k is 70; the  ",
+    " --beam-k option sets it). <S> <F> sets the downlink frequency in GHz (4.0).    ",
+    " The precise table puts the day of least separation in its middle, and its DEC  ",
+    " column becomes PEAK dB: how much the sun's noise lowers C/N at the day's peak. ",
+    "                                                                                ",
+    " <N> sets the receive chain: <1> Tsys, the clear-sky system noise temperature   ",
+    " (130 K), <2> the feed loss (0 dB), <3> a threshold in dB (0: none) and <4> the ",
+    " sun's temperature (0: the quiet sun, about 120000 x f^-0.75 K, f in GHz). The  ",
+    " antenna's noise rises by the sun's temperature averaged over its disc by the   ",
+    " beam: degradation = 10 log10(1 + rise / (feed loss x Tsys)) dB.                ",
+    "                                                                                ",
+    " Set PEAK dB against the link budget: where it is more than the link's clear-   ",
+    " sky margin, the link is lost at the peak. Give that margin as the threshold    ",
+    " and the windows become the times in which the link is lost.                    ",
+    "                                                                                ",
+    " With a time zone (<A> <4> America/New_York) every row keeps its own offset; a  ",
+    " * at the right of a row marks one whose offset is not that of the first row.   ",
+    " <G> draws the season's daily tracks of the sun through the beam.               ",
 },
 {
     "HELIOTAB                                                Accuracy and Calibration",

@@ -3,7 +3,7 @@
 
 class console;
 
-constexpr int hlp_pages = 5;
+constexpr int hlp_pages = 6;
 constexpr int hlp_lines = 24;
 constexpr int hlp_width = 81;   // 80 characters and a NUL
 

@@ -76,6 +76,14 @@ std::string iso_utc(utc_time t)
            static_cast<char>('0' + tenth) + "Z";
 }
 
+std::string iso_local(utc_time t, double offset)
+{
+    const double secs = std::round(t + offset);
+    const double days = std::floor(secs / day_s);
+    return iso_date(static_cast<std::int32_t>(days) + unix_jdn) + "T" +
+           clock_text(static_cast<long>(secs - days * day_s)) + offset_text(offset);
+}
+
 std::string offset_text(double seconds)
 {
     const long s = std::lround(seconds);

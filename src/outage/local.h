@@ -39,5 +39,8 @@ std::string length_text(long seconds);
 std::string iso_date(std::int32_t jdn);
 // ISO 8601 UTC with tenths: "YYYY-MM-DDTHH:MM:SS.sZ".
 std::string iso_utc(utc_time t);
+// ISO 8601 local time to the nearest second, with its offset (local minus
+// UTC, seconds): "YYYY-MM-DDTHH:MM:SS-05:00".
+std::string iso_local(utc_time t, double offset);
 // "+HH:MM" or "-HH:MM" of an offset in seconds (local minus UTC).
 std::string offset_text(double seconds);

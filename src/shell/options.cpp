@@ -30,12 +30,31 @@ const char usage_text[] =
     "  --print              write the finished screen to standard output and exit\n"
     "  --csv                write the outage table as CSV and exit\n"
     "  --json               write inputs, pointing data and table as JSON and exit\n"
+    "  --profile YYYY-MM-DD write one day's pass as CSV every 10 s, from 10 minutes\n"
+    "                       before its window to 10 minutes after (the date sets\n"
+    "                       the season): utc,local,separation_deg,degradation_db\n"
+    "  --model classic|precise  the model (classic); precise: the sun from ERFA\n"
+    "  --freq GHZ           receive frequency, 1 to 60 (4)\n"
+    "  --beam-k K           beam = K x wavelength / size, 50 to 80 (70)\n"
+    "  --height METRES      antenna height above the WGS84 ellipsoid (0)\n"
+    "  --days N             precise reports: the N days around the least separation\n"
+    "  --tz ZONE            the station's IANA time zone, e.g. America/New_York\n"
+    "  --tsys K             clear-sky system noise temperature, 20 to 2000 (130)\n"
+    "  --feed-loss DB       feed loss, 0 to 3 (0)\n"
+    "  --threshold DB       a window is where the sun's noise lowers C/N by at\n"
+    "                       least this, 0.1 to 30 (none: the disc touches the beam)\n"
+    "  --sun-temp K         the sun's temperature (the quiet sun, 120000 f^-0.75)\n"
     "  --help               this text\n"
     "  --version            the program's name and version\n"
     "  --                   the end of the options\n"
     "\n"
     "Keys at the main prompt: S satellite, A antenna, O outage season, I help,\n"
     "V version, Q (or Enter, Esc) quit.\n"
+    "\n"
+    "The sun's noise lowers C/N by 10 log10(1 + rise / (feed loss x Tsys)) dB, the\n"
+    "rise being the sun's temperature averaged over its disc by the beam. A day\n"
+    "whose peak degradation is more than the link's clear-sky margin loses the link\n"
+    "at its peak; give the margin as --threshold for the windows when it is lost.\n"
     "\n"
     "Example:\n"
     "  heliotab --utc 5 --season spring --year 1992 --print \\\n"
@@ -311,7 +330,9 @@ parsed parse_options(int argc, const char* const* argv)
             p.error = "--schedule: give --csv, --json or --ics";
         return p;
     }
-    if (opt.out == output::ics)
+    if (opt.out == output::profile && (opt.season != 0 || opt.year != 0))
+        p.error = "--profile: the day sets the season; leave out --season and --year";
+    else if (opt.out == output::ics)
         p.error = "--ics: writes a station's calendar; give --schedule FILE --from YEAR --to YEAR";
     else if (opt.season != 0 && opt.year == 0)
         p.error = "--season: needs --year YYYY as well";
@@ -359,7 +380,7 @@ std::string check_complete(const options& opt)
     for (const auto& n : needed)
         if (opt.positional.size() <= n.index)
             return n.missing;
-    if (opt.season == 0)
+    if (opt.season == 0 && opt.out != output::profile)
         return "season is not set; give --season spring|fall and --year YYYY";
     return {};
 }

@@ -5,6 +5,7 @@
 #include "outage/calc_stat.h"
 #include "outage/local.h"
 #include "outage/predict.h"
+#include "outage/profile.h"
 #include "outage/table.h"
 #include "shell/heliotab.h"
 #include "base/state.h"
@@ -175,6 +176,48 @@ std::string json_report(const options& opt, const state& st, const screen& s, co
     return out;
 }
 
+// The season holding --profile's day: spring for a day in the first half
+// of the year, fall for one in the second.
+options profile_season(options opt)
+{
+    const int y = std::stoi(opt.profile.substr(0, 4)), m = std::stoi(opt.profile.substr(5, 2));
+    opt.year = y;
+    opt.season = m <= 6 ? 'S' : 'F';
+    return opt;
+}
+
+// The --profile CSV of the day of r whose local date is opt.profile.
+std::string profile_report(const options& opt, const season_query& q, const season_result& r, const offset_fn& clock)
+{
+    if (!r.complete || !r.has_table || r.days.empty())
+        throw report_refused("--profile: the satellite is below the horizon at this dish; check the satellite "
+                             "and antenna longitudes and the latitude");
+    const outage_day* day = nullptr;
+    std::string first, last;
+    for (const outage_day& d : r.days) {
+        const std::string date = iso_date(local_of(d, r.model, clock).jdn);
+        if (date == opt.profile)
+            day = &d;
+        if (d.window) {
+            if (first.empty())
+                first = date;
+            last = date;
+        }
+    }
+    if (day == nullptr) {
+        std::string why = "--profile: " + opt.profile + " is not a day of the " +
+                          (opt.season == 'S' ? "spring" : "fall") + " season's pass at this dish; ";
+        why += first.empty() ? std::string("that season has no outage window")
+                             : "give a day from " + first + " to " + last;
+        throw report_refused(why);
+    }
+    std::string out = "utc,local,separation_deg,degradation_db\n";
+    for (const profile_point& p : day_profile(r, *day, day_noise(q, r, *day)))
+        out += iso_utc(p.t) + ',' + iso_local(p.t, clock(p.t)) + ',' + fixed(p.sep, 0, 6) + ',' +
+               fixed(p.db, 0, 3) + '\n';
+    return out;
+}
+
 } // namespace
 
 std::string make_report(const options& opt, sys_date today)
@@ -186,16 +229,18 @@ std::string make_report(const options& opt, sys_date today)
     for (const std::string& w : opt.positional)
         argv.push_back(w.c_str());
     start_up(st, con, static_cast<int>(argv.size()), argv.data());
-    apply_options(st, con, opt);
+    apply_options(st, con, opt.out == output::profile ? profile_season(opt) : opt);
     if (opt.out == output::print) {
         calc_stat(st, con);
         return print_report(con.scr());
     }
     season_query q = query_of(st);
     if (q.model == model_kind::precise)
-        q.days = opt.days;
+        q.days = opt.out == output::profile ? 0 : opt.days;
     const season_result r = predict_season(q);
     const offset_fn clock = clock_of(st);
+    if (opt.out == output::profile)
+        return profile_report(profile_season(opt), q, r, clock);
     if (opt.out == output::csv)
         return csv_report(r, clock);
     return json_report(opt, st, con.scr(), r, clock);
@@ -203,7 +248,13 @@ std::string make_report(const options& opt, sys_date today)
 
 int write_report(const options& opt, sys_date today, std::FILE* out, std::FILE* err)
 {
-    std::string text = make_report(opt, today);
+    std::string text;
+    try {
+        text = make_report(opt, today);
+    } catch (const report_refused& e) {
+        std::fprintf(err, "heliotab: %s\n", e.what());
+        return 2;
+    }
     errno = 0;
     bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
     ok = std::fflush(out) == 0 && ok && !std::ferror(out);

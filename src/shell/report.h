@@ -1,17 +1,27 @@
-// The reports of --print, --csv and --json: the program's first screen
-// computed without a terminal, written as text.
+// The reports of --print, --csv, --json and --profile: the program's first
+// screen computed without a terminal, written as text.
 #pragma once
 
 #include "console/terminal.h"
 #include "shell/options.h"
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
-// The report that `opt` asks for, as of `today`. The options must have
-// passed parse_options, check_positional and check_complete.
+// The inputs cannot give the report asked for (a --profile day outside its
+// season): what is wrong and what to do.
+struct report_refused : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The report that `opt` asks for, as of `today`: the screen (--print), the
+// table (--csv, --json) or one day's pass (--profile: CSV of utc, local,
+// separation_deg, degradation_db every 10 s from 10 minutes before the
+// day's window to 10 minutes after it). The options must have passed
+// parse_options, check_positional and check_complete; throws report_refused.
 std::string make_report(const options& opt, sys_date today);
 
-// Writes the report to `out`. Returns the exit status: 0, or 1 with a
-// message on `err` when the output cannot be written.
+// Writes the report to `out`. Returns the exit status: 0; 1 with a message
+// on `err` when the output cannot be written; 2 when it is refused.
 int write_report(const options& opt, sys_date today, std::FILE* out, std::FILE* err);

@@ -31,7 +31,7 @@ TEST(help_text, every_line_is_80_characters_but_the_last_of_the_last_page)
     }
     const char* end = calc_hlp[last][hlp_lines - 1];
     for (int k = 0; k < hlp_width; ++k)
-        EXPECT_EQ(end[k], '\0') << "page 5 line 24 byte " << k;
+        EXPECT_EQ(end[k], '\0') << "last page line 24 byte " << k;
 }
 
 TEST(help_text, end_mark_and_edit_dates_stand_where_the_last_page_puts_them)
@@ -47,7 +47,7 @@ TEST(help_text, end_mark_and_edit_dates_stand_where_the_last_page_puts_them)
 std::string footer_text(int p)
 {
     const std::string sh = "\xB1";
-    return "[SCRN# " + std::to_string(p + 1) + " of 5]" + sh + "PRESS:" + sh + "<ENTER>" + sh + "<" +
+    return "[SCRN# " + std::to_string(p + 1) + " of 6]" + sh + "PRESS:" + sh + "<ENTER>" + sh + "<" +
            "\x19" + ">" + sh + "<Pg Dn>" + sh + "<" + "\x18" + ">" + sh + "<Pg Up>" + sh + sh + sh +
            "+++ <Esc> to EXIT +++" + sh;
 }
@@ -167,29 +167,29 @@ struct key_case {
 
 const key_case key_cases[] = {
     {"the first page at once", [](script_term&) {}, 0, 0, 1},
-    {"Page Down four times reaches the last page",
-     [](script_term& t) { t.ext(pgdn).ext(pgdn).ext(pgdn).ext(pgdn); }, 4, 0, 5},
-    {"a fifth Page Down rings and does not redraw",
-     [](script_term& t) { t.ext(pgdn).ext(pgdn).ext(pgdn).ext(pgdn).ext(pgdn); }, 4, 1, 5},
+    {"Page Down five times reaches the last page",
+     [](script_term& t) { t.ext(pgdn).ext(pgdn).ext(pgdn).ext(pgdn).ext(pgdn); }, 5, 0, 6},
+    {"a sixth Page Down rings and does not redraw",
+     [](script_term& t) { t.ext(pgdn).ext(pgdn).ext(pgdn).ext(pgdn).ext(pgdn).ext(pgdn); }, 5, 1, 6},
     {"Enter and Down turn forward", [](script_term& t) { t.type("\r").ext(down); }, 2, 0, 3},
-    {"Up and Page Up turn back", [](script_term& t) { t.ext(to_end).ext(up).ext(pgup); }, 2, 0, 4},
+    {"Up and Page Up turn back", [](script_term& t) { t.ext(to_end).ext(up).ext(pgup); }, 3, 0, 4},
     {"Page Up on the first page rings", [](script_term& t) { t.ext(pgup); }, 0, 1, 1},
     {"Up on the first page rings", [](script_term& t) { t.ext(up); }, 0, 1, 1},
     {"Home on the first page rings", [](script_term& t) { t.ext(home); }, 0, 1, 1},
     {"Home from page 3", [](script_term& t) { t.ext(pgdn).ext(pgdn).ext(home); }, 0, 0, 4},
-    {"End from page 1", [](script_term& t) { t.ext(to_end); }, 4, 0, 2},
-    {"End on the last page rings", [](script_term& t) { t.ext(to_end).ext(to_end); }, 4, 1, 2},
-    {"Enter on the last page rings", [](script_term& t) { t.ext(to_end).type("\r"); }, 4, 1, 2},
+    {"End from page 1", [](script_term& t) { t.ext(to_end); }, 5, 0, 2},
+    {"End on the last page rings", [](script_term& t) { t.ext(to_end).ext(to_end); }, 5, 1, 2},
+    {"Enter on the last page rings", [](script_term& t) { t.ext(to_end).type("\r"); }, 5, 1, 2},
     {"3 from page 1", [](script_term& t) { t.type("3"); }, 2, 0, 2},
-    {"3 from page 5", [](script_term& t) { t.ext(to_end).type("3"); }, 2, 0, 3},
-    {"5 shows the last page", [](script_term& t) { t.type("5"); }, 4, 0, 2},
+    {"3 from page 6", [](script_term& t) { t.ext(to_end).type("3"); }, 2, 0, 3},
+    {"6 shows the last page", [](script_term& t) { t.type("6"); }, 5, 0, 2},
     {"1 on page 1 redraws it", [](script_term& t) { t.type("1"); }, 0, 0, 2},
-    {"6 and 0 do nothing", [](script_term& t) { t.type("60"); }, 0, 0, 1},
+    {"7 and 0 do nothing", [](script_term& t) { t.type("70"); }, 0, 0, 1},
     {"Q on page 2 acts as Page Down", [](script_term& t) { t.ext(pgdn).type("Q"); }, 2, 0, 3},
     {"q does nothing", [](script_term& t) { t.ext(pgdn).type("q"); }, 1, 0, 2},
     {"P acts as Down", [](script_term& t) { t.type("P"); }, 1, 0, 2},
-    {"O acts as End", [](script_term& t) { t.type("O"); }, 4, 0, 2},
-    {"H and I act as Up and Page Up", [](script_term& t) { t.type("OHI"); }, 2, 0, 4},
+    {"O acts as End", [](script_term& t) { t.type("O"); }, 5, 0, 2},
+    {"H and I act as Up and Page Up", [](script_term& t) { t.type("OHI"); }, 3, 0, 4},
     {"G acts as Home", [](script_term& t) { t.type("OG"); }, 0, 0, 3},
     {"G on the first page rings", [](script_term& t) { t.type("G"); }, 0, 1, 1},
     {"other keys do nothing", [](script_term& t) { t.type("x ghp\b\t").ext(f1).type({200}); }, 0, 0, 1},

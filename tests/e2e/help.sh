@@ -13,31 +13,31 @@ wait_for "EXAMPLE EARTH STATION"
 before=$(screen)
 
 keys I
-wait_for "[SCRN# 1 of 5]"
+wait_for "[SCRN# 1 of 6]"
 shot=$(screen)
-footer1="[SCRN# 1 of 5]▒PRESS:▒<ENTER>▒<↓>▒<Pg Dn>▒<↑>▒<Pg Up>▒▒▒+++ <Esc> to EXIT +++▒"
+footer1="[SCRN# 1 of 6]▒PRESS:▒<ENTER>▒<↓>▒<Pg Dn>▒<↑>▒<Pg Up>▒▒▒+++ <Esc> to EXIT +++▒"
 [ "$(row "$shot" 25)" = "$footer1" ] || fail "page 1 footer: '$(row "$shot" 25)'"
 [[ "$(row "$shot" 1)" == HELIOTAB* ]] || fail "page 1 line 1: $(row "$shot" 1)"
 [ "$(tm display-message -p -t e2e '#{cursor_flag}')" = "0" ] || fail "the cursor shows in the viewer"
 
-for _ in 1 2 3 4; do keys NPage; done
-wait_for "[SCRN# 5 of 5]"
+for _ in 1 2 3 4 5; do keys NPage; done
+wait_for "[SCRN# 6 of 6]"
 shot=$(screen)
-[[ "$(row "$shot" 24)" == "[SCRN# 5 of 5]▒PRESS:"* ]] || fail "page 5 footer not on row 24: $(row "$shot" 24)"
-[ -z "$(row "$shot" 25)" ] || fail "row 25 under page 5: '$(row "$shot" 25)'"
+[[ "$(row "$shot" 24)" == "[SCRN# 6 of 6]▒PRESS:"* ]] || fail "page 6 footer not on row 24: $(row "$shot" 24)"
+[ -z "$(row "$shot" 25)" ] || fail "row 25 under page 6: '$(row "$shot" 25)'"
 [ "$(row "$shot" 21)" = "$(printf '%38s####' '')" ] || fail "end mark: '$(row "$shot" 21)'"
 
 # The terminal's own cursor and paging keys, as the viewer reads them.
 page_after() {
     keys "$1"
-    wait_for "[SCRN# $2 of 5]"
+    wait_for "[SCRN# $2 of 6]"
 }
 page_after Home 1
-page_after End 5
-page_after Up 4
-page_after PPage 3
-page_after Down 4
-page_after Enter 5
+page_after End 6
+page_after Up 5
+page_after PPage 4
+page_after Down 5
+page_after Enter 6
 page_after 2 2
 
 keys Escape

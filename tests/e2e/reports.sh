@@ -54,6 +54,15 @@ expect_error 2 "--utc: '13' is refused" --print --utc 13
 expect_error 2 "latitude (LAT): '91' is refused" --print --season s --year 1992 87 S L 91 76 3
 expect_error 2 "latitude is not set" --csv --season s --year 1992 87 S L
 expect_error 2 "needs an interactive terminal" -- --print
+expect_error 2 "--profile: 1992-05-20 is not a day of the spring season" --profile 1992-05-20 --utc 5 "${ref[@]:6}"
+expect_error 2 "--profile: 'x' is refused" --profile x "${ref[@]:6}"
+
+# One day's pass: the sample of most degradation is the day's peak.
+no_tty "$bin" --model precise --tz America/New_York --profile 1992-03-03 "${ref[@]:6}" > "$work/profile" \
+    || fail "--profile: status $?"
+[ "$(head -1 "$work/profile")" = "utc,local,separation_deg,degradation_db" ] || fail "--profile header"
+[ "$(sort -t, -k4 -g "$work/profile" | tail -1 | cut -d, -f2)" = "1992-03-03T13:05:20-05:00" ] \
+    || fail "--profile peak: $(sort -t, -k4 -g "$work/profile" | tail -1)"
 
 # A negative first argument is the satellite's longitude, and -- ends the
 # options.

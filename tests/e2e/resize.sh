@@ -46,14 +46,14 @@ keys Enter
 wait_for "EDIT <S>atellite"
 
 # In the help viewer, on page 2.
-keys I; keys NPage; wait_for "[SCRN# 2 of 5]"
+keys I; keys NPage; wait_for "[SCRN# 2 of 6]"
 was=$(screen)
 tm resize-window -t e2e -x 60 -y 10
 wait_for "60x10"
 tm resize-window -t e2e -x 80 -y 25
-wait_for "[SCRN# 2 of 5]"
+wait_for "[SCRN# 2 of 6]"
 [ "$(screen)" = "$was" ] || fail "help page 2 did not come back as it was"
-keys NPage; wait_for "[SCRN# 3 of 5]"
+keys NPage; wait_for "[SCRN# 3 of 6]"
 keys Escape; wait_for "EDIT <S>atellite"
 
 # At the save question.

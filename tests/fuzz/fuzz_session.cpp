@@ -5,7 +5,7 @@
 // options and the six arguments);
 // each is a length byte (0 to 15) and that many bytes. They are read as the
 // program reads them, options included: a report is made as --print,
-// --csv or --json would make it, anything else runs interactively. The
+// --csv, --json or --profile would make it, anything else runs interactively. The
 // rest of the input are key codes; a 0 is followed by the scan code of a
 // key without a character.
 #include "console/console.h"
@@ -148,6 +148,30 @@ private:
     const state& st_;
 };
 
+// A day's profile, when the day is one of its season's: a header, then
+// samples on whole tens of seconds of UTC, with a separation and a
+// degradation that are never negative.
+void check_profile(const options& opt)
+{
+    std::string text;
+    try {
+        text = make_report(opt, {1992, 2, 27});
+    } catch (const report_refused&) {
+        return;
+    }
+    if (text.rfind("utc,local,separation_deg,degradation_db\n", 0) != 0)
+        broken("profile header");
+    std::size_t lines = 0;
+    for (std::size_t at = text.find('\n') + 1; at < text.size(); at = text.find('\n', at) + 1, ++lines) {
+        const std::string row = text.substr(at, text.find('\n', at) - at);
+        if (row.size() < 50 || row[4] != '-' || row[19] != '.' || row[20] != '0' || row[21] != 'Z' ||
+            row[18] != '0' || row.find(",-") != std::string::npos)
+            broken("profile rows on whole tens of seconds, nothing negative");
+    }
+    if (lines < 120)   // at least the 20 minutes around the window
+        broken("profile spans the window and 10 minutes either side");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -202,6 +226,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (p.opt.out == output::print || p.opt.out == output::csv || p.opt.out == output::json) {
         if (check_positional(p.opt.positional).empty() && check_complete(p.opt).empty())
             (void)make_report(p.opt, {1992, 2, 27});
+        return 0;
+    }
+    if (p.opt.out == output::profile) {
+        if (check_positional(p.opt.positional).empty() && check_complete(p.opt).empty())
+            check_profile(p.opt);
         return 0;
     }
     if (p.opt.out != output::screen)

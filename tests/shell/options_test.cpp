@@ -112,6 +112,16 @@ const bad_case bad_cases[] = {
     {{"--sun-temp", "1e400"}, "--sun-temp: '1e400' is refused; give the sun's brightness temperature in K, from 1000 to 10000000"},
     {{"--sun-temp", "hot"}, "--sun-temp: 'hot' is refused; give the sun's brightness temperature in K, from 1000 to 10000000"},
     {{"--profile", "2027-02-30"}, "--profile: '2027-02-30' is refused; give the day as YYYY-MM-DD, from 1950 to 2050"},
+    {{"--profile", ""}, "--profile: '' is refused; give the day as YYYY-MM-DD, from 1950 to 2050"},
+    {{"--profile", "nan"}, "--profile: 'nan' is refused; give the day as YYYY-MM-DD, from 1950 to 2050"},
+    {{"--profile", "inf"}, "--profile: 'inf' is refused; give the day as YYYY-MM-DD, from 1950 to 2050"},
+    {{"--profile", "tomorrow"}, "--profile: 'tomorrow' is refused; give the day as YYYY-MM-DD, from 1950 to 2050"},
+    {{"--profile", "1949-12-31"}, "--profile: '1949-12-31' is refused; give the day as YYYY-MM-DD, from 1950 to 2050"},
+    {{"--profile", "2051-01-01"}, "--profile: '2051-01-01' is refused; give the day as YYYY-MM-DD, from 1950 to 2050"},
+    {{"--profile", "2026-3-04"}, "--profile: '2026-3-04' is refused; give the day as YYYY-MM-DD, from 1950 to 2050"},
+    {{"--profile", "2026-03-04x"}, "--profile: '2026-03-04x' is refused; give the day as YYYY-MM-DD, from 1950 to 2050"},
+    {{"--profile", "2026-03-04", "--season", "s", "--year", "2026"},
+     "--profile: the day sets the season; leave out --season and --year"},
     {{"--ics"}, "--ics: writes a station's calendar; give --schedule FILE --from YEAR --to YEAR"},
 };
 

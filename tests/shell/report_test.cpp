@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -148,6 +149,110 @@ TEST(json_report, escapes_what_json_must_escape)
     std::string json = make_report(opt, day);
     EXPECT_NE(json.find("\"name\": \"a \\\"b\\\" \\\\c\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"location\": \"tab?here\""), std::string::npos) << json;
+}
+
+// A day's profile and the day's row of the table are one computation: the
+// sample of most degradation is the row's peak to within the 10 s step, and
+// its degradation the row's to 0.1 dB; the samples run every 10 s of UTC
+// from 10 minutes before the window to 10 minutes after it.
+struct profile_case {
+    model_kind model;
+    const char* tz;        // or null for the reference's --utc 5
+    double threshold;      // dB, 0 for the geometric rule
+    const char* date;
+    const char* size;
+};
+
+class profile_report : public testing::TestWithParam<profile_case> {};
+
+TEST_P(profile_report, agrees_with_the_days_row)
+{
+    const profile_case& c = GetParam();
+    options opt = reference_options(output::csv);
+    opt.has_model = true;
+    opt.model = c.model;
+    opt.threshold = c.threshold;
+    opt.has_noise = c.threshold > 0.0;
+    opt.positional[5] = c.size;
+    if (c.tz) {
+        opt.has_utc = false;
+        opt.tz = c.tz;
+    }
+    std::string row;
+    for (const std::string& l : lines(make_report(opt, day)))
+        if (l.rfind(c.date, 0) == 0)
+            row = l;
+    ASSERT_FALSE(row.empty()) << c.date;
+    std::vector<std::string> cell;
+    for (std::size_t at = 0;; ++at) {
+        const std::size_t comma = row.find(',', at);
+        cell.push_back(row.substr(at, comma - at));
+        if (comma == std::string::npos)
+            break;
+        at = comma;
+    }
+    const auto seconds = [](const std::string& iso) {   // seconds of the day of an ISO time
+        return std::stod(iso.substr(11, 2)) * 3600 + std::stod(iso.substr(14, 2)) * 60 + std::stod(iso.substr(17, 4));
+    };
+    const double start = seconds(cell[8]), peak = seconds(cell[9]), end = seconds(cell[10]);
+    const double peak_db = std::stod(cell[13]);
+
+    opt.out = output::profile;
+    opt.profile = c.date;
+    opt.season = 0;
+    opt.year = 0;
+    const std::vector<std::string> rows = lines(make_report(opt, day));
+    ASSERT_GT(rows.size(), 2u);
+    EXPECT_EQ(rows[0], "utc,local,separation_deg,degradation_db");
+    double best_db = -1, best_t = 0, last_t = 0;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const std::string& r = rows[i];
+        const double t = seconds(r);
+        EXPECT_EQ(r.substr(0, 10), c.date);
+        EXPECT_EQ(std::fmod(t, 10.0), 0.0) << r;
+        if (i > 1) {
+            EXPECT_EQ(t - last_t, 10.0) << r;
+        }
+        last_t = t;
+        const double db = std::stod(r.substr(r.rfind(',') + 1));
+        if (db > best_db) {
+            best_db = db;
+            best_t = t;
+        }
+    }
+    EXPECT_NEAR(best_t, peak, 10.0);
+    EXPECT_NEAR(best_db, peak_db, 0.1);
+    // The report's instants are to a tenth of a second.
+    EXPECT_GE(seconds(rows[1]), start - 600.05);
+    EXPECT_LT(seconds(rows[1]), start - 589.95);
+    EXPECT_LE(last_t, end + 600.05);
+    EXPECT_GT(last_t, end + 589.95);
+}
+
+const profile_case profile_cases[] = {
+    {model_kind::classic, nullptr, 0.0, "1992-03-03", "3"},
+    {model_kind::precise, nullptr, 0.0, "1992-03-03", "3"},
+    {model_kind::precise, "America/New_York", 0.0, "1992-03-03", "9"},
+    {model_kind::precise, "Europe/Berlin", 3.0, "1992-03-04", "5"},
+};
+
+INSTANTIATE_TEST_SUITE_P(days, profile_report, testing::ValuesIn(profile_cases));
+
+TEST(profile_report, refuses_a_day_outside_the_season)
+{
+    options opt = reference_options(output::profile);
+    opt.season = 0;
+    opt.year = 0;
+    opt.profile = "1992-05-20";
+    EXPECT_THROW(make_report(opt, day), report_refused);
+    std::FILE* err = std::tmpfile();
+    EXPECT_EQ(write_report(opt, day, stdout, err), 2);
+    std::rewind(err);
+    char msg[300] = {};
+    ASSERT_NE(std::fgets(msg, sizeof msg, err), nullptr);
+    EXPECT_EQ(std::string(msg), "heliotab: --profile: 1992-05-20 is not a day of the spring season's pass at this "
+                                "dish; give a day from 1992-02-28 to 1992-03-07\n");
+    std::fclose(err);
 }
 
 TEST(write_report, a_failed_write_is_an_error_not_a_silent_success)
