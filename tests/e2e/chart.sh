@@ -21,16 +21,20 @@ same_as() {
     [ "$(tm display-message -p -t e2e '#{cursor_flag}')" = "1" ] || fail "the cursor stays hidden"
 }
 
+# open_chart ROW2: keeps the screen and cursor as they are in $before and
+# $cursor_before, then G: the chart page in $shot, its row 2 beginning so.
+open_chart() {
+    before=$(screen)
+    cursor_before=$(cursor)
+    keys G
+    wait_for "The Sun's Daily Tracks Through the Beam"
+    shot=$(screen)
+    [[ "$(row "$shot" 2)" == "$1"* ]] || fail "row 2: '$(row "$shot" 2)'"
+}
+
 start --utc 5 --season spring --year 1992 87 "SAT 87W" Wilkes-Barre 41.07 76.2858 3
 wait_for "03/08/92   SUN"
-before=$(screen)
-cursor_before=$(cursor)
-
-keys G
-wait_for "The Sun's Daily Tracks Through the Beam"
-shot=$(screen)
-[[ "$(row "$shot" 2)" == " SPRING 1992  CLASSIC MODEL  peak day 03/03/92 13:05:48"* ]] ||
-    fail "row 2: '$(row "$shot" 2)'"
+open_chart " SPRING 1992  CLASSIC MODEL  peak day 03/03/92 13:05:48"
 # The boresight in the middle of row 12 (column 42), the classic circle of
 # 1.75 degrees 14 columns either side of it at 0.125 degrees a column.
 r12=$(row "$shot" 12)
@@ -51,13 +55,7 @@ same_as "$before" "$cursor_before"
 keys M
 wait_for "PRECISE MODEL"
 wait_for "EDIT <S>atellite"
-before=$(screen)
-cursor_before=$(cursor)
-keys G
-wait_for "The Sun's Daily Tracks Through the Beam"
-shot=$(screen)
-[[ "$(row "$shot" 2)" == " SPRING 1992  PRECISE MODEL  peak day 03/03/92 13:05:19"* ]] ||
-    fail "precise row 2: '$(row "$shot" 2)'"
+open_chart " SPRING 1992  PRECISE MODEL  peak day 03/03/92 13:05:19"
 [[ "$(row "$shot" 24)" == *"· half power 0.87°"* ]] || fail "precise legend: '$(row "$shot" 24)'"
 keys Escape
 wait_for "EDIT <S>atellite"
