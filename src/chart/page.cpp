@@ -778,3 +778,15 @@ int draw_page(const page_input& in, const std::string& path, page_format f, std:
     }
     return 0;
 }
+
+int draw_page_to(const page_input& in, int fd, const std::string& name, page_format f, std::string& error)
+{
+    error.clear();
+    // A copy of the descriptor, for the writing closes what it is given.
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    const std::string why = own < 0 ? std::strerror(errno) : render_into(own, in, f, false);
+    if (why.empty())
+        return 0;
+    error = "cannot write " + name + ": " + why;
+    return 1;
+}

@@ -88,3 +88,8 @@ page_chart tracks_frame(const page_input& in);
 // device is written straight. Returns 0, or 1 with `error` set ("cannot
 // write PATH: reason").
 int draw_page(const page_input& in, const std::string& path, page_format f, std::string& error);
+
+// Draws the page in format `f` straight onto the open descriptor `fd`
+// (standard output, say), which stays open; `name` is what the error calls
+// it. Returns 0, or 1 with `error` set ("cannot write NAME: reason").
+int draw_page_to(const page_input& in, int fd, const std::string& name, page_format f, std::string& error);

@@ -41,6 +41,8 @@ int main(int argc, char** argv)
         }
         return 0;
     }
+    if (opt.out == output::pdf || opt.out == output::png || opt.out == output::svg)
+        return write_page(opt, system_today(), stdout, stderr);
     if (opt.out != output::screen) {
         return write_report(opt, system_today(), stdout, stderr);
     }

@@ -1,5 +1,6 @@
 #include "shell/report.h"
 
+#include "chart/page.h"
 #include "console/console.h"
 #include "console/cp437.h"
 #include "outage/calc_stat.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -218,18 +220,35 @@ std::string profile_report(const options& opt, const season_query& q, const seas
     return out;
 }
 
+// The program started on the options with nobody at the terminal: the
+// state and the first screen, before any season is computed.
+struct unattended {
+    no_term term;
+    console con{term};
+    state st;
+
+    unattended(const options& opt, sys_date today) : term(today)
+    {
+        std::vector<const char*> argv{"heliotab"};
+        for (const std::string& w : opt.positional)
+            argv.push_back(w.c_str());
+        start_up(st, con, static_cast<int>(argv.size()), argv.data());
+        apply_options(st, con, opt);
+    }
+};
+
+page_format format_of(output out)
+{
+    return out == output::pdf ? page_format::pdf : out == output::png ? page_format::png : page_format::svg;
+}
+
 } // namespace
 
 std::string make_report(const options& opt, sys_date today)
 {
-    no_term term(today);
-    console con(term);
-    state st;
-    std::vector<const char*> argv{"heliotab"};
-    for (const std::string& w : opt.positional)
-        argv.push_back(w.c_str());
-    start_up(st, con, static_cast<int>(argv.size()), argv.data());
-    apply_options(st, con, opt.out == output::profile ? profile_season(opt) : opt);
+    unattended run(opt.out == output::profile ? profile_season(opt) : opt, today);
+    state& st = run.st;
+    console& con = run.con;
     if (opt.out == output::print) {
         calc_stat(st, con);
         return print_report(con.scr());
@@ -264,4 +283,28 @@ int write_report(const options& opt, sys_date today, std::FILE* out, std::FILE* 
         return 1;
     }
     return 0;
+}
+
+int write_page(const options& opt, sys_date today, std::FILE* out, std::FILE* err)
+{
+    const page_format f = format_of(opt.out);
+    const bool to_out = opt.out_file == "-";
+    if (to_out && f != page_format::svg && ::isatty(::fileno(out))) {
+        std::fprintf(err, "heliotab: %s -: will not write a %s to a terminal; redirect standard output\n",
+                     opt.out_option.c_str(), f == page_format::pdf ? "PDF" : "PNG");
+        return 2;
+    }
+    unattended run(opt, today);
+    const page_input in = page_input_of(run.st, opt.positional[1], opt.positional[2]);
+    std::string error;
+    int status = 0;
+    if (to_out) {
+        std::fflush(out);
+        status = draw_page_to(in, ::fileno(out), "standard output", f, error);
+    } else {
+        status = draw_page(in, opt.out_file, f, error);
+    }
+    if (status != 0)
+        std::fprintf(err, "heliotab: %s\n", error.c_str());
+    return status;
 }

@@ -1,5 +1,6 @@
 // The reports of --print, --csv, --json and --profile: the program's first
-// screen computed without a terminal, written as text.
+// screen computed without a terminal, written as text; and the printed page
+// of --pdf, --png and --svg from the same start.
 #pragma once
 
 #include "console/terminal.h"
@@ -25,3 +26,11 @@ std::string make_report(const options& opt, sys_date today);
 // Writes the report to `out`. Returns the exit status: 0; 1 with a message
 // on `err` when the output cannot be written; 2 when it is refused.
 int write_report(const options& opt, sys_date today, std::FILE* out, std::FILE* err);
+
+// Draws the page that `opt` asks for (--pdf, --png or --svg) into
+// opt.out_file, whole or not at all; a name of "-" is `out` itself, written
+// straight (a pipe, say), and a PDF or PNG is refused there when it is a
+// terminal. The options must have passed parse_options, check_positional
+// and check_complete. Returns the exit status: 0; 1 with a message on `err`
+// when the page cannot be written; 2 when it is refused.
+int write_page(const options& opt, sys_date today, std::FILE* out, std::FILE* err);

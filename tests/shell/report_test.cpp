@@ -7,6 +7,8 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <fcntl.h>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -267,6 +269,62 @@ TEST(write_report, a_failed_write_is_an_error_not_a_silent_success)
     ASSERT_NE(std::fgets(msg, sizeof msg, err), nullptr);
     EXPECT_EQ(std::string(msg), "heliotab: cannot write the report to standard output: No space left on device\n");
     std::fclose(err);
+}
+
+// "-" is the stream itself, written where it stands: nothing before the
+// page is lost, and the stream stays open for more.
+TEST(write_page, dash_writes_onto_the_stream_itself)
+{
+    const struct {
+        output out;
+        std::string magic;
+    } cases[] = {{output::pdf, "%PDF-"}, {output::png, "\x89PNG\r\n\x1a\n"}, {output::svg, "<?xml"}};
+    for (const auto& c : cases) {
+        options opt = reference_options(c.out);
+        opt.out_file = "-";
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        std::fputs("before|", out);
+        EXPECT_EQ(write_page(opt, day, out, err), 0) << c.magic;
+        EXPECT_GE(std::fputs("|after", out), 0);
+        std::fflush(out);
+        std::string text;
+        std::rewind(out);
+        for (int ch; (ch = std::fgetc(out)) != EOF;)
+            text.push_back(static_cast<char>(ch));
+        EXPECT_EQ(text.substr(0, 7 + c.magic.size()), "before|" + c.magic);
+        EXPECT_GT(text.size(), 10000u);
+        EXPECT_EQ(text.substr(text.size() - 6), "|after");
+        EXPECT_EQ(std::ftell(err), 0L);
+        std::fclose(out);
+        std::fclose(err);
+    }
+}
+
+TEST(write_page, refuses_a_pdf_or_png_onto_a_terminal)
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    std::FILE* tty = std::fopen(::ptsname(master), "w");
+    ASSERT_NE(tty, nullptr);
+    for (output out : {output::pdf, output::png}) {
+        options opt = reference_options(out);
+        opt.out_option = out == output::pdf ? "--pdf" : "--png";
+        opt.out_file = "-";
+        std::FILE* err = std::tmpfile();
+        EXPECT_EQ(write_page(opt, day, tty, err), 2);
+        std::rewind(err);
+        char msg[200] = {};
+        ASSERT_NE(std::fgets(msg, sizeof msg, err), nullptr);
+        EXPECT_EQ(std::string(msg), "heliotab: " + opt.out_option + " -: will not write a " +
+                                        (out == output::pdf ? "PDF" : "PNG") +
+                                        " to a terminal; redirect standard output\n");
+        std::fclose(err);
+    }
+    std::fclose(tty);
+    ::close(master);
 }
 
 } // namespace
