@@ -5,8 +5,10 @@
 #include "shell/heliotab.h"
 #include "shell/options.h"
 #include "shell/report.h"
+#include "shell/schedule_cmd.h"
 #include "base/state.h"
 
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -24,7 +26,10 @@ int main(int argc, char** argv)
 
     parsed p = parse_options(argc, argv);
     options& opt = p.opt;
-    if (p.error.empty() && opt.out != output::screen && !opt.help && !opt.version) {
+    if (p.error.empty() && !opt.help && !opt.version)
+        p.error = check_schedule(opt);
+    // A schedule's dishes come from its file: the single-dish checks are not its.
+    if (p.error.empty() && opt.out != output::screen && opt.schedule.empty() && !opt.help && !opt.version) {
         p.error = check_positional(opt.positional);
         if (p.error.empty())
             p.error = check_complete(opt);
@@ -40,6 +45,10 @@ int main(int argc, char** argv)
             return 1;
         }
         return 0;
+    }
+    if (!opt.schedule.empty()) {
+        const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        return run_schedule(opt, now, stdout, stderr);
     }
     if (opt.out != output::screen) {
         return write_report(opt, system_today(), stdout, stderr);
