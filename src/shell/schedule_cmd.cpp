@@ -59,8 +59,8 @@ progress bar_on(std::FILE* err, std::size_t total)
 std::string check_schedule(const options& opt)
 {
     if (opt.schedule.empty()) {
-        const bool file_output = opt.out == output::pdf || opt.out == output::png || opt.out == output::svg ||
-                                 opt.out == output::profile;
+        // --pdf, --png and --svg name their own file; -o names only a schedule's.
+        const bool file_output = opt.out == output::pdf || opt.out == output::png || opt.out == output::svg;
         return first_given({
             {opt.from != 0, "--from: goes with --schedule FILE, the years of a station's schedule"},
             {opt.to != 0, "--to: goes with --schedule FILE, the years of a station's schedule"},

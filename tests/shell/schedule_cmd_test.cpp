@@ -76,6 +76,7 @@ const line_case single_cases[] = {
     {{"--alarm", "5"}, "--alarm: sets the reminders of a station's calendar"},
     {{"--csv", "-o", "x.csv", "--season", "s", "--year", "2027"}, "-o: names the file of a station's schedule"},
     {{"-o", "x.csv"}, "-o: names the file of a station's schedule"},
+    {{"--profile", "2027-03-01", "-o", "x.txt"}, "-o: names the file of a station's schedule"},
 };
 
 class single_line : public testing::TestWithParam<line_case> {};
