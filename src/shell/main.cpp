@@ -5,8 +5,10 @@
 #include "shell/heliotab.h"
 #include "shell/options.h"
 #include "shell/report.h"
+#include "shell/schedule_cmd.h"
 #include "base/state.h"
 
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -24,7 +26,10 @@ int main(int argc, char** argv)
 
     parsed p = parse_options(argc, argv);
     options& opt = p.opt;
-    if (p.error.empty() && opt.out != output::screen && !opt.help && !opt.version) {
+    if (p.error.empty() && !opt.help && !opt.version)
+        p.error = check_schedule(opt);
+    // A schedule's dishes come from its file: the single-dish checks are not its.
+    if (p.error.empty() && opt.out != output::screen && opt.schedule.empty() && !opt.help && !opt.version) {
         p.error = check_positional(opt.positional);
         if (p.error.empty())
             p.error = check_complete(opt);
@@ -41,6 +46,10 @@ int main(int argc, char** argv)
         }
         return 0;
     }
+    if (!opt.schedule.empty()) {
+        const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        return run_schedule(opt, now, stdout, stderr);
+    }
     if (opt.out == output::pdf || opt.out == output::png || opt.out == output::svg)
         return write_page(opt, system_today(), stdout, stderr);
     if (opt.out != output::screen) {
@@ -49,7 +58,7 @@ int main(int argc, char** argv)
 
     if (!have_terminal()) {
         std::fputs("heliotab: needs an interactive terminal of at least 80x25; "
-                   "run it from a terminal window, or use --print, --csv or --json\n",
+                   "run it from a terminal window, or use --print, --csv, --json or --pdf\n",
                    stderr);
         return 2;
     }

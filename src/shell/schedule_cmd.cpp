@@ -1,0 +1,144 @@
+#include "shell/schedule_cmd.h"
+
+#include "outage/calc_stat.h"
+#include "schedule/out_file.h"
+#include "schedule/progress.h"
+#include "schedule/schedule.h"
+#include "schedule/station_file.h"
+#include "zone/zone.h"
+#include "base/state.h"
+
+#include <chrono>
+#include <cstring>
+#include <exception>
+#include <unistd.h>
+
+namespace {
+
+// An option given where it has no effect, and what to do instead.
+struct misplaced {
+    bool given;
+    const char* text;
+};
+
+std::string first_given(std::initializer_list<misplaced> list)
+{
+    for (const misplaced& m : list)
+        if (m.given)
+            return m.text;
+    return {};
+}
+
+// The clock of a dish: its zone's offsets, or the fixed hours of its utc,
+// made as the single-dish reports make theirs.
+offset_fn dish_zone_clock(const dish_row& d)
+{
+    state st;
+    st.utc = d.q.utc;
+    // station_zone_check lets through only names that fit.
+    if (d.zone.size() < sizeof st.zone)
+        std::memcpy(st.zone, d.zone.c_str(), d.zone.size() + 1);
+    return clock_of(st);
+}
+
+// The bar on `err`: shown when it is a terminal.
+progress bar_on(std::FILE* err, std::size_t total)
+{
+    const int fd = fileno(err);
+    return progress(
+        total, "dish-seasons", fd >= 0 && isatty(fd) == 1,
+        [err](std::string_view s) {
+            std::fwrite(s.data(), 1, s.size(), err);
+            std::fflush(err);
+        },
+        [] { return std::chrono::steady_clock::now(); });
+}
+
+} // namespace
+
+std::string check_schedule(const options& opt)
+{
+    if (opt.schedule.empty()) {
+        // --pdf, --png and --svg name their own file; -o names only a schedule's.
+        const bool file_output = opt.out == output::pdf || opt.out == output::png || opt.out == output::svg;
+        return first_given({
+            {opt.from != 0, "--from: goes with --schedule FILE, the years of a station's schedule"},
+            {opt.to != 0, "--to: goes with --schedule FILE, the years of a station's schedule"},
+            {opt.pad != 0.0, "--pad: widens the windows of a station's schedule; give --schedule FILE"},
+            {opt.alarm >= 0, "--alarm: sets the reminders of a station's calendar; give --schedule FILE --ics"},
+            {!opt.out_file.empty() && !file_output,
+             "-o: names the file of a station's schedule; give --schedule FILE"},
+        });
+    }
+    if (!opt.positional.empty())
+        return "--schedule: takes no SAT_LNG ... SIZE arguments ('" + opt.positional[0] +
+               "' was given); the dishes come from the station file";
+    return first_given({
+        {opt.season != 0 || opt.year != 0,
+         "--season and --year: a schedule holds both seasons of every year from --from to --to"},
+        {opt.has_utc || !opt.tz.empty(),
+         "--utc and --tz: a schedule keeps each dish's clock; give it in the zone or utc column of the station "
+         "file"},
+        {opt.days != 0, "--days: a schedule holds every window of each season"},
+        {opt.has_freq || opt.beam_k != 70.0 || opt.height != 0.0,
+         "--freq, --beam-k and --height: a schedule takes them from each dish's freq, k and height columns "
+         "of the station file"},
+        {opt.has_noise,
+         "--tsys, --feed-loss, --threshold and --sun-temp: a schedule takes the receive chain from each "
+         "dish's tsys, feed_loss and threshold columns of the station file, with the quiet sun"},
+        {opt.alarm >= 0 && opt.out != output::ics, "--alarm: sets the reminders of a calendar; give --ics"},
+    });
+}
+
+std::string station_zone_check(std::string_view name)
+{
+    if (name.size() >= sizeof state{}.zone)
+        return "unknown zone";
+    const zone_found f = find_zone(name);
+    if (f.z)
+        return {};
+    // A name the database does not hold, or no database at all.
+    return f.error.rfind("unknown", 0) == 0 ? std::string("unknown zone") : f.error;
+}
+
+int run_schedule(const options& opt, double now, std::FILE* out, std::FILE* err)
+{
+    const station_list station = read_station(opt.schedule, station_zone_check);
+    if (!station.ok()) {
+        std::fprintf(err, "heliotab: %s\n", station.error.c_str());
+        return 2;
+    }
+    schedule_params p;
+    p.from = opt.from;
+    p.to = opt.to;
+    p.model = opt.has_model ? opt.model : model_kind::precise;
+    p.pad_minutes = opt.pad;
+
+    station_schedule s;
+    try {
+        progress bar = bar_on(err, station.rows.size() * 2 * static_cast<std::size_t>(opt.to - opt.from + 1));
+        s = make_schedule(station.rows, p, predict_season, dish_zone_clock, &bar);
+    } catch (const std::exception& e) {
+        std::fprintf(err, "heliotab: %s: %s\n", opt.schedule.c_str(), e.what());
+        return 2;
+    }
+    if (!s.error.empty()) {
+        std::fprintf(err, "heliotab: %s\n", s.error.c_str());
+        return 2;
+    }
+    for (const std::string& w : s.warnings)
+        std::fprintf(err, "heliotab: %s: %s\n", opt.schedule.c_str(), w.c_str());
+
+    std::string text;
+    if (opt.out == output::csv)
+        text = schedule_csv(s.rows);
+    else if (opt.out == output::json)
+        text = schedule_json(s.rows);
+    else
+        text = schedule_ics(s.rows, opt.pad, ics_options{now, opt.alarm});
+    if (const std::string why = write_out(opt.out_file, text, out); !why.empty()) {
+        std::fprintf(err, "heliotab: %s\n", why.c_str());
+        return 1;
+    }
+    return 0;
+}

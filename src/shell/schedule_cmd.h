@@ -1,0 +1,32 @@
+// The station schedule of --schedule FILE: every outage window of every
+// dish of a station file over a run of years, as CSV, JSON or a calendar,
+// written to -o FILE or to standard output.
+#pragma once
+
+#include "shell/options.h"
+
+#include <cstdio>
+#include <string>
+
+// The options that cannot go with what the command line asks for, as one
+// line; empty when there are none. With --schedule: positional arguments,
+// --season/--year, --utc/--tz, --days and the receive-chain options (each
+// dish's values come from its row of the station file), and --alarm
+// without --ics. Without it: the options that only a schedule takes
+// (--from, --to, --pad, --alarm, -o). Output choices are parse_options'.
+std::string check_schedule(const options& opt);
+
+// The zone check of the station file: empty when `name` is a zone of the
+// time zone database that the program can hold, else "unknown zone" (or why
+// the database cannot be read).
+std::string station_zone_check(std::string_view name);
+
+// Runs the schedule of `opt` (passed parse_options and check_schedule).
+// `now` is the instant of the run, UTC seconds since 1970, the calendar's
+// DTSTAMP. The dishes' warnings, the progress bar and every message go to
+// `err`, each message one line beginning "heliotab: "; the text goes to
+// opt.out_file, or to `out` when that is empty or "-". Returns the exit
+// status: 0; 2 when the station file is refused or the model fails;
+// 1 when the output cannot be written. On an error no output file is made
+// and an existing one is left as it was.
+int run_schedule(const options& opt, double now, std::FILE* out, std::FILE* err);
