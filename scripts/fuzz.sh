@@ -18,6 +18,7 @@ cmake --build build-fuzz -j"$(nproc)" --target fuzz_session fuzz_station
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export TMPDIR=$scratch   # the files the fuzzed captures write go there too
+export LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp:print_suppressions=0
 
 # fuzz NAME CORPUS MAX_LEN RUNS: one target, a fixed number of runs or the given time.
 fuzz() {

@@ -4,9 +4,9 @@
 #include "console/cp437.h"
 #include "console/format.h"
 #include "outage/local.h"
-#include "outage/classic.h"
 #include "outage/precise.h"
 #include "outage/predict.h"
+#include "outage/profile.h"
 
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
@@ -170,7 +170,8 @@ void inputs_block(pen& p, const page_input& in)
     p.text(right, y, "Orbital longitude: " + hemi(in.sat_lng, 1, "W", "E"));
     y += line_h;
     p.text(margin, y, "Antenna location: " + shown(in.location));
-    p.text(right, y, "UTC \u2212 local time: " + fixed(in.utc, 0, 1) + " h");
+    p.text(right, y, in.zone.empty() ? "UTC \u2212 local time: " + fixed(in.utc, 0, 1) + " h"
+                                     : "Time zone: " + shown(in.zone));
     y += line_h;
     p.text(margin, y, "Latitude: " + hemi(in.ant_lat, 5, "N", "S"));
     p.text(right, y, "Longitude: " + hemi(in.ant_lng, 5, "W", "E"));
@@ -554,7 +555,8 @@ void draw(cairo_t* cr, const page_input& in)
                                          std::to_string(in.year)
                                    : std::string("No season chosen");
     sub += in.model == model_kind::precise ? ", precise model" : ", classic model";
-    sub += "; times are local: UTC \u2212 " + fixed(in.utc, 0, 1) + " h";
+    sub += in.zone.empty() ? "; times are local: UTC \u2212 " + fixed(in.utc, 0, 1) + " h"
+                           : "; times are local in " + shown(in.zone) + ", each at its own offset";
     p.text(margin, subtitle_y, sub);
     inputs_block(p, in);
     table_block(p, in);
@@ -662,6 +664,7 @@ page_input page_input_of(const state& st, const std::string& satellite_name, con
     in.ant_lat = st.ant_lat;
     in.ant_lng = st.ant_lng;
     in.utc = st.utc;
+    in.zone = st.zone;
     in.size = st.size;
     in.freq = st.freq;
     in.threshold = st.threshold;
@@ -679,8 +682,7 @@ page_input page_input_of(const state& st, const std::string& satellite_name, con
     // The degradation by the same noise model as the days' peak_db: the
     // central day's sun in the season's beam.
     if (const outage_day* mid = central_of(s); mid != nullptr && !std::isnan(mid->peak_db)) {
-        const double radius = s.model == model_kind::precise ? mid->sun_radius : classic_sun_radius;
-        const sun_noise noise{q.noise, q.freq, s.hpbw, radius};
+        const sun_noise noise = day_noise(q, s, *mid);
         in.degradation = [noise](double sep_deg) { return noise.db(sep_deg); };
     }
     const offset_fn clock = clock_of(st);

@@ -46,6 +46,7 @@ struct page_input {
     double ant_lat = 0.0;       // degrees, positive north
     double ant_lng = 0.0;       // degrees, positive west
     double utc = 0.0;           // UTC minus local time, hours
+    std::string zone;           // the station's time zone; empty: the fixed utc
     double size = 0.0;          // dish diameter, metres
     double freq = 0.0;          // GHz
     int year = 0;               // 0 while no season is chosen

@@ -190,6 +190,8 @@ std::string choose_output(options& opt, const output_option& o, const std::strin
     } else if (o.file) {
         if (value.empty())
             return std::string(o.name) + ": give the name of the file to write";
+        if (!opt.out_file.empty())
+            return std::string(o.name) + " and -o: give the file once, as " + o.name + " FILE";
         opt.out_file = value;
     }
     return {};
@@ -259,6 +261,11 @@ std::string take_option(options& opt, const std::string& name, const std::string
     } else if (name == "--schedule" || name == "-o") {
         if (value.empty())
             return name + ": give the name of the file";
+        if (name == "-o" && !opt.out_file.empty()) {
+            const output_option* page = output_named(opt.out_option);
+            return page && page->file ? opt.out_option + " and -o: give the file once, as " + opt.out_option + " FILE"
+                                      : std::string("-o: given twice; give the file once");
+        }
         (name == "-o" ? opt.out_file : opt.schedule) = value;
     }
     return {};

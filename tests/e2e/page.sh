@@ -98,6 +98,13 @@ no_tty "$bin" "${season[@]}" --pdf - "${station[@]}" | cat > "$work/piped.pdf"
 [ "${PIPESTATUS[0]}" = 0 ] || fail "--pdf - into a pipe: status ${PIPESTATUS[0]}"
 [ "$(pdftotext "$work/piped.pdf" -)" = "$(pdftotext "$work/classic.pdf" -)" ] || fail "--pdf -: not the same page"
 
+# A station's zone names its clock on the page, where fixed hours would.
+no_tty "$bin" --tz America/New_York --season spring --year 1992 --pdf "$work/zone.pdf" "${station[@]}" ||
+    fail "--tz: status $?"
+pdftotext "$work/zone.pdf" "$work/zone.txt" || fail "--tz: pdftotext"
+grep -qF "Time zone: America/New_York" "$work/zone.txt" && grep -qF "local in America/New_York" "$work/zone.txt" ||
+    fail "--tz: the zone is not on the page: $(head -12 "$work/zone.txt")"
+
 # A file already there is replaced whole.
 echo old > "$work/again.svg"
 no_tty "$bin" "${season[@]}" --svg "$work/again.svg" "${station[@]}" || fail "replacing a file: status $?"

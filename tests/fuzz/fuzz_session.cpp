@@ -14,6 +14,7 @@
 #include "shell/heliotab.h"
 #include "shell/options.h"
 #include "shell/report.h"
+#include "shell/schedule_cmd.h"
 #include "base/state.h"
 #include "entry/ant_data.h"
 #include "zone/zone.h"
@@ -172,6 +173,25 @@ void check_profile(const options& opt)
         broken("profile spans the window and 10 minutes either side");
 }
 
+// The page, into the fuzzer's own directory whatever file was named (and
+// as SVG for a PNG, which takes a tenth of a second to draw): written whole.
+void check_page(options opt)
+{
+    if (opt.out == output::png)
+        opt.out = output::svg;
+    opt.out_file = opt.out == output::pdf ? "page.pdf" : "page.svg";
+    std::FILE* err = std::tmpfile();
+    const int status = write_page(opt, {1992, 2, 27}, stdout, err);
+    std::fclose(err);
+    std::FILE* f = std::fopen(opt.out_file.c_str(), "rb");
+    const bool written = f != nullptr && std::fgetc(f) != EOF;
+    if (f)
+        std::fclose(f);
+    std::remove(opt.out_file.c_str());
+    if (status != 0 || !written)
+        broken("a page of good inputs is written");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -182,6 +202,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/heliotab-fuzz-XXXXXX";
     if (mkdtemp(dir.data()) == nullptr || chdir(dir.c_str()) != 0)
         std::abort();
+    // The font library keeps what it learns of the fonts for the rest of
+    // the process: let it learn that once, before the inputs are watched
+    // for leaks.
+    const char* words[] = {"heliotab", "--season", "s", "--year", "1992", "--pdf", "page.pdf",
+                           "87", "S", "L", "41", "76", "3"};
+    parsed p = parse_options(static_cast<int>(std::size(words)), words);
+    check_page(p.opt);
+    p.opt.out = output::svg;
+    check_page(p.opt);
     return 0;
 }
 
@@ -233,8 +262,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check_profile(p.opt);
         return 0;
     }
+    // A schedule's own checks: a schedule they let through takes its dishes
+    // from its file alone.
+    const std::string misplaced = check_schedule(p.opt);
+    if (!p.opt.schedule.empty()) {
+        if (misplaced.empty() && !p.opt.positional.empty())
+            broken("a schedule takes no arguments");
+        return 0;   // the station file has a target of its own
+    }
+    if (!misplaced.empty())
+        return 0;
+    if (p.opt.out == output::pdf || p.opt.out == output::png || p.opt.out == output::svg) {
+        if (check_positional(p.opt.positional).empty() && check_complete(p.opt).empty())
+            check_page(p.opt);
+        return 0;
+    }
     if (p.opt.out != output::screen)
-        return 0;   // files: the station file has a target of its own
+        return 0;
     console con(term);
     try {
         run(st, con, p.opt);

@@ -122,6 +122,9 @@ const bad_case bad_cases[] = {
     {{"--profile", "2026-03-04x"}, "--profile: '2026-03-04x' is refused; give the day as YYYY-MM-DD, from 1950 to 2050"},
     {{"--profile", "2026-03-04", "--season", "s", "--year", "2026"},
      "--profile: the day sets the season; leave out --season and --year"},
+    {{"--pdf", "a.pdf", "-o", "b.pdf"}, "--pdf and -o: give the file once, as --pdf FILE"},
+    {{"-o", "b.svg", "--svg", "a.svg"}, "--svg and -o: give the file once, as --svg FILE"},
+    {{"-o", "a.csv", "-o", "b.csv"}, "-o: given twice; give the file once"},
     {{"--ics"}, "--ics: writes a station's calendar; give --schedule FILE --from YEAR --to YEAR"},
 };
 
