@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <exception>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -103,6 +104,14 @@ std::string station_zone_check(std::string_view name)
 
 int run_schedule(const options& opt, double now, std::FILE* out, std::FILE* err)
 {
+    // Writing over the station file would lose the station.
+    struct stat in_st, out_st;
+    if (!opt.out_file.empty() && opt.out_file != "-" && ::stat(opt.schedule.c_str(), &in_st) == 0 &&
+        ::stat(opt.out_file.c_str(), &out_st) == 0 && in_st.st_dev == out_st.st_dev && in_st.st_ino == out_st.st_ino) {
+        std::fprintf(err, "heliotab: -o %s: is the station file itself; give another file to write\n",
+                     opt.out_file.c_str());
+        return 2;
+    }
     const station_list station = read_station(opt.schedule, station_zone_check);
     if (!station.ok()) {
         std::fprintf(err, "heliotab: %s\n", station.error.c_str());

@@ -163,6 +163,13 @@ no_tty "$bin" --schedule "$work/nothing.csv" --from 2027 --to 2027 --csv -o "$wo
 [ $? = 2 ] && grep -q "nothing.csv: cannot open the station file" "$work/err" || fail "no station file: $(cat "$work/err")"
 [ "$(cat "$work/keep.csv")" = "the old schedule" ] || fail "a missing station file changed the -o file"
 
+# An -o that names the station file, by any path, would lose the station.
+cp "$station" "$work/own.csv"
+before=$(cat "$work/own.csv")
+no_tty "$bin" --schedule "$work/own.csv" --from 2027 --to 2027 --csv -o "$work/./own.csv" 2> "$work/err"
+[ $? = 2 ] && grep -q "is the station file itself" "$work/err" || fail "-o the station file: $(cat "$work/err")"
+[ "$(cat "$work/own.csv")" = "$before" ] || fail "-o the station file changed it"
+
 # An -o that cannot be written is status 1, with no file and no temporary
 # one left behind.
 unwritable() {
