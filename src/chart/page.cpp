@@ -1,5 +1,6 @@
 #include "chart/page.h"
 
+#include "base/out_file.h"
 #include "base/state.h"
 #include "console/cp437.h"
 #include "console/format.h"
@@ -13,15 +14,10 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -570,86 +566,16 @@ void draw(cairo_t* cr, const page_input& in)
     p.text(page_width_pt - margin, footer_y, "Heliotab " HELIOTAB_VERSION, 1.0);
 }
 
-// The temporary file the page goes into first, and what went wrong.
-struct sink {
-    FILE* f = nullptr;
-    int err = 0;
-};
-
-cairo_status_t write_out(void* closure, const unsigned char* data, unsigned int length)
+// Where cairo puts the page: the bytes of the whole file.
+cairo_status_t append_to(void* closure, const unsigned char* data, unsigned int length)
 {
-    sink* s = static_cast<sink*>(closure);
-    if (length != 0 && std::fwrite(data, 1, length, s->f) != length) {
-        s->err = errno != 0 ? errno : EIO;
-        return CAIRO_STATUS_WRITE_ERROR;
-    }
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
     return CAIRO_STATUS_SUCCESS;
 }
 
-// Draws into the open temporary file; empty, or what failed.
-std::string render(const page_input& in, page_format f, sink& out)
+const char* option_of(page_format f)
 {
-    cairo_surface_t* surface = nullptr;
-    switch (f) {
-    case page_format::pdf:
-        surface = cairo_pdf_surface_create_for_stream(write_out, &out, page_width_pt, page_height_pt);
-        break;
-    case page_format::svg:
-        surface = cairo_svg_surface_create_for_stream(write_out, &out, page_width_pt, page_height_pt);
-        break;
-    case page_format::png:
-        surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, png_width_px, png_height_px);
-        break;
-    }
-    cairo_t* cr = cairo_create(surface);
-    if (f == page_format::png)
-        cairo_scale(cr, png_dpi / 72.0, png_dpi / 72.0);
-    draw(cr, in);
-    cairo_status_t st = cairo_status(cr);
-    cairo_destroy(cr);
-    if (st == CAIRO_STATUS_SUCCESS && f == page_format::png) {
-        cairo_surface_flush(surface);
-        st = cairo_surface_write_to_png_stream(surface, write_out, &out);
-    }
-    cairo_surface_finish(surface);
-    if (st == CAIRO_STATUS_SUCCESS)
-        st = cairo_surface_status(surface);
-    cairo_surface_destroy(surface);
-    if (out.err != 0)
-        return std::strerror(out.err);
-    if (st != CAIRO_STATUS_SUCCESS)
-        return cairo_status_to_string(st);
-    return {};
-}
-
-// The mode a new file gets: 0666 less the umask, as a file opened for
-// writing would have.
-mode_t new_file_mode()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-// Renders into an open descriptor and closes it; empty, or what failed.
-// `sync` flushes it to the disk first (not for a pipe or a device).
-std::string render_into(int fd, const page_input& in, page_format f, bool sync)
-{
-    sink out;
-    out.f = ::fdopen(fd, "wb");
-    if (out.f == nullptr) {
-        const int e = errno;
-        ::close(fd);
-        return std::strerror(e);
-    }
-    std::string why = render(in, f, out);
-    if (why.empty() && std::fflush(out.f) != 0)
-        why = std::strerror(errno);
-    if (why.empty() && sync && ::fsync(::fileno(out.f)) != 0)
-        why = std::strerror(errno);
-    if (std::fclose(out.f) != 0 && why.empty())
-        why = std::strerror(errno);
-    return why;
+    return f == page_format::pdf ? "--pdf" : f == page_format::png ? "--png" : "--svg";
 }
 
 } // namespace
@@ -722,73 +648,51 @@ page_chart tracks_frame(const page_input& in)
     return f;
 }
 
-int draw_page(const page_input& in, const std::string& path, page_format f, std::string& error)
+std::string page_bytes(const page_input& in, page_format f, std::string& error)
 {
     error.clear();
-    auto fail = [&](const std::string& why) {
-        error = "cannot write " + path + ": " + why;
-        return 1;
-    };
-    if (path.empty())
-        return fail("no file name");
-
-    // A file already there is replaced where it stands (through a symbolic
-    // link, at the link's target) and keeps its mode. A pipe or a device
-    // is written straight: no temporary file can stand in for it.
-    std::string target = path;
-    mode_t mode = 0;
-    struct stat old{};
-    if (::stat(path.c_str(), &old) == 0) {
-        if (S_ISDIR(old.st_mode))
-            return fail("it is a folder");
-        if (!S_ISREG(old.st_mode)) {
-            const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-            if (fd < 0)
-                return fail(std::strerror(errno));
-            const std::string why = render_into(fd, in, f, false);
-            return why.empty() ? 0 : fail(why);
-        }
-        mode = old.st_mode & 07777;
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
-    } else {
-        if (path.back() == '/')
-            return fail("it names a folder");
-        mode = new_file_mode();
+    std::string bytes;
+    cairo_surface_t* surface = nullptr;
+    switch (f) {
+    case page_format::pdf:
+        surface = cairo_pdf_surface_create_for_stream(append_to, &bytes, page_width_pt, page_height_pt);
+        break;
+    case page_format::svg:
+        surface = cairo_svg_surface_create_for_stream(append_to, &bytes, page_width_pt, page_height_pt);
+        break;
+    case page_format::png:
+        surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, png_width_px, png_height_px);
+        break;
     }
-
-    const std::size_t slash = target.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-    std::string tmp = dir + "/.heliotab-XXXXXX";
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0)
-        return fail(std::strerror(errno));
-    std::string why;
-    if (::fchmod(fd, mode) != 0) {
-        why = std::strerror(errno);
-        ::close(fd);
-    } else {
-        why = render_into(fd, in, f, true);
+    cairo_t* cr = cairo_create(surface);
+    if (f == page_format::png)
+        cairo_scale(cr, png_dpi / 72.0, png_dpi / 72.0);
+    draw(cr, in);
+    cairo_status_t st = cairo_status(cr);
+    cairo_destroy(cr);
+    if (st == CAIRO_STATUS_SUCCESS && f == page_format::png) {
+        cairo_surface_flush(surface);
+        st = cairo_surface_write_to_png_stream(surface, append_to, &bytes);
     }
-    if (why.empty() && ::rename(tmp.c_str(), target.c_str()) != 0)
-        why = std::strerror(errno);
-    if (!why.empty()) {
-        ::unlink(tmp.c_str());
-        return fail(why);
+    cairo_surface_finish(surface);
+    if (st == CAIRO_STATUS_SUCCESS)
+        st = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    if (st != CAIRO_STATUS_SUCCESS) {
+        error = std::string("cannot draw the page: ") + cairo_status_to_string(st);
+        bytes.clear();
     }
-    return 0;
+    return bytes;
 }
 
-int draw_page_to(const page_input& in, int fd, const std::string& name, page_format f, std::string& error)
+int draw_page(const page_input& in, const std::string& path, page_format f, std::string& error, std::FILE* std_out)
 {
-    error.clear();
-    // A copy of the descriptor, for the writing closes what it is given.
-    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    const std::string why = own < 0 ? std::strerror(errno) : render_into(own, in, f, false);
-    if (why.empty())
-        return 0;
-    error = "cannot write " + name + ": " + why;
-    return 1;
+    if (path.empty()) {
+        error = "cannot write : no file name; give " + std::string(option_of(f)) + " a file name";
+        return 1;
+    }
+    const std::string bytes = page_bytes(in, f, error);
+    if (error.empty())
+        error = write_out(path, bytes, std_out, option_of(f));
+    return error.empty() ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include "outage/calc_stat.h"
 #include "outage/season.h"
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -81,16 +82,16 @@ struct page_chart {
 };
 page_chart tracks_frame(const page_input& in);
 
-// Draws the page into `path` in format `f`. The file is written whole under
-// a temporary name in the same folder and then renamed over `path`, so that
-// a failure never leaves part of a page behind, nor harms a file already
-// there. A file that is replaced keeps its mode (a new one gets 0666 less
-// the umask); through a symbolic link its target is replaced. A pipe or a
-// device is written straight. Returns 0, or 1 with `error` set ("cannot
-// write PATH: reason").
-int draw_page(const page_input& in, const std::string& path, page_format f, std::string& error);
+// The page as the bytes of a file in format `f`; empty, with `error` set,
+// when cairo cannot draw it.
+std::string page_bytes(const page_input& in, page_format f, std::string& error);
 
-// Draws the page in format `f` straight onto the open descriptor `fd`
-// (standard output, say), which stays open; `name` is what the error calls
-// it. Returns 0, or 1 with `error` set ("cannot write NAME: reason").
-int draw_page_to(const page_input& in, int fd, const std::string& name, page_format f, std::string& error);
+// Draws the page into `path` in format `f`, as base/out_file's write_out
+// writes a file: whole under a temporary name in the same folder and then
+// renamed over `path`, so that a failure never leaves part of a page behind
+// nor harms a file already there; its mode kept, through a symbolic link
+// its target replaced, a pipe or a device written straight, "-" being
+// `std_out`. Returns 0, or 1 with `error` set ("cannot write PATH: what
+// failed: why; what to do").
+int draw_page(const page_input& in, const std::string& path, page_format f, std::string& error,
+              std::FILE* std_out = stdout);

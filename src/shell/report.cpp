@@ -297,13 +297,7 @@ int write_page(const options& opt, sys_date today, std::FILE* out, std::FILE* er
     unattended run(opt, today);
     const page_input in = page_input_of(run.st, opt.positional[1], opt.positional[2]);
     std::string error;
-    int status = 0;
-    if (to_out) {
-        std::fflush(out);
-        status = draw_page_to(in, ::fileno(out), "standard output", f, error);
-    } else {
-        status = draw_page(in, opt.out_file, f, error);
-    }
+    const int status = draw_page(in, opt.out_file, f, error, out);
     if (status != 0)
         std::fprintf(err, "heliotab: %s\n", error.c_str());
     return status;

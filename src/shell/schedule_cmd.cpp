@@ -1,7 +1,7 @@
 #include "shell/schedule_cmd.h"
 
 #include "outage/calc_stat.h"
-#include "schedule/out_file.h"
+#include "base/out_file.h"
 #include "schedule/progress.h"
 #include "schedule/schedule.h"
 #include "schedule/station_file.h"

@@ -352,13 +352,14 @@ const file_case file_cases[] = {
      },
      true, "", {"old.png"}},
     {"a_folder_that_does_not_exist", [](const scratch& t) { return t.at("none/p.png"); }, false,
-     "No such file or directory", {}},
+     "No such file or directory; check the folder of the --png file exists", {}},
     {"a_folder", [](const scratch& t) {
          fs::create_directory(t.at("sub"));
          return t.at("sub");
      },
-     false, "it is a folder", {"sub"}},
-    {"a_name_ending_in_a_slash", [](const scratch& t) { return t.at("p.png/"); }, false, "it names a folder", {}},
+     false, "it is a folder; give --png a file name", {"sub"}},
+    {"a_name_ending_in_a_slash", [](const scratch& t) { return t.at("p.png/"); }, false,
+     "it names a folder; give --png a file name", {}},
     {"no_name", [](const scratch&) { return std::string(); }, false, "no file name", {}},
 };
 
@@ -379,9 +380,12 @@ TEST_P(page_file, is_written_whole_or_not_at_all)
         EXPECT_EQ(error, "");
         const std::string body = slurp((tmp.dir / c.left[0]).string());
         EXPECT_EQ(body.substr(0, 8), png_magic);
-        EXPECT_EQ(body.find("xxxx"), std::string::npos);
+        // Nothing of the old 5 MB of x's (compressed pixels may hold a few).
+        EXPECT_EQ(body.find(std::string(64, 'x')), std::string::npos);
     } else {
-        EXPECT_EQ(error, "cannot write " + path + ": " + c.reason);
+        // What failed, why and what to do.
+        EXPECT_EQ(error.rfind("cannot write " + path + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
     EXPECT_EQ(tmp.names(), c.left) << "no temporary file stays behind";
 }
@@ -406,7 +410,8 @@ TEST(page_file, a_write_that_fails_midway_leaves_the_old_file_as_it_was)
     ::setrlimit(RLIMIT_FSIZE, &was);
     std::signal(SIGXFSZ, was_handler);
     EXPECT_EQ(r, 1);
-    EXPECT_EQ(error, "cannot write " + tmp.at("old.pdf") + ": " + std::strerror(EFBIG));
+    EXPECT_EQ(error.rfind("cannot write " + tmp.at("old.pdf") + ": ", 0), 0u) << error;
+    EXPECT_NE(error.find(std::strerror(EFBIG)), std::string::npos) << error;
     EXPECT_EQ(slurp(tmp.at("old.pdf")), "old page");
     EXPECT_EQ(tmp.names(), std::vector<std::string>{"old.pdf"});
 }

@@ -126,10 +126,10 @@ expect_error() {
     rm -f "$work/.out" "$work/.err"
     [ "$(ls -A "$work")" = "$before" ] || fail "$*: left behind: $(ls -A "$work")"
 }
-expect_error 1 "cannot write $work/none/p.pdf: No such file or directory" \
+expect_error 1 "No such file or directory; check the folder of the --pdf file exists" \
     "${season[@]}" --pdf "$work/none/p.pdf" "${station[@]}"
 expect_error 1 "cannot write $work: it is a folder" "${season[@]}" --png "$work" "${station[@]}"
-expect_error 1 "cannot write /dev/full: No space left on device" "${season[@]}" --svg /dev/full "${station[@]}"
+expect_error 1 "cannot write /dev/full: writing failed: No space left on device" "${season[@]}" --svg /dev/full "${station[@]}"
 expect_error 2 "latitude (LAT): '91' is refused" "${season[@]}" --pdf "$work/bad.pdf" 87 S L 91 76 3
 expect_error 2 "season is not set" --png "$work/bad.png" "${station[@]}"
 expect_error 2 "--tsys: '5' is refused" "${season[@]}" --tsys 5 --svg "$work/bad.svg" "${station[@]}"

@@ -1,6 +1,6 @@
 // Writing a report file: all of it or nothing, and never a temporary file
 // left behind.
-#include "schedule/out_file.h"
+#include "base/out_file.h"
 
 #include <gtest/gtest.h>
 
