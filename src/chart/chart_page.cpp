@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,27 @@ double nice_above(double v)
             return c;
     }
     return k >= 0 ? 10.0 * p : 10.0 / p;
+}
+
+// The least number of at most two significant figures that is at least v
+// (v > 0): 0.341 gives 0.35.
+double two_figures_above(double v)
+{
+    // Divided by a whole power of ten rather than times a fraction of one,
+    // so that 0.35 is the double nearest 0.35.
+    const int k = static_cast<int>(std::floor(std::log10(v))) - 1;
+    const double p = std::pow(10.0, std::abs(k));
+    return k >= 0 ? std::ceil(v / p * (1.0 - 1e-12)) * p : std::ceil(v * p * (1.0 - 1e-12)) / p;
+}
+
+// Whether the offsets ys (degrees) fall on rows of their own.
+bool rows_apart(const chart_grid& g, const std::vector<double>& ys)
+{
+    std::set<int> rows;
+    for (double y : ys)
+        if (!rows.insert(g.row_of(y)).second)
+            return false;
+    return true;
 }
 
 // A scale as short text: up to six decimals, trailing zeros dropped.
@@ -257,6 +279,7 @@ chart_grid chart_layout(const season_result& s)
     g.centre_row = plot_top + half_rows;
 
     double reach = 0.0;
+    std::vector<double> ys;   // each day's least offset across the track
     if (s.hpbw > 0.0 && s.model == model_kind::precise)
         reach = s.hpbw / 2.0;
     if (!s.days.empty()) {
@@ -264,14 +287,29 @@ chart_grid chart_layout(const season_result& s)
         const row_span span = screen_rows(s);
         for (int i = span.first; i < span.first + span.count; ++i) {
             const outage_day& d = s.days[static_cast<std::size_t>(i)];
-            const double y = std::fabs(track_at(s, d, d.peak).y);
-            if (std::isfinite(y))
-                reach = std::max(reach, y);
+            const double y = track_at(s, d, d.peak).y;
+            if (std::isfinite(y)) {
+                reach = std::max(reach, std::fabs(y));
+                ys.push_back(y);
+            }
         }
     } else if (s.model == model_kind::classic) {
         reach = std::max(reach, s.hpbw);
     }
-    g.deg_per_row = reach > 0.0 && std::isfinite(reach) ? nice_above(reach / fill_rows) : 1.0;
+    if (!(reach > 0.0) || !std::isfinite(reach)) {
+        g.deg_per_row = 1.0;
+    } else {
+        // A round scale, unless it puts two days on one row and the least
+        // scale that fits (to two figures) would not.
+        const double least = reach / fill_rows;
+        g.deg_per_row = nice_above(least);
+        if (!rows_apart(g, ys)) {
+            chart_grid fine = g;
+            fine.deg_per_row = two_figures_above(least);
+            if (rows_apart(fine, ys))
+                g.deg_per_row = fine.deg_per_row;
+        }
+    }
     g.deg_per_col = g.deg_per_row / 2.0;
     return g;
 }

@@ -36,7 +36,9 @@ struct chart_grid {
 // and rows 3 to 21 (the boresight at column 42, row 12). The scale is the
 // smallest of 1, 1.5, 2, 2.5, 3, 4, 5, 6 or 8 times a power of ten degrees a row that puts
 // the outage-angle circle, the half-power circle (precise model) and every
-// day's least offset y within 8.5 rows of the centre. A season without days
+// day's least offset y within 8.5 rows of the centre; when that puts two
+// days on one row, the smallest scale of two significant figures that does
+// the same, if it keeps every day on a row of its own. A season without days
 // is scaled by its circles alone; one without those either gets 1 degree a
 // row.
 chart_grid chart_layout(const season_result& s);

@@ -152,6 +152,29 @@ TEST_P(chart_cells, each_day_is_a_track_on_the_row_of_its_offset_labelled_with_i
         EXPECT_EQ(ch.at(g.left, row) == track, rows.count(row) == 1) << "row " << row;
 }
 
+// Berlin on Astra in the fall of 2027, a 1.2 m dish with a 3 dB threshold:
+// the round scale of 0.4 degrees a row would put two of the days, 0.39
+// degrees apart, on one row; the least scale that fits keeps them apart.
+TEST(chart_layout, days_closer_than_a_round_row_keep_rows_of_their_own)
+{
+    charted ch(model_kind::precise, "SNAstra\rL-19.2\r\rA1Berlin\r252.5\r3-13.4\r4-1\r51.2\r\rN33\r\rO2027\rF\r");
+    const season_result& s = ch.season;
+    const chart_grid g = chart_layout(s);
+    EXPECT_EQ(g.deg_per_row, 0.35);
+    const row_span span = screen_rows(s);
+    ASSERT_EQ(span.count, 11);
+    std::set<int> rows;
+    for (int i = span.first; i < span.first + span.count; ++i) {
+        const outage_day& d = s.days[static_cast<std::size_t>(i)];
+        const int row = g.centre_row - cells(track_at(s, d, d.peak).y, g.deg_per_row);
+        EXPECT_TRUE(row >= g.top && row <= g.bottom) << "day " << i;
+        rows.insert(row);
+        EXPECT_EQ(ch.at(g.left, row), track) << "day " << i;
+    }
+    EXPECT_EQ(rows.size(), 11u);
+    EXPECT_GE(g.deg_per_row * 8.5, s.days[static_cast<std::size_t>(s.central)].alpha) << "the outage circle fits";
+}
+
 TEST_P(chart_cells, axis_ticks_stand_where_the_central_track_is_at_whole_steps_from_its_peak)
 {
     const model_case& c = GetParam();
