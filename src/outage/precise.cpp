@@ -65,32 +65,6 @@ geometry geometry_of(const double station[3], const double satellite[3])
     return g;
 }
 
-sun_fix fix_of(const pass_track& p)
-{
-    sun_fix f{};
-    f.t0 = p.t0;
-    for (int i = 0; i < 3; ++i) {
-        f.u[i] = p.sun[i];
-        f.rate[i] = p.rate[i];
-    }
-    f.dist_km = p.dist_km;
-    f.gast0 = p.gast0;
-    return f;
-}
-
-pass_track track_of(const sun_fix& f)
-{
-    pass_track p{};
-    p.t0 = f.t0;
-    for (int i = 0; i < 3; ++i) {
-        p.sun[i] = f.u[i];
-        p.rate[i] = f.rate[i];
-    }
-    p.dist_km = f.dist_km;
-    p.gast0 = f.gast0;
-    return p;
-}
-
 sky_offset offset_of(const geometry& g, const sun_fix& f, double t)
 {
     double s[3];
@@ -179,7 +153,8 @@ outage_day make_day(const geometry& g, const earth_fit& fit, const day_spec& spe
     d.sun_dec = sun_fix_dec_deg(f, d.peak);
     d.sun_radius = sun_radius_deg(f.dist_km);
     d.alpha = spec.hpbw / 2.0 + d.sun_radius;
-    d.track = track_of(f);
+    d.track.t0 = f.t0;
+    d.track.sun = f;
     d.start = d.end = d.peak;
     const sun_noise noise{spec.noise, spec.freq, spec.hpbw, d.sun_radius};
     d.peak_db = noise.db(d.least_sep);
@@ -249,7 +224,7 @@ double precise_hpbw(double beam_k, double freq_ghz, double size_m)
 sky_offset precise_offset(const season_result& s, const pass_track& p, utc_time t)
 {
     const geometry g = geometry_of(s.station, s.satellite);
-    return offset_of(g, fix_of(p), t);
+    return offset_of(g, p.sun, t);
 }
 
 season_result precise_season(const season_query& q)

@@ -3,6 +3,7 @@
 // text are made from it afterwards (outage/local), once, for both models.
 #pragma once
 
+#include "astro/ephem.h"
 #include "base/state.h"
 
 #include <cmath>
@@ -28,10 +29,7 @@ struct sky_offset {
 // model holds its declination offset and its rate along the track.
 struct pass_track {
     utc_time t0 = 0.0;      // the instant the rest is taken at
-    double sun[3] = {};     // precise: unit vector to the sun, true equator and equinox of date
-    double rate[3] = {};    // precise: its change, per second
-    double dist_km = 0.0;   // precise: the sun's distance from the earth's centre
-    double gast0 = 0.0;     // precise: Greenwich apparent sidereal time at t0, radians
+    sun_fix sun{};          // precise: the sun and the earth's rotation at t0 (astro/ephem)
     double y = 0.0;         // classic: the declination offset, degrees
     double x_rate = 0.0;    // classic: degrees a second along the track after the peak
     double x_rate_before = 0.0; // and before it
