@@ -132,27 +132,38 @@ std::vector<std::array<double, 2>> extremes(const page_chart& f, double r)
     return {{f.cx + d, f.cy}, {f.cx - d, f.cy}, {f.cx, f.cy - d}, {f.cx, f.cy + d}};
 }
 
+// The example's page of the model drawn as a PNG, and read back.
+struct drawn_png {
+    scratch tmp;
+    page_input in;
+    int status;
+    image img;
+    explicit drawn_png(model_kind m)
+        : in(page_input_of(example(m), "SAT 87W", "Wilkes-Barre")),
+          status(draw(in, tmp.at("p.png"), page_format::png)), img(tmp.at("p.png"))
+    {
+    }
+};
+
 class png_page : public testing::TestWithParam<model_kind> {};
 
 TEST_P(png_page, is_a4_at_150_dpi)
 {
-    scratch tmp;
-    const page_input in = page_input_of(example(GetParam()), "SAT 87W", "Wilkes-Barre");
-    ASSERT_EQ(draw(in, tmp.at("p.png"), page_format::png), 0);
-    image img(tmp.at("p.png"));
-    ASSERT_TRUE(img.ok());
-    EXPECT_EQ(img.width(), 1240);
-    EXPECT_EQ(img.height(), 1754);
-    EXPECT_EQ(tmp.names(), std::vector<std::string>{"p.png"});
+    const drawn_png d(GetParam());
+    ASSERT_EQ(d.status, 0);
+    ASSERT_TRUE(d.img.ok());
+    EXPECT_EQ(d.img.width(), 1240);
+    EXPECT_EQ(d.img.height(), 1754);
+    EXPECT_EQ(d.tmp.names(), std::vector<std::string>{"p.png"});
 }
 
 TEST_P(png_page, circles_stand_where_their_angles_put_them)
 {
-    scratch tmp;
-    const page_input in = page_input_of(example(GetParam()), "SAT 87W", "Wilkes-Barre");
-    ASSERT_EQ(draw(in, tmp.at("p.png"), page_format::png), 0);
-    image img(tmp.at("p.png"));
-    ASSERT_TRUE(img.ok());
+    const drawn_png d(GetParam());
+    ASSERT_EQ(d.status, 0);
+    ASSERT_TRUE(d.img.ok());
+    const page_input& in = d.in;
+    const image& img = d.img;
     const page_chart f = tracks_frame(in);
     const season_result& s = in.season;
     const double alpha = s.days[static_cast<std::size_t>(s.central)].alpha;
@@ -172,11 +183,11 @@ TEST_P(png_page, circles_stand_where_their_angles_put_them)
 
 TEST_P(png_page, only_the_central_track_is_in_its_colour)
 {
-    scratch tmp;
-    const page_input in = page_input_of(example(GetParam()), "SAT 87W", "Wilkes-Barre");
-    ASSERT_EQ(draw(in, tmp.at("p.png"), page_format::png), 0);
-    image img(tmp.at("p.png"));
-    ASSERT_TRUE(img.ok());
+    const drawn_png d(GetParam());
+    ASSERT_EQ(d.status, 0);
+    ASSERT_TRUE(d.img.ok());
+    const page_input& in = d.in;
+    const image& img = d.img;
     const page_chart f = tracks_frame(in);
     const season_result& s = in.season;
     auto point = [&](const outage_day& d, double minutes) {
