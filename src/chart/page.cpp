@@ -44,8 +44,6 @@ constexpr double footer_y = 832.0;
 constexpr double tick_every_s = 120.0;  // time marks on each track
 constexpr double pi = 3.14159265358979323846;
 
-const char classic_head[] = "|   DATE   | DAY |    DEC    | Start Time | Peak Time  | End Time   | Duration |";
-const char precise_head[] = "|   DATE   | DAY |  PEAK dB  | Start Time | Peak Time  | End Time   | Duration |";
 
 // UTF-8 as it can be shown: a byte that does not begin or continue a
 // well-formed character, and a control character, become '?'.
@@ -599,8 +597,7 @@ page_input page_input_of(const state& st, const std::string& satellite_name, con
     in.season_letter = q.season;
     in.season = screen_season(st);
     const season_result& s = in.season;
-    const bool db = s.model == model_kind::precise && !s.days.empty() && !std::isnan(s.days[0].peak_db);
-    in.heading = std::string(db ? precise_head : classic_head).substr(2, 77);
+    in.heading = std::string(table_head(s)).substr(2, 77);
     std::replace(in.heading.begin(), in.heading.end(), '|', ' ');
     if (!s.complete || !s.has_table)
         return in;

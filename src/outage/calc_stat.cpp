@@ -64,12 +64,10 @@ std::string time_cell(bool shown, long seconds)
     return shown ? "  " + clock_text(seconds) + "   " : std::string(time_width, ' ');
 }
 
-// The DEC column's heading: PEAK dB when the rows show the degradation.
 void draw_head(const season_result& s, console& con)
 {
-    const bool db = s.model == model_kind::precise && !s.days.empty() && !std::isnan(s.days[0].peak_db);
     con.gotoxy(1, head_row);
-    con.cputs(db ? precise_head : classic_head);
+    con.cputs(table_head(s));
 }
 
 } // namespace
@@ -96,6 +94,12 @@ row_span screen_rows(const season_result& s)
         return {0, std::min(n, table_rows)};
     const int first = std::clamp(s.central - table_rows / 2, 0, n - table_rows);
     return {first, table_rows};
+}
+
+const char* table_head(const season_result& s)
+{
+    const bool db = s.model == model_kind::precise && !s.days.empty() && !std::isnan(s.days[0].peak_db);
+    return db ? precise_head : classic_head;
 }
 
 std::string format_day(const local_day& l, const outage_day& d, model_kind m)

@@ -35,5 +35,8 @@ row_span screen_rows(const season_result& s);
 // sun's declination; the peak degradation in dB on the precise screen when
 // it is known), start, peak and end, and the length.
 std::string format_day(const local_day& l, const outage_day& d, model_kind m);
+// The table's heading row as the screen draws it, 80 characters: its DEC
+// column is PEAK dB when the rows show the degradation (format_day).
+const char* table_head(const season_result& s);
 // The precise model's line of row 2, columns 1 to 68.
 std::string model_line(const state& st, const season_result& s);
