@@ -128,11 +128,6 @@ int cells(double v)
     return static_cast<int>(std::lround(std::clamp(v, -1e6, 1e6)));
 }
 
-const outage_day& central_day(const season_result& s)
-{
-    return s.days[static_cast<std::size_t>(std::clamp(s.central, 0, static_cast<int>(s.days.size()) - 1))];
-}
-
 // A ring of radius r degrees around the boresight: a quarter turn sampled
 // finely enough that no two neighbours are a cell apart, and mirrored (the
 // rounding is symmetric, so the ring is too).
@@ -212,7 +207,7 @@ void time_axis(canvas& c, const season_result& s, const chart_grid& g)
     const int step = tick_minutes(s, g);
     if (step == 0)
         return;
-    const outage_day& d = central_day(s);
+    const outage_day& d = *central_of(s);
     struct tick {
         int col;
         int minutes;
@@ -283,7 +278,7 @@ chart_grid chart_layout(const season_result& s)
     if (s.hpbw > 0.0 && s.model == model_kind::precise)
         reach = s.hpbw / 2.0;
     if (!s.days.empty()) {
-        reach = std::max(reach, central_day(s).alpha);
+        reach = std::max(reach, central_of(s)->alpha);
         const row_span span = screen_rows(s);
         for (int i = span.first; i < span.first + span.count; ++i) {
             const outage_day& d = s.days[static_cast<std::size_t>(i)];
@@ -318,7 +313,7 @@ int tick_minutes(const season_result& s, const chart_grid& g)
 {
     if (s.days.empty())
         return 0;
-    const outage_day& d = central_day(s);
+    const outage_day& d = *central_of(s);
     const double x0 = track_at(s, d, d.peak).x;
     const double ahead = std::fabs(track_at(s, d, d.peak + 60.0).x - x0);
     const double behind = std::fabs(x0 - track_at(s, d, d.peak - 60.0).x);
@@ -345,7 +340,7 @@ void draw_chart(const state& st, const season_result& s, console& con)
 
     const chart_grid g = chart_layout(s);
     const offset_fn clock = clock_of(st);
-    const outage_day& mid = central_day(s);
+    const outage_day& mid = *central_of(s);
     const local_day mid_local = local_of(mid, s.model, clock);
 
     // The season, the model, the central day and the scale.

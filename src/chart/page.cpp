@@ -113,13 +113,6 @@ double nice_step(double v)
     return 10.0 * p;
 }
 
-const outage_day* central_of(const season_result& s)
-{
-    if (s.days.empty())
-        return nullptr;
-    return &s.days[static_cast<std::size_t>(std::clamp(s.central, 0, static_cast<int>(s.days.size()) - 1))];
-}
-
 // Drawing helpers over one cairo context.
 struct pen {
     cairo_t* cr;

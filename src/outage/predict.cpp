@@ -3,6 +3,7 @@
 #include "outage/classic.h"
 #include "outage/precise.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -35,6 +36,13 @@ season_query query_of(const state& st)
         q.season = c.month <= 6 ? 'S' : 'F';
     }
     return q;
+}
+
+const outage_day* central_of(const season_result& s)
+{
+    if (s.days.empty())
+        return nullptr;
+    return &s.days[static_cast<std::size_t>(std::clamp(s.central, 0, static_cast<int>(s.days.size()) - 1))];
 }
 
 sky_offset track_at(const season_result& s, const outage_day& d, utc_time t)

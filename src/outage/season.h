@@ -69,6 +69,10 @@ struct season_result {
     double satellite[3] = {};
 };
 
+// The season's day of least separation (its central index, kept within the
+// days); null when it has no days.
+const outage_day* central_of(const season_result& s);
+
 // Where the sun's centre stands relative to the satellite at instant t on
 // day d of the season (see sky_offset). The one geometry behind the table's
 // separations, for pictures and profiles.
