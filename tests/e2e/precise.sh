@@ -5,8 +5,6 @@ set -u
 here=$(dirname "$0")
 . "$here/tmux_lib.sh"
 
-ask() { wait_for "$1"; keys "$2"; }
-entry() { wait_for "$1"; tm send-keys -t e2e -l "$2"; keys Enter; }
 row() { screen | sed -n "${1}p"; }
 
 main_prompt="EDIT <S>atellite, <A>ntenna"

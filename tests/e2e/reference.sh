@@ -7,11 +7,6 @@ here=$(dirname "$0")
 . "$here/tmux_lib.sh"
 bin=$(realpath "$bin")
 
-# A dialog drops keys typed ahead of its prompt, so every command key waits
-# for the prompt it answers.
-ask() { wait_for "$1"; keys "$2"; }
-# An entry: the text as typed, then Enter.
-entry() { wait_for "$1"; tm send-keys -t e2e -l "$2"; keys Enter; }
 
 sat_prompt="EDIT <N>ame, <L>ongitude, <F>requency, or <ENTER>:"
 ant_prompt="EDIT <1> Location, <2> Lat, <3> Lng"

@@ -49,6 +49,12 @@ keys() { tm send-keys -t e2e "$@"; sleep 0.3; }
 
 cursor() { tm display-message -p -t e2e '#{cursor_x},#{cursor_y}'; }
 
+# A dialog drops keys typed ahead of its prompt, so every command key waits
+# for the prompt it answers.
+ask() { wait_for "$1"; keys "$2"; }
+# An entry: the text as typed, then Enter.
+entry() { wait_for "$1"; tm send-keys -t e2e -l "$2"; keys Enter; }
+
 # count_bells: from now on every bell of the window is counted; bells: how
 # many since.
 count_bells() {
