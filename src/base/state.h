@@ -1,11 +1,14 @@
 // The state of one run: the inputs the user gives, and the results the
-// outage computation draws from them. Everything starts at zero; 0.0 means
-// "not set" for sat_lng, ant_lat, ant_lng and size (hpbw follows size).
+// outage computation draws from them. Everything starts at zero; 0 is a
+// longitude or latitude like any other, so those three carry a mark of
+// their own that says they were given; 0.0 means "not set" for size (hpbw
+// follows size).
 #pragma once
 
 #include "astro/calendar.h"
 
 #include <cstdint>
+#include <string>
 
 struct date_rec {
     std::int16_t year = 0;   // the full year
@@ -22,6 +25,9 @@ struct state {
     double ant_lng = 0.0;    // antenna longitude, degrees, positive west
     double utc = 0.0;        // UTC minus local time, hours (no unset value)
     double size = 0.0;       // dish diameter, metres
+    bool has_sat_lng = false, has_lat = false, has_lng = false;   // given
+    std::string sat_name;    // the satellite's name, UTF-8, as typed
+    std::string location;    // the antenna's location, UTF-8, as typed
     double hpbw = 0.0;       // the classic model's beam, degrees: 5.25 / size x 4 / freq
     char start_date[25] = {};// MM/DD/YYYY, empty while no season is chosen
     date_rec today;

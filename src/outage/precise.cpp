@@ -231,7 +231,7 @@ season_result precise_season(const season_query& q)
 {
     season_result r;
     r.model = model_kind::precise;
-    r.complete = q.sat_lng != 0.0 && q.ant_lat != 0.0 && q.ant_lng != 0.0 && q.size > 0.0 && q.freq > 0.0 &&
+    r.complete = q.located && q.size > 0.0 && q.freq > 0.0 &&
                  q.beam_k > 0.0;
     if (!r.complete)
         return r;

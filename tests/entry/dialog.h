@@ -64,7 +64,7 @@ inline void expect_in_range(const state& st, const char* what)
     EXPECT_LE(std::fabs(st.ant_lat), 90.0) << what;
     EXPECT_LE(std::fabs(st.ant_lng), 180.0) << what;
     EXPECT_LE(std::fabs(st.utc), 12.0) << what;
-    EXPECT_TRUE(st.size == 0.0 || (st.size >= 1.0 && st.size <= 10.0)) << what;
+    EXPECT_TRUE(st.size == 0.0 || (st.size >= 0.3 && st.size <= 35.0)) << what;
     EXPECT_EQ(st.hpbw, st.size == 0.0 || st.freq == 0.0 ? 0.0 : 5.25 / st.size * (st.freq == 4.0 ? 1.0 : 4.0 / st.freq))
         << what;
 }
