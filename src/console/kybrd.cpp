@@ -91,7 +91,7 @@ public:
     void end() { move_to(chars_.size()); }
     void clear() { chars_.clear(); }
 
-    std::string text() const
+    std::string utf8() const
     {
         std::string out;
         for (char32_t c : chars_)
@@ -170,7 +170,7 @@ std::string read_entry(console& con, int width)
         if (const char32_t c = char_of_key(ch); c != 0 && !(c >= 0xD800 && c <= 0xDFFF) && c <= 0x10FFFF)
             l.insert(c);
     }
-    return l.text();
+    return l.utf8();
 }
 
 void get_kybrd(console& con, char* buf, std::int16_t width)

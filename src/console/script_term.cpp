@@ -12,7 +12,7 @@ script_term& script_term::type(std::string_view text)
 script_term& script_term::type(std::initializer_list<int> codes)
 {
     for (int c : codes)
-        keys_.push_back({c & 0xFF, false});
+        keys_.push_back({c >= unicode_key ? c : c & 0xFF, false});
     return *this;
 }
 
