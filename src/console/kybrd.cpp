@@ -1,7 +1,7 @@
 #include "console/kybrd.h"
 
 #include "console/console.h"
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 #include "console/kybrd.h"
 #include "outage/calc_stat.h"
 #include "outage/classic.h"
-#include "base/state.h"
-#include "console/format.h"
+#include "session/state.h"
+#include "text/format.h"
 #include "zone/zone.h"
 
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "entry/field.h"
 
 #include "console/console.h"
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "console/kybrd.h"
 
 bool nothing_entered(const std::string& entry)

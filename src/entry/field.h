@@ -3,8 +3,8 @@
 // the main screen.
 #pragma once
 
-#include "base/state.h"
 #include "input/input.h"
+#include "session/state.h"
 
 #include <cstddef>
 #include <string>

@@ -4,7 +4,7 @@
 #include "console/kybrd.h"
 #include "entry/field.h"
 #include "outage/calc_stat.h"
-#include "base/state.h"
+#include "session/state.h"
 
 #include <cctype>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "console/console.h"
 #include "console/kybrd.h"
 #include "entry/ant_data.h"
-#include "base/state.h"
+#include "session/state.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 // entry), and a 255 by two bytes, a character beyond code page 437 by its
 // code point.
 #include "console/console.h"
-#include "console/format.h"
+#include "text/format.h"
 #include "console/kybrd.h"
 #include "input/input.h"
 #include "console/script_term.h"
@@ -20,7 +20,7 @@
 #include "shell/options.h"
 #include "shell/report.h"
 #include "shell/schedule_cmd.h"
-#include "base/state.h"
+#include "session/state.h"
 #include "entry/ant_data.h"
 #include "zone/zone.h"
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "astro/calendar.h"
+#include "base/model_kind.h"
 
 #include <cstdint>
 #include <string>
@@ -15,8 +16,6 @@ struct date_rec {
     std::uint8_t day = 0;    // 1 to 31
     std::uint8_t month = 0;  // 1 to 12
 };
-
-enum class model_kind : unsigned char { classic, precise };
 
 struct state {
     // Inputs
