@@ -2,6 +2,7 @@
 #include "session.h"
 #include "input/input.h"
 #include "shell/options.h"
+#include "shell/report.h"
 
 #include <gtest/gtest.h>
 
@@ -269,6 +270,38 @@ TEST(usage, lists_every_input_within_80_columns)
         EXPECT_LE(nl - from, 80u) << text.substr(from, nl - from);
     EXPECT_NE(text.find("a bare longitude is positive west"), std::string::npos);
     EXPECT_NE(text.find("dish diameter in metres, 0.3 to 35"), std::string::npos);
+}
+
+// A report takes the hemisphere letters and the zero coordinates of its
+// arguments as the dialogs do, and tabulates the season with them.
+TEST(report_arguments, take_hemisphere_letters_and_zero)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* sat;   // row 4 from column 67, the satellite's longitude
+        const char* lat;   // row 6 from column 42
+        const char* lng;   // row 6 from column 67
+    } cases[] = {
+        {{"19.2E", "ASTRA", "Madrid", "40.4N", "3.7W", "0.6"}, " -19.2", "  40.40000", "   3.70000"},
+        {{"0", "AMOS", "Null Island", "0", "0", "35"}, "   0.0", "   0.00000", "   0.00000"},
+        {{"W 30", "HISPASAT", "Quito", "S 0.22", "7830.5", "2.4"}, "  30.0", "  -0.22000", "  78.50833"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words = {"--season", "spring", "--year", "2026", "--print"};
+        words.insert(words.end(), c.args.begin(), c.args.end());
+        const parsed p = parse(words);
+        ASSERT_EQ(p.error, "") << c.sat;
+        ASSERT_EQ(check_positional(p.opt.positional), "") << c.sat;
+        const std::string text = make_report(p.opt, {2026, 1, 1});
+        std::vector<std::string> rows;
+        for (std::size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+            rows.push_back(text.substr(at, nl - at));
+        ASSERT_GE(rows.size(), 13u);
+        EXPECT_EQ(rows[3].substr(66, 6), c.sat);
+        EXPECT_EQ(rows[5].substr(41, 10), c.lat);
+        EXPECT_EQ(rows[5].substr(66, 10), c.lng);
+        EXPECT_TRUE(rows[12].substr(2, 3) == "02/" || rows[12].substr(2, 3) == "03/") << "a spring table: " << rows[12];
+    }
 }
 
 // Without options the first screen waits for a command; with any, it is
