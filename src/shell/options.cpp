@@ -300,7 +300,8 @@ std::vector<std::string> check_unused(const options& opt)
         w.push_back("--days: the classic model always tabulates eleven days; --days is for --model precise");
     else if (opt.days != 0 && !listing)
         w.push_back(std::string("--days: only --csv and --json list N days; ") +
-                    (opt.out == output::screen ? "the screen" : opt.out_option) + " shows the eleven of the screen");
+                    (opt.out == output::screen ? "the screen shows its eleven"
+                                               : opt.out_option + " shows the screen's eleven"));
     if (opt.height != 0.0 && !precise && report)
         w.push_back("--height: the classic model takes no height; it is for --model precise");
     if (opt.beam_k != input(in::beam_k).def && !precise && report)
