@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <exception>
 
@@ -51,10 +52,17 @@ year_range years_of(const query_params& params, const serve_doors& doors)
         }
     const int this_year = year_of_instant(doors.now());
     std::string from = param(params, "from"), to = param(params, "to");
+    // Years left out: this year and the next; with only from, that year and
+    // the next; with only to, this year, or to itself when it is earlier.
+    const auto year_in = [](const std::string& v, int& y) {
+        const auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), y);
+        return ec == std::errc() && p == v.data() + v.size();
+    };
+    int given = 0;
     if (from.empty())
-        from = std::to_string(to.empty() ? this_year : std::min(this_year, std::atoi(to.c_str())));
+        from = std::to_string(year_in(to, given) && given < this_year ? given : this_year);
     if (to.empty())
-        to = std::to_string(std::atoi(from.c_str()) + 1 > 2050 ? 2050 : std::atoi(from.c_str()) + 1);
+        to = std::to_string(year_in(from, given) ? std::min(given + 1, 2050) : this_year + 1);
     r.error = doors.check_years(from, to);
     if (!r.error.empty())
         return r;
