@@ -1,5 +1,6 @@
 #include "serve/html.h"
 
+#include "console/format.h"
 #include "outage/local.h"
 #include "serve/routes.h"
 
@@ -33,18 +34,17 @@ figure{break-inside:avoid}a{color:inherit;text-decoration:none}}
 
 using json = nlohmann::json;
 
-std::string text_of(const json& v)
+// A value of the season's document as the reports write it: numbers to
+// `prec` places (the document's own), null as nothing.
+std::string text_of(const json& v, int prec = 6)
 {
     if (v.is_string())
         return v.get<std::string>();
     if (v.is_null())
         return {};
+    if (v.is_number_float())
+        return fixed(v.get<double>(), 0, prec);
     return v.dump();
-}
-
-std::string cell(const json& v)
-{
-    return "<td>" + html_escape(text_of(v)) + "</td>";
 }
 
 void form_html(std::string& out, const query_params& form)
@@ -94,11 +94,14 @@ void season_html(std::string& out, const season_answer& a)
     out += "<div class=\"scroll\"><table id=\"season-table\"><thead><tr><th>Date</th><th>Day</th><th>Sun dec. "
            "(°)</th><th>Start</th><th>Peak</th><th>End</th><th>Duration</th><th>Peak dB</th><th>UTC "
            "offset</th></tr></thead>\n<tbody>\n";
+    static const std::pair<const char*, int> columns[] = {
+        {"date", 0},     {"weekday", 0},  {"sun_declination", 6}, {"start", 0},     {"peak", 0},
+        {"end", 0},      {"duration", 0}, {"peak_degradation_db", 2}, {"utc_offset", 0},
+    };
     for (const json& r : doc["rows"]) {
         out += "<tr>";
-        for (const char* key : {"date", "weekday", "sun_declination", "start", "peak", "end", "duration",
-                                "peak_degradation_db", "utc_offset"})
-            out += cell(r[key]);
+        for (const auto& [key, prec] : columns)
+            out += "<td>" + html_escape(text_of(r[key], prec)) + "</td>";
         out += "</tr>\n";
     }
     out += "</tbody></table></div>\n";
