@@ -23,7 +23,7 @@ constexpr double coming_days = 30.0;
 
 response json_error(int status, const std::string& message)
 {
-    return {status, json_type, json{{"error", message}}.dump() + "\n", {}};
+    return {status, json_type, json_error_body(message), {}};
 }
 
 int year_of_instant(double t)
@@ -292,10 +292,16 @@ response stations(station_watch& station)
         dishes.push_back(dish_json(d));
     json doc = {{"dishes", dishes}};
     doc["problem"] = view.problem.empty() ? json(nullptr) : json(view.problem);
-    return {200, json_type, doc.dump(2) + "\n", {}};
+    return {200, json_type, doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n", {}};
 }
 
 } // namespace
+
+std::string json_error_body(const std::string& message)
+{
+    // A message may quote a request's bytes that are not UTF-8.
+    return json{{"error", message}}.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+}
 
 std::string http_date(std::time_t t)
 {

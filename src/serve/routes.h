@@ -69,6 +69,10 @@ extern const char html_type[];
 extern const char json_type[];
 extern const char calendar_type[];
 
+// The body of a refusal: {"error": message}, a byte that is not UTF-8
+// replaced.
+std::string json_error_body(const std::string& message);
+
 // An instant as an HTTP date ("Sun, 06 Nov 1994 08:49:37 GMT"), and back;
 // -1 for text that is not one.
 std::string http_date(std::time_t t);

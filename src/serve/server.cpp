@@ -1,7 +1,6 @@
 #include "serve/server.h"
 
 #include <httplib.h>
-#include <nlohmann/json.hpp>
 
 #include <arpa/inet.h>
 #include <algorithm>
@@ -151,11 +150,6 @@ void send(const response& a, httplib::Response& res)
         res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; img-src data:; "
                                                   "form-action 'self'");
     res.set_content(a.body, a.type.c_str());
-}
-
-std::string json_error_body(const std::string& message)
-{
-    return nlohmann::json{{"error", message}}.dump() + "\n";
 }
 
 std::string file_name_of(const std::string& path)

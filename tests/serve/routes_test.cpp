@@ -177,6 +177,13 @@ TEST(season_api, refuses_with_the_command_lines_message)
     }
 }
 
+TEST(season_api, quotes_a_name_that_is_not_utf8_as_valid_json)
+{
+    const response r = answer(get("/api/season", {{"model\xa2\x9c", "precise"}}), test_doors(), nullptr);
+    EXPECT_EQ(r.status, 400);
+    EXPECT_EQ(json::parse(r.body).at("error"), "'model\xef\xbf\xbd\xef\xbf\xbd': unknown parameter; see the form at /");
+}
+
 TEST(page, shows_the_season_with_every_name_escaped)
 {
     const serve_doors doors = test_doors();
