@@ -158,6 +158,54 @@ std::string file_name_of(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The server's workers, limits and routes.
+void set_up(httplib::Server& svr, unsigned threads, const serve_doors& doors, station_watch* watched, std::FILE* log)
+{
+    svr.new_task_queue = [threads] { return new bounded_pool(threads, 4 * threads); };
+    svr.set_read_timeout(5, 0);
+    svr.set_write_timeout(5, 0);
+    svr.set_keep_alive_timeout(2);
+    svr.set_keep_alive_max_count(100);
+    svr.set_payload_max_length(64 * 1024);
+    // An answer goes out whole at once, not held back for the next.
+    svr.set_tcp_nodelay(true);
+
+    auto handle = [&doors, watched](const httplib::Request& req, httplib::Response& res) {
+        send(answer(request_of(req), doors, watched), res);
+    };
+    svr.Get(".*", handle);
+    auto refuse = [](const httplib::Request&, httplib::Response& res) {
+        res.status = 405;
+        res.set_header("Allow", "GET, HEAD");
+        res.set_content(json_error_body("only GET and HEAD are answered; the server changes nothing"), json_type);
+    };
+    svr.Post(".*", refuse);
+    svr.Put(".*", refuse);
+    svr.Patch(".*", refuse);
+    svr.Delete(".*", refuse);
+    svr.Options(".*", refuse);
+    svr.set_exception_handler([log](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
+        try {
+            std::rethrow_exception(ep);
+        } catch (const std::exception& e) {
+            std::fprintf(log, "heliotab serve: a request failed: %s\n", e.what());
+        } catch (...) {
+            std::fprintf(log, "heliotab serve: a request failed\n");
+        }
+        res.status = 500;
+        res.set_content(json_error_body("the request could not be answered; see the server's log"), json_type);
+    });
+    svr.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (!res.body.empty())
+            return;
+        res.set_content(json_error_body(res.status == 414 || res.status == 413 || res.status == 431
+                                            ? "the request is too large; shorten the query"
+                                            : "the request is malformed; see the pages at /"),
+                        json_type);
+    });
+
+}
+
 } // namespace
 
 serve_parsed parse_serve(int argc, const char* const* argv)
@@ -214,47 +262,7 @@ int run_server(const serve_options& opt, const serve_doors& doors, std::FILE* lo
     const unsigned threads =
         opt.threads ? opt.threads : std::clamp(std::thread::hardware_concurrency(), 4u, 64u);
     httplib::Server svr;
-    svr.new_task_queue = [threads] { return new bounded_pool(threads, 4 * threads); };
-    svr.set_read_timeout(5, 0);
-    svr.set_write_timeout(5, 0);
-    svr.set_keep_alive_timeout(2);
-    svr.set_keep_alive_max_count(100);
-    svr.set_payload_max_length(64 * 1024);
-
-    station_watch* watched = station.get();
-    auto handle = [&doors, watched](const httplib::Request& req, httplib::Response& res) {
-        send(answer(request_of(req), doors, watched), res);
-    };
-    svr.Get(".*", handle);
-    auto refuse = [](const httplib::Request&, httplib::Response& res) {
-        res.status = 405;
-        res.set_header("Allow", "GET, HEAD");
-        res.set_content(json_error_body("only GET and HEAD are answered; the server changes nothing"), json_type);
-    };
-    svr.Post(".*", refuse);
-    svr.Put(".*", refuse);
-    svr.Patch(".*", refuse);
-    svr.Delete(".*", refuse);
-    svr.Options(".*", refuse);
-    svr.set_exception_handler([log](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
-        try {
-            std::rethrow_exception(ep);
-        } catch (const std::exception& e) {
-            std::fprintf(log, "heliotab serve: a request failed: %s\n", e.what());
-        } catch (...) {
-            std::fprintf(log, "heliotab serve: a request failed\n");
-        }
-        res.status = 500;
-        res.set_content(json_error_body("the request could not be answered; see the server's log"), json_type);
-    });
-    svr.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty())
-            return;
-        res.set_content(json_error_body(res.status == 414 || res.status == 413 || res.status == 431
-                                            ? "the request is too large; shorten the query"
-                                            : "the request is malformed; see the pages at /"),
-                        json_type);
-    });
+    set_up(svr, threads, doors, station.get(), log);
 
     if (!svr.bind_to_port(opt.bind.c_str(), opt.port)) {
         std::fprintf(log, "heliotab serve: cannot listen on %s port %d; give another --port or --bind\n",
@@ -288,4 +296,32 @@ int run_server(const serve_options& opt, const serve_doors& doors, std::FILE* lo
     pthread_sigmask(SIG_UNBLOCK, &stop_signals, nullptr);
     std::fprintf(log, "heliotab serve: stopped\n");
     return ok || !svr.is_running() ? 0 : 1;
+}
+
+struct local_server::impl {
+    httplib::Server svr;
+    int port = -1;
+    std::thread thread;
+};
+
+local_server::local_server(const serve_doors& doors, station_watch* station, unsigned threads) : p_(new impl)
+{
+    set_up(p_->svr, threads, doors, station, stderr);
+    p_->port = p_->svr.bind_to_any_port("127.0.0.1");
+    if (p_->port < 0)
+        throw std::runtime_error("cannot listen on 127.0.0.1");
+    p_->thread = std::thread([this] { p_->svr.listen_after_bind(); });
+    while (!p_->svr.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+local_server::~local_server()
+{
+    p_->svr.stop();
+    p_->thread.join();
+}
+
+int local_server::port() const
+{
+    return p_->port;
 }

@@ -7,6 +7,7 @@
 #include "serve/routes.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 struct serve_options {
@@ -36,3 +37,19 @@ extern const char serve_usage[];
 // station file cannot be served at start, 1 when the address cannot be
 // bound.
 int run_server(const serve_options& opt, const serve_doors& doors, std::FILE* log);
+
+// The routes of run_server, without its signals, on
+// a port of 127.0.0.1 that the system picks, served from a thread of its
+// own until destroyed: for benchmarks and tests.
+class local_server {
+public:
+    local_server(const serve_doors& doors, station_watch* station, unsigned threads);
+    ~local_server();
+    local_server(const local_server&) = delete;
+    local_server& operator=(const local_server&) = delete;
+    int port() const;
+
+private:
+    struct impl;
+    std::unique_ptr<impl> p_;
+};
