@@ -1,6 +1,6 @@
 #include "serve/html.h"
 
-#include "console/format.h"
+#include "text/format.h"
 #include "outage/local.h"
 #include "serve/routes.h"
 

@@ -1,6 +1,6 @@
 #include "serve/routes.h"
 
-#include "console/format.h"
+#include "text/format.h"
 #include "serve/html.h"
 
 #include <nlohmann/json.hpp>

@@ -7,7 +7,7 @@
 #include "shell/report.h"
 #include "shell/schedule_cmd.h"
 #include "shell/serve_cmd.h"
-#include "base/state.h"
+#include "session/state.h"
 
 #include <chrono>
 #include <clocale>
