@@ -62,11 +62,13 @@ TEST_P(classic_days, go_on_beyond_the_eleven_while_there_is_a_window)
     EXPECT_FALSE(all.days.back().window);
     for (std::size_t i = 0; i < all.days.size(); ++i) {
         const outage_day& d = all.days[i];
-        if (i > 0 && i + 1 < all.days.size())
+        if (i > 0 && i + 1 < all.days.size()) {
             EXPECT_TRUE(d.window) << i;
+        }
         EXPECT_EQ(d.window, d.least_sep < d.alpha) << i;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_EQ(utc_day(d.peak) - utc_day(all.days[i - 1].peak), 1) << i;
+        }
     }
     EXPECT_EQ(all.days[static_cast<std::size_t>(all.central)].least_sep, eleven.days[eleven.central].least_sep);
 
