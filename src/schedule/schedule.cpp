@@ -74,11 +74,15 @@ std::string db_text(double db) { return fixed(db, 0, 2); }
 constexpr double day_s = 86400.0;
 constexpr std::int32_t unix_jdn = 2440588;   // Julian Day Number of 1970-01-01
 
-// How long before 1 January of its year a season's first window may start:
-// the precise model takes up to 400 passes either side of a central day it
-// looks for from late January, the classic model at most 183 days either
-// side of eleven that begin after mid-December. A day to spare, and the pad.
-constexpr double reach_before_new_year = 380.0 * day_s;
+// How long before 1 January of its year a season's first window may start.
+// The precise model takes up to 400 passes either side of a central day
+// that it first looks for from late January and may move twice by up to
+// 400 days (a beam so wide that the sun never leaves it has windows every
+// day, and its least separation may lie a year away): some 1180 days. The
+// classic model's days lie at most 183 days either side of eleven that
+// begin after mid-December. Then the pad. A normal season reaches a few
+// weeks, so the rows held back span about three years.
+constexpr double reach_before_new_year = 1200.0 * day_s;
 
 // The instant before which no window of `year` or any later year starts.
 utc_time earliest_start(int year, double pad_s)

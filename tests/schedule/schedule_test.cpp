@@ -275,6 +275,36 @@ TEST(schedule_stream, keeps_the_order_where_seasons_reach_into_the_year_before)
         ASSERT_LE(blocks.rows[i].start_utc, blocks.rows[i + 1].start_utc) << i;
 }
 
+// A beam the sun never leaves: every season has windows on each of some
+// 800 days around a central day a year before its own, as the precise model
+// may give them. Still in order, computed a year at a time or at once.
+season_result everlasting_season(const season_query& q)
+{
+    season_result r;
+    r.model = q.model;
+    r.complete = r.has_table = true;
+    r.look.elevation = 40.0;
+    const double centre = new_year(q.year) + (q.season == 'S' ? 25 : 230) * day - 800 * day;
+    for (int i = -400; i <= 400; ++i) {
+        outage_day d;
+        d.peak = centre + i * day + q.ant_lng * 240.0;
+        d.window = true;
+        d.start = d.peak - 600.0;
+        d.end = d.peak + 600.0;
+        r.days.push_back(d);
+    }
+    return r;
+}
+
+TEST(schedule_stream, keeps_the_order_of_seasons_with_a_window_every_day)
+{
+    const std::vector<dish_row> dishes = {dish("A", 10.0), dish("B", 20.0)};
+    const station_schedule blocks = make_schedule(dishes, years(1975, 1990, 1), everlasting_season, utc_clock);
+    const station_schedule whole = make_schedule(dishes, years(1975, 1990, 64), everlasting_season, utc_clock);
+    ASSERT_EQ(blocks.rows.size(), 2u * 16 * 2 * 801);
+    EXPECT_EQ(schedule_csv(blocks.rows), schedule_csv(whole.rows));
+}
+
 // A model whose windows come 15 years before their season cannot be put in
 // order once earlier rows are written: the run fails rather than write
 // the file out of order.
