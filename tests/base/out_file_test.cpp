@@ -138,8 +138,9 @@ TEST_F(out_file, in_pieces_replaces_the_file_only_at_the_commit)
                 ASSERT_EQ(f.write(piece), "");
             EXPECT_EQ(content(path), "old\n");
             EXPECT_EQ(files().size(), 2u) << "the temporary file beside it";
-            if (commit)
+            if (commit) {
                 EXPECT_EQ(f.commit(), "");
+            }
         }
         EXPECT_EQ(content(path), commit ? std::string(5 * piece.size(), 'x') : std::string("old\n")) << commit;
         EXPECT_EQ(files(), std::set<std::string>{"sched.json"}) << commit;
