@@ -1,5 +1,7 @@
 #include "orbit/elements.h"
 
+#include <cmath>
+
 namespace orbit {
 
 sgp4_elements to_sgp4(const mean_elements& e) {
@@ -15,6 +17,29 @@ sgp4_elements to_sgp4(const mean_elements& e) {
     s.mean_anomaly = e.mean_anomaly * deg;
     s.mean_motion = e.mean_motion * rev_per_day;
     return s;
+}
+
+namespace {
+bool between(double v, double lo, double hi) { return v >= lo && v <= hi; }
+} // namespace
+
+bool within_ranges(const satellite& s) {
+    if (s.catalogue < 0 || s.catalogue > max_catalogue) return false;
+    if (const auto* e = std::get_if<mean_elements>(&s.elements))
+        return e->mean_motion > 0.0 && e->mean_motion < max_mean_motion && between(e->eccentricity, 0.0, 0.999999) &&
+               between(e->inclination, 0.0, 180.0) && between(e->node, 0.0, 360.0) && e->node < 360.0 &&
+               between(e->arg_perigee, 0.0, 360.0) && e->arg_perigee < 360.0 &&
+               between(e->mean_anomaly, 0.0, 360.0) && e->mean_anomaly < 360.0 && std::isfinite(e->ndot) &&
+               std::isfinite(e->nddot) && std::isfinite(e->bstar) && between(e->epoch.frac, 0.0, 1.0) &&
+               e->epoch.frac < 1.0;
+    const auto& p = std::get<eleven_params>(s.elements);
+    return between(p.lm0, 0.0, 360.0) && between(p.lm1, -eleven_max_drift, eleven_max_drift) &&
+           between(p.lm2, -eleven_max_rate, eleven_max_rate) &&
+           between(p.lonc, -eleven_max_term, eleven_max_term) && between(p.lons, -eleven_max_term, eleven_max_term) &&
+           between(p.latc, -eleven_max_term, eleven_max_term) && between(p.lats, -eleven_max_term, eleven_max_term) &&
+           between(p.lonc1, -eleven_max_rate, eleven_max_rate) && between(p.lons1, -eleven_max_rate, eleven_max_rate) &&
+           between(p.latc1, -eleven_max_rate, eleven_max_rate) && between(p.lats1, -eleven_max_rate, eleven_max_rate) &&
+           between(p.epoch.frac, 0.0, 1.0) && p.epoch.frac < 1.0;
 }
 
 double epoch_of(const satellite& s) {

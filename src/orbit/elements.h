@@ -41,6 +41,13 @@ struct eleven_params {
     double latc = 0, latc1 = 0, lats = 0, lats1 = 0;
 };
 
+// The 11-parameter ranges accepted: the drift lm1 in deg/day, the
+// periodic terms in degrees (an inclination up to that), and the rates
+// (lm2 in deg/day^2, the ...1 terms in deg/day).
+inline constexpr double eleven_max_drift = 10.0;
+inline constexpr double eleven_max_term = 20.0;
+inline constexpr double eleven_max_rate = 1.0;
+
 // One satellite of a file.
 struct satellite {
     int catalogue = 0;            // NORAD catalogue number, 0 to 339999 (0: none given)
@@ -48,6 +55,11 @@ struct satellite {
     int line = 0;                 // the file's line its entry starts on, from 1
     std::variant<mean_elements, eleven_params> elements;
 };
+
+// The ranges every accepted set keeps to (the readers refuse the rest).
+inline constexpr double max_mean_motion = 20.0; // rev/day: faster would be inside the earth
+inline constexpr int max_catalogue = 339999;     // the largest alpha-5 number, Z9999
+bool within_ranges(const satellite& s);
 
 // The elements in the propagator's units (radians, radians a minute).
 sgp4_elements to_sgp4(const mean_elements& e);

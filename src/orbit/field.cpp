@@ -24,6 +24,15 @@ bool digits(std::string_view s, std::size_t at, std::size_t n, int& out) {
 
 } // namespace
 
+bool refuse(field_error& err, std::string_view field, int line, std::string problem) {
+    err.field = std::string(field);
+    err.line = line;
+    err.problem = std::move(problem);
+    return false;
+}
+
+std::string quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
 std::string_view trim(std::string_view s) {
     while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
     while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);

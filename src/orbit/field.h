@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace orbit {
@@ -37,6 +38,21 @@ std::int64_t days_to_new_year(int year);
 
 // UTC seconds since 1970 of an epoch (the program's instants).
 inline double epoch_seconds(const utc_epoch& e) { return (double(e.day) + e.frac) * 86400.0; }
+
+// What is wrong with one field: its name, its line (for two-line sets 0
+// or 1, which of the two; elsewhere the file's line), and a sentence saying
+// what was found and what is accepted.
+struct field_error {
+    std::string field;
+    int line = 0;
+    std::string problem;
+};
+
+// Fills err and gives false, for `return refuse(...)`.
+bool refuse(field_error& err, std::string_view field, int line, std::string problem);
+
+// The text in double quotes, for messages.
+std::string quote(std::string_view s);
 
 // Case-insensitive equality of ASCII text.
 bool same_text(std::string_view a, std::string_view b);

@@ -18,14 +18,6 @@
 
 namespace orbit {
 
-// What is wrong with one field: the field's name, which of the two lines
-// (0 or 1), and a sentence saying what was found and what is accepted.
-struct field_error {
-    std::string field;
-    int line = 0;
-    std::string problem;
-};
-
 // The checksum a line should carry: the digits of columns 1-68 added, each
 // '-' counting 1, modulo 10.
 int tle_checksum(std::string_view line);
