@@ -42,6 +42,19 @@ bool within_ranges(const satellite& s) {
            between(p.epoch.frac, 0.0, 1.0) && p.epoch.frac < 1.0;
 }
 
+bool near_geostationary(const satellite& s) {
+    const auto* e = std::get_if<mean_elements>(&s.elements);
+    constexpr double sidereal_day_rev = 1.00273790935; // revolutions a solar day
+    return e == nullptr ||
+           (std::fabs(e->mean_motion / sidereal_day_rev - 1.0) < 0.05 && e->eccentricity < 0.05);
+}
+
+double inclination_deg(const satellite& s) {
+    if (const auto* e = std::get_if<mean_elements>(&s.elements)) return e->inclination;
+    const auto& p = std::get<eleven_params>(s.elements);
+    return std::hypot(p.latc, p.lats);
+}
+
 double epoch_of(const satellite& s) {
     return std::visit([](const auto& e) { return epoch_seconds(e.epoch); }, s.elements);
 }

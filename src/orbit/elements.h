@@ -61,6 +61,16 @@ inline constexpr double max_mean_motion = 20.0; // rev/day: faster would be insi
 inline constexpr int max_catalogue = 339999;     // the largest alpha-5 number, Z9999
 bool within_ranges(const satellite& s);
 
+// Whether a satellite keeps near one longitude: mean motion within 5% of
+// one revolution a sidereal day and eccentricity below 0.05 (always, for
+// the 11-parameter ephemeris).
+bool near_geostationary(const satellite& s);
+
+// The inclination of its orbit, degrees: the mean elements' own, or for
+// the 11-parameter ephemeris the amplitude of its daily latitude swing at
+// the epoch, sqrt(LATC^2 + LATS^2).
+double inclination_deg(const satellite& s);
+
 // The elements in the propagator's units (radians, radians a minute).
 sgp4_elements to_sgp4(const mean_elements& e);
 

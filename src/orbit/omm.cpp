@@ -58,6 +58,9 @@ bool satellite_from_omm(const omm_record& r, satellite& out, field_error& err) {
     if (!metadata(r, "CENTER_NAME", "EARTH", err) || !metadata(r, "REF_FRAME", "TEME", err) ||
         !metadata(r, "TIME_SYSTEM", "UTC", err) || !metadata(r, "MEAN_ELEMENT_THEORY", "SGP4", err))
         return false;
+    if (r.fields.size() > max_omm_fields)
+        return refuse(err, "message", r.line, "holds " + std::to_string(r.fields.size()) + " fields; an OMM message has at most " +
+                                                  std::to_string(max_omm_fields));
     for (std::size_t i = 0; i < r.fields.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
             if (same_text(r.fields[i].key, r.fields[j].key))

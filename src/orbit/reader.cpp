@@ -42,7 +42,7 @@ struct collector {
     }
     void finish() {
         if (f.satellites.empty()) {
-            f.error = entries == 0 ? f.name + ": holds no satellite (" + format_name(f.format) + ")" : first_error;
+            f.error = entries == 0 ? f.name + ":1: holds no satellite (" + format_name(f.format) + ")" : first_error;
             f.warnings.clear();
             f.skipped.clear();
         }
