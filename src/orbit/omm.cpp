@@ -58,13 +58,20 @@ bool satellite_from_omm(const omm_record& r, satellite& out, field_error& err) {
     if (!metadata(r, "CENTER_NAME", "EARTH", err) || !metadata(r, "REF_FRAME", "TEME", err) ||
         !metadata(r, "TIME_SYSTEM", "UTC", err) || !metadata(r, "MEAN_ELEMENT_THEORY", "SGP4", err))
         return false;
-    if (r.fields.size() > max_omm_fields)
-        return refuse(err, "message", r.line, "holds " + std::to_string(r.fields.size()) + " fields; an OMM message has at most " +
-                                                  std::to_string(max_omm_fields));
-    for (std::size_t i = 0; i < r.fields.size(); ++i)
-        for (std::size_t j = 0; j < i; ++j)
-            if (same_text(r.fields[i].key, r.fields[j].key))
-                return refuse(err, r.fields[i].key, r.fields[i].line, "is given twice in one message");
+    // Keys this reader does not use (COMMENT, USER_DEFINED ...) may repeat.
+    static const char* const read_keys[] = {
+        "CENTER_NAME", "REF_FRAME", "TIME_SYSTEM", "MEAN_ELEMENT_THEORY", "OBJECT_NAME", "OBJECT_ID",
+        "NORAD_CAT_ID", "EPOCH", "MEAN_MOTION", "ECCENTRICITY", "INCLINATION", "RA_OF_ASC_NODE",
+        "ARG_OF_PERICENTER", "MEAN_ANOMALY", "EPHEMERIS_TYPE", "CLASSIFICATION_TYPE", "ELEMENT_SET_NO",
+        "REV_AT_EPOCH", "BSTAR", "MEAN_MOTION_DOT", "MEAN_MOTION_DDOT"};
+    for (const char* key : read_keys) {
+        const omm_field* first = nullptr;
+        for (const omm_field& f : r.fields) {
+            if (!same_text(f.key, key)) continue;
+            if (first != nullptr) return refuse(err, f.key, f.line, "is given twice in one message");
+            first = &f;
+        }
+    }
     mean_elements e;
     const omm_field* epoch = find(r, "EPOCH");
     if (epoch == nullptr) return refuse(err, "EPOCH", r.line, "is missing; every message needs it");

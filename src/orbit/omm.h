@@ -43,10 +43,8 @@ omm_records omm_from_json(std::string_view text);
 // MEAN_ANOMALY; the rest default to 0 (U for CLASSIFICATION_TYPE, an empty
 // name). Metadata, when given, must be CENTER_NAME EARTH, REF_FRAME TEME,
 // TIME_SYSTEM UTC and MEAN_ELEMENT_THEORY SGP4; left out, those are
-// assumed. Unknown keys are ignored; a key given twice is refused.
+// assumed. Unknown keys are ignored; a key read here given twice is refused.
 // err.line is the file's line.
-// A message of more fields than this is refused.
-inline constexpr std::size_t max_omm_fields = 256;
 bool satellite_from_omm(const omm_record& r, satellite& out, field_error& err);
 
 } // namespace orbit

@@ -51,6 +51,7 @@ const std::string delta_xml = R"(<?xml version="1.0" encoding="UTF-8"?>
     <tleParameters>
      <EPHEMERIS_TYPE>0</EPHEMERIS_TYPE><CLASSIFICATION_TYPE>U</CLASSIFICATION_TYPE>
      <NORAD_CAT_ID>6251</NORAD_CAT_ID><ELEMENT_SET_NO>398</ELEMENT_SET_NO><REV_AT_EPOCH>677</REV_AT_EPOCH>
+     <USER_DEFINED parameter="APOAPSIS">401.2</USER_DEFINED><USER_DEFINED parameter="PERIAPSIS">359.9</USER_DEFINED>
      <BSTAR>.12808E-3</BSTAR><MEAN_MOTION_DOT>.00008885</MEAN_MOTION_DOT><MEAN_MOTION_DDOT>0</MEAN_MOTION_DDOT>
     </tleParameters>
    </data>
@@ -169,6 +170,8 @@ TEST(elements, refusals_name_the_file_line_and_field) {
     csv_hex.replace(csv_hex.find("15.56387291"), 11, "0x1p4");
     std::string json_theory = delta_json;
     json_theory.replace(json_theory.find("\"OBJECT_ID\""), 0, "\"MEAN_ELEMENT_THEORY\": \"SGP8\",\n  ");
+    std::string json_twice = delta_json;
+    json_twice.replace(json_twice.find("\"OBJECT_ID\""), 0, "\"INCLINATION\": 58.0579,\n  ");
     std::string xml_missing = delta_xml;
     xml_missing.replace(xml_missing.find("<INCLINATION>58.0579</INCLINATION>"), 34, "");
     struct row {
@@ -186,6 +189,7 @@ TEST(elements, refusals_name_the_file_line_and_field) {
         {csv_nan, "f:2: ECCENTRICITY:", "decimal number"},
         {csv_hex, "f:2: MEAN_MOTION:", "decimal number"},
         {json_theory, "f:2: MEAN_ELEMENT_THEORY:", "SGP4"},
+        {json_twice, "f:4: INCLINATION:", "twice"},
         {xml_missing, "f:4: INCLINATION:", "missing"},
         {"<!DOCTYPE x [<!ENTITY a \"aaaa\">]><omm/>", "f:1: XML:", "document type"},
         {"<omm>\n<EPOCH>&bogus;</EPOCH></omm>", "f:2: XML:", "&amp;"},
