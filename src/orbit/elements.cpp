@@ -1,12 +1,15 @@
 #include "orbit/elements.h"
 
+#include <erfa.h>
+#include <erfam.h>
+
 #include <cmath>
 
 namespace orbit {
 
 sgp4_elements to_sgp4(const mean_elements& e) {
-    constexpr double deg = 3.14159265358979323846 / 180.0;
-    constexpr double rev_per_day = 2.0 * 3.14159265358979323846 / 1440.0; // rad/min per rev/day
+    constexpr double deg = ERFA_DD2R;
+    constexpr double rev_per_day = ERFA_D2PI / 1440.0; // rad/min per rev/day
     sgp4_elements s;
     s.epoch_days1950 = double(e.epoch.day + 7306) + e.epoch.frac; // 1970-01-01 is day 7306
     s.bstar = e.bstar;

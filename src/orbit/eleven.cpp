@@ -1,5 +1,8 @@
 #include "orbit/eleven.h"
 
+#include <erfa.h>
+#include <erfam.h>
+
 #include "orbit/tle.h"
 
 #include <cmath>
@@ -8,8 +11,8 @@
 namespace orbit {
 namespace {
 
-constexpr double deg = 3.14159265358979323846 / 180.0;
-constexpr double k = 3.14159265358979323846 / 360.0;
+constexpr double deg = ERFA_DD2R;
+constexpr double k = ERFA_DPI / 360.0;
 constexpr double sidereal_rate = 360.98564; // deg/day
 constexpr double geo_radius = 42164.57;     // km
 

@@ -3,13 +3,14 @@
 #include "orbit/eleven.h"
 
 #include <erfa.h>
+#include <erfam.h>
 
 #include <cmath>
 #include <charconv>
 
 namespace orbit {
 namespace {
-constexpr double deg = 3.14159265358979323846 / 180.0;
+constexpr double deg = ERFA_DD2R;
 constexpr double unix_jd = 2440587.5; // JD of 1970-01-01 00:00 UTC
 } // namespace
 

@@ -1,13 +1,14 @@
 #include "orbit/sgp4.h"
 
 #include <erfa.h>
+#include <erfam.h>
 
 #include <cmath>
 
 namespace orbit {
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+constexpr double pi = ERFA_DPI;
 constexpr double twopi = 2.0 * pi;
 constexpr double x2o3 = 2.0 / 3.0;
 constexpr double re = wgs72_radius;
