@@ -2,6 +2,8 @@
 
 #include "orbit/eleven.h"
 
+#include "astro/ephem.h"
+
 #include <erfa.h>
 #include <erfam.h>
 
@@ -31,12 +33,24 @@ satellite_orbit orbit_of(const satellite& s) {
     return o;
 }
 
+satellite_orbit orbit_of(fixed_point p) {
+    satellite_orbit o;
+    o.model = p;
+    return o;
+}
+
 satellite_fix position_at(const satellite_orbit& o, double utc_s, sgp4_carry* carry) {
     satellite_fix fix;
     if (const auto* m = std::get_if<sgp4_model>(&o.model)) {
         const sgp4_state st = sgp4_at(*m, (utc_s - o.epoch) / 60.0, carry);
         fix.error = st.error;
         if (fix.ok()) fix.r = teme_to_earth_fixed(st.r, utc_s);
+        return fix;
+    }
+    if (const auto* p = std::get_if<fixed_point>(&o.model)) {
+        double r[3];
+        satellite_itrs(p->lng_west_deg, r);
+        fix.r = {r[0], r[1], r[2]};
         return fix;
     }
     const eleven_fix e = eleven_at(std::get<eleven_params>(o.model), (utc_s - o.epoch) / 86400.0);

@@ -26,17 +26,25 @@ using vec3 = std::array<double, 3>;
 // A TEME position (km) at UTC instant t turned into the earth-fixed frame.
 vec3 teme_to_earth_fixed(const vec3& teme, double utc_s);
 
+// The ideal satellite of the program's first models: fixed over the
+// equator at a longitude, degrees, positive WEST (the program's
+// convention), 42164.17 km from the earth's centre (astro/ephem.h).
+struct fixed_point {
+    double lng_west_deg = 0.0;
+};
+
 // A satellite ready to be placed at any instant: made once, read often.
 struct satellite_orbit {
-    double epoch = 0.0;   // UTC seconds since 1970 of the elements
-    std::variant<sgp4_model, eleven_params> model;
+    double epoch = 0.0;   // UTC seconds since 1970 of the elements (0 for a fixed point)
+    std::variant<sgp4_model, eleven_params, fixed_point> model;
 };
 
 satellite_orbit orbit_of(const satellite& s);
+satellite_orbit orbit_of(fixed_point p);
 
 // The satellite at one instant: its earth-fixed position, or why not.
 struct satellite_fix {
-    sgp4_error error = sgp4_error::none; // the 11-parameter ephemeris never fails
+    sgp4_error error = sgp4_error::none; // only SGP4 fails; the others never do
     vec3 r{};                            // km, earth-fixed
     bool ok() const { return error == sgp4_error::none; }
 };

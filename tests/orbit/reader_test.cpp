@@ -348,6 +348,9 @@ TEST(position, geostationary_satellite_holds_its_longitude) {
         EXPECT_NEAR(f.r[2], 0.0, 15.0); // within 0.02 deg of the equator
 
     }
-    // XM-3 was parked near 85 deg west.
+    // XM-3 was parked near 85 deg west: where the ideal satellite of that
+    // longitude (positive west) is.
     EXPECT_NEAR(first, -85.2, 0.5);
+    const satellite_fix ideal = position_at(orbit_of(fixed_point{85.2}), o.epoch);
+    EXPECT_NEAR(std::atan2(ideal.r[1], ideal.r[0]) * 180.0 / M_PI, first, 0.5);
 }
