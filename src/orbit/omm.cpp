@@ -45,18 +45,23 @@ bool whole(const omm_record& r, std::string_view key, std::int64_t hi, std::int6
     return true;
 }
 
-bool metadata(const omm_record& r, std::string_view key, std::string_view want, field_error& err) {
+// A metadata field, when given, must say what the propagator needs:
+// `want`, or `also` where the standard spells it two ways.
+bool metadata(const omm_record& r, std::string_view key, std::string_view want, std::string_view also,
+              field_error& err) {
     const omm_field* f = find(r, key);
-    if (f == nullptr || trim(f->value).empty() || same_text(trim(f->value), want)) return true;
-    return refuse(err, key, f->line, quote(f->value) + " is not supported; only " + std::string(want) +
-                                       " mean elements for SGP4 are read");
+    if (f == nullptr) return true;
+    const std::string_view v = trim(f->value);
+    if (v.empty() || same_text(v, want) || (!also.empty() && same_text(v, also))) return true;
+    return refuse(err, key, f->line, quote(f->value) + " is not supported; accepted: " + std::string(want) +
+                                       " (SGP4 mean elements about the EARTH in TEME, epochs in UTC)");
 }
 
 } // namespace
 
 bool satellite_from_omm(const omm_record& r, satellite& out, field_error& err) {
-    if (!metadata(r, "CENTER_NAME", "EARTH", err) || !metadata(r, "REF_FRAME", "TEME", err) ||
-        !metadata(r, "TIME_SYSTEM", "UTC", err) || !metadata(r, "MEAN_ELEMENT_THEORY", "SGP4", err))
+    if (!metadata(r, "CENTER_NAME", "EARTH", "", err) || !metadata(r, "REF_FRAME", "TEME", "", err) ||
+        !metadata(r, "TIME_SYSTEM", "UTC", "", err) || !metadata(r, "MEAN_ELEMENT_THEORY", "SGP4", "SGP/SGP4", err))
         return false;
     // Keys this reader does not use (COMMENT, USER_DEFINED ...) may repeat.
     static const char* const read_keys[] = {

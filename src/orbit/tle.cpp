@@ -33,8 +33,6 @@ bool read_assumed_point(std::string_view s, double& out) {
     return true;
 }
 
-bool in_range(double v, double lo, double hi_excl) { return v >= lo && v < hi_excl; }
-
 // An angle in degrees within [0, hi] (hi included only for inclination).
 bool read_angle(std::string_view text, double& out, double hi, bool hi_included) {
     if (!parse_decimal(text, out)) return false;
@@ -145,7 +143,7 @@ bool read_tle_fields(std::string_view l1, std::string_view l2, satellite& out, f
         return refuse(err, "argument of perigee", 1, quote(cols(l2, 35, 42)) + " is not an angle from 0 to 360 degrees");
     if (!read_angle(cols(l2, 44, 51), e.mean_anomaly, 360.0, false))
         return refuse(err, "mean anomaly", 1, quote(cols(l2, 44, 51)) + " is not an angle from 0 to 360 degrees");
-    if (!parse_decimal(cols(l2, 53, 63), e.mean_motion) || !in_range(e.mean_motion, 1e-12, 20.0) || e.mean_motion <= 0.0)
+    if (!parse_decimal(cols(l2, 53, 63), e.mean_motion) || !(e.mean_motion > 0.0 && e.mean_motion < max_mean_motion))
         return refuse(err, "mean motion", 1, quote(cols(l2, 53, 63)) + " is not a mean motion above 0 and below 20 revolutions a day");
     if (!read_optional_int(cols(l2, 64, 68), e.rev_at_epoch))
         return refuse(err, "revolution number", 1, quote(cols(l2, 64, 68)) + " is not a number of up to 5 digits");

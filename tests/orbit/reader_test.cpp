@@ -39,7 +39,7 @@ const std::string delta_xml = R"(<?xml version="1.0" encoding="UTF-8"?>
    <metadata>
     <OBJECT_NAME>DELTA 1 DEB</OBJECT_NAME><OBJECT_ID>1962-025E</OBJECT_ID>
     <CENTER_NAME>EARTH</CENTER_NAME><REF_FRAME>TEME</REF_FRAME><TIME_SYSTEM>UTC</TIME_SYSTEM>
-    <MEAN_ELEMENT_THEORY>SGP4</MEAN_ELEMENT_THEORY>
+    <MEAN_ELEMENT_THEORY>SGP/SGP4</MEAN_ELEMENT_THEORY>
    </metadata>
    <data>
     <meanElements>
@@ -185,7 +185,7 @@ TEST(elements, refusals_name_the_file_line_and_field) {
         {xm3_tle.substr(0, 70), "f:1: line 2:", "missing"},
         {"hello\nworld\n", "f:1: not an element file", "accepted"},
         {"", "f:1: not an element file", "OMM"},
-        {csv_frame, "f:2: REF_FRAME:", "only TEME"},
+        {csv_frame, "f:2: REF_FRAME:", "accepted: TEME"},
         {csv_nan, "f:2: ECCENTRICITY:", "decimal number"},
         {csv_hex, "f:2: MEAN_MOTION:", "decimal number"},
         {json_theory, "f:2: MEAN_ELEMENT_THEORY:", "SGP4"},
