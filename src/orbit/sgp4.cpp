@@ -402,6 +402,7 @@ const char* sgp4_error_text(sgp4_error e) {
     case sgp4_error::perturbed_eccentricity: return "perturbed eccentricity out of range";
     case sgp4_error::semi_latus_rectum: return "semi-latus rectum negative";
     case sgp4_error::decayed: return "satellite decayed";
+    case sgp4_error::not_finite: return "no finite position from these elements";
     }
     return "unknown error";
 }
@@ -416,6 +417,7 @@ sgp4_model sgp4_init(const sgp4_elements& el) {
         m.init_error = el.mean_motion > 0.0 ? sgp4_error::eccentricity : sgp4_error::mean_motion;
         return m;
     }
+    m.usable = true;
     recover_mean_motion(m);
     const double cosio2 = m.cosio * m.cosio;
     const double eccsq = ecco * ecco, omeosq = 1.0 - eccsq, rteosq = std::sqrt(omeosq);
@@ -501,7 +503,7 @@ sgp4_model sgp4_init(const sgp4_elements& el) {
 
 sgp4_state sgp4_at(const sgp4_model& m, double t, sgp4_carry* carry) {
     sgp4_state out;
-    if (m.init_error != sgp4_error::none) {
+    if (!m.usable) {
         out.error = m.init_error;
         return out;
     }
@@ -635,6 +637,8 @@ sgp4_state sgp4_at(const sgp4_model& m, double t, sgp4_carry* carry) {
     out.v = {(mvt * ux + rvdot * vx) * vkmpersec, (mvt * uy + rvdot * vy) * vkmpersec,
              (mvt * uz + rvdot * vz) * vkmpersec};
     if (mrt < 1.0) out.error = sgp4_error::decayed;
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(out.r[i]) || !std::isfinite(out.v[i])) out.error = sgp4_error::not_finite;
     return out;
 }
 

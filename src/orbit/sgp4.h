@@ -38,6 +38,9 @@ enum class sgp4_error : int {
     perturbed_eccentricity = 3, // eccentricity after lunar-solar terms outside [0, 1]
     semi_latus_rectum = 4,   // negative semi-latus rectum
     decayed = 6,             // the satellite is below the earth's surface
+    // Not among the reports' codes: elements so extreme (drag terms beyond
+    // any real satellite's) that the state does not come out finite.
+    not_finite = 7,
 };
 
 // A short English description of an error code.
@@ -46,7 +49,8 @@ const char* sgp4_error_text(sgp4_error e);
 // Everything computed once from the elements at the epoch.
 struct sgp4_model {
     sgp4_elements el;
-    sgp4_error init_error = sgp4_error::none; // set when the epoch itself fails
+    sgp4_error init_error = sgp4_error::none; // the error of the epoch's own state, if any
+    bool usable = false;    // eccentricity in [0, 1) and mean motion positive: the theory applies
     bool deep = false;      // period 225 minutes or more
     bool simple = false;    // drag without the higher-order terms (low perigee or deep space)
     double no = 0, ao = 0;  // Brouwer mean motion (rad/min) and semi-major axis (earth radii)
@@ -73,7 +77,10 @@ struct sgp4_model {
 };
 
 // Prepares the propagator for a set of mean elements (the initialisation
-// of the reports). init_error is set when the epoch state itself fails.
+// of the reports). init_error is the error of the state at the epoch; as
+// in the reports, each later instant is judged on its own (a satellite
+// below the surface at the epoch may be above it a minute later). Elements
+// outside the theory's domain (usable false) fail at every instant.
 sgp4_model sgp4_init(const sgp4_elements& el);
 
 // Where the resonance integrator last stopped. Passing the same carry to
