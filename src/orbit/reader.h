@@ -47,7 +47,10 @@ struct element_file {
 element_file read_elements(std::string_view text, std::string_view file_name);
 
 // A satellite of a file by its catalogue number ("25544", alpha-5 "A1234")
-// or its name (whole, without regard to case or surrounding blanks).
+// or its name (whole, without regard to case or surrounding blanks). The
+// errors: none given; unknown; ambiguous (naming each candidate's number
+// and line); and a key that matches only a skipped entry, naming its line
+// and why it was skipped.
 struct satellite_lookup {
     const satellite* sat = nullptr;
     std::string error;                   // when sat is null

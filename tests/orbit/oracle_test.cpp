@@ -33,7 +33,7 @@ constexpr double rev_per_day = 2.0 * M_PI / 1440.0;
 
 } // namespace
 
-TEST(sgp4, agrees_with_an_independent_propagator) {
+TEST(sgp4, independent_propagator) {
     std::mt19937_64 rng(20061);
     auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * double(rng() >> 11) / double(1ull << 53); };
     // Mean motion bands (rev/day): geostationary, near it, half-day,

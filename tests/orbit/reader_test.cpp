@@ -82,7 +82,7 @@ std::string with_sum(std::string line68) {
 
 } // namespace
 
-TEST(elements, every_format_gives_the_same_elements_and_positions) {
+TEST(elements, same_set_in_every_format) {
     const element_file tle = read_elements(delta_tle, "a.tle");
     ASSERT_EQ(tle.format, element_format::tle);
     const satellite& t = only(tle);
@@ -155,7 +155,7 @@ TEST(elements, tle_columns) {
     }
 }
 
-TEST(elements, refusals_name_the_file_line_and_field) {
+TEST(elements, refusals_name_line_and_field) {
     std::string bad_sum = delta_tle;
     bad_sum[bad_sum.find("3985")] = '4';
     std::string wide_incl = xm3_tle;
@@ -211,7 +211,7 @@ TEST(elements, refusals_name_the_file_line_and_field) {
     }
 }
 
-TEST(elements, a_broken_entry_among_many_is_skipped_and_named_when_asked_for) {
+TEST(elements, broken_entry_skipped) {
     std::string broken = delta_tle;
     broken[broken.find("3985")] = '4';
     const std::string text = xm3_tle + broken + "ANOTHER\n" + xm3_tle;
@@ -236,7 +236,7 @@ TEST(elements, a_broken_entry_among_many_is_skipped_and_named_when_asked_for) {
     EXPECT_EQ(named.sat->line, 6);
 }
 
-TEST(elements, lookup_by_number_or_whole_name) {
+TEST(elements, lookup) {
     const std::string text = "ASTRA 1KR\n" + xm3_tle +
                              with_sum("1 28627U 05008A   06176.46683397 -.00000205  00000-0  10000-3 0  219") + "\n" +
                              with_sum("2 28627   0.0019 286.9433 0000335  13.7918  55.6504  1.00270176  489") + "\n" +
@@ -332,7 +332,7 @@ TEST(eleven, reference_vector) {
 
 // A geostationary satellite stays over one longitude through the day: the
 // earth's rotation is taken out with the right sign and rate.
-TEST(position, geostationary_satellite_holds_its_longitude) {
+TEST(position, geostationary_longitude) {
     const element_file file = read_elements(xm3_tle, "g.tle");
     const satellite& s = only(file);
     const satellite_orbit o = orbit_of(s);

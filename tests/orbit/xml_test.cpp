@@ -7,7 +7,7 @@
 
 using namespace orbit;
 
-TEST(xml, text_entities_comments_and_cdata) {
+TEST(xml, accepted_forms) {
     const xml_document d = read_xml(
         "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- c -->\n<ndm:omm a='1 > 0' b=\"&quot;\">\n"
         "  <N>A &amp; B &lt;&gt; &apos;x&apos;<!-- gone --><![CDATA[ <raw> ]]></N><E/>\n</ndm:omm>\n<?pi?>\n");
