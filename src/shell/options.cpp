@@ -30,7 +30,7 @@ std::string usage()
            "  --schedule FILE      every window of every dish of a station file (CSV:\n"
            "                       dish, satellite, sat_lng, lat, lng, size, zone or\n"
            "                       utc...); takes no arguments; with --from, --to and\n"
-           "                       --csv, --json or --ics\n"
+           "                       --csv, --json or --ics; a FILE of - is standard input\n"
            "  --ics                write the schedule as an iCalendar calendar\n"
            "  -o FILE              write the schedule to FILE, replaced whole (- is\n"
            "                       standard output)\n"
