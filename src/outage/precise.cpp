@@ -1,6 +1,8 @@
 #include "outage/precise.h"
 
+#include "math/constants.h"
 #include "astro/ephem.h"
+#include "astro/pointing.h"
 #include "noise/noise.h"
 #include "math/solve.h"
 
@@ -8,11 +10,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr double pi = 3.14159265358979323846;
-constexpr double deg = pi / 180.0;
-constexpr double day_s = 86400.0;
-constexpr double c_light = 299792458.0;
 
 // How far either side of a guess the day's least separation is looked for,
 // and the longest half-window looked for around a peak, seconds.
@@ -74,7 +71,7 @@ sky_offset offset_of(const geometry& g, const sun_fix& f, double t)
     unit(s);
     double c[3];
     cross(s, g.q, c);
-    const double sep = std::atan2(std::sqrt(dot(c, c)), dot(s, g.q)) / deg;
+    const double sep = std::atan2(std::sqrt(dot(c, c)), dot(s, g.q)) / rad_per_deg;
     double tan[3];
     const double along = dot(s, g.q);
     for (int i = 0; i < 3; ++i)
@@ -178,26 +175,6 @@ double noon_of(int year, int month, int day)
     return static_cast<double>(days) * day_s + 43200.0;
 }
 
-pointing_data pointing_of(const geometry& g, double lat_deg, double lng_deg)
-{
-    const double lat = lat_deg * deg, east = -lng_deg * deg;
-    const double up[3] = {std::cos(lat) * std::cos(east), std::cos(lat) * std::sin(east), std::sin(lat)};
-    const double e[3] = {-std::sin(east), std::cos(east), 0.0};
-    const double n[3] = {-std::sin(lat) * std::cos(east), -std::sin(lat) * std::sin(east), std::cos(lat)};
-    double v[3];
-    for (int i = 0; i < 3; ++i)
-        v[i] = g.satellite[i] - g.station[i];
-    pointing_data p;
-    p.slant_r = std::sqrt(dot(v, v));
-    double az = std::atan2(dot(v, e), dot(v, n)) / deg;
-    if (az < 0.0)
-        az += 360.0;
-    p.azimuth = az;
-    p.elevation = std::asin(dot(v, up) / p.slant_r) / deg;
-    p.dec = std::asin(g.q[2]) / deg;
-    return p;
-}
-
 } // namespace
 
 double precise_hpbw(double beam_k, double freq_ghz, double size_m)
@@ -219,10 +196,11 @@ season_result precise_season(const season_query& q)
                  q.beam_k > 0.0;
     if (!r.complete)
         return r;
-    station_itrs(q.ant_lat, q.ant_lng, q.height, r.station);
-    satellite_itrs(q.sat_lng, r.satellite);
+    station_position(wgs84, q.ant_lat, q.ant_lng, q.height, r.station);
+    satellite_position(wgs84, q.sat_lng, r.satellite);
     const geometry g = geometry_of(r.station, r.satellite);
-    r.look = pointing_of(g, q.ant_lat, q.ant_lng);
+    const sat_look look = sat_pointing(wgs84, q.ant_lat, q.ant_lng, q.height, q.sat_lng);
+    r.look = {look.azimuth, look.elev, look.slant_r, look.dec};
     r.hpbw = precise_hpbw(q.beam_k, q.freq, q.size);
     if (q.year == 0 || (q.season != 'S' && q.season != 'F'))
         return r;
@@ -238,7 +216,7 @@ season_result precise_season(const season_query& q)
     // to within the equation of time, which the search can bear.
     const double toward = std::atan2(g.q[1], g.q[0]);
     const double ref = ref_guess - toward / (2.0 * pi) * day_s;
-    const double sat_dec = std::asin(g.q[2]) / deg;
+    const double sat_dec = std::asin(g.q[2]) / rad_per_deg;
     int best = 0;
     double best_diff = 1e9;
     for (int k = k_lo; k <= k_hi; ++k) {

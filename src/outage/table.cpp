@@ -1,5 +1,6 @@
 #include "outage/table.h"
 
+#include "math/constants.h"
 #include "astro/pointing.h"
 #include "astro/sun.h"
 #include "text/format.h"
@@ -20,8 +21,6 @@ constexpr int rows_before = 6;
 // Date, weekday and declination: columns 3 to 30 of a row.
 constexpr int date_width = 14;   // "MM/DD/YY   DDD"
 constexpr int dec_width = 11;    // "%11.6f"
-
-double degrees_per_radian() { return 180.0 / (4.0 * std::atan(1.0)); }
 
 // The sun on the days around the start date, each day computed once: the
 // crossing search and the table rows ask for many of the same days.
@@ -147,7 +146,7 @@ outage_table calc_table(double sat_lng, double ant_lat, double ant_lng, double u
     if (!t.complete)
         return t;
 
-    const sat_look look = sat_pointing(ant_lat, ant_lng, sat_lng);
+    const sat_look look = sat_pointing(classic_sphere, ant_lat, ant_lng, 0.0, sat_lng);
     t.ant_az = look.azimuth;
     t.ant_elev = look.elev;
     t.slant_r = look.slant_r;
@@ -168,7 +167,7 @@ outage_table calc_table(double sat_lng, double ant_lat, double ant_lng, double u
 
 double clock_time(double lha, double ant_lng, double eqt, double utc)
 {
-    const double rd = degrees_per_radian();
+    const double rd = deg_per_rad;
     double lmt = (lha / rd + ant_lng / rd) / (15.0 / rd) + 12.0 - eqt / rd - utc;
 
     // Into (0, 24], a day at a time. Times from real hour angles are within

@@ -1,5 +1,6 @@
 #include "schedule/ics.h"
 
+#include "math/constants.h"
 #include "text/format.h"
 #include "outage/local.h"
 
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr std::int32_t unix_jdn = 2440588;   // Julian Day Number of 1970-01-01
 
 // The day since 1970 and the second within it of whole seconds since 1970.
 std::int32_t day_of(long long s)
