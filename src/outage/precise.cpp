@@ -1,6 +1,7 @@
 #include "outage/precise.h"
 
 #include "math/constants.h"
+#include "astro/calendar.h"
 #include "astro/ephem.h"
 #include "astro/pointing.h"
 #include "noise/noise.h"
@@ -165,14 +166,7 @@ outage_day make_day(const geometry& g, const earth_fit& fit, const day_spec& spe
 // The UTC instant of noon on a calendar day.
 double noon_of(int year, int month, int day)
 {
-    // Days from 1970-01-01 (the civil-from-days algorithm of H. Hinnant).
-    const int y = year - (month <= 2);
-    const int era = (y >= 0 ? y : y - 399) / 400;
-    const int yoe = y - era * 400;
-    const int doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    const long days = static_cast<long>(era) * 146097 + doe - 719468;
-    return static_cast<double>(days) * day_s + 43200.0;
+    return static_cast<double>(days_from_civil(year, month, day)) * day_s + day_s / 2.0;
 }
 
 } // namespace
