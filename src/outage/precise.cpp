@@ -107,58 +107,71 @@ double pass_near(const geometry& g, const earth_fit& fit, double guess)
     return t;
 }
 
-} // namespace
-
-namespace {
-
 struct day_spec {
     double hpbw;
     noise_spec noise;
     double freq;
 };
 
+// The day's least separation near `guess`, and the sun's fix it is taken
+// from: a search either side of the guess, taken again from the peak when
+// the guess was far from it, so that the sun's motion is held from where
+// it matters. m.x is the peak's offset from the fix's instant.
+struct day_peak {
+    sun_fix f;
+    found_min m;
+};
+
+day_peak peak_near(const geometry& g, const earth_fit& fit, double guess)
+{
+    day_peak p{sun_fix_at(guess, fit), {}};
+    auto sep = [&](double dt) { return separation(g, p.f, p.f.t0 + dt); };
+    p.m = brent_min(sep, -peak_reach, peak_reach, time_tol);
+    if (std::fabs(p.m.x) > 300.0) {
+        p.f = sun_fix_at(p.f.t0 + p.m.x, fit);
+        p.m = brent_min(sep, -1800.0, 1800.0, time_tol);
+    }
+    return p;
+}
+
+// Where the separation climbs back to alpha on one side of the peak
+// (side -1 before it, +1 after), as an offset from the fix's instant: the
+// first step of edge_step beyond it, then a root between; edge_reach when
+// it stays inside that long.
+double edge_of(const geometry& g, const day_peak& p, double alpha, int side)
+{
+    auto edge = [&](double dt) { return separation(g, p.f, p.f.t0 + dt) - alpha; };
+    double near = p.m.x, far = p.m.x;
+    for (double reach = edge_step; reach <= edge_reach; reach += edge_step) {
+        far = p.m.x + side * reach;
+        if (edge(far) > 0.0)
+            return brent_root(edge, std::min(near, far), std::max(near, far), time_tol);
+        near = far;
+    }
+    return far;
+}
+
 // One day's pass, looked for near `guess`.
 outage_day make_day(const geometry& g, const earth_fit& fit, const day_spec& spec, double guess)
 {
-    sun_fix f = sun_fix_at(guess, fit);
-    auto sep = [&](double dt) { return separation(g, f, f.t0 + dt); };
-    found_min m = brent_min(sep, -peak_reach, peak_reach, time_tol);
-    if (std::fabs(m.x) > 300.0) {
-        // Taken again at the peak, so that the sun's motion is held from
-        // where it matters.
-        f = sun_fix_at(f.t0 + m.x, fit);
-        m = brent_min(sep, -1800.0, 1800.0, time_tol);
-    }
+    const day_peak p = peak_near(g, fit, guess);
     outage_day d{};
-    d.peak = f.t0 + m.x;
-    d.least_sep = m.fx;
-    d.sun_dec = sun_fix_dec_deg(f, d.peak);
-    d.sun_radius = sun_radius_deg(f.dist_km);
+    d.peak = p.f.t0 + p.m.x;
+    d.least_sep = p.m.fx;
+    d.sun_dec = sun_fix_dec_deg(p.f, d.peak);
+    d.sun_radius = sun_radius_deg(p.f.dist_km);
     d.alpha = spec.hpbw / 2.0 + d.sun_radius;
-    d.track.t0 = f.t0;
-    d.track.sun = f;
+    d.track.t0 = p.f.t0;
+    d.track.sun = p.f;
     d.start = d.end = d.peak;
     const sun_noise noise{spec.noise, spec.freq, spec.hpbw, d.sun_radius};
     d.peak_db = noise.db(d.least_sep);
     if (spec.noise.threshold > 0.0)
         d.alpha = noise.angle_of(spec.noise.threshold);
     d.window = d.least_sep <= d.alpha;
-    if (!d.window)
-        return d;
-    auto edge = [&](double dt) { return sep(dt) - d.alpha; };
-    for (int side : {-1, 1}) {
-        double near = m.x, far = m.x;
-        bool found = false;
-        for (double reach = edge_step; reach <= edge_reach; reach += edge_step) {
-            far = m.x + side * reach;
-            if (edge(far) > 0.0) {
-                found = true;
-                break;
-            }
-            near = far;
-        }
-        const double at = found ? brent_root(edge, std::min(near, far), std::max(near, far), time_tol) : far;
-        (side < 0 ? d.start : d.end) = f.t0 + at;
+    if (d.window) {
+        d.start = p.f.t0 + edge_of(g, p, d.alpha, -1);
+        d.end = p.f.t0 + edge_of(g, p, d.alpha, 1);
     }
     return d;
 }
@@ -167,6 +180,86 @@ outage_day make_day(const geometry& g, const earth_fit& fit, const day_spec& spe
 double noon_of(int year, int month, int day)
 {
     return static_cast<double>(days_from_civil(year, month, day)) * day_s + day_s / 2.0;
+}
+
+bool inputs_complete(const season_query& q)
+{
+    return q.sat_lng != 0.0 && q.ant_lat != 0.0 && q.ant_lng != 0.0 && q.size > 0.0 && q.freq > 0.0 &&
+           q.beam_k > 0.0;
+}
+
+// The season's first guess: about when the sun crosses the satellite's
+// hour circle on the equinox's day (noon at the longitude of the
+// satellite's direction, to within the equation of time, which the search
+// can bear), and the day from it on which a rough sun's declination best
+// meets the satellite's direction, searched from late January to early May
+// for spring, from early August to mid-November for fall.
+struct season_guess {
+    double ref;   // the instant on the equinox's day
+    int best;     // the day of the best match, from ref
+};
+
+season_guess central_guess(const geometry& g, const season_query& q)
+{
+    const bool spring = q.season == 'S';
+    const double ref_guess = spring ? noon_of(q.year, 3, 20) : noon_of(q.year, 9, 22);
+    const int k_lo = spring ? -54 : -48, k_hi = spring ? 46 : 54;
+    const double toward = std::atan2(g.q[1], g.q[0]);
+    season_guess s{ref_guess - toward / (2.0 * pi) * day_s, 0};
+    const double sat_dec = std::asin(g.q[2]) / rad_per_deg;
+    double best_diff = 1e9;
+    for (int k = k_lo; k <= k_hi; ++k) {
+        const double diff = std::fabs(rough_sun_dec_deg(s.ref + k * day_s) - sat_dec);
+        if (diff < best_diff) {
+            best_diff = diff;
+            s.best = k;
+        }
+    }
+    return s;
+}
+
+// How many days either side of the central one the table will want, with
+// a day to spare: every day with a window when `all`, else half of `days`.
+int days_reach(double hpbw, bool all, int days)
+{
+    const double alpha_guess = hpbw / 2.0 + 0.27;
+    return std::max(6, all ? static_cast<int>(std::ceil(alpha_guess / 0.39)) + 3 : days / 2 + 1);
+}
+
+// The days of the season around a central one: `each` either side, each
+// looked for a day after (or before) the last one found; when `all`, each
+// side stops after its first day without a window.
+std::vector<outage_day> days_around(const geometry& g, const earth_fit& fit, const day_spec& spec,
+                                    const outage_day& centre, int each, bool all)
+{
+    std::vector<outage_day> days{centre};
+    for (int side : {-1, 1}) {
+        double guess = centre.peak;
+        double step = side * day_s;
+        for (int i = 1; i <= each; ++i) {
+            outage_day d = make_day(g, fit, spec, guess + step);
+            step = d.peak - guess;
+            guess = d.peak;
+            const bool stop = all && !d.window;
+            if (side < 0)
+                days.insert(days.begin(), d);
+            else
+                days.push_back(d);
+            if (stop)
+                break;
+        }
+    }
+    return days;
+}
+
+// The index of the day of least separation (the first of equals).
+int least_of(const std::vector<outage_day>& days)
+{
+    int at = 0;
+    for (int i = 0; i < static_cast<int>(days.size()); ++i)
+        if (days[i].least_sep < days[at].least_sep)
+            at = i;
+    return at;
 }
 
 } // namespace
@@ -186,8 +279,7 @@ season_result precise_season(const season_query& q)
 {
     season_result r;
     r.model = model_kind::precise;
-    r.complete = q.sat_lng != 0.0 && q.ant_lat != 0.0 && q.ant_lng != 0.0 && q.size > 0.0 && q.freq > 0.0 &&
-                 q.beam_k > 0.0;
+    r.complete = inputs_complete(q);
     if (!r.complete)
         return r;
     station_position(wgs84, q.ant_lat, q.ant_lng, q.height, r.station);
@@ -200,65 +292,20 @@ season_result precise_season(const season_query& q)
         return r;
     r.has_table = true;
 
-    // The day the sun's declination best meets the satellite's, from a
-    // rough sun at about the time of each day's pass.
-    const bool spring = q.season == 'S';
-    const double ref_guess = spring ? noon_of(q.year, 3, 20) : noon_of(q.year, 9, 22);
-    const int k_lo = spring ? -54 : -48, k_hi = spring ? 46 : 54;
-    // About when the sun crosses the satellite's hour circle on the
-    // reference day: noon at the longitude of the satellite's direction,
-    // to within the equation of time, which the search can bear.
-    const double toward = std::atan2(g.q[1], g.q[0]);
-    const double ref = ref_guess - toward / (2.0 * pi) * day_s;
-    const double sat_dec = std::asin(g.q[2]) / rad_per_deg;
-    int best = 0;
-    double best_diff = 1e9;
-    for (int k = k_lo; k <= k_hi; ++k) {
-        const double diff = std::fabs(rough_sun_dec_deg(ref + k * day_s) - sat_dec);
-        if (diff < best_diff) {
-            best_diff = diff;
-            best = k;
-        }
-    }
-
+    season_guess guess = central_guess(g, q);
     const day_spec spec{r.hpbw, q.noise, q.freq};
     const bool all = q.days <= 0;
-    // The span the earth's state is fitted over: the days the table will
-    // want, with a day to spare.
-    const double alpha_guess = r.hpbw / 2.0 + 0.27;
-    const int reach = std::max(6, all ? static_cast<int>(std::ceil(alpha_guess / 0.39)) + 3 : q.days / 2 + 1);
-    const earth_fit fit(ref + (best - reach) * day_s, ref + (best + reach) * day_s,
+    const int reach = days_reach(r.hpbw, all, q.days);
+    const earth_fit fit(guess.ref + (guess.best - reach) * day_s, guess.ref + (guess.best + reach) * day_s,
                         std::clamp(5 + reach / 8, 5, earth_fit::max_nodes));
+    const int each = all ? 400 : (q.days - 1) / 2;
 
+    // The centre is the day of least separation among those computed; when
+    // the rough guess missed it by a day, look again from there.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        std::vector<outage_day> days;
-        const outage_day centre = make_day(g, fit, spec, pass_near(g, fit, ref + best * day_s));
-        days.push_back(centre);
-        const int each = all ? 400 : (q.days - 1) / 2;
-        for (int side : {-1, 1}) {
-            double guess = centre.peak;
-            double step = side * day_s;
-            int n = 0;
-            for (int i = 1; i <= each; ++i) {
-                outage_day d = make_day(g, fit, spec, guess + step);
-                step = d.peak - guess;
-                guess = d.peak;
-                const bool stop = all && !d.window;
-                if (side < 0)
-                    days.insert(days.begin(), d);
-                else
-                    days.push_back(d);
-                ++n;
-                if (stop)
-                    break;
-            }
-        }
-        // The centre is the day of least separation among those computed;
-        // when the rough search missed it by a day, look again from there.
-        int centre_at = 0;
-        for (int i = 0; i < static_cast<int>(days.size()); ++i)
-            if (days[i].least_sep < days[centre_at].least_sep)
-                centre_at = i;
+        const outage_day centre = make_day(g, fit, spec, pass_near(g, fit, guess.ref + guess.best * day_s));
+        std::vector<outage_day> days = days_around(g, fit, spec, centre, each, all);
+        const int centre_at = least_of(days);
         const int centre_was = static_cast<int>(std::find_if(days.begin(), days.end(), [&](const outage_day& d) {
                                                     return d.peak == centre.peak;
                                                 }) - days.begin());
@@ -267,7 +314,7 @@ season_result precise_season(const season_query& q)
             r.central = centre_at;
             break;
         }
-        best += centre_at - centre_was;
+        guess.best += centre_at - centre_was;
     }
     return r;
 }
