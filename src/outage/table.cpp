@@ -138,7 +138,7 @@ outage_table calc_table(double sat_lng, double ant_lat, double ant_lng, double u
 
 table_row calc_row(std::int32_t day, double sat_lng, double ant_lat, double ant_lng, double utc, double hpbw)
 {
-    const sat_look look = sat_pointing(ant_lat, ant_lng, sat_lng);
+    const sat_look look = sat_pointing(classic_sphere, ant_lat, ant_lng, 0.0, sat_lng);
     sun_days sun(day);
     return make_row(day, ant_lat, ant_lng, sat_lng, utc, hpbw, look.dec, look.lha, sun);
 }
