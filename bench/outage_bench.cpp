@@ -20,7 +20,6 @@ void set_station(state& st)
     st.has_sat_lng = st.has_lat = st.has_lng = true;
     st.utc = 5.0;
     st.size = 3.0;
-    st.hpbw = 5.25 / st.size;
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "console/console.h"
 #include "console/kybrd.h"
 #include "outage/calc_stat.h"
-#include "outage/classic.h"
 #include "session/state.h"
 #include "text/format.h"
 #include "zone/zone.h"
@@ -103,11 +102,6 @@ bool is_hours(const char* entry)
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
 }
 
-double hpbw_of(double size, double freq)
-{
-    return classic_hpbw(size, freq);
-}
-
 void ant_data(state& st, console& con)
 {
     for (;;) {
@@ -125,8 +119,6 @@ void ant_data(state& st, console& con)
             break;
         case ant_act::number:
             enter_num(st, con, *cmd.item);
-            if (cmd.item == &size_item)
-                st.hpbw = hpbw_of(st.size, st.freq);
             break;
         case ant_act::none:
             beep(con);

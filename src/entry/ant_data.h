@@ -11,9 +11,6 @@ class console;
 // starts as a number does (a digit, a sign or a point) is hours for
 // utc_of; anything else names a zone for zone_of.
 bool is_hours(const char* entry);
-// The classic beam that goes with a dish size and a frequency: 5.25 / size
-// at 4 GHz, scaled by 4 / freq; 0.0 while the size is not set.
-double hpbw_of(double size, double freq = 4.0);
 
 // Runs the dialog on the command line until Enter, Esc or Q; every entry
 // takes effect in `st` and on the screen at once. Item 4 typed as hours

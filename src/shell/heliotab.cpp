@@ -91,7 +91,6 @@ void take_number(state& st, console& con, in id, const char* word)
         break;
     default:
         st.size = v.v;
-        st.hpbw = hpbw_of(st.size);
         put_at(con, 21, 6, fixed(st.size, 6, 2) + " m");
         break;
     }
@@ -298,7 +297,6 @@ void apply_options(state& st, console& con, const options& opt)
         st.freq = opt.freq;
         put_at(con, 73, 4, fixed(st.freq, 4, 1) + "GHz");
     }
-    st.hpbw = hpbw_of(st.size, st.freq);
     st.beam_k = opt.beam_k;
     st.height = opt.height;
     st.tsys = opt.tsys;

@@ -39,7 +39,6 @@ state example(model_kind m)
     st.has_sat_lng = st.has_lat = st.has_lng = true;
     st.utc = 5.0;
     st.size = 3.0;
-    st.hpbw = 5.25 / 3.0;
     st.model = m;
     std::strcpy(st.start_date, "02/20/1992");
     return st;

@@ -1,4 +1,5 @@
 // Start-up: the banner, the frame, the date, the arguments and the prompt.
+#include "outage/calc_stat.h"
 #include "session.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +98,7 @@ TEST_P(arguments, fill_their_fields_and_the_state)
     EXPECT_NEAR(s.st.ant_lat, c.ant_lat, 1e-12);
     EXPECT_NEAR(s.st.ant_lng, c.ant_lng, 1e-12);
     EXPECT_DOUBLE_EQ(s.st.size, c.size);
-    EXPECT_DOUBLE_EQ(s.st.hpbw, c.hpbw);
+    EXPECT_DOUBLE_EQ(screen_season(s.st).hpbw, c.hpbw);
     // A value is given exactly when its field shows it, 0 included.
     EXPECT_EQ(s.st.has_sat_lng, *c.sat_field != '\0');
     EXPECT_EQ(s.st.has_lat, *c.lat_field != '\0');
