@@ -98,6 +98,26 @@ double two_figures_above(double v)
     return k >= 0 ? std::ceil(v / p * (1.0 - 1e-12)) * p : std::ceil(v * p * (1.0 - 1e-12)) / p;
 }
 
+// The greatest number of at most two significant figures that is at most v
+// (v > 0): 0.386 gives 0.38.
+double two_figures_below(double v)
+{
+    const int k = static_cast<int>(std::floor(std::log10(v))) - 1;
+    const double p = std::pow(10.0, std::abs(k));
+    return k >= 0 ? std::floor(v / p * (1.0 + 1e-12)) * p : std::floor(v * p * (1.0 + 1e-12)) / p;
+}
+
+// The least distance between two of the offsets ys (degrees); infinity for
+// fewer than two.
+double least_gap(std::vector<double> ys)
+{
+    std::sort(ys.begin(), ys.end());
+    double gap = HUGE_VAL;
+    for (std::size_t i = 1; i < ys.size(); ++i)
+        gap = std::min(gap, ys[i] - ys[i - 1]);
+    return gap;
+}
+
 // Whether the offsets ys (degrees) fall on rows of their own.
 bool rows_apart(const chart_grid& g, const std::vector<double>& ys)
 {
@@ -106,6 +126,31 @@ bool rows_apart(const chart_grid& g, const std::vector<double>& ys)
         if (!rows.insert(g.row_of(y)).second)
             return false;
     return true;
+}
+
+// The scale for days that a round scale of at least `least` degrees a row
+// would put on one row: the least scale of two figures above `least`, if it
+// keeps every day on a row of its own; else the greatest scale of two
+// figures no more than the least gap between two days, where the days come
+// first and the circles may reach past the plotting area. Days too close to
+// tell apart (a thousandth of `least`) keep the round scale of g.
+double apart_scale(chart_grid g, const std::vector<double>& ys, double least)
+{
+    const double round = g.deg_per_row;
+    g.deg_per_row = two_figures_above(least);
+    if (rows_apart(g, ys))
+        return g.deg_per_row;
+    const double gap = least_gap(ys);
+    if (!(gap > least * 1e-3))
+        return round;
+    // At most the gap, two days land at least a row apart; the loop only
+    // guards the last bit of rounding.
+    for (double v = two_figures_below(gap); v > gap / 2.0; v = two_figures_below(v * (1.0 - 1e-9))) {
+        g.deg_per_row = v;
+        if (rows_apart(g, ys))
+            return v;
+    }
+    return round;
 }
 
 // A scale as short text: up to six decimals, trailing zeros dropped.
@@ -298,12 +343,8 @@ chart_grid chart_layout(const season_result& s)
         // scale that fits (to two figures) would not.
         const double least = reach / fill_rows;
         g.deg_per_row = nice_above(least);
-        if (!rows_apart(g, ys)) {
-            chart_grid fine = g;
-            fine.deg_per_row = two_figures_above(least);
-            if (rows_apart(fine, ys))
-                g.deg_per_row = fine.deg_per_row;
-        }
+        if (!rows_apart(g, ys))
+            g.deg_per_row = apart_scale(g, ys, least);
     }
     g.deg_per_col = g.deg_per_row / 2.0;
     return g;
