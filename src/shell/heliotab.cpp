@@ -55,7 +55,8 @@ namespace {
 
 constexpr const char version_notice[] =
     "HELIOTAB " HELIOTAB_VERSION "  --  Predicted Sun Outage Time Windows  --  Edit DT: 3/12/94";
-// How long the version notice stays on the command line.
+// How long the version notice stays on the command line, unless a key is
+// typed first.
 constexpr int notice_pause_ms = 1000;
 
 // The widest a name or location may be on the main screen: the width of
@@ -235,8 +236,13 @@ const command commands[] = {
 
 int command_cycle(state& st, console& con)
 {
+    // A key typed while the version notice shows is the next command; keys
+    // typed during any other command are dropped.
+    bool keep_typed = false;
     for (;;) {
-        clr_kybrd(con);
+        if (!keep_typed)
+            clr_kybrd(con);
+        keep_typed = false;
         ask(con, main_prompt);
         con.gotoxy(70, cmd_row);
         int ch = con.read_key();
@@ -252,6 +258,7 @@ int command_cycle(state& st, console& con)
             continue;
         }
         cmd->act(st, con);
+        keep_typed = cmd->then == after::prompt;
         if (cmd->then == after::recompute)
             calc_stat(st, con);
         else if (cmd->then == after::maybe_quit && quit_sequence(st, con))
