@@ -26,6 +26,8 @@ const char banner[] = "HELIOTAB   ++++ Calculate Geosynchronous Satellite Data +
 const char main_prompt[] =
     "EDIT <S>atellite, <A>ntenna, solar <O>utage Data, <I>nfo or <Q>uit  < >";
 
+const char key_line[] = "KEYS: S A O I Q, <M>odel, sun's <N>oise, <G> Sun Tracks, <V>ersion  < >";
+
 const char* const frame_rows[22] = {
     "+------------------------------------------------------------------------------+",
     "| Satellite Name  :                                     Longitude:             |",
@@ -239,12 +241,15 @@ int command_cycle(state& st, console& con)
     // A key typed while the version notice shows is the next command; keys
     // typed during any other command are dropped.
     bool keep_typed = false;
+    // After a key that is no command, every key in place of the prompt,
+    // until the next command.
+    const char* prompt = main_prompt;
     for (;;) {
         if (!keep_typed)
             clr_kybrd(con);
         keep_typed = false;
-        ask(con, main_prompt);
-        con.gotoxy(70, cmd_row);
+        ask(con, prompt);
+        con.gotoxy(static_cast<int>(std::strlen(prompt)) - 1, cmd_row);   // inside its "< >"
         int ch = con.read_key();
         const command* cmd = nullptr;
         for (const command& c : commands) {
@@ -255,8 +260,10 @@ int command_cycle(state& st, console& con)
         }
         if (cmd == nullptr) {
             beep(con);
+            prompt = key_line;
             continue;
         }
+        prompt = main_prompt;
         cmd->act(st, con);
         keep_typed = cmd->then == after::prompt;
         if (cmd->then == after::recompute)

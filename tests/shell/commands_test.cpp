@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -29,20 +30,36 @@ const stray_case stray_cases[] = {
 
 class stray_key : public testing::TestWithParam<stray_case> {};
 
-TEST_P(stray_key, rings_once_and_brings_the_prompt_back)
+// A key that is no command rings once and shows every key in the prompt's
+// place, the rest of the screen untouched; the next command works from
+// there and brings the main prompt back.
+TEST_P(stray_key, rings_once_and_shows_every_key)
 {
     session s;
     s.run();
-    scrn_image_t before;
-    s.con.scr().copy_out(before);
+    scrn_image_t img;
+    s.con.scr().copy_out(img);
+    screen before;
+    before.copy_in(img);
     GetParam().keys(s.term);
     s.resume();
     EXPECT_EQ(s.bells(), 1) << GetParam().name;
-    scrn_image_t after;
-    s.con.scr().copy_out(after);
-    EXPECT_EQ(before, after);
-    EXPECT_EQ(s.con.wherex(), 70);
+    for (int r = 1; r < 25; ++r)
+        EXPECT_EQ(s.row(r), before.row_text(r)) << "row " << r;
+    EXPECT_EQ(s.row(25), padded(key_line));
+    for (const char* key : {"<M>", "<N>", "<G>", "<V>"})
+        EXPECT_NE(s.row(25).find(key), std::string::npos) << key;
+    EXPECT_EQ(s.con.wherex(), static_cast<int>(std::strlen(key_line)) - 1);
+    EXPECT_EQ(s.row(25, s.con.wherex() - 1, s.con.wherex() + 1), "< >");
     EXPECT_FALSE(s.quit);
+
+    session t;
+    t.run();
+    GetParam().keys(t.term);
+    t.term.type("SNX\r\r");
+    t.resume();
+    EXPECT_EQ(t.row(4, 21, 21), "X") << "S works from the key line";
+    EXPECT_EQ(t.row(25), padded(main_prompt)) << "and the main prompt is back";
 }
 
 INSTANTIATE_TEST_SUITE_P(keys, stray_key, testing::ValuesIn(stray_cases));
@@ -58,7 +75,7 @@ const typed_case typed_cases[] = {
     {"satellite", "S", "EDIT <N>ame, <L>ongitude, <F>requency, or <ENTER>:"},
     {"quit", "q", "SAVE SCREEN TO A FILE?"},
     {"version_again", "V", "EDIT <S>atellite"},
-    {"stray_key_rings", "X", "EDIT <S>atellite"},
+    {"stray_key_rings", "X", "KEYS: S A O I Q"},
 };
 
 void PrintTo(const typed_case& c, std::ostream* os) { *os << c.name; }
