@@ -281,6 +281,58 @@ void time_axis(canvas& c, const season_result& s, const chart_grid& g)
     }
 }
 
+// Row 2: the season, the model, the central day and its peak at the left,
+// the scale at the right.
+void info_line(canvas& c, const state& st, const season_result& s, const chart_grid& g, const offset_fn& clock)
+{
+    const local_day mid_local = local_of(*central_of(s), s.model, clock);
+    const season_query q = query_of(st);
+    std::string info = std::string(" ") + (q.season == 'F' ? "FALL" : "SPRING") + " " + std::to_string(q.year) +
+                       (s.model == model_kind::precise ? "  PRECISE MODEL" : "  CLASSIC MODEL") + "  peak day " +
+                       std::string(mid_local.date.s, 8) + " " + clock_text(mid_local.peak);
+    const std::string scale = short_num(g.deg_per_row) + g_degree + "/row  " + short_num(g.deg_per_col) + g_degree +
+                              "/col";
+    c.text(1, info_row, info);
+    c.text(std::max(static_cast<int>(info.size()) + 3, scrn_cols - static_cast<int>(scale.size()) + 1), info_row,
+           scale);
+}
+
+// Each day's track on the row of its least offset across the track, the
+// part within the outage window doubled, its day of month at the left.
+void day_tracks(canvas& c, const season_result& s, const chart_grid& g, const offset_fn& clock)
+{
+    const row_span span = screen_rows(s);
+    for (int i = span.first; i < span.first + span.count; ++i) {
+        const outage_day& d = s.days[static_cast<std::size_t>(i)];
+        const int row = g.row_of(track_at(s, d, d.peak).y);
+        if (row < g.top || row > g.bottom)
+            continue;
+        for (int col = g.left; col <= g.right; ++col)
+            c.put(col, row, g_track);
+        if (d.window) {
+            const int from = std::max(g.left, g.col_of(track_at(s, d, d.start).x));
+            const int to = std::min(g.right, g.col_of(track_at(s, d, d.end).x));
+            for (int col = from; col <= to; ++col)
+                c.put(col, row, g_window);
+        }
+        const civil_date day = julian_to_civil(local_of(d, s.model, clock).jdn);
+        c.text(label_col, row, fmt("%2d", static_cast<int>(day.day)));
+    }
+}
+
+// Row 24: what the glyphs mean, with the circles' radii; no outage angle
+// when the sun's noise never reaches the threshold.
+void legend_line(canvas& c, const season_result& s)
+{
+    const outage_day& mid = *central_of(s);
+    std::string legend = std::string(1, g_boresight) + " boresight  " + g_outage + " outage angle " +
+                         (mid.alpha > 0.0 ? fixed(mid.alpha, 0, 2) + g_degree : std::string("none"));
+    if (s.model == model_kind::precise)
+        legend += std::string("  ") + g_half_power + " half power " + fixed(s.hpbw / 2.0, 0, 2) + g_degree;
+    legend += std::string("  ") + g_window + " outage  " + g_track + " sun's track";
+    c.text(1, legend_row, legend.substr(0, scrn_cols));
+}
+
 void blit(const canvas& c, const std::string& foot, console& con)
 {
     con.textattr(attr_normal);
@@ -378,62 +430,19 @@ void draw_chart(const state& st, const season_result& s, console& con)
         blit(c, foot, con);
         return;
     }
-
     const chart_grid g = chart_layout(s);
     const offset_fn clock = clock_of(st);
-    const outage_day& mid = *central_of(s);
-    const local_day mid_local = local_of(mid, s.model, clock);
-
-    // The season, the model, the central day and the scale.
-    const season_query q = query_of(st);
-    std::string info = std::string(" ") + (q.season == 'F' ? "FALL" : "SPRING") + " " + std::to_string(q.year) +
-                       (s.model == model_kind::precise ? "  PRECISE MODEL" : "  CLASSIC MODEL") + "  peak day " +
-                       std::string(mid_local.date.s, 8) + " " + clock_text(mid_local.peak);
-    const std::string scale = short_num(g.deg_per_row) + g_degree + "/row  " + short_num(g.deg_per_col) + g_degree +
-                              "/col";
-    c.text(1, info_row, info);
-    c.text(std::max(static_cast<int>(info.size()) + 3, scrn_cols - static_cast<int>(scale.size()) + 1), info_row,
-           scale);
-
+    info_line(c, st, s, g, clock);
     for (int r = g.top; r <= g.bottom; ++r)
         c.put(frame_col, r, g_frame);
-
-    // Each day's track on the row of its least offset across the track, the
-    // part within the outage window doubled, its day of month at the left.
-    const row_span span = screen_rows(s);
-    for (int i = span.first; i < span.first + span.count; ++i) {
-        const outage_day& d = s.days[static_cast<std::size_t>(i)];
-        const int row = g.row_of(track_at(s, d, d.peak).y);
-        if (row < g.top || row > g.bottom)
-            continue;
-        for (int col = g.left; col <= g.right; ++col)
-            c.put(col, row, g_track);
-        if (d.window) {
-            const int from = std::max(g.left, g.col_of(track_at(s, d, d.start).x));
-            const int to = std::min(g.right, g.col_of(track_at(s, d, d.end).x));
-            for (int col = from; col <= to; ++col)
-                c.put(col, row, g_window);
-        }
-        const civil_date day = julian_to_civil(local_of(d, s.model, clock).jdn);
-        c.text(label_col, row, fmt("%2d", static_cast<int>(day.day)));
-    }
-
+    day_tracks(c, s, g, clock);
     // The circles over the tracks, the boresight over everything.
     if (s.model == model_kind::precise)
         ring(c, g, s.hpbw / 2.0, g_half_power);
-    ring(c, g, mid.alpha, g_outage);
+    ring(c, g, central_of(s)->alpha, g_outage);
     c.put(g.centre_col, g.centre_row, g_boresight);
-
     time_axis(c, s, g);
-
-    // No outage angle when the sun's noise never reaches the threshold.
-    std::string legend = std::string(1, g_boresight) + " boresight  " + g_outage + " outage angle " +
-                         (mid.alpha > 0.0 ? fixed(mid.alpha, 0, 2) + g_degree : std::string("none"));
-    if (s.model == model_kind::precise)
-        legend += std::string("  ") + g_half_power + " half power " + fixed(s.hpbw / 2.0, 0, 2) + g_degree;
-    legend += std::string("  ") + g_window + " outage  " + g_track + " sun's track";
-    c.text(1, legend_row, legend.substr(0, scrn_cols));
-
+    legend_line(c, s);
     blit(c, foot, con);
 }
 
