@@ -1,5 +1,7 @@
 #include "chart/chart_page.h"
 
+#include "chart/short_num.h"
+
 #include "astro/calendar.h"
 #include "base/state.h"
 #include "console/console.h"
@@ -153,19 +155,6 @@ double apart_scale(chart_grid g, const std::vector<double>& ys, double least)
     return round;
 }
 
-// A scale as short text: up to six decimals, trailing zeros dropped.
-std::string short_num(double v)
-{
-    std::string t = fixed(v, 0, 6);
-    if (t.find('.') != std::string::npos) {
-        while (t.back() == '0')
-            t.pop_back();
-        if (t.back() == '.')
-            t.pop_back();
-    }
-    return t;
-}
-
 // Cells a distance in cells of at most a million from the centre: far
 // offsets stay far, and rounding never overflows.
 int cells(double v)
@@ -290,7 +279,7 @@ void info_line(canvas& c, const state& st, const season_result& s, const chart_g
     std::string info = std::string(" ") + (q.season == 'F' ? "FALL" : "SPRING") + " " + std::to_string(q.year) +
                        (s.model == model_kind::precise ? "  PRECISE MODEL" : "  CLASSIC MODEL") + "  peak day " +
                        std::string(mid_local.date.s, 8) + " " + clock_text(mid_local.peak);
-    const std::string scale = short_num(g.deg_per_row) + g_degree + "/row  " + short_num(g.deg_per_col) + g_degree +
+    const std::string scale = short_num(g.deg_per_row, 6) + g_degree + "/row  " + short_num(g.deg_per_col, 6) + g_degree +
                               "/col";
     c.text(1, info_row, info);
     c.text(std::max(static_cast<int>(info.size()) + 3, scrn_cols - static_cast<int>(scale.size()) + 1), info_row,

@@ -145,8 +145,8 @@ void noise_chart(pen& p, const page_input& in)
     f.t_min = nice_step(half / 60.0 / 4.0);
     f.span_min = std::ceil(half / 60.0 / f.t_min) * f.t_min;
     const std::vector<double> db = sampled_db(in, *mid, f);
-    scale_db(f, db, in.threshold);
+    scale_db(f, db, in.noise.threshold);
     noise_axes(p, in, f);
-    threshold_line(p, f, in.threshold);
+    threshold_line(p, f, in.noise.threshold);
     db_curve(p, f, db);
 }

@@ -10,6 +10,14 @@
 #include <cmath>
 #include <string>
 
+namespace {
+
+// Where a table row carries the mark of a clock change: the screen's
+// column 78 of a row drawn from column 3.
+constexpr std::size_t change_at = 75;
+
+} // namespace
+
 page_input page_input_of(const state& st, const std::string& satellite_name, const std::string& location)
 {
     page_input in;
@@ -23,8 +31,9 @@ page_input page_input_of(const state& st, const std::string& satellite_name, con
     in.zone = st.zone;
     in.size = st.size;
     in.freq = st.freq;
-    in.threshold = st.threshold;
     const season_query q = query_of(st);
+    in.beam_k = q.beam_k;
+    in.noise = q.noise;
     in.year = q.year;
     in.season_letter = q.season;
     in.season = screen_season(st);
@@ -41,10 +50,18 @@ page_input page_input_of(const state& st, const std::string& satellite_name, con
         in.degradation = [noise](double sep_deg) { return noise.db(sep_deg); };
     }
     const offset_fn clock = clock_of(st);
+    double first_offset = 0.0;
     for (int i = in.rows.first; i < in.rows.first + in.rows.count; ++i) {
         const outage_day& d = s.days[static_cast<std::size_t>(i)];
         const local_day l = local_of(d, s.model, clock);
-        in.table.push_back(cp437_to_utf8(format_day(l, d, s.model)));
+        std::string row = format_day(l, d, s.model);
+        if (i == in.rows.first)
+            first_offset = l.offset;
+        if (l.offset != first_offset && row.size() > change_at) {
+            row[change_at] = '*';
+            in.clock_change = true;
+        }
+        in.table.push_back(cp437_to_utf8(row));
         in.labels.push_back(std::string(l.date.s, 5));
     }
     return in;

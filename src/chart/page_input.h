@@ -3,6 +3,7 @@
 #pragma once
 
 #include "outage/calc_stat.h"
+#include "outage/predict.h"
 #include "outage/season.h"
 
 #include <functional>
@@ -34,7 +35,11 @@ struct page_input {
     // from the boresight in degrees; empty without a noise model. Drawn for
     // the central day when it is set and the days carry their peak_db.
     std::function<double(double)> degradation;
-    double threshold = 0.0;     // dB that makes a window; 0 for the geometric rule
+    double beam_k = 70.0;       // the precise beam's factor: hpbw = k * wavelength / size, degrees
+    noise_spec noise;           // the receive chain and the sun the days' noise is reckoned with
+    // Whether a row of `table` is marked '*', as on the screen: its offset
+    // from UTC differs from the first row's (a clock change falls between).
+    bool clock_change = false;
 };
 
 // The page of the state's inputs and season; `satellite_name` and

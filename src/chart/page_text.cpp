@@ -1,10 +1,51 @@
 #include "chart/page_text.h"
 
+#include "chart/short_num.h"
 #include "console/format.h"
+#include "noise/noise.h"
 
 #include <string>
 
 using namespace page_layout;
+
+namespace {
+
+// The dish and its beam: the size, the frequency, and the precise beam's k.
+std::string dish_text(const page_input& in)
+{
+    std::string t = "Dish: " + fixed(in.size, 0, 2) + " m, " + fixed(in.freq, 0, 2) + " GHz";
+    if (in.model == model_kind::precise)
+        t += ", beam k " + short_num(in.beam_k, 2);
+    return t;
+}
+
+// The receive chain and the sun that the degradation is reckoned with.
+std::string noise_text(const page_input& in)
+{
+    const noise_spec& n = in.noise;
+    std::string t = "Noise: Tsys " + short_num(n.tsys, 2) + " K, feed loss " + fixed(n.feed_loss, 0, 2) +
+                    " dB, sun ";
+    if (n.sun_temp > 0.0)
+        t += fixed(n.sun_temp, 0, 0) + " K";
+    else
+        t += fixed(quiet_sun_temp(in.freq), 0, 0) + " K (the quiet sun at " + fixed(in.freq, 0, 2) + " GHz)";
+    return t;
+}
+
+// What makes a window: the precise model's threshold or geometric rule, or
+// the classic beam (which draws the threshold on the degradation only).
+std::string window_text(const page_input& in)
+{
+    const double th = in.noise.threshold;
+    const std::string db = short_num(th, 2) + " dB";
+    if (in.model == model_kind::precise)
+        return th > 0.0 ? "Windows: where the sun's noise degrades C/N by " + db + " or more"
+                        : "Windows: where the sun's disc touches the half-power beam (no threshold)";
+    return std::string("Windows: within the classic model's outage angle") +
+           (th > 0.0 ? "; the threshold of " + db + " is drawn on the degradation only" : "");
+}
+
+} // namespace
 
 void page_heading(pen& p, const page_input& in)
 {
@@ -38,16 +79,17 @@ void inputs_block(pen& p, const page_input& in)
     p.text(margin, y, "Latitude: " + hemi_text(in.ant_lat, 5, "N", "S"));
     p.text(right, y, "Longitude: " + hemi_text(in.ant_lng, 5, "W", "E"));
     y += line_h;
-    std::string beam = "Dish: " + fixed(in.size, 0, 2) + " m";
-    if (in.model == model_kind::precise)
-        beam += ", " + fixed(in.freq, 0, 2) + " GHz";
-    p.text(margin, y, beam);
+    p.text(margin, y, dish_text(in));
     if (s.complete) {
         std::string angles = "Half-power beam: " + deg_text(s.hpbw, 2);
         if (const outage_day* c = central_of(s))
             angles += ", outage angle " + (c->alpha > 0.0 ? deg_text(c->alpha, 2) : std::string("none"));
         p.text(right, y, angles);
     }
+    y += line_h;
+    p.text(margin, y, noise_text(in));
+    y += line_h;
+    p.text(margin, y, window_text(in));
     y += line_h + 4.0;
     p.font("sans-serif", 9.0, true);
     p.text(margin, y, "Pointing");
@@ -85,6 +127,12 @@ void table_block(pen& p, const page_input& in)
         y += table_line;
     }
     p.line(x, y - table_line + 4.0, x + w, y - table_line + 4.0, 0.6);
+    if (in.clock_change) {
+        p.font("sans-serif", 7.5);
+        p.text(x, y + 4.0,
+               "* the station's clock changes before this row: its times are at another offset from UTC than the "
+               "first row's");
+    }
 }
 
 void page_footer(pen& p)

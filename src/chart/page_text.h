@@ -12,10 +12,10 @@ constexpr double line_h = 13.0;
 constexpr double title_y = 54.0;
 constexpr double subtitle_y = 72.0;
 constexpr double inputs_y = 96.0;
-constexpr double table_y = 184.0;
+constexpr double table_y = 210.0;
 constexpr double table_line = 11.5;
-constexpr double chart_top = 372.0;
-constexpr double chart_height = 250.0;
+constexpr double chart_top = 404.0;
+constexpr double chart_height = 218.0;
 constexpr double chart_left = 78.0;
 constexpr double chart_right = 522.0;
 constexpr double legend_y = 666.0;
@@ -26,9 +26,11 @@ constexpr double footer_y = 832.0;
 
 // The title and the line of the season, the model and the clock.
 void page_heading(pen& p, const page_input& in);
-// The inputs and the beam, then the pointing data (or what they need).
+// The inputs, the beam, the noise settings and what makes a window, then
+// the pointing data (or what they need).
 void inputs_block(pen& p, const page_input& in);
-// The outage table: its title, heading and rows, or that there is none.
+// The outage table: its title, heading and rows, or that there is none;
+// under it, when a row is marked '*', what the mark means.
 void table_block(pen& p, const page_input& in);
 // The program's name and version at the foot.
 void page_footer(pen& p);
