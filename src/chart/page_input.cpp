@@ -1,7 +1,7 @@
 #include "chart/page_input.h"
 
-#include "base/state.h"
-#include "console/cp437.h"
+#include "session/state.h"
+#include "text/cp437.h"
 #include "outage/local.h"
 #include "outage/predict.h"
 #include "outage/profile.h"

@@ -2,8 +2,8 @@
 // tabulates it and its rows as text, from the program's state.
 #pragma once
 
+#include "noise/noise.h"
 #include "outage/calc_stat.h"
-#include "outage/predict.h"
 #include "outage/season.h"
 
 #include <functional>

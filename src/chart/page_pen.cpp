@@ -1,6 +1,6 @@
 #include "chart/page_pen.h"
 
-#include "console/format.h"
+#include "text/format.h"
 
 #include <cmath>
 #include <cstddef>

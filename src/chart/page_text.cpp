@@ -1,7 +1,7 @@
 #include "chart/page_text.h"
 
 #include "chart/short_num.h"
-#include "console/format.h"
+#include "text/format.h"
 #include "noise/noise.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "chart/short_num.h"
 
-#include "console/format.h"
+#include "text/format.h"
 
 std::string short_num(double v, int prec)
 {
