@@ -142,7 +142,7 @@ double apart_scale(chart_grid g, const std::vector<double>& ys, double least)
     if (rows_apart(g, ys))
         return g.deg_per_row;
     const double gap = least_gap(ys);
-    if (!(gap > least * 1e-3))
+    if (!(gap > least * 1e-3) || !std::isfinite(gap))
         return round;
     // At most the gap, two days land at least a row apart; the loop only
     // guards the last bit of rounding.
