@@ -1,6 +1,7 @@
 #include "chart/tracks_chart.h"
 
 #include "chart/page_text.h"
+#include "math/constants.h"
 #include "outage/predict.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@ namespace {
 
 constexpr double chart_fill = 0.89;     // of the half height, for the farthest thing
 constexpr double tick_every_s = 120.0;  // time marks on each track
-constexpr double pi = 3.14159265358979323846;
 
 // The instants at which day d's track is drawn: from where it enters the
 // box's width to where it leaves it, every 10 s.
