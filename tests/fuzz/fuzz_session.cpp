@@ -167,16 +167,18 @@ private:
             broken("no NaN or infinity in the state");
         if (s.wherex() < 1 || s.wherex() > 80 || s.wherey() < 1 || s.wherey() > 25)
             broken("cursor on the screen");
-        if (s.row_text(25, 1, static_cast<int>(std::strlen(main_prompt))) == main_prompt) {
-            if (!frame_intact(s, st))
-                broken("frame intact at the main prompt");
-            // A field shows the value in use, whatever was refused since.
-            if ((st.has_lat && s.row_text(6, 42, 51) != fixed(st.ant_lat, 10, 5)) ||
-                (st.has_lng && s.row_text(6, 67, 76) != fixed(st.ant_lng, 10, 5)) ||
-                (st.has_sat_lng && s.row_text(4, 67, 72) != fixed(st.sat_lng, 6, 1)) ||
-                (st.size != 0.0 && s.row_text(6, 21, 28) != fixed(st.size, 6, 2) + " m"))
-                broken("a given value's field shows it");
-        }
+        const bool at_prompt = s.row_text(25, 1, static_cast<int>(std::strlen(main_prompt))) == main_prompt ||
+                               s.row_text(25, 1, static_cast<int>(std::strlen(key_line))) == key_line;
+        if (at_prompt && !frame_intact(s, st))
+            broken("frame intact at the main prompt and at the key line");
+        if (at_prompt && s.wherey() != 25)
+            broken("the cursor on the command line at the main prompt and at the key line");
+        // A field shows the value in use, whatever was refused since.
+        if (at_prompt && ((st.has_lat && s.row_text(6, 42, 51) != fixed(st.ant_lat, 10, 5)) ||
+                          (st.has_lng && s.row_text(6, 67, 76) != fixed(st.ant_lng, 10, 5)) ||
+                          (st.has_sat_lng && s.row_text(4, 67, 72) != fixed(st.sat_lng, 6, 1)) ||
+                          (st.size != 0.0 && s.row_text(6, 21, 28) != fixed(st.size, 6, 2) + " m")))
+            broken("a given value's field shows it");
     }
 
     const state& st_;
