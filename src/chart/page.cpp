@@ -9,6 +9,7 @@
 #include <cairo.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -33,6 +34,23 @@ cairo_status_t append_to(void* closure, const unsigned char* data, unsigned int 
 {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
     return CAIRO_STATUS_SUCCESS;
+}
+
+// Ends a drawing on `surface`, into whose `bytes` cairo writes the last of
+// them: those bytes, or none with `error` set when `st` or the surface
+// failed.
+std::string finished(cairo_surface_t* surface, cairo_status_t st, std::string& bytes, const char* what,
+                     std::string& error)
+{
+    cairo_surface_finish(surface);
+    if (st == CAIRO_STATUS_SUCCESS)
+        st = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    if (st != CAIRO_STATUS_SUCCESS) {
+        error = std::string("cannot draw ") + what + ": " + cairo_status_to_string(st);
+        return {};
+    }
+    return std::move(bytes);
 }
 
 const char* option_of(page_format f)
@@ -68,15 +86,30 @@ std::string page_bytes(const page_input& in, page_format f, std::string& error)
         cairo_surface_flush(surface);
         st = cairo_surface_write_to_png_stream(surface, append_to, &bytes);
     }
-    cairo_surface_finish(surface);
-    if (st == CAIRO_STATUS_SUCCESS)
-        st = cairo_surface_status(surface);
-    cairo_surface_destroy(surface);
-    if (st != CAIRO_STATUS_SUCCESS) {
-        error = std::string("cannot draw the page: ") + cairo_status_to_string(st);
-        bytes.clear();
+    return finished(surface, st, bytes, "the page", error);
+}
+
+std::string tracks_svg(const page_input& in, std::string& error)
+{
+    error.clear();
+    if (!in.season.complete || !in.season.has_table || in.season.days.empty()) {
+        error = "no chart: the season has no days to draw";
+        return {};
     }
-    return bytes;
+    // The part of the page from the chart's title to its legend's last line.
+    constexpr double left = 20.0, top = 360.0, width = page_width_pt - 2.0 * left, height = 330.0;
+    std::string bytes;
+    cairo_surface_t* surface = cairo_svg_surface_create_for_stream(append_to, &bytes, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_translate(cr, -left, -top);
+    pen p{cr};
+    cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
+    cairo_paint(cr);
+    tracks_chart(p, in);
+    tracks_legend(p, in);
+    cairo_status_t st = cairo_status(cr);
+    cairo_destroy(cr);
+    return finished(surface, st, bytes, "the chart", error);
 }
 
 int draw_page(const page_input& in, const std::string& path, page_format f, std::string& error, std::FILE* std_out)

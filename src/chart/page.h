@@ -21,6 +21,11 @@ enum class page_format { pdf, png, svg };
 // when cairo cannot draw it.
 std::string page_bytes(const page_input& in, page_format f, std::string& error);
 
+// The tracks chart and its legend alone, cut from the page as an SVG
+// drawing of their own (the same strokes as the page's); empty, with
+// `error` set, when cairo cannot draw it or the season has no days.
+std::string tracks_svg(const page_input& in, std::string& error);
+
 // Draws the page into `path` in format `f`, as base/out_file's write_out
 // writes a file: whole under a temporary name in the same folder and then
 // renamed over `path`, so that a failure never leaves part of a page behind

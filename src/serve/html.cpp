@@ -4,7 +4,7 @@
 #include "outage/local.h"
 #include "serve/routes.h"
 
-#include <nlohmann/json.hpp>
+#include <cmath>
 
 namespace {
 
@@ -31,21 +31,6 @@ figure svg{width:100%;max-width:40em;height:auto;border:1px solid #ccc}
 @media print{form,.noprint{display:none}.scroll{overflow:visible}body{max-width:none;font-size:11pt}
 figure{break-inside:avoid}a{color:inherit;text-decoration:none}}
 )css";
-
-using json = nlohmann::json;
-
-// A value of the season's document as the reports write it: numbers to
-// `prec` places (the document's own), null as nothing.
-std::string text_of(const json& v, int prec = 6)
-{
-    if (v.is_string())
-        return v.get<std::string>();
-    if (v.is_null())
-        return {};
-    if (v.is_number_float())
-        return fixed(v.get<double>(), 0, prec);
-    return v.dump();
-}
 
 void form_html(std::string& out, const query_params& form)
 {
@@ -74,46 +59,67 @@ void form_html(std::string& out, const query_params& form)
     out += "<button type=\"submit\">Compute</button>\n</form>\n";
 }
 
-void season_html(std::string& out, const season_answer& a)
+// A number of the page, as the reports write it: fixed notation to `prec`
+// places; nothing where it was not computed.
+std::string number_text(double v, int prec)
 {
-    const json doc = json::parse(a.json);
-    const json& in = doc["inputs"];
-    out += "<section id=\"season\">\n<h2>" + html_escape(text_of(in["satellite"]["name"])) + " from " +
-           html_escape(text_of(in["antenna"]["location"])) + ": " + html_escape(text_of(in["season"])) + " " +
-           html_escape(text_of(in["year"])) + ", " + html_escape(text_of(in["model"])) + " model</h2>\n";
-    out += "<dl class=\"pointing\" id=\"pointing\">";
-    static const std::pair<const char*, const char*> pointing[] = {
-        {"azimuth", "Azimuth (°)"},
-        {"elevation", "Elevation (°)"},
-        {"slant_range", "Slant range (km)"},
-        {"declination", "Declination (°)"},
+    return std::isnan(v) ? std::string() : fixed(v, 0, prec);
+}
+
+// One day of the season as a row of the reports: date, weekday, the sun's
+// declination, start, peak and end in the station's clock, the length, the
+// degradation at the peak and the clock's offset.
+void day_html(std::string& out, const outage_day& d, const season_shown& a)
+{
+    const local_day l = local_of(d, a.result.model, a.clock);
+    const std::string cells[] = {
+        iso_date(l.jdn),
+        std::string(l.date.s + 11, 3),
+        fixed(d.sun_dec, 0, 6),
+        l.window ? clock_text(l.start) : std::string(),
+        clock_text(l.peak),
+        l.window ? clock_text(l.end) : std::string(),
+        length_text(l.duration),
+        number_text(d.peak_db, 2),
+        offset_text(l.offset),
     };
-    for (const auto& [key, label] : pointing)
-        out += std::string("<dt>") + label + "</dt><dd>" + html_escape(text_of(doc["pointing"][key])) + "</dd>";
+    out += "<tr>";
+    for (const std::string& c : cells)
+        out += "<td>" + html_escape(c) + "</td>";
+    out += "</tr>\n";
+}
+
+void season_html(std::string& out, const season_shown& a)
+{
+    const season_result& r = a.result;
+    out += "<section id=\"season\">\n<h2>" + html_escape(a.satellite) + " from " + html_escape(a.location) + ": " +
+           (a.spring ? "spring " : "fall ") + std::to_string(a.year) + ", " +
+           (r.model == model_kind::precise ? "precise" : "classic") + " model</h2>\n";
+    out += "<dl class=\"pointing\" id=\"pointing\">";
+    const std::pair<const char*, double> pointing[] = {
+        {"Azimuth (°)", r.look.azimuth},
+        {"Elevation (°)", r.look.elevation},
+        {"Slant range (km)", r.look.slant_r},
+        {"Declination (°)", r.look.dec},
+    };
+    for (const auto& [label, value] : pointing)
+        out += std::string("<dt>") + label + "</dt><dd>" + fixed(value, 0, 6) + "</dd>";
     out += "</dl>\n";
     out += "<div class=\"scroll\"><table id=\"season-table\"><thead><tr><th>Date</th><th>Day</th><th>Sun dec. "
            "(°)</th><th>Start</th><th>Peak</th><th>End</th><th>Duration</th><th>Peak dB</th><th>UTC "
            "offset</th></tr></thead>\n<tbody>\n";
-    static const std::pair<const char*, int> columns[] = {
-        {"date", 0},     {"weekday", 0},  {"sun_declination", 6}, {"start", 0},     {"peak", 0},
-        {"end", 0},      {"duration", 0}, {"peak_degradation_db", 2}, {"utc_offset", 0},
-    };
-    for (const json& r : doc["rows"]) {
-        out += "<tr>";
-        for (const auto& [key, prec] : columns)
-            out += "<td>" + html_escape(text_of(r[key], prec)) + "</td>";
-        out += "</tr>\n";
-    }
+    for (const outage_day& d : r.days)
+        day_html(out, d, a);
     out += "</tbody></table></div>\n";
-    if (!a.svg.empty()) {
+    if (!a.chart.empty()) {
         // The drawing without its XML declaration, to stand inside the page.
-        std::string_view svg = a.svg;
+        std::string_view svg = a.chart;
         if (const auto at = svg.find("<svg"); at != std::string_view::npos)
             svg.remove_prefix(at);
         out += "<figure id=\"chart\">";
         out += svg;
-        out += "<figcaption>The season on one page: the table and the sun's daily tracks through the "
-               "beam.</figcaption></figure>\n";
+        out += "<figcaption>The sun's daily tracks through the beam, the outage-angle circle around the "
+               "boresight.</figcaption></figure>\n";
     }
     out += "</section>\n";
 }
@@ -175,7 +181,7 @@ std::string html_escape(std::string_view text)
     return out;
 }
 
-std::string html_page(const query_params& form, const std::string& error, const season_answer* season,
+std::string html_page(const query_params& form, const std::string& error, const season_shown* season,
                       const station_glance* station)
 {
     std::string out = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-struct season_answer;
+struct season_shown;
 
 // Text for HTML content and quoted attribute values: & < > " ' escaped.
 std::string html_escape(std::string_view text);
@@ -33,5 +33,5 @@ struct station_glance {
 // The page: with a station the glance first, then the form filled with
 // `form`; then `error` (the command line's message) or the season's
 // pointing data, table and chart.
-std::string html_page(const query_params& form, const std::string& error, const season_answer* season,
+std::string html_page(const query_params& form, const std::string& error, const season_shown* season,
                       const station_glance* station);

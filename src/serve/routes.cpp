@@ -257,7 +257,7 @@ response page(const request& req, const serve_doors& doors, station_watch* stati
     const query_words q = season_words(req.params);
     if (!q.error.empty())
         return {400, html_type, html_page(req.params, q.error, nullptr, shown), {}};
-    const season_answer a = doors.season(q.words, true);
+    const season_shown a = doors.season_page(q.words);
     if (!a.error.empty())
         return {400, html_type, html_page(req.params, a.error, nullptr, shown), {}};
     return {200, html_type, html_page(req.params, {}, &a, shown), {}};
@@ -347,7 +347,7 @@ response answer(const request& req, const serve_doors& doors, station_watch* sta
         const query_words q = season_words(req.params);
         if (!q.error.empty())
             return json_error(400, q.error);
-        season_answer a = doors.season(q.words, false);
+        season_answer a = doors.season(q.words);
         if (!a.error.empty())
             return json_error(400, a.error);
         return {200, json_type, std::move(a.json), {}};

@@ -12,6 +12,8 @@
 //   /calendar.ics      the station's calendar; /calendar/DISH.ics one dish's
 #pragma once
 
+#include "outage/local.h"
+#include "outage/season.h"
 #include "serve/query.h"
 #include "serve/station_watch.h"
 
@@ -21,18 +23,32 @@
 #include <utility>
 #include <vector>
 
-// What the command line answers to a season's words.
+// What the command line answers to a season's words as --json.
 struct season_answer {
     std::string error;   // the command line's message; empty when it computed
     std::string json;    // the --json document
-    std::string svg;     // the --svg page, when it was asked for
+};
+
+// The season of a dish as the page shows it: the result the reports are
+// made from, not text read back from one of them.
+struct season_shown {
+    std::string error;            // the command line's message; empty when it computed
+    std::string satellite;        // the names as given
+    std::string location;
+    bool spring = true;
+    int year = 0;
+    season_result result;         // the days of --csv and --json
+    offset_fn clock;              // the station's clock
+    std::string chart;            // the tracks chart as --svg draws it, alone; empty when it cannot be drawn
 };
 
 // The program's own doors, as the command line opens them.
 struct serve_doors {
     // The season of these words (options, "--", then the arguments) as
-    // --json gives it, and with `page` the page as --svg draws it.
-    std::function<season_answer(const std::vector<std::string>& words, bool page)> season;
+    // --json gives it.
+    std::function<season_answer(const std::vector<std::string>& words)> season;
+    // The same season for the page: its result, its clock and its chart.
+    std::function<season_shown(const std::vector<std::string>& words)> season_page;
     // The command line's message for a schedule's --from and --to of
     // these values; empty when both are good years in order.
     std::function<std::string(const std::string& from, const std::string& to)> check_years;

@@ -302,3 +302,12 @@ int write_page(const options& opt, sys_date today, std::FILE* out, std::FILE* er
         std::fprintf(err, "heliotab: %s\n", error.c_str());
     return status;
 }
+
+report_season season_of_options(const options& opt, sys_date today)
+{
+    unattended run(opt, today);
+    season_query q = query_of(run.st);
+    if (q.model == model_kind::precise)
+        q.days = opt.days;
+    return {predict_season(q), clock_of(run.st), page_input_of(run.st, opt.positional[1], opt.positional[2])};
+}

@@ -3,7 +3,10 @@
 // of --pdf, --png and --svg from the same start.
 #pragma once
 
+#include "chart/page_input.h"
 #include "console/terminal.h"
+#include "outage/local.h"
+#include "outage/season.h"
 #include "shell/options.h"
 
 #include <cstdio>
@@ -34,3 +37,14 @@ int write_report(const options& opt, sys_date today, std::FILE* out, std::FILE* 
 // and check_complete. Returns the exit status: 0; 1 with a message on `err`
 // when the page cannot be written; 2 when it is refused.
 int write_page(const options& opt, sys_date today, std::FILE* out, std::FILE* err);
+
+// What the reports of `opt` are made from: the season of --csv and --json
+// (its days as theirs: the precise model's --days), the station's clock,
+// and the printed page's input. The options must have passed
+// parse_options, check_positional and check_complete.
+struct report_season {
+    season_result result;
+    offset_fn clock;
+    page_input page;
+};
+report_season season_of_options(const options& opt, sys_date today);

@@ -1,5 +1,6 @@
 #include "shell/serve_cmd.h"
 
+#include "chart/page.h"
 #include "console/clock.h"
 #include "serve/server.h"
 #include "shell/options.h"
@@ -8,7 +9,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 
 namespace {
@@ -26,59 +26,60 @@ parsed read_words(const char* first, const std::vector<std::string>& words)
     return p;
 }
 
-// What a page drawn to a memory stream holds, or why it could not be drawn.
-std::string page_svg(const options& opt, sys_date today, std::string& error)
+// The command line's options of a season's words, checked as a report's
+// are; `error` set when they are refused.
+parsed season_words_read(const std::vector<std::string>& words)
 {
-    options page = opt;
-    page.out = output::svg;
-    page.out_option = "--svg";
-    page.out_file = "-";
-    char* text = nullptr;
-    char* why = nullptr;
-    std::size_t text_size = 0, why_size = 0;
-    std::FILE* out = open_memstream(&text, &text_size);
-    std::FILE* err = open_memstream(&why, &why_size);
-    int status = 1;
-    if (out && err)
-        status = write_page(page, today, out, err);
-    if (out)
-        std::fclose(out);
-    if (err)
-        std::fclose(err);
-    std::string svg = status == 0 && text ? std::string(text, text_size) : std::string();
-    if (status != 0)
-        error = why && why_size ? std::string(why, why_size) : std::string("the chart could not be drawn");
-    std::free(text);
-    std::free(why);
-    return svg;
-}
-
-season_answer season_of(const std::vector<std::string>& words, bool page)
-{
-    season_answer a;
     parsed p = read_words("--json", words);
     if (p.error.empty())
         p.error = check_positional(p.opt.positional);
     if (p.error.empty())
         p.error = check_complete(p.opt);
+    return p;
+}
+
+season_answer season_of(const std::vector<std::string>& words)
+{
+    season_answer a;
+    const parsed p = season_words_read(words);
     if (!p.error.empty()) {
         a.error = p.error;
         return a;
     }
-    const sys_date today = system_today();
     try {
-        a.json = make_report(p.opt, today);
+        a.json = make_report(p.opt, system_today());
+    } catch (const report_refused& e) {
+        a.error = e.what();
+    }
+    return a;
+}
+
+season_shown season_page_of(const std::vector<std::string>& words)
+{
+    season_shown a;
+    const parsed p = season_words_read(words);
+    if (!p.error.empty()) {
+        a.error = p.error;
+        return a;
+    }
+    report_season s;
+    try {
+        s = season_of_options(p.opt, system_today());
     } catch (const report_refused& e) {
         a.error = e.what();
         return a;
     }
-    if (page) {
-        std::string why;
-        a.svg = page_svg(p.opt, today, why);
-        // The table stands without its chart: the message goes to the log.
-        if (!why.empty())
-            std::fprintf(stderr, "%s", why.c_str());
-    }
+    a.satellite = p.opt.positional[1];
+    a.location = p.opt.positional[2];
+    a.spring = p.opt.season == 'S';
+    a.year = p.opt.year;
+    a.result = std::move(s.result);
+    a.clock = std::move(s.clock);
+    std::string why;
+    a.chart = tracks_svg(s.page, why);
+    // The table stands without its chart: the message goes to the log.
+    if (!why.empty())
+        std::fprintf(stderr, "heliotab serve: %s\n", why.c_str());
     return a;
 }
 
@@ -88,6 +89,7 @@ serve_doors command_line_doors()
 {
     serve_doors d;
     d.season = season_of;
+    d.season_page = season_page_of;
     d.check_years = [](const std::string& from, const std::string& to) {
         return read_words("--schedule", {"station", "--from", from, "--to", to, "--json"}).error;
     };

@@ -8,6 +8,7 @@
 #include "shell/report.h"
 #include "shell/schedule_cmd.h"
 #include "shell/serve_cmd.h"
+#include "text/format.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -184,7 +186,60 @@ TEST(season_api, quotes_a_name_that_is_not_utf8_as_valid_json)
     EXPECT_EQ(json::parse(r.body).at("error"), "'model\xef\xbf\xbd\xef\xbf\xbd': unknown parameter; see the form at /");
 }
 
-TEST(page, shows_the_season_with_every_name_escaped)
+// The cells of the page's season table, row by row.
+std::vector<std::vector<std::string>> table_cells(const std::string& page)
+{
+    std::vector<std::vector<std::string>> rows;
+    const std::size_t begin = page.find("<tbody>", page.find("id=\"season-table\""));
+    const std::size_t end = page.find("</tbody>", begin);
+    for (std::size_t at = page.find("<tr>", begin); at < end; at = page.find("<tr>", at + 1)) {
+        std::vector<std::string> cells;
+        const std::size_t row_end = page.find("</tr>", at);
+        for (std::size_t c = page.find("<td>", at); c < row_end; c = page.find("<td>", c + 1))
+            cells.push_back(page.substr(c + 4, page.find("</td>", c) - c - 4));
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+// The page's columns of the --csv rows of these --json words.
+std::vector<std::vector<std::string>> csv_cells(std::vector<const char*> words)
+{
+    words[0] = "--csv";
+    std::istringstream text(cli_report(words));
+    std::string line;
+    std::getline(text, line);
+    std::vector<std::vector<std::string>> rows;
+    while (std::getline(text, line)) {
+        std::vector<std::string> f;
+        std::istringstream fields(line);
+        for (std::string v; std::getline(fields, v, ',');)
+            f.push_back(v);
+        if (line.back() == ',')
+            f.push_back("");
+        // date weekday declination start peak end duration, peak dB, offset
+        rows.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[13], f[14]});
+    }
+    return rows;
+}
+
+TEST(page, tabulates_the_days_of_the_csv_report)
+{
+    const serve_doors doors = test_doors();
+    for (const season_case& c : season_cases) {
+        const response r = answer(get("/", c.params), doors, nullptr);
+        ASSERT_EQ(r.status, 200) << c.what;
+        const auto cells = table_cells(r.body);
+        EXPECT_FALSE(cells.empty()) << c.what;
+        EXPECT_EQ(cells, csv_cells(c.command_line)) << c.what;
+        const json pointing = json::parse(cli_report(c.command_line))["pointing"];
+        for (const char* key : {"azimuth", "elevation", "slant_range", "declination"})
+            EXPECT_NE(r.body.find("<dd>" + fixed(pointing[key].get<double>(), 0, 6) + "</dd>"), std::string::npos)
+                << c.what << " " << key;
+    }
+}
+
+TEST(page, shows_the_tracks_chart_alone_with_every_name_escaped)
 {
     const serve_doors doors = test_doors();
     const response r = answer(get("/", season_cases[1].params), doors, nullptr);
@@ -193,14 +248,14 @@ TEST(page, shows_the_season_with_every_name_escaped)
     EXPECT_EQ(r.body.find("<b>"), std::string::npos);
     EXPECT_NE(r.body.find("G &lt;b&gt;19&lt;/b&gt;"), std::string::npos);
     EXPECT_NE(r.body.find("Ost &amp; West"), std::string::npos);
-    EXPECT_NE(r.body.find("<svg"), std::string::npos);
     EXPECT_EQ(r.body.find("<?xml"), std::string::npos);
     EXPECT_EQ(r.body.find("<script"), std::string::npos);
-    const json rows = json::parse(cli_report(season_cases[1].command_line))["rows"];
-    std::size_t at = r.body.find("<tbody>"), count = 0;
-    while ((at = r.body.find("<tr>", at + 1)) != std::string::npos)
-        ++count;
-    EXPECT_EQ(count, rows.size());
+    // One drawing, the chart's part of the printed page rather than all of it.
+    const std::size_t svg = r.body.find("<svg");
+    ASSERT_NE(svg, std::string::npos);
+    EXPECT_EQ(r.body.find("<svg", svg + 1), std::string::npos);
+    EXPECT_NE(r.body.find("height=\"330pt\"", svg), std::string::npos);
+    EXPECT_EQ(r.body.find("height=\"842pt\""), std::string::npos);
 }
 
 TEST_F(station_dir, feed_is_the_schedules_calendar_and_answers_304_when_unchanged)
