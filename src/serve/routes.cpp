@@ -79,6 +79,14 @@ response no_station()
     return json_error(404, "no station file is served; start the server with --stations FILE");
 }
 
+// Why the windows of `dishes` dishes from `from` to `to` were not made.
+std::string too_long(const request& req, std::size_t dishes, int from, int to)
+{
+    return "the windows of " + std::to_string(dishes) + " dishes from " + std::to_string(from) + " to " +
+           std::to_string(to) + " take longer than the server's limit of " + std::to_string(req.time_limit) +
+           " s a request";
+}
+
 // The windows of the station over the request's years, of one dish when
 // `dish` is not empty.
 struct windows_asked {
@@ -105,7 +113,7 @@ windows_asked windows_of(const request& req, const serve_doors& doors, station_w
         return w;
     }
     try {
-        const auto s = w.snapshot->windows(years.from, years.to);
+        const auto s = w.snapshot->windows(years.from, years.to, req.deadline);
         if (!s->error.empty()) {
             w.error = s->error;
             w.status = 400;
@@ -114,6 +122,10 @@ windows_asked windows_of(const request& req, const serve_doors& doors, station_w
         for (const schedule_row& r : s->rows)
             if (dish.empty() || r.dish == dish)
                 w.rows.push_back(r);
+    } catch (const past_deadline&) {
+        w.error = too_long(req, w.snapshot->rows().size(), years.from, years.to) +
+                  "; ask for fewer years with from and to (the server's --time-limit sets the limit)";
+        w.status = 503;
     } catch (const std::exception& e) {
         w.error = std::string("the model failed: ") + e.what();
         w.status = 500;
@@ -212,8 +224,8 @@ query_params dish_query(const dish_row& d, const schedule_row* next, int this_ye
 
 // The station at a glance as of now: each dish's next window and the
 // windows of the next 30 days, from this year's and the next's.
-station_glance glance_of(station_watch& station, const serve_doors& doors, std::string_view file,
-                         std::shared_ptr<const station_schedule>& keep)
+station_glance glance_of(const request& req, station_watch& station, const serve_doors& doors, std::string_view file,
+                         std::shared_ptr<const station_schedule>& keep, bool& late)
 {
     const station_view view = station.current();
     station_glance g;
@@ -224,7 +236,12 @@ station_glance glance_of(station_watch& station, const serve_doors& doors, std::
     const int last = std::min(year + 1, 2050);
     g.years = std::to_string(year) + " to " + std::to_string(last);
     try {
-        keep = view.good->windows(year, last);
+        keep = view.good->windows(year, last, req.deadline);
+    } catch (const past_deadline&) {
+        g.problem = too_long(req, view.good->rows().size(), year, last) +
+                    "; serve fewer dishes, or start the server with a longer --time-limit";
+        late = true;
+        keep = std::make_shared<const station_schedule>();
     } catch (const std::exception& e) {
         g.problem = std::string("the model failed: ") + e.what();
         keep = std::make_shared<const station_schedule>();
@@ -249,9 +266,12 @@ response page(const request& req, const serve_doors& doors, station_watch* stati
 {
     std::shared_ptr<const station_schedule> keep;
     station_glance glance;
+    bool late = false;
     if (station)
-        glance = glance_of(*station, doors, file, keep);
+        glance = glance_of(req, *station, doors, file, keep, late);
     const station_glance* shown = station ? &glance : nullptr;
+    if (late)
+        return {503, html_type, html_page(req.params, {}, nullptr, shown), {}};
     if (req.params.empty())
         return {200, html_type, html_page({}, {}, nullptr, shown), {}};
     const query_words q = season_words(req.params);

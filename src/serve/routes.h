@@ -17,6 +17,7 @@
 #include "serve/query.h"
 #include "serve/station_watch.h"
 
+#include <chrono>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -64,6 +65,10 @@ struct request {
     query_params params;          // decoded, in order
     std::string if_none_match;    // the request's headers, empty when absent
     std::string if_modified_since;
+    // When the answer is due, and the limit it was given in seconds (for
+    // the message of one that is not ready by then).
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+    int time_limit = 0;
 };
 
 struct response {
@@ -75,6 +80,10 @@ struct response {
 
 // The longest range of years of the windows and the feed.
 constexpr int max_years = 10;
+
+// The time limit of a request by default, seconds: work past it stops, and
+// the answer is 503 with what to ask for instead.
+constexpr int default_time_limit = 10;
 
 // Answers a GET (or HEAD) of `req`. `station` is null when no station file
 // is served.

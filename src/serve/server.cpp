@@ -23,6 +23,7 @@ const char serve_usage[] =
     "  --bind ADDR       the numeric address to listen on (127.0.0.1)\n"
     "  --port N          the port, 1 to 65535 (8080)\n"
     "  --threads N       requests served at once, 1 to 256 (one a core, 4 to 64)\n"
+    "  --time-limit S    seconds a request may take, 1 to 600 (10); work past it stops with 503\n"
     "  --exit-after S    stop by itself after S seconds, 1 to 86400 (for tests)\n"
     "\n"
     "Routes: /  /api/season  /api/windows  /api/stations  /calendar.ics  /calendar/DISH.ics\n";
@@ -61,6 +62,10 @@ std::string take(serve_options& opt, const std::string& name, const std::string&
         if (!whole_in(value, 1, 256, n))
             return "--threads: '" + value + "' is refused; give a whole number from 1 to 256";
         opt.threads = static_cast<unsigned>(n);
+    } else if (name == "--time-limit") {
+        if (!whole_in(value, 1, 600, n))
+            return "--time-limit: '" + value + "' is refused; give whole seconds from 1 to 600";
+        opt.time_limit = static_cast<int>(n);
     } else if (name == "--exit-after") {
         if (!whole_in(value, 1, 86400, n))
             return "--exit-after: '" + value + "' is refused; give whole seconds from 1 to 86400";
@@ -129,9 +134,11 @@ private:
     bool stopping_ = false;
 };
 
-request request_of(const httplib::Request& r)
+request request_of(const httplib::Request& r, int time_limit)
 {
     request q;
+    q.time_limit = time_limit;
+    q.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(time_limit);
     q.path = r.path;
     for (const auto& [k, v] : r.params)
         q.params.emplace_back(k, v);
@@ -159,7 +166,8 @@ std::string file_name_of(const std::string& path)
 }
 
 // The server's workers, limits and routes.
-void set_up(httplib::Server& svr, unsigned threads, const serve_doors& doors, station_watch* watched, std::FILE* log)
+void set_up(httplib::Server& svr, unsigned threads, int time_limit, const serve_doors& doors, station_watch* watched,
+            std::FILE* log)
 {
     svr.new_task_queue = [threads] { return new bounded_pool(threads, 4 * threads); };
     svr.set_read_timeout(5, 0);
@@ -170,8 +178,8 @@ void set_up(httplib::Server& svr, unsigned threads, const serve_doors& doors, st
     // An answer goes out whole at once, not held back for the next.
     svr.set_tcp_nodelay(true);
 
-    auto handle = [&doors, watched](const httplib::Request& req, httplib::Response& res) {
-        send(answer(request_of(req), doors, watched), res);
+    auto handle = [&doors, watched, time_limit](const httplib::Request& req, httplib::Response& res) {
+        send(answer(request_of(req, time_limit), doors, watched), res);
     };
     svr.Get(".*", handle);
     auto refuse = [](const httplib::Request&, httplib::Response& res) {
@@ -262,7 +270,7 @@ int run_server(const serve_options& opt, const serve_doors& doors, std::FILE* lo
     const unsigned threads =
         opt.threads ? opt.threads : std::clamp(std::thread::hardware_concurrency(), 4u, 64u);
     httplib::Server svr;
-    set_up(svr, threads, doors, station.get(), log);
+    set_up(svr, threads, opt.time_limit, doors, station.get(), log);
 
     if (!svr.bind_to_port(opt.bind.c_str(), opt.port)) {
         std::fprintf(log, "heliotab serve: cannot listen on %s port %d; give another --port or --bind\n",
@@ -304,9 +312,10 @@ struct local_server::impl {
     std::thread thread;
 };
 
-local_server::local_server(const serve_doors& doors, station_watch* station, unsigned threads) : p_(new impl)
+local_server::local_server(const serve_doors& doors, station_watch* station, unsigned threads, int time_limit)
+    : p_(new impl)
 {
-    set_up(p_->svr, threads, doors, station, stderr);
+    set_up(p_->svr, threads, time_limit, doors, station, stderr);
     p_->port = p_->svr.bind_to_any_port("127.0.0.1");
     if (p_->port < 0)
         throw std::runtime_error("cannot listen on 127.0.0.1");

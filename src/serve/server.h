@@ -17,6 +17,7 @@ struct serve_options {
     int port = 8080;
     unsigned threads = 0;          // workers; 0: one a core, at least 4 and at most 64
     int exit_after = 0;            // seconds after which the server stops by itself; 0: never
+    int time_limit = default_time_limit;   // seconds a request may take
     bool help = false;
 };
 
@@ -43,7 +44,8 @@ int run_server(const serve_options& opt, const serve_doors& doors, std::FILE* lo
 // own until destroyed: for benchmarks and tests.
 class local_server {
 public:
-    local_server(const serve_doors& doors, station_watch* station, unsigned threads);
+    local_server(const serve_doors& doors, station_watch* station, unsigned threads,
+                 int time_limit = default_time_limit);
     ~local_server();
     local_server(const local_server&) = delete;
     local_server& operator=(const local_server&) = delete;

@@ -22,7 +22,8 @@ const dish_row* station_snapshot::dish(const std::string& name) const
     return nullptr;
 }
 
-std::shared_ptr<const station_schedule> station_snapshot::windows(int from, int to) const
+std::shared_ptr<const station_schedule> station_snapshot::windows(int from, int to,
+                                                                  std::chrono::steady_clock::time_point deadline) const
 {
     const auto key = std::make_pair(from, to);
     {
@@ -34,7 +35,14 @@ std::shared_ptr<const station_schedule> station_snapshot::windows(int from, int 
     p.from = from;
     p.to = to;
     p.model = model_kind::precise;
-    auto made = std::make_shared<const station_schedule>(make_schedule(rows_, p, predict_season, clock_));
+    // Each dish-season looks at the clock first: past the deadline the
+    // schedule stops as soon as its threads have.
+    const predict_fn predict = [deadline](const season_query& q) {
+        if (std::chrono::steady_clock::now() > deadline)
+            throw past_deadline();
+        return predict_season(q);
+    };
+    auto made = std::make_shared<const station_schedule>(make_schedule(rows_, p, predict, clock_));
     std::lock_guard lock(mutex_);
     if (made_.size() >= ranges_kept)
         made_.erase(made_.begin());

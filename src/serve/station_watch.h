@@ -14,9 +14,15 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
+
+// The work of a request ran past its time limit and was stopped.
+struct past_deadline : std::runtime_error {
+    past_deadline() : std::runtime_error("past the request's time limit") {}
+};
 
 // One good reading of the file, and the windows made from it.
 class station_snapshot {
@@ -35,8 +41,11 @@ public:
     // years), by the precise model, as the station schedule makes them. The
     // last few ranges asked for are kept, so that the feed and the page
     // cost one computation per change of the file. Throws what the model
-    // throws.
-    std::shared_ptr<const station_schedule> windows(int from, int to) const;
+    // throws, and past_deadline when `deadline` passes before the windows
+    // are made (nothing is kept then).
+    std::shared_ptr<const station_schedule>
+    windows(int from, int to, std::chrono::steady_clock::time_point deadline =
+                                  std::chrono::steady_clock::time_point::max()) const;
 
 private:
     std::vector<dish_row> rows_;

@@ -350,6 +350,28 @@ TEST_F(station_dir, refuses_bad_ranges_and_unknown_dishes)
         EXPECT_EQ(answer(get(path), doors, nullptr).status, 404) << path;
 }
 
+TEST_F(station_dir, work_past_the_time_limit_stops_with_503_and_is_not_kept)
+{
+    const query_params years = {{"from", "2031"}, {"to", "2034"}};
+    for (const char* path : {"/api/windows", "/calendar.ics", "/"}) {
+        request late = get(path, path[1] == 0 ? query_params{} : years);
+        late.deadline = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+        late.time_limit = 10;
+        const response r = answer(late, doors, watch.get());
+        EXPECT_EQ(r.status, 503) << path;
+        const bool page = r.type == html_type;
+        const std::string why = page ? r.body : json::parse(r.body).at("error").get<std::string>();
+        const std::string said = "take longer than the server's limit of 10 s a request";
+        EXPECT_NE(why.find("the windows of 2 dishes from "), std::string::npos) << path << ": " << why;
+        EXPECT_NE(why.find(page ? html_escape(said) : said), std::string::npos) << why;
+    }
+    // In time, the same ranges are made whole.
+    const response r = answer(get("/api/windows", years), doors, watch.get());
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(r.body, cli_schedule({"--schedule", file.c_str(), "--from", "2031", "--to", "2034", "--json"}, 0.0));
+    EXPECT_EQ(answer(get("/"), doors, watch.get()).status, 200);
+}
+
 TEST_F(station_dir, page_lists_every_dish_with_its_next_window_and_the_coming_month)
 {
     const response r = answer(get("/"), doors, watch.get());

@@ -244,6 +244,7 @@ class StationFileTest(unittest.TestCase):
             (["--bind", "example.com"], "--bind: 'example.com' is refused"),
             (["--stations", "/nonexistent/station.csv"], "station.csv: cannot be read"),
             (["--pork", "1"], "--pork: unknown option"),
+            (["--time-limit", "0"], "--time-limit: '0' is refused; give whole seconds from 1 to 600"),
         ]:
             code, _, err = cli(BINARY, "serve", *words)
             self.assertEqual(code, 2, words)
