@@ -1,11 +1,11 @@
 #include "schedule/schedule.h"
 
+#include "base/parallel.h"
 #include "math/constants.h"
 #include "text/format.h"
 #include "schedule/progress.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -115,31 +115,21 @@ std::vector<season_windows> compute_block(const std::vector<dish_row>& dishes, i
         return task_of{k / per_dish, first + static_cast<int>(k % per_dish / 2), k % 2 == 0 ? 'S' : 'F'};
     };
     std::vector<season_windows> done(tasks);
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t k; (k = next.fetch_add(1)) < tasks;) {
-            const task_of t = task(k);
-            season_query q = dishes[t.dish].q;
-            q.model = model;
-            q.year = t.year;
-            q.season = t.season;
-            q.days = 0;
-            try {
-                done[k] = windows_of(predict(q));
-            } catch (...) {
-                done[k].failed = std::current_exception();
-            }
-            if (bar != nullptr)
-                bar->tick();
+    run_parallel(tasks, threads, [&](std::size_t k) {
+        const task_of t = task(k);
+        season_query q = dishes[t.dish].q;
+        q.model = model;
+        q.year = t.year;
+        q.season = t.season;
+        q.days = 0;
+        try {
+            done[k] = windows_of(predict(q));
+        } catch (...) {
+            done[k].failed = std::current_exception();
         }
-    };
-    const unsigned n = static_cast<unsigned>(std::min<std::size_t>(threads, tasks));
-    std::vector<std::thread> pool;
-    for (unsigned i = 1; i < n; ++i)
-        pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool)
-        t.join();
+        if (bar != nullptr)
+            bar->tick();
+    });
     for (const season_windows& w : done)
         if (w.failed)
             std::rethrow_exception(w.failed);
