@@ -33,19 +33,28 @@ void put_at(console& con, int col, int row, const std::string& text)
     con.cputs(text);
 }
 
-void enter_num(state& st, console& con, const num_item& it)
+bool ask_number(console& con, const char* prompt, in id, double& out)
 {
-    ask(con, it.prompt);
+    ask(con, prompt);
     const std::string entry = read_entry(con, num_width);
-    const input_value v = nothing_entered(entry) ? input_value{} : read_input(it.id, entry);
+    const input_value v = nothing_entered(entry) ? input_value{} : read_input(id, entry);
     if (nothing_entered(entry) || !v.ok()) {
         beep(con);
-        return;
+        return false;
     }
-    st.*it.var = v.v;
+    out = v.v;
+    return true;
+}
+
+void enter_num(state& st, console& con, const num_item& it)
+{
+    double v = 0.0;
+    if (!ask_number(con, it.prompt, it.id, v))
+        return;
+    st.*it.var = v;
     if (it.given != nullptr)
         st.*it.given = true;
-    put_at(con, it.col, it.row, fmt(it.format, v.v));
+    put_at(con, it.col, it.row, fmt(it.format, v));
 }
 
 void enter_text(state& st, console& con, const text_item& it)

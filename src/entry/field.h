@@ -39,6 +39,12 @@ struct text_item {
 // True when an entry holds nothing but blanks: nothing was entered.
 bool nothing_entered(const std::string& entry);
 
+// Asks `prompt` on the command line and reads a number for input `id` by
+// the input table's rule: true with the value in `out`; false, with the
+// bell and `out` as it was, when nothing was entered or the entry is
+// refused.
+bool ask_number(console& con, const char* prompt, in id, double& out);
+
 // One entry of a dialog's key table.
 template <typename Act>
 struct key_act {

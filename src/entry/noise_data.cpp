@@ -61,15 +61,8 @@ const char tail[] = " ------+";
 
 void enter_noise(state& st, console& con, const noise_item& it)
 {
-    ask(con, it.prompt);
-    const std::string entry = read_entry(con, num_width);
-    const input_value v = nothing_entered(entry) ? input_value{} : read_input(it.id, entry);
-    if (nothing_entered(entry) || !v.ok()) {
-        beep(con);
-        return;
-    }
-    st.*it.var = v.v;
-    show_noise(st, con);
+    if (ask_number(con, it.prompt, it.id, st.*it.var))
+        show_noise(st, con);
 }
 
 } // namespace
