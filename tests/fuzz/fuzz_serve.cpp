@@ -7,7 +7,9 @@
 //
 // The input: the path up to the first line end, then the query
 // (name=value pairs joined by '&', taken as they are), then, after a
-// second line end, an If-None-Match header.
+// second line end, an If-None-Match header. An input whose length is a
+// multiple of 7 comes past its time limit: it may be answered 503, and
+// then only for the station's windows, saying so.
 #include "serve/routes.h"
 #include "shell/serve_cmd.h"
 
@@ -77,9 +79,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
+    const bool late = size % 7 == 0;
+    if (late) {
+        req.deadline = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+        req.time_limit = 10;
+    }
+
     const response r = answer(req, doors, &watch);
-    if (r.status != 200 && r.status != 304 && r.status != 400 && r.status != 404)
+    if (r.status != 200 && r.status != 304 && r.status != 400 && r.status != 404 && !(late && r.status == 503))
         broken("a status of a read-only server:", std::to_string(r.status));
+    if (r.status == 503) {
+        const bool windows = req.path == "/" || req.path == "/api/windows" || req.path.rfind("/calendar", 0) == 0;
+        if (!windows || r.body.find("limit of 10 s a request") == std::string::npos)
+            broken("only the station's windows come past the limit, saying so:", r.body);
+    }
     if (r.type == json_type) {
         const auto doc = nlohmann::json::parse(r.body, nullptr, false);
         if (doc.is_discarded())
@@ -87,7 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (r.status >= 400) {
             if (!doc.contains("error") || !doc["error"].is_string() || doc["error"].get<std::string>().empty())
                 broken("a refusal says why:", r.body);
-            if (doc["error"].get<std::string>().find(folder) != std::string::npos)
+            // A message may quote the request, which may hold anything.
+            if (doc["error"].get<std::string>().find(folder) != std::string::npos &&
+                text.find(folder) == std::string_view::npos)
                 broken("no folder in a message:", r.body);
         } else if (req.path == "/api/season" && !doc.contains("rows")) {
             broken("a season is a whole report:", r.body);
