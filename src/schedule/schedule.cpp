@@ -154,9 +154,9 @@ station_schedule make_schedule(const std::vector<dish_row>& dishes, const schedu
                 r.end = clock_text(l.end);
                 r.utc_offset = offset_text(l.offset);
                 r.duration_seconds = l.duration;
-                r.start_utc = wide.start;
-                r.peak_utc = wide.peak;
-                r.end_utc = wide.end;
+                r.start_utc = l.start_utc;
+                r.peak_utc = l.peak_utc;
+                r.end_utc = l.end_utc;
                 r.window_seconds = day.end - day.start;
                 r.least_sep = day.least_sep;
                 r.peak_db = day.peak_db;

@@ -106,10 +106,12 @@ std::string csv_report(const season_result& r, const offset_fn& clock)
                       "start_utc,peak_utc,end_utc,least_separation_deg,outage_angle_deg,"
                       "peak_degradation_db,utc_offset\n";
     for (const outage_day& d : r.days) {
-        const row_values v = values_of(local_of(d, r.model, clock));
+        const local_day l = local_of(d, r.model, clock);
+        const row_values v = values_of(l);
         out += v.date + ',' + v.weekday + ',' + fixed(d.sun_dec, 0, 6) + ',' + v.start + ',' + v.peak + ',' +
                v.end + ',' + v.duration + ',' + std::to_string(v.seconds) + ',';
-        out += (d.window ? iso_utc(d.start) : "") + ',' + iso_utc(d.peak) + ',' + (d.window ? iso_utc(d.end) : "");
+        out += (d.window ? iso_utc(l.start_utc) : "") + ',' + iso_utc(l.peak_utc) + ',' +
+               (d.window ? iso_utc(l.end_utc) : "");
         out += ',' + fixed(d.least_sep, 0, 6) + ',' + fixed(d.alpha, 0, 6) + ',' + csv_number(d.peak_db, 2) + ',' +
                v.offset + '\n';
     }
@@ -162,14 +164,15 @@ std::string json_report(const options& opt, const state& st, const screen& s, co
     out += "  \"rows\": [\n";
     for (std::size_t i = 0; i < r.days.size(); ++i) {
         const outage_day& d = r.days[i];
-        const row_values v = values_of(local_of(d, r.model, clock));
+        const local_day l = local_of(d, r.model, clock);
+        const row_values v = values_of(l);
         out += "    {\"date\": \"" + v.date + "\", \"weekday\": \"" + v.weekday +
                "\", \"sun_declination\": " + fixed(d.sun_dec, 0, 6) + ", ";
         out += "\"start\": " + json_clock(v.start) + ", \"peak\": " + json_clock(v.peak) +
                ", \"end\": " + json_clock(v.end);
         out += ", \"duration\": \"" + v.duration + "\", \"duration_seconds\": " + std::to_string(v.seconds);
-        out += ", \"start_utc\": " + json_clock(d.window ? iso_utc(d.start) : "") + ", \"peak_utc\": " +
-               json_clock(iso_utc(d.peak)) + ", \"end_utc\": " + json_clock(d.window ? iso_utc(d.end) : "");
+        out += ", \"start_utc\": " + json_clock(d.window ? iso_utc(l.start_utc) : "") + ", \"peak_utc\": " +
+               json_clock(iso_utc(l.peak_utc)) + ", \"end_utc\": " + json_clock(d.window ? iso_utc(l.end_utc) : "");
         out += ", \"least_separation_deg\": " + fixed(d.least_sep, 0, 6) + ", \"outage_angle_deg\": " +
                fixed(d.alpha, 0, 6) + ", \"peak_degradation_db\": " + json_number(d.peak_db, 2) +
                ", \"utc_offset\": \"" + v.offset + "\"" + (i + 1 < r.days.size() ? "},\n" : "}\n");

@@ -87,12 +87,14 @@ TEST(csv_report, lists_the_eleven_rows_as_the_table_shows_them)
     EXPECT_EQ(columns(csv[2], 8), "1992-02-28,FRI,-7.951011,13:03:15,13:06:39,13:10:02,06:46,406");
     EXPECT_EQ(columns(csv[6], 8), "1992-03-03,TUE,-6.424142,12:57:55,13:05:48,13:13:40,15:44,944");
     EXPECT_EQ(columns(csv[11], 8), "1992-03-08,SUN,-4.482882,,13:04:34,,00:00,0");
-    // The same instants in UTC, the classic separation |dec - ant_dec| and
-    // its beam as the outage angle, and the offset in local minus UTC.
+    // The same instants in UTC, truncated to the second as the local
+    // columns are (13:06:39 is 18:06:39.0Z, not a second apart), the
+    // classic separation |dec - ant_dec| and its beam as the outage angle,
+    // and the offset in local minus UTC.
     EXPECT_EQ(csv[1].substr(columns(csv[1], 8).size()),
-              ",,1992-02-27T18:06:50.4Z,,1.956813,1.750000,2.32,-05:00");
+              ",,1992-02-27T18:06:50.0Z,,1.956813,1.750000,2.32,-05:00");
     EXPECT_EQ(csv[2].substr(columns(csv[2], 8).size()),
-              ",1992-02-28T18:03:15.6Z,1992-02-28T18:06:39.1Z,1992-02-28T18:10:02.4Z,1.579635,1.750000,5.16,-05:00");
+              ",1992-02-28T18:03:15.0Z,1992-02-28T18:06:39.0Z,1992-02-28T18:10:02.0Z,1.579635,1.750000,5.16,-05:00");
 }
 
 TEST(csv_report, counts_the_widest_windows_in_whole_seconds)
@@ -114,7 +116,7 @@ TEST(json_report, holds_the_inputs_pointing_data_and_rows)
     EXPECT_NE(json.find("\"model\": \"classic\", \"frequency_ghz\": 4.000, \"beam_k\": 70.00"), std::string::npos);
     EXPECT_NE(json.find("{\"date\": \"1992-02-27\", \"weekday\": \"THU\", \"sun_declination\": -8.328189, "
                         "\"start\": null, \"peak\": \"13:06:50\", \"end\": null, \"duration\": \"00:00\", "
-                        "\"duration_seconds\": 0, \"start_utc\": null, \"peak_utc\": \"1992-02-27T18:06:50.4Z\", "
+                        "\"duration_seconds\": 0, \"start_utc\": null, \"peak_utc\": \"1992-02-27T18:06:50.0Z\", "
                         "\"end_utc\": null, \"least_separation_deg\": 1.956813, \"outage_angle_deg\": 1.750000, "
                         "\"peak_degradation_db\": 2.32, \"utc_offset\": \"-05:00\"},"),
               std::string::npos)
