@@ -131,9 +131,11 @@ std::string model_line(const state& st, const season_result& s)
         l += fixed(st.freq, 0, 2) + " GHz";
         if (angles)
             l += (brief ? " beam " : "  beam ") + fixed(s.hpbw, 0, 2) + "\xF8";
-        if (table)
-            l += (brief ? " angle " : "  outage angle ") +
-                 fixed(s.days[static_cast<std::size_t>(s.central)].alpha, 0, 2) + "\xF8";
+        if (table) {
+            // No outage angle where the sun's noise never reaches the threshold.
+            const double alpha = s.days[static_cast<std::size_t>(s.central)].alpha;
+            l += (brief ? " angle " : "  outage angle ") + (alpha > 0.0 ? fixed(alpha, 0, 2) + "\xF8" : "none");
+        }
         return l;
     };
     std::string line = line_of(false);

@@ -278,8 +278,10 @@ season_result precise_season(const season_query& q)
         std::vector<outage_day> days;
         const outage_day centre = make_day(g, fit, spec, pass_near(g, fit, ref + best * day_s));
         days.push_back(centre);
-        const int each = all ? 400 : (q.days - 1) / 2;
+        // N days: (N - 1) / 2 before the central day and N / 2 after it, so
+        // that an even N takes its extra day after.
         for (int side : {-1, 1}) {
+            const int each = all ? 400 : side < 0 ? (q.days - 1) / 2 : q.days / 2;
             double guess = centre.peak;
             double step = side * day_s;
             int n = 0;

@@ -42,6 +42,7 @@ const char usage_text[] =
     "  --beam-k K           beam = K x wavelength / size, 50 to 80 (70)\n"
     "  --height METRES      antenna height above the WGS84 ellipsoid (0)\n"
     "  --days N             precise reports: the N days around the least separation\n"
+    "                       (an even N has one more day after it than before)\n"
     "  --tz ZONE            the station's IANA time zone, e.g. America/New_York\n"
     "  --tsys K             clear-sky system noise temperature, 20 to 2000 (130)\n"
     "  --feed-loss DB       feed loss, 0 to 3 (0)\n"

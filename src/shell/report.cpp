@@ -89,6 +89,13 @@ std::string json_number(double v, int prec)
     return std::isnan(v) ? std::string("null") : fixed(v, 0, prec);
 }
 
+// A day's outage angle, or NaN where the sun's noise never reaches the
+// threshold and there is none.
+double outage_angle(const outage_day& d)
+{
+    return d.alpha > 0.0 ? d.alpha : NAN;
+}
+
 std::string print_report(const screen& s)
 {
     std::string out;
@@ -112,7 +119,7 @@ std::string csv_report(const season_result& r, const offset_fn& clock)
                v.end + ',' + v.duration + ',' + std::to_string(v.seconds) + ',';
         out += (d.window ? iso_utc(l.start_utc) : "") + ',' + iso_utc(l.peak_utc) + ',' +
                (d.window ? iso_utc(l.end_utc) : "");
-        out += ',' + fixed(d.least_sep, 0, 6) + ',' + fixed(d.alpha, 0, 6) + ',' + csv_number(d.peak_db, 2) + ',' +
+        out += ',' + fixed(d.least_sep, 0, 6) + ',' + csv_number(outage_angle(d), 6) + ',' + csv_number(d.peak_db, 2) + ',' +
                v.offset + '\n';
     }
     return out;
@@ -147,7 +154,9 @@ std::string json_report(const options& opt, const state& st, const screen& s, co
            ", \"longitude\": " + fixed(st.sat_lng, 0, 6) + "},\n";
     out += "    \"antenna\": {\"location\": " + json_string(field_text(s, 5, 21, 50)) +
            ", \"latitude\": " + fixed(st.ant_lat, 0, 6) + ", \"longitude\": " + fixed(st.ant_lng, 0, 6) +
-           ", \"height\": " + fixed(st.height, 0, 1) + ", \"utc_offset\": " + fixed(st.utc, 0, 1) +
+           ", \"height\": " + fixed(st.height, 0, 1) +
+           // With a zone the offset is each row's own (utc_offset of the rows).
+           ", \"utc_offset\": " + (st.zone[0] ? std::string("null") : fixed(st.utc, 0, 1)) +
            ", \"zone\": " + (st.zone[0] ? json_string(st.zone) : std::string("null")) +
            ", \"size\": " + fixed(st.size, 0, 2) + ", \"beamwidth\": " + fixed(r.hpbw, 0, 6) + "},\n";
     out += std::string("    \"model\": \"") + (precise ? "precise" : "classic") + "\", \"frequency_ghz\": " +
@@ -174,7 +183,7 @@ std::string json_report(const options& opt, const state& st, const screen& s, co
         out += ", \"start_utc\": " + json_clock(d.window ? iso_utc(l.start_utc) : "") + ", \"peak_utc\": " +
                json_clock(iso_utc(l.peak_utc)) + ", \"end_utc\": " + json_clock(d.window ? iso_utc(l.end_utc) : "");
         out += ", \"least_separation_deg\": " + fixed(d.least_sep, 0, 6) + ", \"outage_angle_deg\": " +
-               fixed(d.alpha, 0, 6) + ", \"peak_degradation_db\": " + json_number(d.peak_db, 2) +
+               json_number(outage_angle(d), 6) + ", \"peak_degradation_db\": " + json_number(d.peak_db, 2) +
                ", \"utc_offset\": \"" + v.offset + "\"" + (i + 1 < r.days.size() ? "},\n" : "}\n");
     }
     out += "  ]\n}\n";

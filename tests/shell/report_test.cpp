@@ -126,6 +126,59 @@ TEST(json_report, holds_the_inputs_pointing_data_and_rows)
 // Numbers are fixed notation, also where a printf %g would give an
 // exponent: a declination of nearly nothing, on the satellite's meridian
 // nearly on the equator.
+// Rows of a precise report for --days N: N rows whatever N's parity, the
+// extra day of an even N after the central day.
+TEST(precise_report, gives_as_many_rows_as_days_asked)
+{
+    for (int n : {1, 2, 10, 11}) {
+        options opt = reference_options(output::csv);
+        opt.has_model = true;
+        opt.model = model_kind::precise;
+        opt.days = n;
+        EXPECT_EQ(lines(make_report(opt, day)).size(), static_cast<std::size_t>(n) + 1) << "--days " << n;
+    }
+}
+
+// A threshold that no day's peak reaches: no outage angle and no window,
+// empty in CSV and null in JSON rather than -1.
+TEST(reports, a_threshold_above_every_peak_has_no_outage_angle)
+{
+    options opt = reference_options(output::csv);
+    opt.has_model = true;
+    opt.model = model_kind::precise;
+    opt.has_noise = true;
+    opt.threshold = 30.0;
+    const std::vector<std::string> csv = lines(make_report(opt, day));
+    ASSERT_GT(csv.size(), 1u);
+    for (std::size_t i = 1; i < csv.size(); ++i) {
+        EXPECT_EQ(csv[i].find("-1.0"), std::string::npos) << csv[i];
+        EXPECT_NE(csv[i].find(",,"), std::string::npos) << csv[i];
+    }
+    opt.out = output::json;
+    const std::string json = make_report(opt, day);
+    EXPECT_NE(json.find("\"outage_angle_deg\": null"), std::string::npos);
+    EXPECT_EQ(json.find("-1.0"), std::string::npos);
+}
+
+// With a zone the inputs name it and each row has the offset in force at
+// its peak; there is no fixed offset of 0 to read.
+TEST(json_report, with_a_zone_gives_the_zone_and_each_rows_offset)
+{
+    options opt = reference_options(output::json);
+    opt.has_utc = false;
+    opt.utc = 0.0;
+    opt.tz = "America/New_York";
+    // A station whose season holds the clocks' change of 14 March 2027.
+    opt.positional = {"80", "SAT 80W", "Caribbean", "15", "80.19", "3"};
+    opt.year = 2027;
+    const std::string json = make_report(opt, day);
+    EXPECT_NE(json.find("\"zone\": \"America/New_York\""), std::string::npos);
+    EXPECT_NE(json.find("\"utc_offset\": null"), std::string::npos);
+    EXPECT_EQ(json.find("\"utc_offset\": 0.0"), std::string::npos);
+    EXPECT_NE(json.find("\"utc_offset\": \"-05:00\""), std::string::npos);
+    EXPECT_NE(json.find("\"utc_offset\": \"-04:00\""), std::string::npos);
+}
+
 TEST(json_report, writes_no_exponent)
 {
     for (model_kind m : {model_kind::classic, model_kind::precise}) {
