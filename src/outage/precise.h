@@ -15,18 +15,6 @@
 
 season_result precise_season(const season_query& q);
 
-// The sun's noise at the receiver on one day (noise/noise.h): the
-// degradation of C/N at a separation, dB, and the separation at which it
-// falls to a threshold (-1 when the peak never reaches it), degrees.
-struct sun_noise {
-    noise_spec spec;
-    double freq;      // GHz
-    double hpbw;      // degrees
-    double radius;    // the sun's apparent semi-diameter, degrees
-    double db(double sep_deg) const;
-    double angle_of(double threshold_db) const;
-};
-
 // The half-power beamwidth k * (c / f) / D, degrees (f in GHz, D in m).
 double precise_hpbw(double beam_k, double freq_ghz, double size_m);
 

@@ -2,6 +2,7 @@
 
 #include "outage/classic.h"
 #include "outage/precise.h"
+#include "session/state.h"
 
 #include <algorithm>
 #include <cmath>
