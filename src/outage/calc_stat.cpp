@@ -22,6 +22,7 @@ constexpr int first_row = 13;
 constexpr int row_col = 3;
 constexpr int change_col = 78;   // the mark of a row whose offset differs from the first row's
 constexpr int utc_col = 67, utc_row = 5;
+constexpr int notice_col = 5, notice_row = 17;   // a dish that cannot see its satellite
 
 const char classic_head[] = "|   DATE   | DAY |    DEC    | Start Time | Peak Time  | End Time   | Duration |";
 const char precise_head[] = "|   DATE   | DAY |  PEAK dB  | Start Time | Peak Time  | End Time   | Duration |";
@@ -119,6 +120,14 @@ std::string format_day(const local_day& l, const outage_day& d, model_kind m)
     return row;
 }
 
+std::string below_horizon(const season_result& s)
+{
+    if (!s.complete || s.look.elevation > 0.0)
+        return std::string();
+    return "the satellite is below the horizon at this dish (elevation " + fixed(s.look.elevation, 0, 2) +
+           " degrees): it has no sun outages; check the satellite's and the antenna's longitudes and the latitude";
+}
+
 std::string model_line(const state& st, const season_result& s)
 {
     const bool precise = s.model == model_kind::precise;
@@ -187,6 +196,15 @@ void calc_stat(state& st, console& con)
     con.cputs(fixed(s.look.dec, 10, 6));
 
     st.jul_days = t.start_day;
+    if (s.look.elevation <= 0.0) {
+        // No outages at all: the notice stands in place of the table.
+        clr_outage(con);
+        con.gotoxy(notice_col, notice_row);
+        con.cputs("The satellite is below the horizon at this dish");
+        con.gotoxy(notice_col, notice_row + 1);
+        con.cputs("(elevation " + fixed(s.look.elevation, 0, 2) + "\xF8): it has no sun outages.");
+        return;
+    }
     if (!s.has_table)
         return;   // no season yet: the rows stay as they are
 

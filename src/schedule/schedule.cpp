@@ -1,6 +1,7 @@
 #include "schedule/schedule.h"
 
 #include "text/format.h"
+#include "text/json.h"
 #include "schedule/progress.h"
 
 #include <algorithm>
@@ -43,24 +44,6 @@ std::string quoted_csv(const std::string& s)
         if (c == '"')
             out += '"';
         out += c;
-    }
-    return out + "\"";
-}
-
-std::string json_string(const std::string& s)
-{
-    static const char hex[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            out += "\\u00";
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
-        } else
-            out += static_cast<char>(c);
     }
     return out + "\"";
 }

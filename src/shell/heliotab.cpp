@@ -51,6 +51,27 @@ const char* const frame_rows[22] = {
     "+------------------------------------------------------------------------------+",
 };
 
+void set_argument(state& st, int i, const char* word)
+{
+    switch (i) {
+    case 1:
+        st.sat_lng = str_to_num(word);
+        break;
+    case 4:
+        st.ant_lat = ant_lat_of(word).v;
+        break;
+    case 5:
+        st.ant_lng = ant_lng_of(word).v;
+        break;
+    case 6:
+        st.size = size_of(word).v;
+        st.hpbw = hpbw_of(st.size);
+        break;
+    default:
+        break;
+    }
+}
+
 namespace {
 
 constexpr const char version_notice[] =
@@ -68,9 +89,9 @@ constexpr std::size_t sat_lng_room = 13;
 
 void take_argument(state& st, console& con, int i, const char* word)
 {
+    set_argument(st, i, word);
     switch (i) {
     case 1:
-        st.sat_lng = str_to_num(word);
         put_at(con, 67, 4, fixed(st.sat_lng, 6, 1).substr(0, sat_lng_room));
         break;
     case 2:
@@ -80,18 +101,14 @@ void take_argument(state& st, console& con, int i, const char* word)
         put_at(con, 21, 5, utf8_to_cp437(word).substr(0, location_width));
         break;
     case 4:
-        st.ant_lat = ant_lat_of(word).v;
         if (st.ant_lat != 0.0)
             put_at(con, 42, 6, fixed(st.ant_lat, 10, 5));
         break;
     case 5:
-        st.ant_lng = ant_lng_of(word).v;
         if (st.ant_lng != 0.0)
             put_at(con, 67, 6, fixed(st.ant_lng, 10, 5));
         break;
     case 6:
-        st.size = size_of(word).v;
-        st.hpbw = hpbw_of(st.size);
         if (st.size != 0.0)
             put_at(con, 21, 6, fixed(st.size, 6, 2) + " m");
         break;
@@ -259,20 +276,16 @@ int command_cycle(state& st, console& con)
     }
 }
 
-void apply_options(state& st, console& con, const options& opt)
+void preset(state& st, const options& opt)
 {
-    if (opt.has_utc) {
+    if (opt.has_utc)
         st.utc = opt.utc;
-        put_at(con, 67, 5, fixed(st.utc, 6, 1) + " hr");
-    }
     if (!opt.tz.empty())
         std::snprintf(st.zone, sizeof st.zone, "%s", opt.tz.c_str());
     if (opt.has_model)
         st.model = opt.model;
-    if (opt.has_freq) {
+    if (opt.has_freq)
         st.freq = opt.freq;
-        put_at(con, 73, 4, fixed(st.freq, 4, 1) + "GHz");
-    }
     st.hpbw = hpbw_of(st.size, st.freq);
     st.beam_k = opt.beam_k;
     st.height = opt.height;
@@ -280,10 +293,19 @@ void apply_options(state& st, console& con, const options& opt)
     st.feed_loss = opt.feed_loss;
     st.threshold = opt.threshold;
     st.sun_temp = opt.sun_temp;
-    show_noise(st, con);
     if (opt.season != 0)
         std::snprintf(st.start_date, sizeof st.start_date, "%02d/%02d/%04d", opt.season == 'S' ? 2 : 9,
                       20, opt.year);
+}
+
+void apply_options(state& st, console& con, const options& opt)
+{
+    preset(st, opt);
+    if (opt.has_utc)
+        put_at(con, 67, 5, fixed(st.utc, 6, 1) + " hr");
+    if (opt.has_freq)
+        put_at(con, 73, 4, fixed(st.freq, 4, 1) + "GHz");
+    show_noise(st, con);
 }
 
 int run(state& st, console& con, int argc, const char* const* argv)

@@ -205,7 +205,19 @@ TEST(json_report, escapes_what_json_must_escape)
     opt.positional[2] = "tab\there";
     std::string json = make_report(opt, day);
     EXPECT_NE(json.find("\"name\": \"a \\\"b\\\" \\\\c\""), std::string::npos) << json;
-    EXPECT_NE(json.find("\"location\": \"tab?here\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"location\": \"tab\\u0009here\""), std::string::npos) << json;
+}
+
+// Names come from the inputs, not from the screen's cells: whole however
+// long, and in UTF-8 whatever the screen's character set can show.
+TEST(json_report, keeps_names_whole)
+{
+    options opt = reference_options(output::json);
+    opt.positional[1] = "INTELSAT 34 (a name longer than the screen's field of 34)";
+    opt.positional[2] = "São Paulo 東京 Ωmega, a location past thirty characters";
+    std::string json = make_report(opt, day);
+    EXPECT_NE(json.find("\"name\": \"" + opt.positional[1] + "\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"location\": \"" + opt.positional[2] + "\""), std::string::npos) << json;
 }
 
 // A day's profile and the day's row of the table are one computation: the
@@ -325,6 +337,55 @@ TEST(write_report, a_failed_write_is_an_error_not_a_silent_success)
     EXPECT_EQ(std::string(msg), "heliotab: cannot write the report to standard output: No space left on device\n");
     std::fclose(err);
 }
+
+// A satellite below the dish's horizon: every report and page is refused
+// with one line that says so and gives the elevation, status 2, and
+// nothing written; in both models.
+struct horizon_case {
+    const char* name;
+    output out;
+    model_kind model;
+};
+
+const horizon_case horizon_cases[] = {
+    {"print_precise", output::print, model_kind::precise}, {"csv_precise", output::csv, model_kind::precise},
+    {"json_precise", output::json, model_kind::precise},   {"svg_precise", output::svg, model_kind::precise},
+    {"profile_precise", output::profile, model_kind::precise}, {"print_classic", output::print, model_kind::classic},
+    {"csv_classic", output::csv, model_kind::classic},     {"svg_classic", output::svg, model_kind::classic},
+};
+
+class below_horizon_report : public testing::TestWithParam<horizon_case> {};
+
+TEST_P(below_horizon_report, is_refused_with_the_elevation)
+{
+    const horizon_case& c = GetParam();
+    options opt = reference_options(c.out);
+    opt.positional = {"-100", "FAR SIDE", "X", "41.07", "76.2858", "3"};
+    opt.has_model = true;
+    opt.model = c.model;
+    if (c.out == output::profile) {
+        opt.profile = "1992-03-03";
+        opt.season = 0;
+        opt.year = 0;
+    }
+    if (c.out == output::svg)
+        opt.out_file = "-";
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const int status = c.out == output::svg ? write_page(opt, day, out, err) : write_report(opt, day, out, err);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(std::ftell(out), 0L) << "something was written";
+    std::rewind(err);
+    char msg[400] = {};
+    ASSERT_NE(std::fgets(msg, sizeof msg, err), nullptr);
+    EXPECT_NE(std::string(msg).find("below the horizon at this dish (elevation -53."), std::string::npos) << msg;
+    EXPECT_EQ(std::fgets(msg, sizeof msg, err), nullptr) << "more than one line";
+    std::fclose(out);
+    std::fclose(err);
+}
+
+INSTANTIATE_TEST_SUITE_P(outputs, below_horizon_report, testing::ValuesIn(horizon_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // "-" is the stream itself, written where it stands: nothing before the
 // page is lost, and the stream stays open for more.
