@@ -2,6 +2,7 @@
 
 #include "astro/decdeg.h"
 #include "console/console.h"
+#include "console/fields.h"
 #include "console/kybrd.h"
 #include "outage/calc_stat.h"
 #include "outage/classic.h"
@@ -17,20 +18,10 @@
 
 namespace {
 
-const num_item lat_item = {
-    "ENTER Antenna Latitude:", &state::ant_lat, ant_lat_of, 42, 6, 10, "%10.5f",
-};
-const num_item lng_item = {
-    "ENTER Antenna Longitude:", &state::ant_lng, ant_lng_of, 67, 6, 10, "%10.5f",
-};
-const num_item utc_item = {
-    "ENTER UTC to LOCAL TX Diff in hours:", &state::utc, utc_of, 67, 5, 9, "%6.1f hr",
-};
-const num_item size_item = {
-    "ENTER Antenna Size in meters:", &state::size, size_of, 21, 6, 8, "%6.2f m",
-};
-
-constexpr int location_width = 30;
+const num_item lat_item = {"ENTER Antenna Latitude:", &state::ant_lat, ant_lat_of, field::ant_lat.col, field::ant_lat.row, field::ant_lat.width, "%10.5f"};
+const num_item lng_item = {"ENTER Antenna Longitude:", &state::ant_lng, ant_lng_of, field::ant_lng.col, field::ant_lng.row, field::ant_lng.width, "%10.5f"};
+const num_item utc_item = {"ENTER UTC to LOCAL TX Diff in hours:", &state::utc, utc_of, field::utc.col, field::utc.row, field::utc.width, "%6.1f hr"};
+const num_item size_item = {"ENTER Antenna Size in meters:", &state::size, size_of, field::size.col, field::size.row, field::size.width, "%6.2f m"};
 // Item 4's entry holds the longest zone names (32 characters,
 // "America/Argentina/ComodRivadavia"); its field shows hours either way.
 constexpr int utc_entry_width = 32;
@@ -165,7 +156,7 @@ void ant_data(state& st, console& con)
         case ant_act::leave:
             return;
         case ant_act::location:
-            enter_text(con, "ENTER Antenna Location:", location_width, 21, 5);
+            enter_text(con, "ENTER Antenna Location:", field::location.width, field::location.col, field::location.row);
             break;
         case ant_act::utc:
             enter_utc(st, con);

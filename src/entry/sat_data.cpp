@@ -1,6 +1,7 @@
 #include "entry/sat_data.h"
 
 #include "console/console.h"
+#include "console/fields.h"
 #include "console/kybrd.h"
 #include "entry/ant_data.h"
 #include "base/number.h"
@@ -19,15 +20,16 @@ const key_act<sat_act> sat_keys[] = {
 };
 
 const num_item sat_lng_item = {
-    "ENTER Satellite Longitude:", &state::sat_lng, sat_lng_of, 67, 4, 6, "%6.1f",
+    "ENTER Satellite Longitude:", &state::sat_lng, sat_lng_of,
+    field::sat_lng.col, field::sat_lng.row, field::sat_lng.width, "%6.1f",
 };
 
-// The frequency stands in the last seven columns of row 4.
+// The frequency in GHz stands at the end of row 4, a blank clear of the
+// longitude.
 const num_item freq_item = {
-    "ENTER Downlink Frequency in GHz:", &state::freq, freq_of, 73, 4, 7, "%4.1fGHz",
+    "ENTER Downlink Frequency in GHz:", &state::freq, freq_of,
+    field::freq.col, field::freq.row, field::freq.width, "%4.1fG",
 };
-
-constexpr int name_width = 34;
 
 } // namespace
 
@@ -59,7 +61,7 @@ void sat_data(state& st, console& con)
             st.hpbw = hpbw_of(st.size, st.freq);
             break;
         case sat_act::name:
-            enter_text(con, "ENTER Satellite Name:", name_width, 21, 4);
+            enter_text(con, "ENTER Satellite Name:", field::sat_name.width, field::sat_name.col, field::sat_name.row);
             break;
         case sat_act::none:
             beep(con);

@@ -3,6 +3,7 @@
 #include "chart/chart_page.h"
 #include "screens/capture.h"
 #include "console/console.h"
+#include "console/fields.h"
 #include "text/cp437.h"
 #include "screens/help.h"
 #include "console/kybrd.h"
@@ -79,38 +80,36 @@ constexpr const char version_notice[] =
 // How long the version notice stays on the command line.
 constexpr int notice_pause_ms = 1000;
 
-// The widest a name or location may be on the main screen: the width of
-// its dialog's entry, so that it never runs over the labels to its right.
-constexpr std::size_t name_width = 34;
-constexpr std::size_t location_width = 30;
-// The satellite longitude field starts at column 67 and must leave the
-// frame's right edge (column 80) alone.
-constexpr std::size_t sat_lng_room = 13;
-
 void take_argument(state& st, console& con, int i, const char* word)
 {
     set_argument(st, i, word);
     switch (i) {
     case 1:
-        put_at(con, 67, 4, fixed(st.sat_lng, 6, 1).substr(0, sat_lng_room));
+        {
+        // A value too wide for its field shows as stars rather than cut
+        // or run into the band beside it.
+        const std::string v = fixed(st.sat_lng, field::sat_lng.width, 1);
+        const auto w = static_cast<std::size_t>(field::sat_lng.width);
+        put_at(con, field::sat_lng.col, field::sat_lng.row, v.size() > w ? std::string(w, '*') : v);
+    }
         break;
     case 2:
-        put_at(con, 21, 4, utf8_to_cp437(word).substr(0, name_width));
+        put_at(con, field::sat_name.col, field::sat_name.row, utf8_to_cp437(word).substr(0, field::sat_name.width));
         break;
     case 3:
-        put_at(con, 21, 5, utf8_to_cp437(word).substr(0, location_width));
+        put_at(con, field::location.col, field::location.row, utf8_to_cp437(word).substr(0, field::location.width));
         break;
     case 4:
         if (st.ant_lat != 0.0)
-            put_at(con, 42, 6, fixed(st.ant_lat, 10, 5));
+            put_at(con, field::ant_lat.col, field::ant_lat.row, fixed(st.ant_lat, field::ant_lat.width, 5));
         break;
     case 5:
         if (st.ant_lng != 0.0)
-            put_at(con, 67, 6, fixed(st.ant_lng, 10, 5));
+            put_at(con, field::ant_lng.col, field::ant_lng.row, fixed(st.ant_lng, field::ant_lng.width, 5));
         break;
     case 6:
         if (st.size != 0.0)
-            put_at(con, 21, 6, fixed(st.size, 6, 2) + " m");
+            put_at(con, field::size.col, field::size.row, fixed(st.size, 6, 2) + " m");
         break;
     default:
         break;
@@ -302,9 +301,9 @@ void apply_options(state& st, console& con, const options& opt)
 {
     preset(st, opt);
     if (opt.has_utc)
-        put_at(con, 67, 5, fixed(st.utc, 6, 1) + " hr");
+        put_at(con, field::utc.col, field::utc.row, fixed(st.utc, 6, 1) + " hr");
     if (opt.has_freq)
-        put_at(con, 73, 4, fixed(st.freq, 4, 1) + "GHz");
+        put_at(con, field::freq.col, field::freq.row, fixed(st.freq, 4, 1) + "G");
     show_noise(st, con);
 }
 

@@ -2,6 +2,7 @@
 #include "session.h"
 #include "shell/options.h"
 #include "shell/report.h"
+#include "text/format.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,44 @@ TEST(print_report, writes_glyphs_as_utf8)
     opt.positional[2] = "Zürich";
     std::vector<std::string> printed = lines(make_report(opt, day));
     EXPECT_EQ(printed[4], "| Antenna Location: Zürich                           UTC/LOC Diff:   5.0 hr    |");
+}
+
+// Row 4 keeps its label, a blank between the longitude and the band, and
+// the frame's edge, whatever the band, the longitude, the name or the model.
+struct row4_case {
+    const char* sat_lng;
+    const char* lat;
+    const char* lng;
+    double freq;
+    const char* name;
+    model_kind model;
+};
+
+const row4_case row4_cases[] = {
+    {"-19.2", "40.4", "3.7", 11.7, "ASTRA", model_kind::classic},
+    {"-179.9", "-36.85", "-174.76", 60.0, "A name of forty-four characters for the frame", model_kind::precise},
+    {"100.5", "41.07", "76.2858", 1.0, "X", model_kind::classic},
+    {"180", "-36.85", "-174.76", 12.75, "INTELSAT 901 with a name running on", model_kind::precise},
+};
+
+TEST(print_report, row_4_never_overlaps)
+{
+    for (const row4_case& c : row4_cases) {
+        options opt = reference_options(output::print);
+        opt.positional[0] = c.sat_lng;
+        opt.positional[1] = c.name;
+        opt.positional[3] = c.lat;
+        opt.positional[4] = c.lng;
+        opt.has_freq = true;
+        opt.freq = c.freq;
+        opt.has_model = true;
+        opt.model = c.model;
+        const std::string row = lines(make_report(opt, day))[3];
+        ASSERT_EQ(row.size(), 80u) << row;
+        EXPECT_EQ(row.substr(54, 12), "  Longitude:") << row;
+        EXPECT_EQ(row.substr(72, 2), "  ") << row;
+        EXPECT_EQ(row.substr(74, 6), fmt("%4.1fG|", c.freq)) << row;
+    }
 }
 
 TEST(csv_report, lists_the_eleven_rows_as_the_table_shows_them)

@@ -76,8 +76,8 @@ const args_case args_cases[] = {
      {"1", "A name of forty-four characters for the frame", "A location that runs on past the field"},
      1.0, 0, 0, 0, 0, "A name of forty-four characters fo", "   1.0", "A location that runs on past t",
      "", "", ""},
-    {"a huge satellite longitude keeps the right edge", {"1e300"}, 1e300, 0, 0, 0, 0, "",
-     "1000000000000", "", "", "", ""},
+    {"a huge satellite longitude keeps to its field", {"1e300"}, 1e300, 0, 0, 0, 0, "",
+     "******", "", "", "", ""},
 };
 
 class arguments : public testing::TestWithParam<args_case> {};
