@@ -94,10 +94,12 @@ void take_argument(state& st, console& con, int i, const char* word)
     }
         break;
     case 2:
-        put_at(con, field::sat_name.col, field::sat_name.row, utf8_to_cp437(word).substr(0, field::sat_name.width));
+        con.gotoxy(field::sat_name.col, field::sat_name.row);
+        con.scr().put_utf8(word, field::sat_name.width);
         break;
     case 3:
-        put_at(con, field::location.col, field::location.row, utf8_to_cp437(word).substr(0, field::location.width));
+        con.gotoxy(field::location.col, field::location.row);
+        con.scr().put_utf8(word, field::location.width);
         break;
     case 4:
         if (st.ant_lat != 0.0)

@@ -84,7 +84,7 @@ std::string print_report(const screen& s)
     std::string out;
     out.reserve(24 * 3 * 81);
     for (int r = 1; r <= 24; ++r) {
-        out += cp437_to_utf8(rtrim(s.row_text(r)));
+        out += rtrim(s.row_utf8(r));
         out += '\n';
     }
     return out;

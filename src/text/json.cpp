@@ -1,49 +1,16 @@
 #include "text/json.h"
 
 #include "text/format.h"
+#include "text/utf8.h"
 
 #include <cmath>
-
-namespace {
-
-// The length of the well-formed UTF-8 sequence at s[i], or 0 when the byte
-// there begins none (RFC 3629: no overlong forms, no surrogates, nothing
-// above U+10FFFF).
-std::size_t utf8_length(std::string_view s, std::size_t i)
-{
-    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = at(i);
-    std::size_t n = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF)
-        n = 2;
-    else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        lo = c == 0xE0 ? 0xA0 : 0x80;
-        hi = c == 0xED ? 0x9F : 0xBF;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        lo = c == 0xF0 ? 0x90 : 0x80;
-        hi = c == 0xF4 ? 0x8F : 0xBF;
-    } else
-        return 0;
-    if (i + n > s.size() || at(i + 1) < lo || at(i + 1) > hi)
-        return 0;
-    for (std::size_t k = 2; k < n; ++k)
-        if (at(i + k) < 0x80 || at(i + k) > 0xBF)
-            return 0;
-    return n;
-}
-
-} // namespace
 
 std::string json_string(std::string_view s)
 {
     static const char hex[] = "0123456789abcdef";
     std::string out = "\"";
     out.reserve(s.size() + 2);
-    for (std::size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
+    for (const char32_t c : utf8_decode(s)) {
         if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
@@ -51,20 +18,11 @@ std::string json_string(std::string_view s)
             out += "\\u00";
             out += hex[c >> 4];
             out += hex[c & 0xF];
-        } else if (c < 0x80) {
-            out += static_cast<char>(c);
+        } else if (c == U'\uFFFD') {
+            out += "\\ufffd";
         } else {
-            const std::size_t n = utf8_length(s, i);
-            if (n == 0) {
-                out += "\\ufffd";
-                ++i;
-                continue;
-            }
-            out.append(s.substr(i, n));
-            i += n;
-            continue;
+            out += utf8_encode(c);
         }
-        ++i;
     }
     return out + "\"";
 }

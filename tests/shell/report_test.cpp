@@ -75,6 +75,13 @@ TEST(print_report, writes_glyphs_as_utf8)
     opt.positional[2] = "Zürich";
     std::vector<std::string> printed = lines(make_report(opt, day));
     EXPECT_EQ(printed[4], "| Antenna Location: Zürich                           UTC/LOC Diff:   5.0 hr    |");
+    // Characters beyond the screen's own set: whole, a wide one in two
+    // cells, and none split at the field's end.
+    opt.positional[1] = "衛星 ÑΩ";
+    opt.positional[2] = "東京 Zürich, a location running past thirty";
+    printed = lines(make_report(opt, day));
+    EXPECT_EQ(printed[3], "| Satellite Name  : 衛星 ÑΩ                             Longitude:  87.0       |");
+    EXPECT_EQ(printed[4], "| Antenna Location: 東京 Zürich, a location runnin   UTC/LOC Diff:   5.0 hr    |");
 }
 
 // Row 4 keeps its label, a blank between the longitude and the band, and
