@@ -4,7 +4,6 @@
 #include "screens/capture.h"
 #include "console/console.h"
 #include "console/fields.h"
-#include "text/cp437.h"
 #include "screens/help.h"
 #include "console/kybrd.h"
 #include "entry/ant_data.h"

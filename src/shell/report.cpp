@@ -2,7 +2,6 @@
 
 #include "chart/page.h"
 #include "console/console.h"
-#include "text/cp437.h"
 #include "text/json.h"
 #include "outage/calc_stat.h"
 #include "outage/local.h"
