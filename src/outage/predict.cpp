@@ -1,6 +1,7 @@
 #include "outage/predict.h"
 
 #include "outage/classic.h"
+#include "outage/classic_days.h"
 #include "outage/precise.h"
 #include "session/state.h"
 
@@ -15,6 +16,8 @@ season_result predict_season(const season_query& q)
         date_days(s);
         return s;
     }
+    if (q.days <= 0)
+        return classic_window_season(q);
     return classic_season(q, classic_table(q));
 }
 
