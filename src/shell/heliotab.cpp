@@ -65,7 +65,6 @@ void set_argument(state& st, int i, const char* word)
         break;
     case 6:
         st.size = size_of(word).v;
-        st.hpbw = hpbw_of(st.size);
         break;
     default:
         break;
@@ -286,7 +285,6 @@ void preset(state& st, const options& opt)
         st.model = opt.model;
     if (opt.has_freq)
         st.freq = opt.freq;
-    st.hpbw = hpbw_of(st.size, st.freq);
     st.beam_k = opt.beam_k;
     st.height = opt.height;
     st.tsys = opt.tsys;
