@@ -96,6 +96,8 @@ char32_t screen::glyph_at(int col, int row) const
 
 std::string screen::row_utf8(int row, int from, int to) const
 {
+    if (glyph_count_ == 0)
+        return cp437_to_utf8(row_text(row, from, to));
     std::string s;
     for (int c = std::max(from, 1); c <= std::min(to, scrn_cols); ++c)
         if (const char32_t g = glyph_at(c, row); g != 0)

@@ -273,13 +273,18 @@ std::string make_report(const options& opt, sys_date today)
     season_query q = query_for(o, st);
     if (q.model == model_kind::precise && opt.out != output::print)
         q.days = opt.out == output::profile ? 0 : opt.days;
-    const season_result r = predict_season(q);
-    check_horizon(r);
     if (opt.out == output::print) {
+        // The screen computes the season itself: only the pointing is
+        // wanted here, before anything is drawn.
+        season_query pointing = q;
+        pointing.year = 0;
+        check_horizon(predict_season(pointing));
         unattended run(opt, today);
         calc_stat(run.st, run.con);
         return print_report(run.con.scr());
     }
+    const season_result r = predict_season(q);
+    check_horizon(r);
     const offset_fn clock = clock_of(st);
     if (opt.out == output::profile)
         return profile_report(o, q, r, clock);

@@ -3,6 +3,7 @@
 #include "text/format.h"
 #include "text/utf8.h"
 
+#include <algorithm>
 #include <cmath>
 
 std::string json_string(std::string_view s)
@@ -10,6 +11,12 @@ std::string json_string(std::string_view s)
     static const char hex[] = "0123456789abcdef";
     std::string out = "\"";
     out.reserve(s.size() + 2);
+    // Most text is plain ASCII with nothing to escape: written as it is.
+    if (std::all_of(s.begin(), s.end(), [](char ch) {
+            const auto c = static_cast<unsigned char>(ch);
+            return c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
+        }))
+        return out.append(s) + "\"";
     for (const char32_t c : utf8_decode(s)) {
         if (c == '"' || c == '\\') {
             out += '\\';
