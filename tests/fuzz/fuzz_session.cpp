@@ -157,11 +157,14 @@ private:
             broken("no NaN or infinity in the state");
         if (s.wherex() < 1 || s.wherex() > 80 || s.wherey() < 1 || s.wherey() > 25)
             broken("cursor on the screen");
-        if (s.row_text(25, 1, static_cast<int>(std::strlen(main_prompt))) == main_prompt) {
-            if (!frame_intact(s, st))
-                broken("frame intact at the main prompt");
+        const bool at_prompt = s.row_text(25, 1, static_cast<int>(std::strlen(main_prompt))) == main_prompt ||
+                               s.row_text(25, 1, static_cast<int>(std::strlen(key_line))) == key_line;
+        if (at_prompt && !frame_intact(s, st))
+            broken("frame intact at the main prompt and at the key line");
+        if (at_prompt && s.wherey() != 25)
+            broken("the cursor on the command line at the main prompt and at the key line");
+        if (at_prompt)
             check_rows(st);
-        }
     }
 
     const state& st_;
