@@ -210,9 +210,9 @@ void missing_page(const state& st, const season_result& s, canvas& c)
         const char* what;
     };
     const need needs[] = {
-        {st.sat_lng == 0.0, "the satellite's longitude        <S> <L>"},
-        {st.ant_lat == 0.0, "the antenna's latitude           <A> <2>"},
-        {st.ant_lng == 0.0, "the antenna's longitude          <A> <3>"},
+        {!st.has_sat_lng, "the satellite's longitude        <S> <L>"},
+        {!st.has_lat, "the antenna's latitude           <A> <2>"},
+        {!st.has_lng, "the antenna's longitude          <A> <3>"},
         {st.size == 0.0, "the dish size                    <A> <5>"},
         {no_season, "a year and a season              <O>"},
     };

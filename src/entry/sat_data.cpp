@@ -4,7 +4,6 @@
 #include "console/fields.h"
 #include "console/kybrd.h"
 #include "entry/ant_data.h"
-#include "base/number.h"
 #include "session/state.h"
 
 namespace {
@@ -20,31 +19,21 @@ const key_act<sat_act> sat_keys[] = {
 };
 
 const num_item sat_lng_item = {
-    "ENTER Satellite Longitude:", &state::sat_lng, sat_lng_of,
+    "ENTER Satellite Longitude:", in::sat_lng, &state::sat_lng, &state::has_sat_lng,
     field::sat_lng.col, field::sat_lng.row, field::sat_lng.width, "%6.1f",
 };
 
 // The frequency in GHz stands at the end of row 4, a blank clear of the
 // longitude.
 const num_item freq_item = {
-    "ENTER Downlink Frequency in GHz:", &state::freq, freq_of,
+    "ENTER Downlink Frequency in GHz:", in::freq, &state::freq, nullptr,
     field::freq.col, field::freq.row, field::freq.width, "%4.1fG",
 };
 
+const text_item name_item = {"ENTER Satellite Name:", &state::sat_name, field::sat_name.width, field::sat_name.col,
+                             field::sat_name.row};
+
 } // namespace
-
-taken sat_lng_of(const char* entry)
-{
-    return set_within(str_to_num(entry), -180.0, 180.0);
-}
-
-taken freq_of(const char* entry)
-{
-    const double v = str_to_num(entry);
-    if (!(v >= 1.0 && v <= 60.0))
-        return {0.0, false};
-    return {v, true};
-}
 
 void sat_data(state& st, console& con)
 {
@@ -60,7 +49,7 @@ void sat_data(state& st, console& con)
             enter_num(st, con, freq_item);
             break;
         case sat_act::name:
-            enter_text(con, "ENTER Satellite Name:", field::sat_name.width, field::sat_name.col, field::sat_name.row);
+            enter_text(st, con, name_item);
             break;
         case sat_act::none:
             beep(con);

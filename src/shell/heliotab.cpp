@@ -12,7 +12,7 @@
 #include "entry/outage_data.h"
 #include "entry/sat_data.h"
 #include "outage/calc_stat.h"
-#include "base/number.h"
+#include "input/input.h"
 #include "shell/options.h"
 #include "session/state.h"
 
@@ -55,18 +55,33 @@ const char* const frame_rows[22] = {
 
 void set_argument(state& st, int i, const char* word)
 {
+    // A number by the input table's rule; a refused one stays unset.
+    auto number = [&](in id, double state::*var, bool state::*given) {
+        const input_value v = read_input(id, word);
+        if (!v.ok())
+            return;
+        st.*var = v.v;
+        if (given != nullptr)
+            st.*given = true;
+    };
     switch (i) {
     case 1:
-        st.sat_lng = str_to_num(word);
+        number(in::sat_lng, &state::sat_lng, &state::has_sat_lng);
+        break;
+    case 2:
+        st.sat_name = word;
+        break;
+    case 3:
+        st.location = word;
         break;
     case 4:
-        st.ant_lat = ant_lat_of(word).v;
+        number(in::lat, &state::ant_lat, &state::has_lat);
         break;
     case 5:
-        st.ant_lng = ant_lng_of(word).v;
+        number(in::lng, &state::ant_lng, &state::has_lng);
         break;
     case 6:
-        st.size = size_of(word).v;
+        number(in::size, &state::size, nullptr);
         break;
     default:
         break;
@@ -86,13 +101,13 @@ void take_argument(state& st, console& con, int i, const char* word)
     set_argument(st, i, word);
     switch (i) {
     case 1:
-        {
-        // A value too wide for its field shows as stars rather than cut
-        // or run into the band beside it.
-        const std::string v = fixed(st.sat_lng, field::sat_lng.width, 1);
-        const auto w = static_cast<std::size_t>(field::sat_lng.width);
-        put_at(con, field::sat_lng.col, field::sat_lng.row, v.size() > w ? std::string(w, '*') : v);
-    }
+        if (st.has_sat_lng) {
+            // A value too wide for its field shows as stars rather than cut
+            // or run into the band beside it.
+            const std::string v = fixed(st.sat_lng, field::sat_lng.width, 1);
+            const auto w = static_cast<std::size_t>(field::sat_lng.width);
+            put_at(con, field::sat_lng.col, field::sat_lng.row, v.size() > w ? std::string(w, '*') : v);
+        }
         break;
     case 2:
         con.gotoxy(field::sat_name.col, field::sat_name.row);
@@ -103,11 +118,11 @@ void take_argument(state& st, console& con, int i, const char* word)
         con.scr().put_utf8(word, field::location.width);
         break;
     case 4:
-        if (st.ant_lat != 0.0)
+        if (st.has_lat)
             put_at(con, field::ant_lat.col, field::ant_lat.row, fixed(st.ant_lat, field::ant_lat.width, 5));
         break;
     case 5:
-        if (st.ant_lng != 0.0)
+        if (st.has_lng)
             put_at(con, field::ant_lng.col, field::ant_lng.row, fixed(st.ant_lng, field::ant_lng.width, 5));
         break;
     case 6:
@@ -136,7 +151,7 @@ bool yes(console& con)
     int ch = con.read_key();
     if (ch == 0)
         con.read_key();
-    return std::toupper(ch) == 'Y';
+    return ch == 'Y' || ch == 'y';
 }
 
 bool quit_sequence(state&, console& con)
