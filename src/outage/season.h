@@ -46,6 +46,13 @@ struct outage_day {
     double sun_radius = 0.0;// the sun's apparent semi-diameter, degrees (0 in the classic model)
     double peak_db = NAN;   // the sun's noise at the peak, dB; NaN when not computed
     pass_track track;
+    // The row's local date (outage/local): that of the central day's peak
+    // (date_from) moved by date_step days, so that a season's rows hold one
+    // date each even where its peaks fall either side of local midnight.
+    // Without it (dated false) a day takes the local date of its own peak.
+    bool dated = false;
+    utc_time date_from = 0.0;
+    int date_step = 0;
 };
 
 struct pointing_data {
@@ -68,6 +75,10 @@ struct season_result {
     double station[3] = {};
     double satellite[3] = {};
 };
+
+// Dates the days of s one a day from its central day (outage_day::dated):
+// the days of a season are its consecutive passes.
+void date_days(season_result& s);
 
 // The season's day of least separation (its central index, kept within the
 // days); null when it has no days.
