@@ -337,11 +337,14 @@ int write_page(const options& opt, sys_date, std::FILE* out, std::FILE* err)
     return status;
 }
 
-report_season season_of_options(const options& opt, sys_date today)
+report_season season_of_options(const options& opt, sys_date)
 {
-    unattended run(opt, today);
-    season_query q = query_of(run.st);
+    const state st = state_of(opt);
+    season_query q = query_for(opt, st);
     if (q.model == model_kind::precise)
         q.days = opt.days;
-    return {predict_season(q), clock_of(run.st), page_input_of(run.st, opt.positional[1], opt.positional[2])};
+    report_season s{predict_season(q), clock_of(st), {}};
+    check_horizon(s.result);
+    s.page = page_input_of(st, opt.positional[1], opt.positional[2]);
+    return s;
 }

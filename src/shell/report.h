@@ -41,7 +41,8 @@ int write_page(const options& opt, sys_date today, std::FILE* out, std::FILE* er
 // What the reports of `opt` are made from: the season of --csv and --json
 // (its days as theirs: the precise model's --days), the station's clock,
 // and the printed page's input. The options must have passed
-// parse_options, check_positional and check_complete.
+// parse_options, check_positional and check_complete; throws
+// report_refused as the reports refuse (a satellite below the horizon).
 struct report_season {
     season_result result;
     offset_fn clock;

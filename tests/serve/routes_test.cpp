@@ -153,6 +153,8 @@ const refused_case refused_cases[] = {
      "--year: '3000' is out of range; give a year, from 1950 to 2050"},
     {{{"sat_lng", "87"}, {"lat", "41"}, {"lng", "76"}, {"size", "3"}, {"season", "fall"}},
      "--season: needs --year YYYY as well"},
+    {{{"sat_lng", "87"}, {"lat", "41"}, {"lng", "-120"}, {"size", "3"}, {"season", "spring"}, {"year", "2027"}},
+     "the satellite is below the horizon at this dish (elevation -48.05 degrees)"},
     {{{"sat_lng", "nan"}}, "SAT_LNG: 'nan' is not a number"},
     {{{"sat_lng", "87"}, {"freq", "0x10"}}, "--freq: '0x10' is not a number"},
     {{{"sat_lng", "87"}, {"tz", "Mars/Olympus"}}, "--tz: "},
