@@ -3,7 +3,7 @@
 #include "chart/page.h"
 #include "console/console.h"
 #include "console/script_term.h"
-#include "outage/calc_stat.h"
+#include "outage/screen_season.h"
 
 #include <benchmark/benchmark.h>
 

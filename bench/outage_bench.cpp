@@ -1,6 +1,6 @@
 #include "console/console.h"
 #include "console/script_term.h"
-#include "outage/calc_stat.h"
+#include "screens/table_screen.h"
 #include "outage/table.h"
 #include "session/state.h"
 

@@ -7,7 +7,7 @@
 // season's own geometry (track_at), so the picture and the table agree.
 #pragma once
 
-#include "outage/calc_stat.h"
+#include "outage/screen_season.h"
 #include "outage/season.h"
 
 struct state;

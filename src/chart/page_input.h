@@ -3,7 +3,7 @@
 #pragma once
 
 #include "noise/noise.h"
-#include "outage/calc_stat.h"
+#include "outage/screen_season.h"
 #include "outage/season.h"
 
 #include <functional>

@@ -3,7 +3,6 @@
 #include "console/console.h"
 #include "console/fields.h"
 #include "console/kybrd.h"
-#include "outage/calc_stat.h"
 #include "session/state.h"
 #include "text/format.h"
 #include "zone/zone.h"
@@ -88,9 +87,6 @@ void enter_utc(state& st, console& con)
         }
         utc = static_cast<double>(-offset_at(find_zone(name).z, noon_of_today(st))) / 3600.0;
     }
-    // Without a zone row 2 no longer names one.
-    if (st.zone[0] != '\0' && st.model == model_kind::classic)
-        clr_model(con);
     st.utc = utc + 0.0;
     std::memcpy(st.zone, name, sizeof st.zone);
     put_at(con, it.col, it.row, fmt(it.format, st.utc));

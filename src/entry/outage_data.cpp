@@ -3,7 +3,6 @@
 #include "console/console.h"
 #include "console/kybrd.h"
 #include "entry/field.h"
-#include "outage/calc_stat.h"
 #include "session/state.h"
 
 #include <cctype>
@@ -34,16 +33,15 @@ bool left_empty(const std::string& entry) { return entry.empty() || entry[0] == 
 
 } // namespace
 
-void outage_data(state& st, console& con)
+bool outage_data(state& st, console& con)
 {
+    bool given = false;
     for (;;) {
         clr_kybrd(con);
         ask(con, "ENTER year <1992>:");
         const std::string year = read_entry(con, num_width);
-        if (left_empty(year)) {
-            clr_outage(con);
+        if (left_empty(year))
             break;
-        }
         const input_value yr = read_input(in::year, year);
         if (!yr.ok()) {
             beep(con);
@@ -54,14 +52,15 @@ void outage_data(state& st, console& con)
         rev_printf(con, "ENTER <S>pring or <F>all of ");
         con.cprintf("%4.4s : ", year.c_str());
         const std::string season = read_entry(con, num_width);
-        if (left_empty(season)) {
-            clr_outage(con);
+        if (left_empty(season))
+            break;
+        const input_value letter = read_input(in::season, season);
+        if (letter.ok() && season_date(letter.text[0], st.yr, st.start_date)) {
+            given = true;
             break;
         }
-        const input_value letter = read_input(in::season, season);
-        if (letter.ok() && season_date(letter.text[0], st.yr, st.start_date))
-            break;
         beep(con);
     }
     clr_cmd_line(con);
+    return given;
 }

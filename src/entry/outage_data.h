@@ -13,6 +13,7 @@ bool season_date(char letter, int yr, char (&out)[25]);
 // the input table's rule (a year from 1950 to 2050; spring, fall, s or f),
 // and sets st.start_date from a complete answer. A refused year or season
 // rings the bell and asks for the year again; an empty year or season (or
-// one that starts with a blank) blanks the table rows and leaves start_date
-// as it was.
-void outage_data(state& st, console& con);
+// one that starts with a blank) leaves start_date as it was. Returns true
+// when a season was given, false when it was left empty (the caller then
+// blanks the table rows: the dialog draws only its own entries).
+bool outage_data(state& st, console& con);

@@ -11,7 +11,7 @@
 #include "entry/noise_data.h"
 #include "entry/outage_data.h"
 #include "entry/sat_data.h"
-#include "outage/calc_stat.h"
+#include "screens/table_screen.h"
 #include "input/input.h"
 #include "shell/options.h"
 #include "session/state.h"
@@ -241,25 +241,42 @@ void model_cmd(state& st, console& con)
     show_noise(st, con);
 }
 
+// A: the antenna dialog. Its hours in place of a zone leave row 2 naming
+// none in the classic model, whose table draws no row 2.
+void antenna_cmd(state& st, console& con)
+{
+    const bool had_zone = st.zone[0] != '\0';
+    ant_data(st, con);
+    if (had_zone && st.zone[0] == '\0' && st.model == model_kind::classic)
+        clr_model(con);
+}
+
+// O: the season dialog; a season left empty blanks the table's rows.
+void season_cmd(state& st, console& con)
+{
+    if (!outage_data(st, con))
+        clr_outage(con);
+}
+
 // Searched in order; each command letter in both cases.
 const command commands[] = {
     {13, quit_cmd, after::maybe_quit},
     {27, quit_cmd, after::maybe_quit},
-    {'A', ant_data, after::recompute},
+    {'A', antenna_cmd, after::recompute},
     {'G', chart, after::recompute},
     {'I', info, after::recompute},
     {'M', model_cmd, after::recompute},
     {'N', noise_data, after::recompute},
-    {'O', outage_data, after::recompute},
+    {'O', season_cmd, after::recompute},
     {'Q', quit_cmd, after::maybe_quit},
     {'S', sat_data, after::recompute},
     {'V', [](state&, console& con) { version(con); }, after::prompt},
-    {'a', ant_data, after::recompute},
+    {'a', antenna_cmd, after::recompute},
     {'g', chart, after::recompute},
     {'i', info, after::recompute},
     {'m', model_cmd, after::recompute},
     {'n', noise_data, after::recompute},
-    {'o', outage_data, after::recompute},
+    {'o', season_cmd, after::recompute},
     {'q', quit_cmd, after::maybe_quit},
     {'s', sat_data, after::recompute},
     {'v', [](state&, console& con) { version(con); }, after::prompt},

@@ -3,7 +3,7 @@
 #include "chart/page.h"
 #include "console/console.h"
 #include "text/json.h"
-#include "outage/calc_stat.h"
+#include "screens/table_screen.h"
 #include "outage/local.h"
 #include "outage/predict.h"
 #include "outage/profile.h"

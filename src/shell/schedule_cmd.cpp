@@ -1,6 +1,6 @@
 #include "shell/schedule_cmd.h"
 
-#include "outage/calc_stat.h"
+#include "outage/screen_season.h"
 #include "base/out_file.h"
 #include "schedule/progress.h"
 #include "schedule/schedule.h"

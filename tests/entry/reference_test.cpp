@@ -2,7 +2,7 @@
 // follow from it: the reference station's spring and fall tables, the table
 // after a refused entry, and the table for the years at and past the ends.
 #include "dialog.h"
-#include "outage/calc_stat.h"
+#include "outage/screen_season.h"
 
 namespace {
 

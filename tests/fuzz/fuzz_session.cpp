@@ -16,7 +16,7 @@
 #include "input/input.h"
 #include "console/script_term.h"
 #include "entry/noise_data.h"
-#include "outage/calc_stat.h"
+#include "screens/table_screen.h"
 #include "outage/local.h"
 #include "shell/heliotab.h"
 #include "shell/options.h"

@@ -3,7 +3,7 @@
 // fields and touches nothing else.
 #include "board.h"
 
-#include "outage/calc_stat.h"
+#include "screens/table_screen.h"
 
 #include <gtest/gtest.h>
 

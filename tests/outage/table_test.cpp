@@ -5,7 +5,7 @@
 #include "astro/calendar.h"
 #include "astro/pointing.h"
 #include "astro/sun.h"
-#include "outage/calc_stat.h"
+#include "screens/table_screen.h"
 #include "outage/table.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // force at its instants, checked against the zones' own rules (the instant
 // of each change worked out here from the rule), in both models.
 #include "board.h"
-#include "outage/calc_stat.h"
+#include "screens/table_screen.h"
 #include "outage/local.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Start-up: the banner, the frame, the date, the arguments and the prompt.
-#include "outage/calc_stat.h"
+#include "outage/screen_season.h"
 #include "session.h"
 
 #include <gtest/gtest.h>

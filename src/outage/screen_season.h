@@ -1,6 +1,6 @@
-// The results area of the main screen: the pointing data on row 8, the
-// predicted sun outage table on rows 13 to 23, and in the precise model the
-// model's line on row 2.
+// The season as the main screen tabulates it, and its rows as text: what
+// the table screen draws, and what the chart page and the printed page
+// take of it.
 #pragma once
 
 #include "outage/local.h"
@@ -9,17 +9,6 @@
 #include <string>
 
 struct state;
-class console;
-
-// Recomputes the pointing data and the outage table from the inputs in `st`
-// and draws them; blanks both while an input is not set.
-void calc_stat(const state& st, console& con);
-// Back to the classic screen: row 2 blank, the DEC column's heading.
-void clr_model(console& con);
-// Blanks the four pointing fields of row 8.
-void clr_sat_data(console& con);
-// Blanks the eleven table rows from column 3 to column 76.
-void clr_outage(console& con);
 
 // The season of the state, as the screen shows it (days = 11).
 season_result screen_season(const state& st);
@@ -43,5 +32,3 @@ const char* table_head(const season_result& s);
 // such a dish has no outages, in any model.
 std::string below_horizon(const season_result& s);
 
-// The precise model's line of row 2, columns 1 to 68.
-std::string model_line(const state& st, const season_result& s);

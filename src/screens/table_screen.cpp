@@ -1,4 +1,4 @@
-#include "outage/calc_stat.h"
+#include "screens/table_screen.h"
 
 #include "session/state.h"
 #include "console/console.h"
@@ -7,7 +7,6 @@
 #include "outage/classic.h"
 #include "outage/predict.h"
 #include "outage/table.h"
-#include "zone/zone.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,20 +22,11 @@ constexpr int row_col = 3;
 constexpr int change_col = 78;   // the mark of a row whose offset differs from the first row's
 constexpr int notice_col = 5, notice_row = 17;   // a dish that cannot see its satellite
 
-const char classic_head[] = "|   DATE   | DAY |    DEC    | Start Time | Peak Time  | End Time   | Duration |";
-const char precise_head[] = "|   DATE   | DAY |  PEAK dB  | Start Time | Peak Time  | End Time   | Duration |";
-
 
 void blank(console& con, int col, int row, int width)
 {
     con.gotoxy(col, row);
     con.cputs(std::string(static_cast<std::size_t>(width), ' '));
-}
-
-// "  HH:MM:SS   " of a time field, or its blanks.
-std::string time_cell(bool shown, long seconds)
-{
-    return shown ? "  " + clock_text(seconds) + "   " : std::string(time_width, ' ');
 }
 
 void draw_head(const season_result& s, console& con)
@@ -46,61 +36,6 @@ void draw_head(const season_result& s, console& con)
 }
 
 } // namespace
-
-season_result screen_season(const state& st)
-{
-    return predict_season(query_of(st));
-}
-
-offset_fn clock_of(const state& st)
-{
-    if (st.zone[0] != '\0') {
-        const zone_found f = find_zone(st.zone);
-        if (f.z)
-            return [z = f.z](utc_time t) { return static_cast<double>(offset_at(z, t)); };
-    }
-    return fixed_offset(st.utc);
-}
-
-row_span screen_rows(const season_result& s)
-{
-    const int n = static_cast<int>(s.days.size());
-    if (s.model == model_kind::classic || n <= table_rows)
-        return {0, std::min(n, table_rows)};
-    const int first = std::clamp(s.central - table_rows / 2, 0, n - table_rows);
-    return {first, table_rows};
-}
-
-const char* table_head(const season_result& s)
-{
-    const bool db = s.model == model_kind::precise && !s.days.empty() && !std::isnan(s.days[0].peak_db);
-    return db ? precise_head : classic_head;
-}
-
-std::string format_day(const local_day& l, const outage_day& d, model_kind m)
-{
-    std::string row = l.date.s;
-    row += ' ';
-    if (m == model_kind::precise && !std::isnan(d.peak_db))
-        row += fixed(d.peak_db, 11, 2);
-    else
-        row += fixed(d.sun_dec, 11, 6);
-    row += "  ";
-    row += time_cell(l.window, l.start);
-    row += time_cell(true, l.peak);
-    row += time_cell(l.window, l.end);
-    row += "  " + length_text(l.duration);
-    row.resize(row_width, ' ');
-    return row;
-}
-
-std::string below_horizon(const season_result& s)
-{
-    if (!s.complete || s.look.elevation > 0.0)
-        return std::string();
-    return "the satellite is below the horizon at this dish (elevation " + fixed(s.look.elevation, 0, 2) +
-           " degrees): it has no sun outages; check the satellite's and the antenna's longitudes and the latitude";
-}
 
 std::string model_line(const state& st, const season_result& s)
 {
@@ -211,7 +146,7 @@ void clr_model(console& con)
 {
     blank(con, 1, model_row, model_width);
     con.gotoxy(1, head_row);
-    con.cputs(classic_head);
+    con.cputs(table_head(season_result{}));
 }
 
 void clr_sat_data(console& con)

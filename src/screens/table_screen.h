@@ -1,0 +1,24 @@
+// The results area of the main screen: the pointing data on row 8, the
+// predicted sun outage table on rows 13 to 23, and in the precise model the
+// model's line on row 2.
+#pragma once
+
+#include "outage/screen_season.h"
+
+#include <string>
+
+struct state;
+class console;
+
+// Recomputes the pointing data and the outage table from the inputs in `st`
+// and draws them; blanks both while an input is not set.
+void calc_stat(const state& st, console& con);
+// Back to the classic screen: row 2 blank, the DEC column's heading.
+void clr_model(console& con);
+// Blanks the four pointing fields of row 8.
+void clr_sat_data(console& con);
+// Blanks the eleven table rows from column 3 to column 76.
+void clr_outage(console& con);
+
+// The precise model's line of row 2, columns 1 to 68.
+std::string model_line(const state& st, const season_result& s);
