@@ -1,7 +1,8 @@
 // The classic model's season (outage/table) as the days both models give.
 #pragma once
 
-#include "outage/predict.h"
+#include "outage/query.h"
+#include "outage/season.h"
 #include "outage/table.h"
 
 // The sun's mean apparent semi-diameter (959.63" at 1 au), degrees: the

@@ -21,21 +21,6 @@ season_result predict_season(const season_query& q)
     return classic_season(q, classic_table(q));
 }
 
-void date_days(season_result& s)
-{
-    const outage_day* c = central_of(s);
-    if (c == nullptr)
-        return;
-    const utc_time from = c->peak;
-    const int central = static_cast<int>(c - s.days.data());
-    for (int i = 0; i < static_cast<int>(s.days.size()); ++i) {
-        outage_day& d = s.days[static_cast<std::size_t>(i)];
-        d.dated = true;
-        d.date_from = from;
-        d.date_step = i - central;
-    }
-}
-
 season_query query_of(const state& st)
 {
     season_query q;
@@ -59,13 +44,6 @@ season_query query_of(const state& st)
         q.season = c.month <= 6 ? 'S' : 'F';
     }
     return q;
-}
-
-const outage_day* central_of(const season_result& s)
-{
-    if (s.days.empty())
-        return nullptr;
-    return &s.days[static_cast<std::size_t>(std::clamp(s.central, 0, static_cast<int>(s.days.size()) - 1))];
 }
 
 sky_offset track_at(const season_result& s, const outage_day& d, utc_time t)

@@ -1,0 +1,24 @@
+// What a season is asked for: the inputs as plain values, which both
+// models read.
+#pragma once
+
+#include "base/model_kind.h"
+#include "noise/noise.h"
+
+struct season_query {
+    model_kind model = model_kind::classic;
+    double sat_lng = 0.0;     // satellite longitude, degrees, positive west
+    double ant_lat = 0.0;     // antenna latitude (geodetic), degrees, positive north
+    double ant_lng = 0.0;     // antenna longitude, degrees, positive west
+    bool located = true;      // sat_lng, ant_lat and ant_lng are given (0 is a longitude)
+    double height = 0.0;      // antenna height above the WGS84 ellipsoid, metres
+    double size = 0.0;        // dish diameter, metres
+    double freq = 4.0;        // receive frequency, GHz
+    double beam_k = 70.0;     // beamwidth factor k: hpbw = k * wavelength / size, degrees
+    double utc = 0.0;         // classic: UTC minus local time, hours, that its days are reckoned in
+    noise_spec noise;
+    int year = 0;             // with season; 0 for pointing data only
+    char season = 0;          // 'S' (the March pass) or 'F' (the September pass)
+    int days = 11;            // 11: the screen's eleven days; 0: every day with a window
+                              // and one without on either side (either model)
+};
