@@ -32,10 +32,12 @@ figure svg{width:100%;max-width:40em;height:auto;border:1px solid #ccc}
 figure{break-inside:avoid}a{color:inherit;text-decoration:none}}
 )css";
 
-void form_html(std::string& out, const query_params& form)
+void form_html(std::string& out, const query_params& form, bool elements)
 {
     out += "<form method=\"get\" action=\"/\" id=\"season-form\">\n";
-    for (const query_field& f : season_fields) {
+    for (const query_field& field : season_fields) {
+        // With an element file its satellite stands in sat_lng's place.
+        const query_field& f = elements && field.position == 0 ? sat_field : field;
         const std::string value = param(form, f.name);
         out += "<label for=\"f-" + std::string(f.name) + "\">" + f.label + " <small>" + html_escape(f.hint) +
                "</small>";
@@ -50,7 +52,7 @@ void form_html(std::string& out, const query_params& form)
             }
             out += "</select>";
         } else {
-            const bool name = f.position == 1 || f.position == 2 || std::string_view(f.name) == "tz";
+            const bool name = f.position == 1 || f.position == 2 || &f == &sat_field || std::string_view(f.name) == "tz";
             out += "<input type=\"text\"" + attrs + (name ? "" : " inputmode=\"decimal\"") + " maxlength=\"" +
                    std::to_string(max_value_bytes) + "\" value=\"" + html_escape(value) + "\">";
         }
@@ -182,7 +184,7 @@ std::string html_escape(std::string_view text)
 }
 
 std::string html_page(const query_params& form, const std::string& error, const season_shown* season,
-                      const station_glance* station)
+                      const station_glance* station, const std::string& elements)
 {
     std::string out = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
@@ -192,7 +194,9 @@ std::string html_page(const query_params& form, const std::string& error, const 
     if (station)
         station_html(out, *station);
     out += "<h2>One dish's season</h2>\n";
-    form_html(out, form);
+    if (!elements.empty())
+        out += "<p id=\"elements\">The satellites of the element file " + html_escape(elements) + ".</p>\n";
+    form_html(out, form, !elements.empty());
     if (!error.empty())
         out += "<p class=\"error\" id=\"error\" role=\"alert\">" + html_escape(error) + "</p>\n";
     else if (season)

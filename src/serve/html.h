@@ -31,7 +31,8 @@ struct station_glance {
 };
 
 // The page: with a station the glance first, then the form filled with
-// `form`; then `error` (the command line's message) or the season's
-// pointing data, table and chart.
+// `form` (with `elements`, the element file's name, its satellite in
+// sat_lng's place); then `error` (the command line's message) or the
+// season's pointing data, table and chart.
 std::string html_page(const query_params& form, const std::string& error, const season_shown* season,
-                      const station_glance* station);
+                      const station_glance* station, const std::string& elements = {});

@@ -40,10 +40,15 @@ const std::vector<query_field> season_fields = {
     from_table("sun_temp", -1, "Sun temperature"),
 };
 
+const query_field sat_field = {"sat", nullptr, 0, "Satellite",
+                               "its catalogue number or its name in the element file"};
+
 namespace {
 
 const query_field* field_named(const std::string& name)
 {
+    if (name == sat_field.name)
+        return &sat_field;
     for (const query_field& f : season_fields)
         if (name == f.name)
             return &f;
@@ -68,7 +73,7 @@ std::string param(const query_params& params, const std::string& name)
     return {};
 }
 
-query_words season_words(const query_params& params, const std::vector<std::string>& extra)
+query_words season_words(const query_params& params, bool elements, const std::vector<std::string>& extra)
 {
     query_words q;
     std::vector<std::string> seen;
@@ -99,6 +104,16 @@ query_words season_words(const query_params& params, const std::vector<std::stri
         // An empty field of the form is a value not given.
         if (value.empty())
             continue;
+        if (f == &sat_field && !elements) {
+            q.error = "sat: names a satellite of an element file, and the server serves none; give sat_lng, or "
+                      "start the server with --elements FILE";
+            return q;
+        }
+        if (f->position == 0 && f != &sat_field && elements) {
+            q.error = "sat_lng: the server takes the satellites of its element file; name one with sat (its "
+                      "catalogue number or name)";
+            return q;
+        }
         if (f->position >= 0) {
             positional[f->position] = value;
             given[f->position] = true;

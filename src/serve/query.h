@@ -25,6 +25,11 @@ struct query_field {
 // Every parameter of a season, the six arguments first in their order.
 extern const std::vector<query_field> season_fields;
 
+// With an element file served: the parameter that names one of its
+// satellites (catalogue number or name) in the first argument's place,
+// where sat_lng stands without one.
+extern const query_field sat_field;
+
 // The longest value a parameter may have, in bytes.
 constexpr std::size_t max_value_bytes = 200;
 
@@ -34,12 +39,15 @@ constexpr std::size_t max_value_bytes = 200;
 // line says it is not set). `extra` names parameters taken besides the
 // season's (e.g. "dish"); they give no words. An unknown or repeated
 // parameter, or a value longer than max_value_bytes or holding a control
-// character, is an error, in `error`.
+// character, is an error, in `error`. With `elements` (an element file is
+// served) the first argument is sat's, and sat_lng is refused; without,
+// sat is.
 struct query_words {
     std::vector<std::string> words;
     std::string error;
 };
-query_words season_words(const query_params& params, const std::vector<std::string>& extra = {});
+query_words season_words(const query_params& params, bool elements = false,
+                         const std::vector<std::string>& extra = {});
 
 // The value of `name`, or empty.
 std::string param(const query_params& params, const std::string& name);

@@ -270,16 +270,16 @@ response page(const request& req, const serve_doors& doors, station_watch* stati
         glance = glance_of(req, *station, doors, file, keep, late);
     const station_glance* shown = station ? &glance : nullptr;
     if (late)
-        return {503, html_type, html_page(req.params, {}, nullptr, shown), {}};
+        return {503, html_type, html_page(req.params, {}, nullptr, shown, doors.elements), {}};
     if (req.params.empty())
-        return {200, html_type, html_page({}, {}, nullptr, shown), {}};
-    const query_words q = season_words(req.params);
+        return {200, html_type, html_page({}, {}, nullptr, shown, doors.elements), {}};
+    const query_words q = season_words(req.params, !doors.elements.empty());
     if (!q.error.empty())
-        return {400, html_type, html_page(req.params, q.error, nullptr, shown), {}};
+        return {400, html_type, html_page(req.params, q.error, nullptr, shown, doors.elements), {}};
     const season_shown a = doors.season_page(q.words);
     if (!a.error.empty())
-        return {400, html_type, html_page(req.params, a.error, nullptr, shown), {}};
-    return {200, html_type, html_page(req.params, {}, &a, shown), {}};
+        return {400, html_type, html_page(req.params, a.error, nullptr, shown, doors.elements), {}};
+    return {200, html_type, html_page(req.params, {}, &a, shown, doors.elements), {}};
 }
 
 // A dish of the station file, at the precision of the reports.
@@ -370,7 +370,7 @@ response answer(const request& req, const serve_doors& doors, station_watch* sta
     if (path == "/")
         return page(req, doors, station, station ? station->name() : std::string());
     if (path == "/api/season") {
-        const query_words q = season_words(req.params);
+        const query_words q = season_words(req.params, !doors.elements.empty());
         if (!q.error.empty())
             return json_error(400, q.error);
         season_answer a = doors.season(q.words);

@@ -58,6 +58,9 @@ struct serve_doors {
     dish_clock clock;
     // Now, UTC seconds since 1970.
     std::function<double()> now;
+    // The element file whose satellites the seasons take, by its own name
+    // (never its folder); empty when none is served.
+    std::string elements;
 };
 
 struct request {

@@ -160,6 +160,7 @@ const refused_case refused_cases[] = {
     {{{"sat_lng", "87"}, {"tz", "Mars/Olympus"}}, "--tz: "},
     {{{"sat_lng", "87"}, {"tz", "UTC"}, {"utc", "5"}}, "--tz and --utc: give the zone or the hours, not both"},
     {{{"sat_lng", "87"}, {"sat_lng", "88"}}, "sat_lng: given twice"},
+    {{{"sat", "SES-1"}, {"lat", "41"}}, "sat: names a satellite of an element file, and the server serves none"},
     {{{"sat_lng", "87"}, {"from", "2027"}}, "'from': unknown parameter"},
     {{{"sat_lng", "87"}, {"--csv", ""}}, "'--csv': unknown parameter"},
     {{{"sat_name", std::string(300, 'x')}}, "sat_name: the value is too long; give at most 200 bytes"},
