@@ -206,12 +206,24 @@ void satellite_itrs(double sat_lng_deg, double out[3])
     out[2] = 0.0;
 }
 
-double rough_sun_dec_deg(double utc_s)
+void rough_sun_itrs(double utc_s, double out[3])
 {
     const double n = utc_s / day_s + unix_jd - ERFA_DJ00;
     const double L = 280.460 + 0.9856474 * n;
     const double g = (357.528 + 0.9856003 * n) * deg;
     const double lambda = (L + 1.915 * std::sin(g) + 0.020 * std::sin(2.0 * g)) * deg;
     const double eps = (23.439 - 0.0000004 * n) * deg;
-    return std::asin(std::sin(eps) * std::sin(lambda)) / deg;
+    const double ra = std::atan2(std::cos(eps) * std::sin(lambda), std::cos(lambda));
+    const double dec = std::asin(std::sin(eps) * std::sin(lambda));
+    const double gmst = (280.46061837 + 360.98564736629 * n) * deg;
+    out[0] = std::cos(dec) * std::cos(ra - gmst);
+    out[1] = std::cos(dec) * std::sin(ra - gmst);
+    out[2] = std::sin(dec);
+}
+
+double rough_sun_dec_deg(double utc_s)
+{
+    double u[3];
+    rough_sun_itrs(utc_s, u);
+    return std::asin(u[2]) / deg;
 }

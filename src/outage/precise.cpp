@@ -129,12 +129,6 @@ double sun_noise::angle_of(double threshold_db) const
 
 namespace {
 
-struct day_spec {
-    double hpbw;
-    noise_spec noise;
-    double freq;
-};
-
 // One day's pass, looked for near `guess`.
 outage_day make_day(const geometry& g, const earth_fit& fit, const day_spec& spec, double guess)
 {
@@ -147,6 +141,13 @@ outage_day make_day(const geometry& g, const earth_fit& fit, const day_spec& spe
         f = sun_fix_at(f.t0 + m.x, fit);
         m = brent_min(sep, -1800.0, 1800.0, time_tol);
     }
+    return day_of_pass(f, sep, m, spec);
+}
+
+} // namespace
+
+outage_day day_of_pass(const sun_fix& f, const std::function<double(double)>& sep, found_min m, const day_spec& spec)
+{
     outage_day d{};
     d.peak = f.t0 + m.x;
     d.least_sep = m.fx;
@@ -180,6 +181,8 @@ outage_day make_day(const geometry& g, const earth_fit& fit, const day_spec& spe
     }
     return d;
 }
+
+namespace {
 
 // The UTC instant of noon on a calendar day.
 double noon_of(int year, int month, int day)
@@ -225,6 +228,16 @@ sky_offset precise_offset(const season_result& s, const pass_track& p, utc_time 
 {
     const geometry g = geometry_of(s.station, s.satellite);
     return offset_of(g, p.sun, t);
+}
+
+sky_offset sky_offset_toward(const double station[3], const double target[3], const sun_fix& f, utc_time t)
+{
+    return offset_of(geometry_of(station, target), f, t);
+}
+
+pointing_data pointing_toward(double lat_deg, double lng_deg, const double station[3], const double target[3])
+{
+    return pointing_of(geometry_of(station, target), lat_deg, lng_deg);
 }
 
 season_result precise_season(const season_query& q)

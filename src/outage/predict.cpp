@@ -1,6 +1,7 @@
 #include "outage/predict.h"
 
 #include "outage/classic.h"
+#include "outage/moving.h"
 #include "outage/precise.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ const outage_day* central_of(const season_result& s)
 sky_offset track_at(const season_result& s, const outage_day& d, utc_time t)
 {
     if (s.model == model_kind::precise)
-        return precise_offset(s, d.track, t);
+        return d.track.path.n > 0 ? moving_offset(s, d.track, t) : precise_offset(s, d.track, t);
     return classic_offset(d.track, d.peak, t);
 }
 

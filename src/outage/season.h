@@ -27,9 +27,20 @@ struct sky_offset {
 // The precise model holds the sun's apparent direction on the true equator
 // of date and its rate at t0, and the sidereal angle at t0; the classic
 // model holds its declination offset and its rate along the track.
+// A moving satellite near one day's pass: its position on the rotating
+// earth (km) as a Chebyshev series in each coordinate over [from, to]
+// (outage/satellite). n == 0 for a satellite that stays put.
+struct sat_path {
+    static constexpr int max_nodes = 12;
+    utc_time from = 0.0, to = 0.0;
+    int n = 0;
+    double coef[3][max_nodes] = {};
+};
+
 struct pass_track {
     utc_time t0 = 0.0;      // the instant the rest is taken at
     sun_fix sun{};          // precise: the sun and the earth's rotation at t0 (astro/ephem)
+    sat_path path;          // precise, a moving satellite followed by the dish: where it goes
     double y = 0.0;         // classic: the declination offset, degrees
     double x_rate = 0.0;    // classic: degrees a second along the track after the peak
     double x_rate_before = 0.0; // and before it

@@ -1,0 +1,55 @@
+// The precise model for a satellite that moves (outage/satellite): the
+// season's outages with the separation taken between the sun's apparent
+// centre and the satellite where it is at each instant, both seen from the
+// WGS84 antenna, or from the one fixed direction of a dish that does not
+// follow it.
+//
+// The days are found wherever they fall: an inclined satellite moves them by
+// up to i / 0.4 days from those of an ideal one. A cheap scan of the
+// season's months (a rough sun at each day's pass, outage/precise's window
+// from late January to early May or from early August to mid-November)
+// finds the day on which the sun's declination meets the satellite's, then
+// each day is searched as outage/precise searches it: the peak is the least
+// separation of the day's pass to 0.001 s, start and end where the
+// separation equals the outage angle (the same rule and noise as there).
+#pragma once
+
+#include "outage/predict.h"
+#include "outage/satellite.h"
+
+#include <string>
+
+// Where the dish points: after the satellite (track), or fixed at the
+// satellite's mean position over the sidereal day from 00:00 UTC on
+// 21 March or 22 September of the season's year (mean).
+enum class pointing_kind : unsigned char { track, mean };
+
+struct moving_query {
+    season_query season;     // the antenna, the receive chain and the season; sat_lng unused
+    satellite_fn satellite;
+    pointing_kind pointing = pointing_kind::track;
+    utc_time epoch = 0.0;    // the instant of the pointing data while no season is chosen
+};
+
+struct moving_outcome {
+    season_result season;    // the precise model's result; `satellite` is the mean
+                             // position (mean) or where the satellite stands at the
+                             // central day's peak (track), and `look` the dish's
+                             // pointing toward it
+    std::string error;       // not empty: the satellite failed, and the season has no table
+};
+
+moving_outcome moving_season(const moving_query& q);
+
+// 00:00 UTC on 21 March (season 'S') or 22 September ('F') of year.
+utc_time mean_day_of(int year, char season);
+
+// The satellite's mean position (km) over the sidereal day (86164.0905 s)
+// from `from`, from 24 evenly spaced positions (exact for a motion of
+// harmonics of the sidereal day up to the 23rd). False, with error, when
+// the satellite fails.
+bool mean_position(const satellite_fn& sat, utc_time from, double out[3], std::string& error);
+
+// The sun relative to the satellite of one day of a moving season at t
+// (the day's path; see sky_offset), for pictures and profiles.
+sky_offset moving_offset(const season_result& s, const pass_track& p, utc_time t);

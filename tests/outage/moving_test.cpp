@@ -1,0 +1,276 @@
+// The outage search for a satellite that moves: the ideal fixed satellite
+// as the fixed satellite's model finds it, and inclined geosynchronous
+// satellites against a brute-force search with the same positions.
+#include "astro/ephem.h"
+#include "outage/local.h"
+#include "outage/moving.h"
+#include "outage/precise.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+constexpr double deg = pi / 180.0;
+constexpr double sidereal_day = 86164.0905;
+
+// A circular orbit of one sidereal day, inclined by incl_deg, whose
+// ascending node stands over east longitude -lng_deg (the program's
+// longitudes are positive west) and is crossed at t_node: the figure of
+// eight of an inclined geosynchronous satellite, without drift.
+satellite_fn inclined(double lng_deg, double incl_deg, utc_time t_node)
+{
+    return [=](utc_time t) {
+        const double u = 2.0 * pi * (t - t_node) / sidereal_day;
+        const double r = 42164.17, i = incl_deg * deg;
+        const double x = r * std::cos(u), y = r * std::sin(u) * std::cos(i), z = r * std::sin(u) * std::sin(i);
+        // Into the rotating earth: the orbit turns by u, the earth by as much.
+        const double a = -lng_deg * deg - u;
+        sat_place p;
+        p.km[0] = std::cos(a) * x - std::sin(a) * y;
+        p.km[1] = std::sin(a) * x + std::cos(a) * y;
+        p.km[2] = z;
+        return p;
+    };
+}
+
+season_query station_query(double lat, double lng, double size, double freq, int year, char season, int days)
+{
+    season_query q;
+    q.model = model_kind::precise;
+    q.ant_lat = lat;
+    q.ant_lng = lng;
+    q.size = size;
+    q.freq = freq;
+    q.year = year;
+    q.season = season;
+    q.days = days;
+    return q;
+}
+
+// The ideal fixed satellite through the moving search gives the fixed
+// satellite's own model: the same days, the same windows, the same peaks.
+TEST(moving_search, finds_the_fixed_satellites_days)
+{
+    struct row {
+        double sat_lng, lat, lng, size, freq;
+        int year;
+        char season;
+        int days;
+    } rows[] = {
+        {87.0, 41.07, 76.2858, 3.0, 4.0, 1992, 'S', 11},
+        {87.0, 41.07, 76.2858, 3.0, 4.0, 1992, 'S', 0},
+        {61.0, -33.4489, 70.6693, 2.4, 3.95, 2023, 'F', 0},
+        {-128.0, 35.6762, -139.65, 1.2, 12.5, 2024, 'F', 0},
+        {0.8, 69.6492, -18.9553, 2.4, 11.7, 1998, 'F', 0},
+        {-156.0, -33.8688, -151.209, 1.8, 12.25, 2050, 'S', 11},
+    };
+    for (const row& c : rows) {
+        season_query q = station_query(c.lat, c.lng, c.size, c.freq, c.year, c.season, c.days);
+        q.sat_lng = c.sat_lng;
+        const season_result want = precise_season(q);
+        for (pointing_kind p : {pointing_kind::track, pointing_kind::mean}) {
+            const moving_outcome got = moving_season({q, fixed_satellite(c.sat_lng), p, 0.0});
+            const std::string at = std::to_string(c.lat) + " " + c.season + std::to_string(c.year) +
+                                   (p == pointing_kind::track ? " track" : " mean");
+            ASSERT_TRUE(got.error.empty()) << at << ": " << got.error;
+            const season_result& s = got.season;
+            ASSERT_TRUE(s.has_table) << at;
+            ASSERT_EQ(s.days.size(), want.days.size()) << at;
+            EXPECT_EQ(s.central, want.central) << at;
+            EXPECT_NEAR(s.look.azimuth, want.look.azimuth, 1e-9) << at;
+            EXPECT_NEAR(s.look.elevation, want.look.elevation, 1e-9) << at;
+            for (std::size_t i = 0; i < s.days.size(); ++i) {
+                const outage_day &d = s.days[i], &w = want.days[i];
+                EXPECT_NEAR(d.peak, w.peak, 0.005) << at << " day " << iso_utc(w.peak);
+                EXPECT_EQ(d.window, w.window) << at << " day " << iso_utc(w.peak);
+                EXPECT_NEAR(d.start, w.start, 0.005) << at << " day " << iso_utc(w.peak);
+                EXPECT_NEAR(d.end, w.end, 0.005) << at << " day " << iso_utc(w.peak);
+                EXPECT_NEAR(d.least_sep, w.least_sep, 1e-5) << at << " day " << iso_utc(w.peak);
+            }
+        }
+    }
+}
+
+// A brute-force search of the same geometry: the separation a minute apart
+// over the season's months with a rough sun, to find the passes; then with
+// the real sun at every second around each pass, its least value found by
+// halving on the sign of its slope, and each edge by halving on the sign of
+// separation - alpha.
+struct brute_day {
+    double peak, start, end, least;
+    bool window;
+};
+
+double sep_at(const double station[3], const satellite_fn& dish, const sun_fix& f, double t)
+{
+    const sat_place p = dish(t);
+    const sky_offset o = sky_offset_toward(station, p.km, f, t);
+    return std::hypot(o.x, o.y);
+}
+
+std::vector<brute_day> brute_force(const double station[3], const satellite_fn& dish, double hpbw, utc_time from,
+                                   utc_time to)
+{
+    auto rough = [&](double t) {
+        double u[3], q[3];
+        rough_sun_itrs(t, u);
+        const sat_place p = dish(t);
+        for (int i = 0; i < 3; ++i)
+            q[i] = p.km[i] - station[i];
+        const double c = (u[0] * q[0] + u[1] * q[1] + u[2] * q[2]) / std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
+        return std::acos(std::clamp(c, -1.0, 1.0)) / deg;
+    };
+    const earth_fit exact(0.0, 0.0, 2);   // no fit: the earth's state itself
+    std::vector<brute_day> out;
+    double before = rough(from - 60.0), now = rough(from);
+    for (double t = from; t < to; t += 60.0) {
+        const double next = rough(t + 60.0);
+        if (!(now <= before && now < next && now < 6.0)) {
+            before = now;
+            now = next;
+            continue;
+        }
+        before = now;
+        now = next;
+        const sun_fix f = sun_fix_at(t, exact);
+        auto sep = [&](double x) { return sep_at(station, dish, f, x); };
+        double best = t;
+        for (double x = t - 180.0; x <= t + 180.0; x += 1.0)
+            if (sep(x) < sep(best))
+                best = x;
+        double lo = best - 1.0, hi = best + 1.0;
+        while (hi - lo > 1e-4) {
+            const double mid = 0.5 * (lo + hi);
+            (sep(mid + 1e-3) > sep(mid - 1e-3) ? hi : lo) = mid;
+        }
+        brute_day d{};
+        d.peak = 0.5 * (lo + hi);
+        d.least = sep(d.peak);
+        const double alpha = hpbw / 2.0 + sun_radius_deg(f.dist_km);
+        d.window = d.least <= alpha;
+        d.start = d.end = d.peak;
+        if (d.window)
+            for (int side : {-1, 1}) {
+                double in = d.peak, x = d.peak;
+                while (sep(x) <= alpha) {
+                    in = x;
+                    x += side;
+                }
+                double a = in, b = x;
+                while (std::fabs(b - a) > 1e-4) {
+                    const double mid = 0.5 * (a + b);
+                    (sep(mid) <= alpha ? a : b) = mid;
+                }
+                (side < 0 ? d.start : d.end) = 0.5 * (a + b);
+            }
+        out.push_back(d);
+    }
+    return out;
+}
+
+struct inclined_case {
+    const char* name;
+    double sat_lng, incl, phase;   // phase: of the node crossing, in sidereal days after the reference day
+    double lat, lng, size, freq;
+    int year;
+    char season;
+};
+
+class inclined_satellite : public testing::TestWithParam<inclined_case> {};
+
+TEST_P(inclined_satellite, agrees_with_a_brute_force_search)
+{
+    const inclined_case& c = GetParam();
+    const season_query q = station_query(c.lat, c.lng, c.size, c.freq, c.year, c.season, 0);
+    const utc_time ref = mean_day_of(c.year, c.season);
+    const satellite_fn sat = inclined(c.sat_lng, c.incl, ref + c.phase * sidereal_day);
+    double station[3];
+    station_itrs(c.lat, c.lng, 0.0, station);
+    // The mean position, from many more samples than the search takes.
+    double mean[3] = {};
+    for (int k = 0; k < 1000; ++k)
+        for (int i = 0; i < 3; ++i)
+            mean[i] += sat(ref + sidereal_day * k / 1000.0).km[i] / 1000.0;
+    const satellite_fn fixed_at_mean = [&](utc_time) {
+        sat_place p;
+        std::copy(mean, mean + 3, p.km);
+        return p;
+    };
+    const double hpbw = precise_hpbw(q.beam_k, q.freq, q.size);
+    for (pointing_kind p : {pointing_kind::track, pointing_kind::mean}) {
+        const std::string at = std::string(c.name) + (p == pointing_kind::track ? " track" : " mean");
+        const moving_outcome got = moving_season({q, sat, p, 0.0});
+        ASSERT_TRUE(got.error.empty()) << at << ": " << got.error;
+        const season_result& s = got.season;
+        if (p == pointing_kind::mean) {
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(s.satellite[i], mean[i], 1e-6) << at;
+        }
+        const satellite_fn& dish = p == pointing_kind::track ? sat : fixed_at_mean;
+        const std::vector<brute_day> truth = brute_force(station, dish, hpbw, ref - 60 * 86400.0, ref + 60 * 86400.0);
+        std::vector<const brute_day*> windows;
+        for (const brute_day& b : truth)
+            if (b.window)
+                windows.push_back(&b);
+        ASSERT_FALSE(windows.empty()) << at;
+        // The days with a window, and one without on either side.
+        ASSERT_EQ(s.days.size(), windows.size() + 2) << at;
+        EXPECT_FALSE(s.days.front().window || s.days.back().window) << at;
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            const outage_day& d = s.days[i + 1];
+            const brute_day& b = *windows[i];
+            const std::string day = at + " day " + iso_utc(b.peak);
+            ASSERT_TRUE(d.window) << day;
+            EXPECT_NEAR(d.peak, b.peak, 1.0) << day;
+            EXPECT_NEAR(d.start, b.start, 2.0) << day;
+            EXPECT_NEAR(d.end, b.end, 2.0) << day;
+            // The pictures' geometry follows the satellite as the search did.
+            EXPECT_NEAR(separation_at(s, d, d.peak), d.least_sep, 1e-6) << day;
+            EXPECT_NEAR(separation_at(s, d, d.start), d.alpha, 1e-5) << day;
+        }
+        int least = 0;
+        for (std::size_t i = 0; i < s.days.size(); ++i)
+            if (s.days[i].least_sep < s.days[static_cast<std::size_t>(least)].least_sep)
+                least = static_cast<int>(i);
+        EXPECT_EQ(s.central, least) << at;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    stations, inclined_satellite,
+    testing::Values(inclined_case{"pennsylvania_i0", 87.0, 0.0, 0.0, 41.07, 76.2858, 3.0, 4.0, 2027, 'S'},
+                    inclined_case{"pennsylvania_i3", 87.0, 3.0, 0.1, 41.07, 76.2858, 3.0, 4.0, 2027, 'S'},
+                    inclined_case{"pennsylvania_i6", 87.0, 6.0, 0.6, 41.07, 76.2858, 3.0, 4.0, 2027, 'F'},
+                    inclined_case{"santiago_i5", 61.0, 5.0, 0.35, -33.4489, 70.6693, 2.4, 3.95, 2023, 'F'},
+                    inclined_case{"tokyo_i2", -128.0, 2.0, 0.8, 35.6762, -139.65, 1.2, 12.5, 2024, 'F'},
+                    inclined_case{"sydney_i6", -156.0, 6.0, 0.25, -33.8688, -151.209, 1.8, 12.25, 2040, 'S'},
+                    inclined_case{"signy_i4", 61.0, 4.0, 0.5, -60.7083, 45.595, 7.3, 3.95, 2030, 'S'}),
+    [](const testing::TestParamInfo<inclined_case>& i) { return std::string(i.param.name); });
+
+// A satellite without a position (a decayed orbit, failing elements) is a
+// message naming the instant, and no table; nothing is made up.
+TEST(moving_search, says_when_the_satellite_fails)
+{
+    const season_query q = station_query(41.07, 76.2858, 3.0, 4.0, 2027, 'S', 0);
+    const utc_time cut = mean_day_of(2027, 'S') - 10 * 86400.0;
+    const satellite_fn dies = [&](utc_time t) {
+        sat_place p = inclined(87.0, 4.0, 0.0)(t);
+        if (t > cut)
+            p.error = "decayed";
+        return p;
+    };
+    for (pointing_kind p : {pointing_kind::track, pointing_kind::mean}) {
+        const moving_outcome got = moving_season({q, dies, p, 0.0});
+        EXPECT_NE(got.error.find("decayed"), std::string::npos) << got.error;
+        EXPECT_NE(got.error.find("2027-03-"), std::string::npos) << got.error;
+        EXPECT_FALSE(got.season.has_table);
+        EXPECT_TRUE(got.season.days.empty());
+    }
+}
+
+} // namespace
