@@ -27,22 +27,22 @@ satellite_fn inclined(double lng_deg, double incl_deg, utc_time t_node)
     };
 }
 
-moving_query station(const satellite_fn& sat, pointing_kind p)
+season_query station(const satellite_fn& sat, pointing_kind p)
 {
-    moving_query q;
-    q.season.model = model_kind::precise;
-    q.season.ant_lat = 41.07;
-    q.season.ant_lng = 76.2858;
-    q.season.size = 3.0;
-    q.season.year = 2027;
-    q.season.season = 'S';
-    q.season.days = 0;
+    season_query q;
+    q.model = model_kind::precise;
+    q.ant_lat = 41.07;
+    q.ant_lng = 76.2858;
+    q.size = 3.0;
+    q.year = 2027;
+    q.season = 'S';
+    q.days = 0;
     q.satellite = sat;
     q.pointing = p;
     return q;
 }
 
-void run(benchmark::State& bs, const moving_query& q)
+void run(benchmark::State& bs, const season_query& q)
 {
     for (auto _ : bs)
         benchmark::DoNotOptimize(moving_season(q));

@@ -273,42 +273,40 @@ sky_offset moving_offset(const season_result& s, const pass_track& p, utc_time t
     return sky_offset_toward(s.station, at, p.sun, t);
 }
 
-moving_outcome moving_season(const moving_query& mq)
+season_result moving_season(const season_query& q)
 {
-    const season_query& q = mq.season;
-    moving_outcome out;
-    season_result& r = out.season;
+    season_result r;
     r.model = model_kind::precise;
-    r.complete = static_cast<bool>(mq.satellite) && q.ant_lat != 0.0 && q.ant_lng != 0.0 && q.size > 0.0 &&
+    r.complete = static_cast<bool>(q.satellite) && q.ant_lat != 0.0 && q.ant_lng != 0.0 && q.size > 0.0 &&
                  q.freq > 0.0 && q.beam_k > 0.0;
     if (!r.complete)
-        return out;
+        return r;
     search s{};
     station_itrs(q.ant_lat, q.ant_lng, q.height, s.station);
     std::copy(s.station, s.station + 3, r.station);
     r.hpbw = precise_hpbw(q.beam_k, q.freq, q.size);
     s.spec = {r.hpbw, q.noise, q.freq};
     const bool has_season = q.year != 0 && (q.season == 'S' || q.season == 'F');
-    const utc_time ref_day = has_season ? mean_day_of(q.year, q.season) : mq.epoch;
+    const utc_time ref_day = has_season ? mean_day_of(q.year, q.season) : q.epoch;
 
     // The direction of the pointing data: the mean position, for a dish
     // that follows the satellite until its deepest peak is known.
     auto fail = [&](const std::string& why) {
-        out.error = why;
+        r.error = why;
         r.has_table = false;
         r.days.clear();
-        return out;
+        return r;
     };
-    if (!mean_position(mq.satellite, ref_day, s.fixed, s.error))
+    if (!mean_position(q.satellite, ref_day, s.fixed, s.error))
         return fail("the satellite has no mean position over the day from " + iso_utc(ref_day) + ": " + s.error);
-    s.moving = mq.pointing == pointing_kind::track ? &mq.satellite : nullptr;
+    s.moving = q.pointing == pointing_kind::track ? &q.satellite : nullptr;
     if (s.moving != nullptr && !aim(s, ref_day, r.satellite))
         return fail(s.error);
     if (s.moving == nullptr)
         std::copy(s.fixed, s.fixed + 3, r.satellite);
     r.look = pointing_toward(q.ant_lat, q.ant_lng, r.station, r.satellite);
     if (!has_season)
-        return out;
+        return r;
     r.has_table = true;
 
     // The reference day's noon at the longitude of the dish's direction,
@@ -350,5 +348,5 @@ moving_outcome moving_season(const moving_query& mq)
         path_at(c.track.path, c.peak, r.satellite);
         r.look = pointing_toward(q.ant_lat, q.ant_lng, r.station, r.satellite);
     }
-    return out;
+    return r;
 }

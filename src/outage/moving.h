@@ -19,27 +19,15 @@
 
 #include <string>
 
-// Where the dish points: after the satellite (track), or fixed at the
-// satellite's mean position over the sidereal day from 00:00 UTC on
-// 21 March or 22 September of the season's year (mean).
-enum class pointing_kind : unsigned char { track, mean };
-
-struct moving_query {
-    season_query season;     // the antenna, the receive chain and the season; sat_lng unused
-    satellite_fn satellite;
-    pointing_kind pointing = pointing_kind::track;
-    utc_time epoch = 0.0;    // the instant of the pointing data while no season is chosen
-};
-
-struct moving_outcome {
-    season_result season;    // the precise model's result; `satellite` is the mean
-                             // position (mean) or where the satellite stands at the
-                             // central day's peak (track), and `look` the dish's
-                             // pointing toward it
-    std::string error;       // not empty: the satellite failed, and the season has no table
-};
-
-moving_outcome moving_season(const moving_query& q);
+// The season of q's satellite (q.satellite must be set; q.sat_lng and
+// q.model are not used): the precise model's result, whose `satellite` is
+// the satellite's mean position (pointing mean) or where it stands at the
+// central day's peak (track), and `look` the dish's pointing toward it.
+// While no season is chosen, the pointing is toward the mean position over
+// the sidereal day from q.epoch (mean) or the satellite at q.epoch (track).
+// When the satellite fails, `error` says where and why and there is no
+// table.
+season_result moving_season(const season_query& q);
 
 // 00:00 UTC on 21 March (season 'S') or 22 September ('F') of year.
 utc_time mean_day_of(int year, char season);

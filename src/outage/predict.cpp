@@ -10,6 +10,8 @@
 
 season_result predict_season(const season_query& q)
 {
+    if (q.satellite)
+        return moving_season(q);
     if (q.model == model_kind::precise)
         return precise_season(q);
     return classic_season(q, classic_table(q));

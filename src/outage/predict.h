@@ -1,6 +1,7 @@
 // A season's outages by either model, from the inputs as plain values.
 #pragma once
 
+#include "outage/satellite.h"
 #include "outage/season.h"
 
 // The sun's noise at the receiver (see noise/noise.h).
@@ -26,11 +27,17 @@ struct season_query {
     char season = 0;          // 'S' (the March pass) or 'F' (the September pass)
     int days = 11;            // 11: the screen's eleven days; 0: every day with a window
                               // and one without on either side (precise model)
+    // A satellite that moves (precise model; outage/moving): where it is at
+    // each instant, in place of the ideal one at sat_lng; empty for that one.
+    satellite_fn satellite;
+    pointing_kind pointing = pointing_kind::track;
+    utc_time epoch = 0.0;     // with satellite: the instant of the pointing data while no season is chosen
 };
 
 // The pointing data and the season's days. Inputs not set (0.0 for
 // sat_lng, ant_lat, ant_lng, size) give complete == false; no year gives
-// has_table == false.
+// has_table == false. With a satellite, the precise model for it (its
+// failure is the result's error).
 season_result predict_season(const season_query& q);
 
 // The query of the program's state: its model, inputs and chosen season.

@@ -20,6 +20,11 @@ struct sat_place {
 // A satellite: a pure function of a UTC instant.
 using satellite_fn = std::function<sat_place(utc_time)>;
 
+// Where the dish points: after the satellite (track), or fixed at the
+// satellite's mean position over the sidereal day from 00:00 UTC on
+// 21 March or 22 September of the season's year (mean).
+enum class pointing_kind : unsigned char { track, mean };
+
 // The ideal geostationary satellite at longitude sat_lng_deg (positive
 // west), fixed on the equator 42164.17 km from the earth's centre
 // (satellite_itrs of astro/ephem).

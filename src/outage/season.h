@@ -7,6 +7,7 @@
 #include "base/state.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 // An instant: UTC seconds since 1970-01-01 00:00:00, in days of exactly
@@ -78,6 +79,9 @@ struct season_result {
     // the rotating earth (ITRS, km).
     double station[3] = {};
     double satellite[3] = {};
+    // Not empty: the prediction could not be made (a moving satellite has
+    // no position at some instant it needs), and there is no table.
+    std::string error;
 };
 
 // The season's day of least separation (its central index, kept within the

@@ -74,11 +74,13 @@ TEST(moving_search, finds_the_fixed_satellites_days)
         q.sat_lng = c.sat_lng;
         const season_result want = precise_season(q);
         for (pointing_kind p : {pointing_kind::track, pointing_kind::mean}) {
-            const moving_outcome got = moving_season({q, fixed_satellite(c.sat_lng), p, 0.0});
+            season_query mq = q;
+            mq.satellite = fixed_satellite(c.sat_lng);
+            mq.pointing = p;
+            const season_result s = predict_season(mq);
             const std::string at = std::to_string(c.lat) + " " + c.season + std::to_string(c.year) +
                                    (p == pointing_kind::track ? " track" : " mean");
-            ASSERT_TRUE(got.error.empty()) << at << ": " << got.error;
-            const season_result& s = got.season;
+            ASSERT_TRUE(s.error.empty()) << at << ": " << s.error;
             ASSERT_TRUE(s.has_table) << at;
             ASSERT_EQ(s.days.size(), want.days.size()) << at;
             EXPECT_EQ(s.central, want.central) << at;
@@ -204,9 +206,11 @@ TEST_P(inclined_satellite, agrees_with_a_brute_force_search)
     const double hpbw = precise_hpbw(q.beam_k, q.freq, q.size);
     for (pointing_kind p : {pointing_kind::track, pointing_kind::mean}) {
         const std::string at = std::string(c.name) + (p == pointing_kind::track ? " track" : " mean");
-        const moving_outcome got = moving_season({q, sat, p, 0.0});
-        ASSERT_TRUE(got.error.empty()) << at << ": " << got.error;
-        const season_result& s = got.season;
+        season_query mq = q;
+        mq.satellite = sat;
+        mq.pointing = p;
+        const season_result s = moving_season(mq);
+        ASSERT_TRUE(s.error.empty()) << at << ": " << s.error;
         if (p == pointing_kind::mean) {
             for (int i = 0; i < 3; ++i)
                 EXPECT_NEAR(s.satellite[i], mean[i], 1e-6) << at;
@@ -265,11 +269,14 @@ TEST(moving_search, says_when_the_satellite_fails)
         return p;
     };
     for (pointing_kind p : {pointing_kind::track, pointing_kind::mean}) {
-        const moving_outcome got = moving_season({q, dies, p, 0.0});
+        season_query mq = q;
+        mq.satellite = dies;
+        mq.pointing = p;
+        const season_result got = moving_season(mq);
         EXPECT_NE(got.error.find("decayed"), std::string::npos) << got.error;
         EXPECT_NE(got.error.find("2027-03-"), std::string::npos) << got.error;
-        EXPECT_FALSE(got.season.has_table);
-        EXPECT_TRUE(got.season.days.empty());
+        EXPECT_FALSE(got.has_table);
+        EXPECT_TRUE(got.days.empty());
     }
 }
 
