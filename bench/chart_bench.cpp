@@ -1,4 +1,4 @@
-#include "base/state.h"
+#include "session/state.h"
 #include "chart/chart_page.h"
 #include "chart/page.h"
 #include "console/console.h"

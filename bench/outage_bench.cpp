@@ -2,7 +2,7 @@
 #include "console/script_term.h"
 #include "outage/calc_stat.h"
 #include "outage/table.h"
-#include "base/state.h"
+#include "session/state.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,9 @@
 #include "chart/chart_page.h"
 
 #include "astro/calendar.h"
-#include "base/state.h"
+#include "session/state.h"
 #include "console/console.h"
-#include "console/format.h"
-#include "console/help.h"
+#include "text/format.h"
 #include "console/kybrd.h"
 #include "outage/local.h"
 #include "outage/predict.h"

@@ -1,9 +1,9 @@
 #include "chart/page.h"
 
 #include "base/out_file.h"
-#include "base/state.h"
-#include "console/cp437.h"
-#include "console/format.h"
+#include "session/state.h"
+#include "text/cp437.h"
+#include "text/format.h"
 #include "outage/local.h"
 #include "outage/precise.h"
 #include "outage/predict.h"

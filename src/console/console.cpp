@@ -29,3 +29,14 @@ void console::cprintf(const char* f, ...)
     va_end(ap);
     cputs(s);
 }
+
+void push_scrn(console& con)
+{
+    // The output window of this console is always the whole screen.
+    con.scr().copy_out(con.scrn_buff);
+}
+
+void pop_scrn(console& con)
+{
+    con.scr().copy_in(con.scrn_buff);
+}

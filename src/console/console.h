@@ -2,7 +2,7 @@
 // presents it. Every routine that draws or reads keys is given this object.
 #pragma once
 
-#include "console/format.h"
+#include "text/format.h"
 #include "console/screen.h"
 #include "console/terminal.h"
 
@@ -45,4 +45,11 @@ private:
     screen scr_;
     terminal& term_;
 };
+
+// Saves the whole screen, characters and attributes, into the console's one
+// save area (a second save overwrites the first).
+void push_scrn(console& con);
+// Copies the save area back onto the screen; the area keeps its contents.
+// Cursor, cursor shape and text attribute are left as they are.
+void pop_scrn(console& con);
 

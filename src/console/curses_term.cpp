@@ -1,7 +1,7 @@
 #include "console/curses_term.h"
 
 #include "console/clock.h"
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "console/screen.h"
 
 #include <curses.h>

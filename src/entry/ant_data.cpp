@@ -6,8 +6,8 @@
 #include "outage/calc_stat.h"
 #include "outage/classic.h"
 #include "base/number.h"
-#include "base/state.h"
-#include "console/format.h"
+#include "session/state.h"
+#include "text/format.h"
 #include "zone/zone.h"
 
 #include <chrono>

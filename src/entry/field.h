@@ -3,7 +3,7 @@
 // the main screen.
 #pragma once
 
-#include "base/state.h"
+#include "session/state.h"
 
 #include <cstddef>
 #include <string>

@@ -1,9 +1,9 @@
 #include "entry/noise_data.h"
 
 #include "base/number.h"
-#include "base/state.h"
+#include "session/state.h"
 #include "console/console.h"
-#include "console/format.h"
+#include "text/format.h"
 #include "console/kybrd.h"
 
 #include <cstddef>

@@ -5,7 +5,7 @@
 #include "entry/field.h"
 #include "outage/calc_stat.h"
 #include "base/number.h"
-#include "base/state.h"
+#include "session/state.h"
 
 #include <cctype>
 #include <climits>

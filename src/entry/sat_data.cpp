@@ -4,7 +4,7 @@
 #include "console/kybrd.h"
 #include "entry/ant_data.h"
 #include "base/number.h"
-#include "base/state.h"
+#include "session/state.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "noise/noise.h"
 
+#include "math/solve.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -234,4 +236,20 @@ double degradation_db(double delta_ta, double tsys, double feed_loss_db)
 {
     const double loss = std::pow(10.0, feed_loss_db / 10.0);
     return 10.0 / std::log(10.0) * std::log1p(delta_ta / (loss * tsys));
+}
+
+double sun_noise::db(double sep_deg) const
+{
+    const double t = spec.sun_temp > 0.0 ? spec.sun_temp : quiet_sun_temp(freq);
+    return degradation_db(antenna_temp_rise(t, sep_deg, radius, hpbw), spec.tsys, spec.feed_loss);
+}
+
+double sun_noise::angle_of(double threshold_db) const
+{
+    if (!(db(0.0) >= threshold_db))
+        return -1.0;   // never that much: no window
+    double far = hpbw + radius;
+    while (db(far) >= threshold_db && far < 180.0)
+        far *= 2.0;
+    return brent_root([&](double a) { return db(a) - threshold_db; }, 0.0, far, 1e-9);
 }

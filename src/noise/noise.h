@@ -62,3 +62,24 @@ double antenna_temp_rise(double sun_temp, double offset_deg, double radius_deg, 
 // chapter on the uplink, downlink and overall link (system noise
 // temperature, the sun's effect on G/T).
 double degradation_db(double delta_ta, double tsys, double feed_loss_db);
+
+// The receive chain's side of the sun's noise, as the user gives it.
+struct noise_spec {
+    double tsys = 130.0;      // clear-sky system noise temperature, K
+    double feed_loss = 0.0;   // dB
+    double threshold = 0.0;   // dB of degradation that makes a window; 0 for the geometric rule
+    double sun_temp = 0.0;    // K; 0 for the quiet sun at the frequency
+};
+
+// The sun's noise at the receiver on one day: the degradation of C/N at a
+// separation, dB (degradation_db of antenna_temp_rise, with the quiet sun's
+// temperature of freq unless spec names one), and the separation at which
+// it falls to a threshold (-1 when the peak never reaches it), degrees.
+struct sun_noise {
+    noise_spec spec;
+    double freq;      // GHz
+    double hpbw;      // degrees
+    double radius;    // the sun's apparent semi-diameter, degrees
+    double db(double sep_deg) const;
+    double angle_of(double threshold_db) const;
+};

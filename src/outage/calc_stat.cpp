@@ -1,8 +1,8 @@
 #include "outage/calc_stat.h"
 
-#include "base/state.h"
+#include "session/state.h"
 #include "console/console.h"
-#include "console/format.h"
+#include "text/format.h"
 #include "outage/classic.h"
 #include "outage/predict.h"
 #include "outage/table.h"

@@ -2,7 +2,7 @@
 
 #include "console/console.h"
 #include "outage/table.h"
-#include "base/state.h"
+#include "session/state.h"
 
 void display_lmt(state& st, console& con)
 {

@@ -4,7 +4,7 @@
 #include "astro/ephem.h"
 #include "outage/local.h"
 #include "outage/precise.h"
-#include "outage/solve.h"
+#include "math/solve.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "astro/ephem.h"
 #include "noise/noise.h"
-#include "outage/solve.h"
+#include "math/solve.h"
 
 #include <algorithm>
 #include <cmath>
@@ -110,22 +110,6 @@ double pass_near(const geometry& g, const earth_fit& fit, double guess)
 }
 
 } // namespace
-
-double sun_noise::db(double sep_deg) const
-{
-    const double t = spec.sun_temp > 0.0 ? spec.sun_temp : quiet_sun_temp(freq);
-    return degradation_db(antenna_temp_rise(t, sep_deg, radius, hpbw), spec.tsys, spec.feed_loss);
-}
-
-double sun_noise::angle_of(double threshold_db) const
-{
-    if (!(db(0.0) >= threshold_db))
-        return -1.0;   // never that much: no window
-    double far = hpbw + radius;
-    while (db(far) >= threshold_db && far < 180.0)
-        far *= 2.0;
-    return brent_root([&](double a) { return db(a) - threshold_db; }, 0.0, far, 1e-9);
-}
 
 namespace {
 

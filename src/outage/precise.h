@@ -12,23 +12,11 @@
 #pragma once
 
 #include "outage/predict.h"
-#include "outage/solve.h"
+#include "math/solve.h"
 
 #include <functional>
 
 season_result precise_season(const season_query& q);
-
-// The sun's noise at the receiver on one day (noise/noise.h): the
-// degradation of C/N at a separation, dB, and the separation at which it
-// falls to a threshold (-1 when the peak never reaches it), degrees.
-struct sun_noise {
-    noise_spec spec;
-    double freq;      // GHz
-    double hpbw;      // degrees
-    double radius;    // the sun's apparent semi-diameter, degrees
-    double db(double sep_deg) const;
-    double angle_of(double threshold_db) const;
-};
 
 // What decides a day's window: the half-power beamwidth (degrees), the
 // sun's noise and the receive frequency (GHz).

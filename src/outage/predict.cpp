@@ -3,6 +3,7 @@
 #include "outage/classic.h"
 #include "outage/moving.h"
 #include "outage/precise.h"
+#include "session/state.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,16 +1,11 @@
 // A season's outages by either model, from the inputs as plain values.
 #pragma once
 
+#include "noise/noise.h"
 #include "outage/satellite.h"
 #include "outage/season.h"
 
-// The sun's noise at the receiver (see noise/noise.h).
-struct noise_spec {
-    double tsys = 130.0;      // clear-sky system noise temperature, K
-    double feed_loss = 0.0;   // dB
-    double threshold = 0.0;   // dB of degradation that makes a window; 0 for the geometric rule
-    double sun_temp = 0.0;    // K; 0 for the quiet sun at the frequency
-};
+struct state;
 
 struct season_query {
     model_kind model = model_kind::classic;

@@ -2,7 +2,7 @@
 
 #include "astro/pointing.h"
 #include "astro/sun.h"
-#include "console/format.h"
+#include "text/format.h"
 
 #include <cmath>
 #include <cstdio>

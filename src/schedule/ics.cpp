@@ -1,6 +1,6 @@
 #include "schedule/ics.h"
 
-#include "console/format.h"
+#include "text/format.h"
 #include "outage/local.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "schedule/schedule.h"
 
-#include "console/format.h"
+#include "text/format.h"
 #include "schedule/progress.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "shell/heliotab.h"
 
 #include "chart/chart_page.h"
-#include "console/capture.h"
+#include "screens/capture.h"
 #include "console/console.h"
-#include "console/cp437.h"
-#include "console/help.h"
+#include "text/cp437.h"
+#include "screens/help.h"
 #include "console/kybrd.h"
 #include "entry/ant_data.h"
 #include "entry/field.h"
@@ -14,7 +14,7 @@
 #include "outage/calc_stat.h"
 #include "base/number.h"
 #include "shell/options.h"
-#include "base/state.h"
+#include "session/state.h"
 
 #include <cctype>
 #include <cstring>

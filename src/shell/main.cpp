@@ -6,7 +6,7 @@
 #include "shell/options.h"
 #include "shell/report.h"
 #include "shell/schedule_cmd.h"
-#include "base/state.h"
+#include "session/state.h"
 
 #include <chrono>
 #include <clocale>

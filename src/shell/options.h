@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/state.h"
+#include "base/model_kind.h"
 
 enum class output { screen, print, csv, json, ics, profile, pdf, png, svg };
 

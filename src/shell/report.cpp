@@ -2,14 +2,14 @@
 
 #include "chart/page.h"
 #include "console/console.h"
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "outage/calc_stat.h"
 #include "outage/local.h"
 #include "outage/predict.h"
 #include "outage/profile.h"
 #include "outage/table.h"
 #include "shell/heliotab.h"
-#include "base/state.h"
+#include "session/state.h"
 
 #include <cerrno>
 #include <cmath>

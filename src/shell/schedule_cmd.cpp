@@ -6,7 +6,7 @@
 #include "schedule/schedule.h"
 #include "schedule/station_file.h"
 #include "zone/zone.h"
-#include "base/state.h"
+#include "session/state.h"
 
 #include <chrono>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The printed page read back: the PNG's pixels where the season's geometry
 // puts the circles and the central track, the SVG parsed as XML, the PDF
 // turned into an image by poppler, and the file handling around them.
-#include "base/state.h"
+#include "session/state.h"
 #include "chart/page.h"
 #include "outage/predict.h"
 

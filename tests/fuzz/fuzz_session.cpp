@@ -15,7 +15,7 @@
 #include "shell/options.h"
 #include "shell/report.h"
 #include "shell/schedule_cmd.h"
-#include "base/state.h"
+#include "session/state.h"
 #include "entry/ant_data.h"
 #include "zone/zone.h"
 

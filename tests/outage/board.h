@@ -5,7 +5,7 @@
 #include "console/console.h"
 #include "console/script_term.h"
 #include "shell/heliotab.h"
-#include "base/state.h"
+#include "session/state.h"
 
 #include <cstdio>
 #include <string>

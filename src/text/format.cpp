@@ -1,13 +1,19 @@
-#include "console/format.h"
-
-#include "console/screen.h"
+#include "text/format.h"
 
 #include <charconv>
 #include <cstdio>
 
+namespace {
+
+// The longest text one format gives: four whole 80x25 screens, more than any
+// line, field or page the program formats; longer output is cut there.
+constexpr std::size_t most_chars = 8000;
+
+} // namespace
+
 std::string vfmt(const char* f, va_list ap)
 {
-    char buf[4 * scrn_cells];
+    char buf[most_chars];
     int n = std::vsnprintf(buf, sizeof buf, f, ap);
     if (n < 0)
         return {};

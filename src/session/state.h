@@ -4,6 +4,7 @@
 #pragma once
 
 #include "astro/calendar.h"
+#include "base/model_kind.h"
 
 #include <cstdint>
 
@@ -12,8 +13,6 @@ struct date_rec {
     std::uint8_t day = 0;    // 1 to 31
     std::uint8_t month = 0;  // 1 to 12
 };
-
-enum class model_kind : unsigned char { classic, precise };
 
 struct state {
     // Inputs

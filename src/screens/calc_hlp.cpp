@@ -1,7 +1,7 @@
 // The help text of the I command: six pages of 24 lines, each line exactly
 // 80 characters (the last line of the last page is empty). Page 3 is the
 // main screen as the program draws it for the station of the example.
-#include "console/help.h"
+#include "screens/help.h"
 
 // clang-format off
 const char calc_hlp[hlp_pages][hlp_lines][hlp_width] = {

@@ -1,4 +1,4 @@
-#include "console/capture.h"
+#include "screens/capture.h"
 
 #include "console/console.h"
 #include "console/kybrd.h"

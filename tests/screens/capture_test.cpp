@@ -1,7 +1,7 @@
 // The capture of the screen to a file or a device: the bytes written, the
 // names taken, the entries that save nothing, the names that cannot be
 // saved to, the file mode and the failures of a full or limited device.
-#include "console/capture.h"
+#include "screens/capture.h"
 #include "console/console.h"
 #include "console/script_term.h"
 #include "session.h"

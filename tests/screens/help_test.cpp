@@ -1,6 +1,6 @@
 // The help text, the paged viewer and the screen save area.
 #include "console/console.h"
-#include "console/help.h"
+#include "screens/help.h"
 #include "console/script_term.h"
 #include "session.h"
 

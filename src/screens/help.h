@@ -1,4 +1,4 @@
-// The screen save area and the paged help viewer.
+// The help text and its paged viewer.
 #pragma once
 
 class console;
@@ -11,12 +11,6 @@ constexpr int hlp_width = 81;   // 80 characters and a NUL
 // the last page empty).
 extern const char calc_hlp[hlp_pages][hlp_lines][hlp_width];
 
-// Saves the whole screen, characters and attributes, into the console's one
-// save area (a second save overwrites the first).
-void push_scrn(console& con);
-// Copies the save area back onto the screen; the area keeps its contents.
-// Cursor, cursor shape and text attribute are left as they are.
-void pop_scrn(console& con);
 // Draws page `p` (from 0) of `text` (laid out like calc_hlp) with its footer
 // in reverse video; `n` is the last page index. Hides the cursor.
 void page(console& con, const char* text, int p, int n);

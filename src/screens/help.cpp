@@ -1,5 +1,5 @@
-// The screen save area, one help page with its footer, and the viewer.
-#include "console/help.h"
+// One help page with its footer, and the viewer.
+#include "screens/help.h"
 
 #include "console/console.h"
 #include "console/kybrd.h"
@@ -55,17 +55,6 @@ void turn(console& con, const char* text, int& cur, int to, int n)
 }
 
 } // namespace
-
-void push_scrn(console& con)
-{
-    // The output window of this console is always the whole screen.
-    con.scr().copy_out(con.scrn_buff);
-}
-
-void pop_scrn(console& con)
-{
-    con.scr().copy_in(con.scrn_buff);
-}
 
 void page(console& con, const char* text, int p, int n)
 {

@@ -1,4 +1,4 @@
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 namespace {
 const char32_t glyphs[256] = {

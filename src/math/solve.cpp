@@ -1,4 +1,4 @@
-#include "outage/solve.h"
+#include "math/solve.h"
 
 #include <algorithm>
 #include <cmath>
