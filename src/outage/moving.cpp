@@ -49,7 +49,7 @@ bool aim(search& s, utc_time t, double out[3])
         std::copy(s.fixed, s.fixed + 3, out);
         return true;
     }
-    const sat_place at = (*s.moving)(t);
+    const sat_place at = place_at(*s.moving, t);
     if (!at.error.empty()) {
         if (s.error.empty())
             s.error = "the satellite has no position at " + iso_utc(t) + ": " + at.error;
@@ -253,7 +253,7 @@ bool mean_position(const satellite_fn& sat, utc_time from, double out[3], std::s
 {
     double sum[3] = {};
     for (int k = 0; k < mean_samples; ++k) {
-        const sat_place at = sat(from + sidereal_day_s * k / mean_samples);
+        const sat_place at = place_at(sat, from + sidereal_day_s * k / mean_samples);
         if (!at.error.empty()) {
             error = at.error;
             return false;

@@ -11,6 +11,14 @@ constexpr double pi = 3.14159265358979323846;
 
 } // namespace
 
+sat_place place_at(const satellite_fn& sat, utc_time t)
+{
+    sat_place at = sat(t);
+    if (at.error.empty() && !(std::isfinite(at.km[0]) && std::isfinite(at.km[1]) && std::isfinite(at.km[2])))
+        at.error = "its position is not a finite number";
+    return at;
+}
+
 satellite_fn fixed_satellite(double sat_lng_deg)
 {
     sat_place at;
@@ -25,7 +33,7 @@ sat_path fit_path(const satellite_fn& sat, utc_time from, utc_time to, int n, st
     double f[3][sat_path::max_nodes];
     for (int k = 0; k < nodes; ++k) {
         const double x = std::cos(pi * (k + 0.5) / nodes);
-        const sat_place at = sat(0.5 * (to + from) + 0.5 * (to - from) * x);
+        const sat_place at = place_at(sat, 0.5 * (to + from) + 0.5 * (to - from) * x);
         if (!at.error.empty()) {
             error = at.error;
             return sat_path{};

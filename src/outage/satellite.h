@@ -25,6 +25,9 @@ using satellite_fn = std::function<sat_place(utc_time)>;
 // 21 March or 22 September of the season's year (mean).
 enum class pointing_kind : unsigned char { track, mean };
 
+// sat at t, a position that is not a finite number taken as a failure.
+sat_place place_at(const satellite_fn& sat, utc_time t);
+
 // The ideal geostationary satellite at longitude sat_lng_deg (positive
 // west), fixed on the equator 42164.17 km from the earth's centre
 // (satellite_itrs of astro/ephem).

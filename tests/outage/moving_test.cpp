@@ -256,28 +256,40 @@ INSTANTIATE_TEST_SUITE_P(
                     inclined_case{"signy_i4", 61.0, 4.0, 0.5, -60.7083, 45.595, 7.3, 3.95, 2030, 'S'}),
     [](const testing::TestParamInfo<inclined_case>& i) { return std::string(i.param.name); });
 
-// A satellite without a position (a decayed orbit, failing elements) is a
-// message naming the instant, and no table; nothing is made up.
+// A satellite without a position (a decayed orbit, failing elements, a
+// position that is not a number) is a message naming the instant and the
+// cause, and no table; nothing is made up.
 TEST(moving_search, says_when_the_satellite_fails)
 {
     const season_query q = station_query(41.07, 76.2858, 3.0, 4.0, 2027, 'S', 0);
     const utc_time cut = mean_day_of(2027, 'S') - 10 * 86400.0;
-    const satellite_fn dies = [&](utc_time t) {
+    const satellite_fn decays = [&](utc_time t) {
         sat_place p = inclined(87.0, 4.0, 0.0)(t);
         if (t > cut)
             p.error = "decayed";
         return p;
     };
-    for (pointing_kind p : {pointing_kind::track, pointing_kind::mean}) {
-        season_query mq = q;
-        mq.satellite = dies;
-        mq.pointing = p;
-        const season_result got = moving_season(mq);
-        EXPECT_NE(got.error.find("decayed"), std::string::npos) << got.error;
-        EXPECT_NE(got.error.find("2027-03-"), std::string::npos) << got.error;
-        EXPECT_FALSE(got.has_table);
-        EXPECT_TRUE(got.days.empty());
-    }
+    const satellite_fn lost = [&](utc_time t) {
+        sat_place p = inclined(87.0, 4.0, 0.0)(t);
+        if (t > cut)
+            p.km[2] = NAN;
+        return p;
+    };
+    const struct {
+        const satellite_fn* sat;
+        const char* cause;
+    } rows[] = {{&decays, "decayed"}, {&lost, "not a finite number"}};
+    for (const auto& row : rows)
+        for (pointing_kind p : {pointing_kind::track, pointing_kind::mean}) {
+            season_query mq = q;
+            mq.satellite = *row.sat;
+            mq.pointing = p;
+            const season_result got = moving_season(mq);
+            EXPECT_NE(got.error.find(row.cause), std::string::npos) << got.error;
+            EXPECT_NE(got.error.find("2027-03-"), std::string::npos) << got.error;
+            EXPECT_FALSE(got.has_table) << got.error;
+            EXPECT_TRUE(got.days.empty()) << got.error;
+        }
 }
 
 } // namespace
