@@ -26,7 +26,7 @@ constexpr double edge_reach = 6.0 * 3600.0;
 constexpr double time_tol = 1e-3;
 // The satellite's path is fitted over the span of those searches.
 constexpr double path_half = peak_reach + 1800.0 + edge_reach / 2.0;
-constexpr int path_nodes = 10;
+constexpr int path_nodes = 12;
 constexpr int mean_samples = 24;
 // The scan: every scan_step days over the season's window, from the
 // reference day's noon (k days after it).
@@ -34,7 +34,9 @@ constexpr int scan_step = 8;
 
 // What a season's searches share.
 struct search {
+    double lat, lng;              // the antenna, degrees (positive north and west)
     double station[3];
+    const satellite_fn* sat;      // the satellite
     const satellite_fn* moving;   // the satellite the dish follows; null: it points at `fixed`
     double fixed[3];
     day_spec spec;
@@ -192,6 +194,22 @@ outage_day make_day(search& s, const earth_fit& fit, utc_time guess, bool& ok)
     }
     d = day_of_pass(f, sep, m, s.spec);
     d.track.path = path;
+    // Where the satellite itself stands at the peak, whatever the dish does.
+    double at[3];
+    if (path.n > 0) {
+        path_at(path, d.peak, at);
+    } else {
+        const sat_place p = place_at(*s.sat, d.peak);
+        ok = p.error.empty();
+        if (!ok) {
+            s.error = "the satellite has no position at " + iso_utc(d.peak) + ": " + p.error;
+            return d;
+        }
+        std::copy(p.km, p.km + 3, at);
+    }
+    const pointing_data look = pointing_toward(s.lat, s.lng, s.station, at);
+    d.sat_azimuth = look.azimuth;
+    d.sat_elevation = look.elevation;
     return d;
 }
 
@@ -282,6 +300,9 @@ season_result moving_season(const season_query& q)
     if (!r.complete)
         return r;
     search s{};
+    s.lat = q.ant_lat;
+    s.lng = q.ant_lng;
+    s.sat = &q.satellite;
     station_itrs(q.ant_lat, q.ant_lng, q.height, s.station);
     std::copy(s.station, s.station + 3, r.station);
     r.hpbw = precise_hpbw(q.beam_k, q.freq, q.size);

@@ -36,8 +36,8 @@ satellite_fn fixed_satellite(double sat_lng_deg);
 // A satellite's path over [from, to] (from < to, UTC seconds): a Chebyshev
 // series in each coordinate from n positions at the Chebyshev nodes
 // (2 <= n <= sat_path::max_nodes; Numerical Recipes, 2nd ed., 5.8, chebft).
-// For a satellite near the geostationary orbit, n = 10 over 13 hours keeps
-// it to better than a metre. On a failure of the satellite the path is
+// For an inclined geosynchronous satellite, n = 12 over 13 hours keeps it
+// to about 0.1 m (n = 10: 3 m). On a failure of the satellite the path is
 // empty (n == 0) and error says why.
 sat_path fit_path(const satellite_fn& sat, utc_time from, utc_time to, int n, std::string& error);
 

@@ -58,6 +58,10 @@ struct outage_day {
     double sun_radius = 0.0;// the sun's apparent semi-diameter, degrees (0 in the classic model)
     double peak_db = NAN;   // the sun's noise at the peak, dB; NaN when not computed
     pass_track track;
+    // A moving satellite: where it stands at the peak, seen from the
+    // antenna, degrees (azimuth clockwise from north); NaN for the ideal one.
+    double sat_azimuth = NAN;
+    double sat_elevation = NAN;
 };
 
 struct pointing_data {

@@ -93,6 +93,8 @@ TEST(moving_search, finds_the_fixed_satellites_days)
                 EXPECT_NEAR(d.start, w.start, 0.005) << at << " day " << iso_utc(w.peak);
                 EXPECT_NEAR(d.end, w.end, 0.005) << at << " day " << iso_utc(w.peak);
                 EXPECT_NEAR(d.least_sep, w.least_sep, 1e-5) << at << " day " << iso_utc(w.peak);
+                EXPECT_NEAR(d.sat_azimuth, want.look.azimuth, 1e-9) << at << " day " << iso_utc(w.peak);
+                EXPECT_NEAR(d.sat_elevation, want.look.elevation, 1e-9) << at << " day " << iso_utc(w.peak);
             }
         }
     }
@@ -233,6 +235,10 @@ TEST_P(inclined_satellite, agrees_with_a_brute_force_search)
             EXPECT_NEAR(d.peak, b.peak, 1.0) << day;
             EXPECT_NEAR(d.start, b.start, 2.0) << day;
             EXPECT_NEAR(d.end, b.end, 2.0) << day;
+            // The satellite's own place at the peak, whichever way the dish points.
+            const pointing_data seen = pointing_toward(c.lat, c.lng, station, sat(d.peak).km);
+            EXPECT_NEAR(d.sat_azimuth, seen.azimuth, 1e-6) << day;
+            EXPECT_NEAR(d.sat_elevation, seen.elevation, 1e-6) << day;
             // The pictures' geometry follows the satellite as the search did.
             EXPECT_NEAR(separation_at(s, d, d.peak), d.least_sep, 1e-6) << day;
             EXPECT_NEAR(separation_at(s, d, d.start), d.alpha, 1e-5) << day;
