@@ -30,18 +30,6 @@ std::string first_given(std::initializer_list<misplaced> list)
     return {};
 }
 
-// The clock of a dish: its zone's offsets, or the fixed hours of its utc,
-// made as the single-dish reports make theirs.
-offset_fn dish_zone_clock(const dish_row& d)
-{
-    state st;
-    st.utc = d.q.utc;
-    // station_zone_check lets through only names that fit.
-    if (d.zone.size() < sizeof st.zone)
-        std::memcpy(st.zone, d.zone.c_str(), d.zone.size() + 1);
-    return clock_of(st);
-}
-
 // The bar on `err`: shown when it is a terminal.
 progress bar_on(std::FILE* err, std::size_t total)
 {
@@ -56,6 +44,18 @@ progress bar_on(std::FILE* err, std::size_t total)
 }
 
 } // namespace
+
+// The clock of a dish: its zone's offsets, or the fixed hours of its utc,
+// made as the single-dish reports make theirs.
+offset_fn dish_zone_clock(const dish_row& d)
+{
+    state st;
+    st.utc = d.q.utc;
+    // station_zone_check lets through only names that fit.
+    if (d.zone.size() < sizeof st.zone)
+        std::memcpy(st.zone, d.zone.c_str(), d.zone.size() + 1);
+    return clock_of(st);
+}
 
 std::string check_schedule(const options& opt)
 {

@@ -3,6 +3,8 @@
 // written to -o FILE or to standard output.
 #pragma once
 
+#include "outage/local.h"
+#include "schedule/station_file.h"
 #include "shell/options.h"
 
 #include <cstdio>
@@ -20,6 +22,10 @@ std::string check_schedule(const options& opt);
 // time zone database that the program can hold, else "unknown zone" (or why
 // the database cannot be read).
 std::string station_zone_check(std::string_view name);
+
+// The clock of a dish: its zone's offsets, or the fixed hours of its utc,
+// made as the single-dish reports make theirs.
+offset_fn dish_zone_clock(const dish_row& d);
 
 // Runs the schedule of `opt` (passed parse_options and check_schedule).
 // `now` is the instant of the run, UTC seconds since 1970, the calendar's
