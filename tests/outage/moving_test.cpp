@@ -100,7 +100,7 @@ TEST(moving_search, finds_the_fixed_satellites_days)
     }
 }
 
-// A brute-force search of the same geometry: the separation a minute apart
+// A brute-force search of the same geometry: the separation a step apart
 // over the season's months with a rough sun, to find the passes; then with
 // the real sun at every second around each pass, its least value found by
 // halving on the sign of its slope, and each edge by halving on the sign of
@@ -118,7 +118,7 @@ double sep_at(const double station[3], const satellite_fn& dish, const sun_fix& 
 }
 
 std::vector<brute_day> brute_force(const double station[3], const satellite_fn& dish, double hpbw, utc_time from,
-                                   utc_time to)
+                                   utc_time to, double step = 60.0)
 {
     auto rough = [&](double t) {
         double u[3], q[3];
@@ -131,9 +131,9 @@ std::vector<brute_day> brute_force(const double station[3], const satellite_fn& 
     };
     const earth_fit exact(0.0, 0.0, 2);   // no fit: the earth's state itself
     std::vector<brute_day> out;
-    double before = rough(from - 60.0), now = rough(from);
-    for (double t = from; t < to; t += 60.0) {
-        const double next = rough(t + 60.0);
+    double before = rough(from - step), now = rough(from);
+    for (double t = from; t < to; t += step) {
+        const double next = rough(t + step);
         if (!(now <= before && now < next && now < 6.0)) {
             before = now;
             now = next;
@@ -144,7 +144,7 @@ std::vector<brute_day> brute_force(const double station[3], const satellite_fn& 
         const sun_fix f = sun_fix_at(t, exact);
         auto sep = [&](double x) { return sep_at(station, dish, f, x); };
         double best = t;
-        for (double x = t - 180.0; x <= t + 180.0; x += 1.0)
+        for (double x = t - 3.0 * step; x <= t + 3.0 * step; x += 1.0)
             if (sep(x) < sep(best))
                 best = x;
         double lo = best - 1.0, hi = best + 1.0;
@@ -185,16 +185,14 @@ struct inclined_case {
     char season;
 };
 
-class inclined_satellite : public testing::TestWithParam<inclined_case> {};
-
-TEST_P(inclined_satellite, agrees_with_a_brute_force_search)
+// The season of q with sat, the dish following it and fixed at its mean,
+// against the brute-force search (stepping `step` seconds) of the same
+// positions: the same days, peaks within 1 s, starts and ends within 2 s.
+void agrees_with_brute_force(const season_query& q, const satellite_fn& sat, const std::string& name, double step)
 {
-    const inclined_case& c = GetParam();
-    const season_query q = station_query(c.lat, c.lng, c.size, c.freq, c.year, c.season, 0);
-    const utc_time ref = mean_day_of(c.year, c.season);
-    const satellite_fn sat = inclined(c.sat_lng, c.incl, ref + c.phase * sidereal_day);
+    const utc_time ref = mean_day_of(q.year, q.season);
     double station[3];
-    station_itrs(c.lat, c.lng, 0.0, station);
+    station_itrs(q.ant_lat, q.ant_lng, q.height, station);
     // The mean position, from many more samples than the search takes.
     double mean[3] = {};
     for (int k = 0; k < 1000; ++k)
@@ -207,7 +205,7 @@ TEST_P(inclined_satellite, agrees_with_a_brute_force_search)
     };
     const double hpbw = precise_hpbw(q.beam_k, q.freq, q.size);
     for (pointing_kind p : {pointing_kind::track, pointing_kind::mean}) {
-        const std::string at = std::string(c.name) + (p == pointing_kind::track ? " track" : " mean");
+        const std::string at = name + (p == pointing_kind::track ? " track" : " mean");
         season_query mq = q;
         mq.satellite = sat;
         mq.pointing = p;
@@ -218,7 +216,8 @@ TEST_P(inclined_satellite, agrees_with_a_brute_force_search)
                 EXPECT_NEAR(s.satellite[i], mean[i], 1e-6) << at;
         }
         const satellite_fn& dish = p == pointing_kind::track ? sat : fixed_at_mean;
-        const std::vector<brute_day> truth = brute_force(station, dish, hpbw, ref - 60 * 86400.0, ref + 60 * 86400.0);
+        const std::vector<brute_day> truth =
+            brute_force(station, dish, hpbw, ref - 60 * 86400.0, ref + 60 * 86400.0, step);
         std::vector<const brute_day*> windows;
         for (const brute_day& b : truth)
             if (b.window)
@@ -236,7 +235,7 @@ TEST_P(inclined_satellite, agrees_with_a_brute_force_search)
             EXPECT_NEAR(d.start, b.start, 2.0) << day;
             EXPECT_NEAR(d.end, b.end, 2.0) << day;
             // The satellite's own place at the peak, whichever way the dish points.
-            const pointing_data seen = pointing_toward(c.lat, c.lng, station, sat(d.peak).km);
+            const pointing_data seen = pointing_toward(q.ant_lat, q.ant_lng, station, sat(d.peak).km);
             EXPECT_NEAR(d.sat_azimuth, seen.azimuth, 1e-6) << day;
             EXPECT_NEAR(d.sat_elevation, seen.elevation, 1e-6) << day;
             // The pictures' geometry follows the satellite as the search did.
@@ -249,6 +248,16 @@ TEST_P(inclined_satellite, agrees_with_a_brute_force_search)
                 least = static_cast<int>(i);
         EXPECT_EQ(s.central, least) << at;
     }
+}
+
+class inclined_satellite : public testing::TestWithParam<inclined_case> {};
+
+TEST_P(inclined_satellite, agrees_with_a_brute_force_search)
+{
+    const inclined_case& c = GetParam();
+    const season_query q = station_query(c.lat, c.lng, c.size, c.freq, c.year, c.season, 0);
+    const utc_time ref = mean_day_of(c.year, c.season);
+    agrees_with_brute_force(q, inclined(c.sat_lng, c.incl, ref + c.phase * sidereal_day), c.name, 60.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
