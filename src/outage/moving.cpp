@@ -271,7 +271,7 @@ bool mean_position(const satellite_fn& sat, utc_time from, double out[3], std::s
 {
     double sum[3] = {};
     for (int k = 0; k < mean_samples; ++k) {
-        const sat_place at = place_at(sat, from + sidereal_day_s * k / mean_samples);
+        const sat_place at = place_at(sat, from + sidereal_day_s * (k + 0.5) / mean_samples);
         if (!at.error.empty()) {
             error = at.error;
             return false;

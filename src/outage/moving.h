@@ -33,8 +33,9 @@ season_result moving_season(const season_query& q);
 utc_time mean_day_of(int year, char season);
 
 // The satellite's mean position (km) over the sidereal day (86164.0905 s)
-// from `from`, from 24 evenly spaced positions (exact for a motion of
-// harmonics of the sidereal day up to the 23rd). False, with error, when
+// from `from`, from 24 positions at the middles of its 24 equal parts
+// (exact for harmonics of the sidereal day up to the 23rd, and for a
+// steady drift). False, with error, when
 // the satellite fails.
 bool mean_position(const satellite_fn& sat, utc_time from, double out[3], std::string& error);
 

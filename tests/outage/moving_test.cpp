@@ -197,7 +197,7 @@ void agrees_with_brute_force(const season_query& q, const satellite_fn& sat, con
     double mean[3] = {};
     for (int k = 0; k < 1000; ++k)
         for (int i = 0; i < 3; ++i)
-            mean[i] += sat(ref + sidereal_day * k / 1000.0).km[i] / 1000.0;
+            mean[i] += sat(ref + sidereal_day * (k + 0.5) / 1000.0).km[i] / 1000.0;
     const satellite_fn fixed_at_mean = [&](utc_time) {
         sat_place p;
         std::copy(mean, mean + 3, p.km);
