@@ -1,7 +1,11 @@
 #include "outage/predict.h"
 
 #include "outage/classic.h"
+<<<<<<< HEAD
 #include "outage/moving.h"
+=======
+#include "outage/classic_days.h"
+>>>>>>> main
 #include "outage/precise.h"
 #include "session/state.h"
 
@@ -15,6 +19,8 @@ season_result predict_season(const season_query& q)
         return moving_season(q);
     if (q.model == model_kind::precise)
         return precise_season(q);
+    if (q.days <= 0)
+        return classic_window_season(q);
     return classic_season(q, classic_table(q));
 }
 

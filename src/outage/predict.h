@@ -21,7 +21,7 @@ struct season_query {
     int year = 0;             // with season; 0 for pointing data only
     char season = 0;          // 'S' (the March pass) or 'F' (the September pass)
     int days = 11;            // 11: the screen's eleven days; 0: every day with a window
-                              // and one without on either side (precise model)
+                              // and one without on either side (either model)
     // A satellite that moves (precise model; outage/moving): where it is at
     // each instant, in place of the ideal one at sat_lng; empty for that one.
     satellite_fn satellite;
