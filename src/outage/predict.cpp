@@ -1,11 +1,9 @@
 #include "outage/predict.h"
 
 #include "outage/classic.h"
-<<<<<<< HEAD
-#include "outage/moving.h"
-=======
 #include "outage/classic_days.h"
->>>>>>> main
+#include "outage/moving.h"
+#include "outage/orbit_satellite.h"
 #include "outage/precise.h"
 #include "session/state.h"
 
@@ -44,6 +42,12 @@ season_query query_of(const state& st)
         const civil_date c = julian_to_civil(start);
         q.year = static_cast<int>(c.year);
         q.season = c.month <= 6 ? 'S' : 'F';
+    }
+    if (st.elements) {
+        q.model = model_kind::precise;
+        q.satellite = satellite_of(*st.elements);
+        q.pointing = st.pointing;
+        q.epoch = orbit::epoch_of(*st.elements);
     }
     return q;
 }

@@ -4,6 +4,7 @@
 // others.
 #pragma once
 
+#include "base/pointing_kind.h"
 #include "outage/season.h"
 
 #include <functional>
@@ -19,11 +20,6 @@ struct sat_place {
 
 // A satellite: a pure function of a UTC instant.
 using satellite_fn = std::function<sat_place(utc_time)>;
-
-// Where the dish points: after the satellite (track), or fixed at the
-// satellite's mean position over the sidereal day from 00:00 UTC on
-// 21 March or 22 September of the season's year (mean).
-enum class pointing_kind : unsigned char { track, mean };
 
 // sat at t, a position that is not a finite number taken as a failure.
 sat_place place_at(const satellite_fn& sat, utc_time t);

@@ -48,6 +48,12 @@ const char usage_text[] =
     "  --threshold DB       a window is where the sun's noise lowers C/N by at\n"
     "                       least this, 0.1 to 30 (none: the disc touches the beam)\n"
     "  --sun-temp K         the sun's temperature (the quiet sun, 120000 f^-0.75)\n"
+    "  --elements FILE      the satellite's published orbital elements (two-line\n"
+    "                       sets, OMM CSV, XML or JSON, 11-parameter CSV); the\n"
+    "                       first argument is then its catalogue number or name,\n"
+    "                       and the precise model follows it as it moves\n"
+    "  --pointing track|mean  with --elements: the dish follows the satellite\n"
+    "                       (track) or stays at its mean position (mean)\n"
     "  --schedule FILE      every window of every dish of a station file (CSV:\n"
     "                       dish, satellite, sat_lng, lat, lng, size, zone or\n"
     "                       utc...); takes no arguments; with --from, --to and\n"
@@ -252,6 +258,19 @@ std::string take_option(options& opt, const std::string& name, const std::string
         if (!number_within(value, 0.0, 1440.0, a) || a != std::floor(a))
             return refused("--alarm", value, "give whole minutes before the start, from 0 to 1440");
         opt.alarm = static_cast<int>(a);
+    } else if (name == "--elements") {
+        if (value.empty())
+            return "--elements: give the name of the element file";
+        opt.elements = value;
+    } else if (name == "--pointing") {
+        if (lower_equal(value, "track"))
+            opt.pointing = pointing_kind::track;
+        else if (lower_equal(value, "mean"))
+            opt.pointing = pointing_kind::mean;
+        else
+            return refused("--pointing", value,
+                           "give track (the dish follows the satellite) or mean (it stays at its mean position)");
+        opt.has_pointing = true;
     } else if (name == "--tz") {
         char name[sizeof(state{}.zone)];
         std::string why;
@@ -279,7 +298,7 @@ bool takes_value(const std::string& name)
     if (const output_option* o = output_named(name))
         return o->file;
     for (const char* n : {"--utc", "--year", "--season", "--model", "--days", "--from", "--to", "--alarm", "--tz",
-                          "--schedule", "-o"})
+                          "--schedule", "-o", "--elements", "--pointing"})
         if (name == n)
             return true;
     return false;
@@ -341,6 +360,20 @@ parsed parse_options(int argc, const char* const* argv)
         opt.positional.push_back(argv[i] ? argv[i] : "");
     if (!opt.tz.empty() && opt.has_utc) {
         p.error = "--tz and --utc: give the zone or the hours, not both";
+        return p;
+    }
+    if (opt.has_pointing && opt.elements.empty()) {
+        p.error = "--pointing: only for a satellite of --elements FILE; the ideal satellite does not move";
+        return p;
+    }
+    if (!opt.elements.empty() && opt.has_model && opt.model == model_kind::classic) {
+        p.error = "--model classic: a satellite of --elements is predicted by the precise model only; "
+                  "leave out --model";
+        return p;
+    }
+    if (!opt.elements.empty() && !opt.schedule.empty()) {
+        p.error = "--elements with --schedule: a station's dishes on satellites of an element file are not "
+                  "predicted yet; give each dish its sat_lng";
         return p;
     }
     if (!opt.schedule.empty()) {

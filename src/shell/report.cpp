@@ -5,6 +5,7 @@
 #include "text/cp437.h"
 #include "outage/calc_stat.h"
 #include "outage/local.h"
+#include "outage/orbit_satellite.h"
 #include "outage/predict.h"
 #include "outage/profile.h"
 #include "outage/table.h"
@@ -100,18 +101,37 @@ std::string print_report(const screen& s)
     return out;
 }
 
-std::string csv_report(const season_result& r, const offset_fn& clock)
+// What the reports add for a satellite of --elements: its orbit, and where
+// it stands at each peak.
+std::string orbit_csv(const orbit_facts& f)
+{
+    return std::to_string(f.catalogue) + ',' + iso_utc(f.epoch) + ',' + fixed(f.inclination, 0, 4);
+}
+
+std::string orbit_json(const options& opt, const orbit_facts& f)
+{
+    return ", \"catalogue\": " + std::to_string(f.catalogue) + ", \"epoch\": \"" + iso_utc(f.epoch) +
+           "\", \"inclination\": " + fixed(f.inclination, 0, 4) + ", \"pointing\": \"" +
+           (opt.pointing == pointing_kind::mean ? "mean" : "track") +
+           "\", \"elements_age_days\": " + json_number(opt.elements_age_days, 1);
+}
+
+std::string csv_report(const season_result& r, const offset_fn& clock, const orbit_facts* orbit)
 {
     std::string out = "date,weekday,sun_declination,start,peak,end,duration,duration_seconds,"
                       "start_utc,peak_utc,end_utc,least_separation_deg,outage_angle_deg,"
-                      "peak_degradation_db,utc_offset\n";
+                      "peak_degradation_db,utc_offset";
+    out += orbit ? ",catalogue,epoch,inclination,satellite_azimuth,satellite_elevation\n" : "\n";
     for (const outage_day& d : r.days) {
         const row_values v = values_of(local_of(d, r.model, clock));
         out += v.date + ',' + v.weekday + ',' + fixed(d.sun_dec, 0, 6) + ',' + v.start + ',' + v.peak + ',' +
                v.end + ',' + v.duration + ',' + std::to_string(v.seconds) + ',';
         out += (d.window ? iso_utc(d.start) : "") + ',' + iso_utc(d.peak) + ',' + (d.window ? iso_utc(d.end) : "");
         out += ',' + fixed(d.least_sep, 0, 6) + ',' + fixed(d.alpha, 0, 6) + ',' + csv_number(d.peak_db, 2) + ',' +
-               v.offset + '\n';
+               v.offset;
+        if (orbit)
+            out += ',' + orbit_csv(*orbit) + ',' + csv_number(d.sat_azimuth, 6) + ',' + csv_number(d.sat_elevation, 6);
+        out += '\n';
     }
     return out;
 }
@@ -142,7 +162,8 @@ std::string json_report(const options& opt, const state& st, const screen& s, co
     std::string out = "{\n";
     out += "  \"inputs\": {\n";
     out += "    \"satellite\": {\"name\": " + json_string(field_text(s, 4, 21, 54)) +
-           ", \"longitude\": " + fixed(st.sat_lng, 0, 6) + "},\n";
+           ", \"longitude\": " + fixed(st.sat_lng, 0, 6) +
+           (st.elements ? orbit_json(opt, facts_of(*st.elements)) : std::string()) + "},\n";
     out += "    \"antenna\": {\"location\": " + json_string(field_text(s, 5, 21, 50)) +
            ", \"latitude\": " + fixed(st.ant_lat, 0, 6) + ", \"longitude\": " + fixed(st.ant_lng, 0, 6) +
            ", \"height\": " + fixed(st.height, 0, 1) + ", \"utc_offset\": " + fixed(st.utc, 0, 1) +
@@ -172,7 +193,11 @@ std::string json_report(const options& opt, const state& st, const screen& s, co
                json_clock(iso_utc(d.peak)) + ", \"end_utc\": " + json_clock(d.window ? iso_utc(d.end) : "");
         out += ", \"least_separation_deg\": " + fixed(d.least_sep, 0, 6) + ", \"outage_angle_deg\": " +
                fixed(d.alpha, 0, 6) + ", \"peak_degradation_db\": " + json_number(d.peak_db, 2) +
-               ", \"utc_offset\": \"" + v.offset + "\"" + (i + 1 < r.days.size() ? "},\n" : "}\n");
+               ", \"utc_offset\": \"" + v.offset + "\"";
+        if (st.elements)
+            out += ", \"satellite_azimuth\": " + json_number(d.sat_azimuth, 6) + ", \"satellite_elevation\": " +
+                   json_number(d.sat_elevation, 6);
+        out += i + 1 < r.days.size() ? "},\n" : "}\n";
     }
     out += "  ]\n}\n";
     return out;
@@ -237,6 +262,17 @@ struct unattended {
     }
 };
 
+// A satellite of --elements that has no position when the season needs
+// one: the report is refused with the reason.
+void refuse_failed(const state& st)
+{
+    if (!st.elements)
+        return;
+    const season_result r = predict_season(query_of(st));
+    if (!r.error.empty())
+        throw report_refused(r.error);
+}
+
 page_format format_of(output out)
 {
     return out == output::pdf ? page_format::pdf : out == output::png ? page_format::png : page_format::svg;
@@ -250,6 +286,7 @@ std::string make_report(const options& opt, sys_date today)
     state& st = run.st;
     console& con = run.con;
     if (opt.out == output::print) {
+        refuse_failed(st);
         calc_stat(st, con);
         return print_report(con.scr());
     }
@@ -257,11 +294,15 @@ std::string make_report(const options& opt, sys_date today)
     if (q.model == model_kind::precise)
         q.days = opt.out == output::profile ? 0 : opt.days;
     const season_result r = predict_season(q);
+    if (!r.error.empty())
+        throw report_refused(r.error);
     const offset_fn clock = clock_of(st);
     if (opt.out == output::profile)
         return profile_report(profile_season(opt), q, r, clock);
-    if (opt.out == output::csv)
-        return csv_report(r, clock);
+    if (opt.out == output::csv) {
+        const orbit_facts facts = st.elements ? facts_of(*st.elements) : orbit_facts{};
+        return csv_report(r, clock, st.elements ? &facts : nullptr);
+    }
     return json_report(opt, st, con.scr(), r, clock);
 }
 
@@ -295,6 +336,12 @@ int write_page(const options& opt, sys_date today, std::FILE* out, std::FILE* er
         return 2;
     }
     unattended run(opt, today);
+    try {
+        refuse_failed(run.st);
+    } catch (const report_refused& e) {
+        std::fprintf(err, "heliotab: %s\n", e.what());
+        return 2;
+    }
     const page_input in = page_input_of(run.st, opt.positional[1], opt.positional[2]);
     std::string error;
     const int status = draw_page(in, opt.out_file, f, error, out);
