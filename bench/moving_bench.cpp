@@ -1,8 +1,12 @@
 // The outage search for a moving satellite: a whole season of an inclined
 // geosynchronous satellite (a circular orbit of one sidereal day inclined
-// by 5 deg), the dish following it or fixed at its mean position, and the
-// ideal fixed satellite through the same search.
+// by 5 deg), the dish following it or fixed at its mean position; the same
+// from published mean elements through SDP4, their epoch 20 days or 200
+// days before the season; and the ideal fixed satellite through the same
+// search.
+#include "orbit/field.h"
 #include "outage/moving.h"
+#include "outage/orbit_satellite.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,6 +46,24 @@ season_query station(const satellite_fn& sat, pointing_kind p)
     return q;
 }
 
+// Mean elements of an inclined satellite near 87 W, days_before the
+// spring's reference day.
+satellite_fn published(double days_before)
+{
+    orbit::mean_elements e;
+    e.epoch.day = orbit::days_to_new_year(2027) + 79 - static_cast<int>(days_before);
+    e.mean_motion = 1.00271;
+    e.eccentricity = 0.0003;
+    e.inclination = 5.0;
+    e.node = 80.0;
+    e.arg_perigee = 270.0;
+    e.mean_anomaly = 171.5753 - 0.0096 * days_before;
+    orbit::satellite s;
+    s.catalogue = 99001;
+    s.elements = e;
+    return satellite_of(s);
+}
+
 void run(benchmark::State& bs, const season_query& q)
 {
     for (auto _ : bs)
@@ -67,3 +89,9 @@ static void bm_fixed_satellite_season(benchmark::State& bs)
     run(bs, station(fixed_satellite(87.0), pointing_kind::track));
 }
 BENCHMARK(bm_fixed_satellite_season)->Unit(benchmark::kMicrosecond);
+
+static void bm_published_elements_season(benchmark::State& bs)
+{
+    run(bs, station(published(static_cast<double>(bs.range(0))), pointing_kind::track));
+}
+BENCHMARK(bm_published_elements_season)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);

@@ -2,7 +2,9 @@
 
 #include "orbit/position.h"
 
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <variant>
 
@@ -18,8 +20,22 @@ satellite_fn satellite_of(const orbit::satellite& s)
 {
     const auto o = std::make_shared<const orbit::satellite_orbit>(orbit::orbit_of(s));
     const int catalogue = s.catalogue;
-    return [o, catalogue](utc_time t) {
-        const orbit::satellite_fix fix = orbit::position_at(*o, t);
+    // Each satellite made here has a number of its own, never used again.
+    static std::atomic<std::uint64_t> made{0};
+    const std::uint64_t id = ++made;
+    return [o, catalogue, id](utc_time t) {
+        // A deep-space orbit's resonance is integrated from its epoch in
+        // half-day steps; where the last call of this thread on this
+        // satellite stopped saves doing it again (orbit/sgp4: the same
+        // results to the bit). Per thread, so that the function stays safe
+        // to call from many at once.
+        thread_local std::uint64_t last = 0;
+        thread_local orbit::sgp4_carry carry;
+        if (last != id) {
+            last = id;
+            carry = {};
+        }
+        const orbit::satellite_fix fix = orbit::position_at(*o, t, &carry);
         sat_place p;
         if (!fix.ok()) {
             p.error = orbit::fix_error_text(catalogue, *o, t, fix.error);

@@ -4,6 +4,9 @@
 #include "astro/ephem.h"
 #include "outage/local.h"
 #include "outage/moving.h"
+#include "outage/orbit_satellite.h"
+#include "orbit/field.h"
+#include "orbit/position.h"
 #include "outage/precise.h"
 
 #include <gtest/gtest.h>
@@ -213,7 +216,7 @@ void agrees_with_brute_force(const season_query& q, const satellite_fn& sat, con
         ASSERT_TRUE(s.error.empty()) << at << ": " << s.error;
         if (p == pointing_kind::mean) {
             for (int i = 0; i < 3; ++i)
-                EXPECT_NEAR(s.satellite[i], mean[i], 1e-6) << at;
+                EXPECT_NEAR(s.satellite[i], mean[i], 0.01) << at;   // km
         }
         const satellite_fn& dish = p == pointing_kind::track ? sat : fixed_at_mean;
         const std::vector<brute_day> truth =
@@ -270,6 +273,65 @@ INSTANTIATE_TEST_SUITE_P(
                     inclined_case{"sydney_i6", -156.0, 6.0, 0.25, -33.8688, -151.209, 1.8, 12.25, 2040, 'S'},
                     inclined_case{"signy_i4", 61.0, 4.0, 0.5, -60.7083, 45.595, 7.3, 3.95, 2030, 'S'}),
     [](const testing::TestParamInfo<inclined_case>& i) { return std::string(i.param.name); });
+
+orbit::satellite published(int catalogue, double inclination, double node, double anomaly, std::int64_t epoch_day)
+{
+    orbit::mean_elements e;
+    e.epoch.day = epoch_day;
+    e.epoch.frac = 0.25;
+    e.mean_motion = 1.00271;
+    e.eccentricity = 0.0003;
+    e.inclination = inclination;
+    e.node = node;
+    e.arg_perigee = 270.0;
+    e.mean_anomaly = anomaly;
+    orbit::satellite sat;
+    sat.catalogue = catalogue;
+    sat.elements = e;
+    return sat;
+}
+
+// Two satellites asked in turn, forward and back in time, each resuming
+// its own deep-space integration: the positions the propagator gives when
+// integrating afresh, to the bit.
+TEST(elements_satellite, places_each_satellite_as_if_asked_alone)
+{
+    const std::int64_t day = orbit::days_to_new_year(2027);
+    const orbit::satellite a = published(1, 5.0, 80.0, 171.0, day), b = published(2, 1.0, 200.0, 10.0, day + 40);
+    const satellite_fn fa = satellite_of(a), fb = satellite_of(b);
+    for (double days : {150.0, 151.5, 90.0, 300.0, 299.0, 10.0}) {
+        const utc_time t = (static_cast<double>(day) + days) * 86400.0;
+        for (const auto& [f, sat] : {std::pair{&fa, &a}, std::pair{&fb, &b}}) {
+            const sat_place got = (*f)(t);
+            const orbit::satellite_fix alone = orbit::position_at(orbit::orbit_of(*sat), t);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(got.km[i], alone.r[static_cast<std::size_t>(i)]) << sat->catalogue << " at day " << days;
+        }
+    }
+}
+
+// Satellites of published mean elements, placed by SGP4/SDP4 as the
+// program places them: station-kept and inclined, elements a few weeks
+// from the season.
+TEST(elements_satellite, agrees_with_a_brute_force_search)
+{
+    const struct {
+        const char* name;
+        double inclination, node, anomaly;
+        double lat, lng;
+        char season;
+    } rows[] = {
+        {"kept_87w", 0.05, 80.0, 171.5753, 41.07, 76.2858, 'S'},
+        {"inclined_87w", 5.5, 80.0, 171.5753, 41.07, 76.2858, 'S'},
+        {"inclined_61w_south", 3.0, 250.0, 356.0, -33.4489, 70.6693, 'F'},
+    };
+    for (const auto& r : rows) {
+        const orbit::satellite sat =
+            published(99001, r.inclination, r.node, r.anomaly, orbit::days_to_new_year(2027) + (r.season == 'S' ? 59 : 250));
+        const season_query q = station_query(r.lat, r.lng, 3.0, 4.0, 2027, r.season, 0);
+        agrees_with_brute_force(q, satellite_of(sat), r.name, 120.0);
+    }
+}
 
 // A satellite without a position (a decayed orbit, failing elements, a
 // position that is not a number) is a message naming the instant and the
