@@ -1,7 +1,9 @@
 // A satellite of an element file: the command line that names it, the
 // checks of its elements before anything is predicted, and what the
 // reports add for it.
+#include "session.h"
 #include "shell/elements_cmd.h"
+#include "shell/heliotab.h"
 #include "shell/options.h"
 #include "shell/report.h"
 
@@ -115,6 +117,27 @@ TEST(elements_option, reports_the_satellite_and_its_place_at_each_peak)
     EXPECT_NE(head.find(",catalogue,epoch,inclination,satellite_azimuth,satellite_elevation"), std::string::npos)
         << head;
     EXPECT_NE(csv.find(",99001,2027-03-01T06:00:00.0Z,4.5000,19"), std::string::npos) << csv;
+}
+
+// In the program the satellite's season is on the first screen; M, which
+// would take the classic model, only rings the bell.
+TEST(elements_option, keeps_the_precise_model_at_the_keyboard)
+{
+    std::vector<std::string> words = station("99001");
+    words.erase(words.begin() + 6);   // --json: the program itself
+    loaded l = load(words);
+    ASSERT_EQ(l.error, "");
+    session s;
+    s.term.type("M");
+    try {
+        ::run(s.st, s.con, l.p.opt);
+    } catch (const script_end&) {
+    }
+    EXPECT_EQ(s.bells(), 1);
+    EXPECT_EQ(s.st.model, model_kind::precise);
+    EXPECT_NE(s.row(2).find("PRECISE MODEL"), std::string::npos) << s.row(2);
+    EXPECT_NE(s.row(4).find("INCLINED 87W"), std::string::npos) << s.row(4);
+    EXPECT_NE(s.row(16).find("02/17/27"), std::string::npos) << s.row(16);
 }
 
 } // namespace
