@@ -1,5 +1,6 @@
 #include "chart/chart_page.h"
 
+#include "math/constants.h"
 #include "astro/calendar.h"
 #include "session/state.h"
 #include "console/console.h"
@@ -135,7 +136,6 @@ void ring(canvas& c, const chart_grid& g, double r, char glyph)
     if (!(r > 0.0) || !std::isfinite(r))
         return;
     const double per_cell = std::min(g.deg_per_col, g.deg_per_row);
-    const double pi = 3.14159265358979323846;
     const int n = std::clamp(static_cast<int>(std::ceil(pi / 2.0 * r / per_cell * 3.0)), 16, 25000);
     for (int i = 0; i <= n; ++i) {
         const double a = pi / 2.0 * i / n;

@@ -1,5 +1,6 @@
 #include "chart/page.h"
 
+#include "math/constants.h"
 #include "base/out_file.h"
 #include "session/state.h"
 #include "text/cp437.h"
@@ -42,7 +43,6 @@ constexpr double noise_height = 80.0;
 constexpr double footer_y = 832.0;
 
 constexpr double tick_every_s = 120.0;  // time marks on each track
-constexpr double pi = 3.14159265358979323846;
 
 
 // UTF-8 as it can be shown: a byte that does not begin or continue a

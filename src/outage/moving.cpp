@@ -2,6 +2,8 @@
 
 #include "astro/calendar.h"
 #include "astro/ephem.h"
+#include "astro/pointing.h"
+#include "math/constants.h"
 #include "outage/local.h"
 #include "outage/precise.h"
 #include "math/solve.h"
@@ -12,11 +14,7 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-constexpr double deg = pi / 180.0;
-constexpr double day_s = 86400.0;
 constexpr double sidereal_day_s = 86164.0905;
-constexpr std::int32_t unix_jdn = 2440588;   // Julian Day Number of 1970-01-01
 
 // The searches of one day, as in the fixed satellite's model: how far from
 // the guess the peak is looked for, how far its window's ends (day_of_pass),
@@ -34,7 +32,7 @@ constexpr int scan_step = 8;
 
 // What a season's searches share.
 struct search {
-    double lat, lng;              // the antenna, degrees (positive north and west)
+    double lat, lng, height;      // the antenna, degrees (positive north and west) and metres
     double station[3];
     const satellite_fn* sat;      // the satellite
     const satellite_fn* moving;   // the satellite the dish follows; null: it points at `fixed`
@@ -87,7 +85,7 @@ rough_pass rough_pass_near(search& s, utc_time guess)
         p.t += d / (2.0 * pi) * day_s;
     }
     const double qn = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
-    p.gap = (std::asin(u[2]) - std::asin(q[2] / qn)) / deg;
+    p.gap = (std::asin(u[2]) - std::asin(q[2] / qn)) / rad_per_deg;
     p.ok = true;
     return p;
 }
@@ -207,7 +205,7 @@ outage_day make_day(search& s, const earth_fit& fit, utc_time guess, bool& ok)
         }
         std::copy(p.km, p.km + 3, at);
     }
-    const pointing_data look = pointing_toward(s.lat, s.lng, s.station, at);
+    const pointing_data look = pointing_toward(s.lat, s.lng, s.height, at);
     d.sat_azimuth = look.azimuth;
     d.sat_elevation = look.elevation;
     return d;
@@ -302,8 +300,9 @@ season_result moving_season(const season_query& q)
     search s{};
     s.lat = q.ant_lat;
     s.lng = q.ant_lng;
+    s.height = q.height;
     s.sat = &q.satellite;
-    station_itrs(q.ant_lat, q.ant_lng, q.height, s.station);
+    station_position(wgs84, q.ant_lat, q.ant_lng, q.height, s.station);
     std::copy(s.station, s.station + 3, r.station);
     r.hpbw = precise_hpbw(q.beam_k, q.freq, q.size);
     s.spec = {r.hpbw, q.noise, q.freq};
@@ -325,7 +324,7 @@ season_result moving_season(const season_query& q)
         return fail(s.error);
     if (s.moving == nullptr)
         std::copy(s.fixed, s.fixed + 3, r.satellite);
-    r.look = pointing_toward(q.ant_lat, q.ant_lng, r.station, r.satellite);
+    r.look = pointing_toward(q.ant_lat, q.ant_lng, q.height, r.satellite);
     if (!has_season)
         return r;
     r.has_table = true;
@@ -367,7 +366,7 @@ season_result moving_season(const season_query& q)
     if (s.moving != nullptr) {
         const outage_day& c = r.days[static_cast<std::size_t>(r.central)];
         path_at(c.track.path, c.peak, r.satellite);
-        r.look = pointing_toward(q.ant_lat, q.ant_lng, r.station, r.satellite);
+        r.look = pointing_toward(q.ant_lat, q.ant_lng, q.height, r.satellite);
     }
     return r;
 }

@@ -47,5 +47,6 @@ sky_offset precise_offset(const season_result& s, const pass_track& p, utc_time 
 sky_offset sky_offset_toward(const double station[3], const double target[3], const sun_fix& f, utc_time t);
 
 // The pointing data from an antenna at lat_deg, lng_deg (positive west),
-// whose position is `station`, to the point `target` (both km).
-pointing_data pointing_toward(double lat_deg, double lng_deg, const double station[3], const double target[3]);
+// height_m above the WGS84 ellipsoid, to the point `target` on the rotating
+// earth (km): astro/pointing's look_toward.
+pointing_data pointing_toward(double lat_deg, double lng_deg, double height_m, const double target[3]);

@@ -1,15 +1,10 @@
 #include "outage/satellite.h"
 
-#include "astro/ephem.h"
+#include "astro/pointing.h"
+#include "math/constants.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-constexpr double pi = 3.14159265358979323846;
-
-} // namespace
 
 sat_place place_at(const satellite_fn& sat, utc_time t)
 {
@@ -22,7 +17,7 @@ sat_place place_at(const satellite_fn& sat, utc_time t)
 satellite_fn fixed_satellite(double sat_lng_deg)
 {
     sat_place at;
-    satellite_itrs(sat_lng_deg, at.km);
+    satellite_position(wgs84, sat_lng_deg, at.km);
     return [at](utc_time) { return at; };
 }
 

@@ -26,7 +26,7 @@ sat_place place_at(const satellite_fn& sat, utc_time t);
 
 // The ideal geostationary satellite at longitude sat_lng_deg (positive
 // west), fixed on the equator 42164.17 km from the earth's centre
-// (satellite_itrs of astro/ephem).
+// (satellite_position of astro/pointing on WGS84).
 satellite_fn fixed_satellite(double sat_lng_deg);
 
 // A satellite's path over [from, to] (from < to, UTC seconds): a Chebyshev

@@ -1,5 +1,6 @@
 #include "shell/elements_cmd.h"
 
+#include "math/constants.h"
 #include "orbit/reader.h"
 #include "outage/local.h"
 #include "outage/moving.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
 constexpr double stale_days = 30.0;
 constexpr double refused_days = 2.0 * 365.25;
 
@@ -103,7 +103,7 @@ std::string load_elements(options& opt, std::FILE* err)
     double mean[3];
     if (!mean_position(satellite_of(sat), ref, mean, why))
         return who(sat) + ": no position on " + iso_utc(ref).substr(0, 10) + ": " + why;
-    const double west = -std::atan2(mean[1], mean[0]) * 180.0 / pi;
+    const double west = -std::atan2(mean[1], mean[0]) * deg_per_rad;
     opt.positional[0] = fixed(west, 0, 4);
     if (opt.positional.size() < 2)
         opt.positional.emplace_back();

@@ -91,7 +91,6 @@ void take_argument(state& st, console& con, int i, const char* word)
         break;
     case 6:
         st.size = size_of(word).v;
-        st.hpbw = hpbw_of(st.size);
         if (st.size != 0.0)
             put_at(con, 21, 6, fixed(st.size, 6, 2) + " m");
         break;
@@ -283,7 +282,6 @@ void apply_options(state& st, console& con, const options& opt)
         st.freq = opt.freq;
         put_at(con, 73, 4, fixed(st.freq, 4, 1) + "GHz");
     }
-    st.hpbw = hpbw_of(st.size, st.freq);
     st.beam_k = opt.beam_k;
     st.height = opt.height;
     st.tsys = opt.tsys;

@@ -38,7 +38,6 @@ state example(model_kind m)
     st.ant_lng = 76.2858;
     st.utc = 5.0;
     st.size = 3.0;
-    st.hpbw = 5.25 / 3.0;
     st.model = m;
     std::strcpy(st.start_date, "02/20/1992");
     return st;

@@ -51,10 +51,8 @@ bool valid_season(const char* d)
 
 bool finite_state(const state& st)
 {
-    const double v[] = {st.sat_lng, st.ant_lat, st.ant_lng, st.utc,     st.size,    st.hpbw, st.freq,
-                        st.ant_az,  st.ant_elev, st.slant_r, st.ant_dec, st.dec,     st.eqt,
-                        st.lha,     st.lmt,     st.hrs,     st.strt_lmt, st.end_lmt, st.dur_lmt,
-                        st.tsys,    st.feed_loss, st.threshold, st.sun_temp};
+    const double v[] = {st.sat_lng, st.ant_lat,   st.ant_lng,   st.utc,     st.size,     st.freq,
+                        st.beam_k,  st.height,    st.tsys,      st.feed_loss, st.threshold, st.sun_temp};
     for (double x : v)
         if (!std::isfinite(x))
             return false;
@@ -107,8 +105,6 @@ private:
     void check(const screen& s) const
     {
         const state& st = st_;
-        if (st.hpbw != hpbw_of(st.size, st.freq))
-            broken("hpbw follows size and frequency");
         if (!(st.freq == 0.0 || (st.freq >= 1.0 && st.freq <= 60.0)))
             broken("frequency in range");
         if (st.model != model_kind::classic && st.model != model_kind::precise)

@@ -2,7 +2,9 @@
 // as the fixed satellite's model finds it, and inclined geosynchronous
 // satellites against a brute-force search with the same positions.
 #include "astro/ephem.h"
+#include "astro/pointing.h"
 #include "outage/local.h"
+#include "math/constants.h"
 #include "outage/moving.h"
 #include "outage/orbit_satellite.h"
 #include "orbit/field.h"
@@ -17,8 +19,6 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-constexpr double deg = pi / 180.0;
 constexpr double sidereal_day = 86164.0905;
 
 // A circular orbit of one sidereal day, inclined by incl_deg, whose
@@ -29,10 +29,10 @@ satellite_fn inclined(double lng_deg, double incl_deg, utc_time t_node)
 {
     return [=](utc_time t) {
         const double u = 2.0 * pi * (t - t_node) / sidereal_day;
-        const double r = 42164.17, i = incl_deg * deg;
+        const double r = 42164.17, i = incl_deg * rad_per_deg;
         const double x = r * std::cos(u), y = r * std::sin(u) * std::cos(i), z = r * std::sin(u) * std::sin(i);
         // Into the rotating earth: the orbit turns by u, the earth by as much.
-        const double a = -lng_deg * deg - u;
+        const double a = -lng_deg * rad_per_deg - u;
         sat_place p;
         p.km[0] = std::cos(a) * x - std::sin(a) * y;
         p.km[1] = std::sin(a) * x + std::cos(a) * y;
@@ -130,7 +130,7 @@ std::vector<brute_day> brute_force(const double station[3], const satellite_fn& 
         for (int i = 0; i < 3; ++i)
             q[i] = p.km[i] - station[i];
         const double c = (u[0] * q[0] + u[1] * q[1] + u[2] * q[2]) / std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
-        return std::acos(std::clamp(c, -1.0, 1.0)) / deg;
+        return std::acos(std::clamp(c, -1.0, 1.0)) / rad_per_deg;
     };
     const earth_fit exact(0.0, 0.0, 2);   // no fit: the earth's state itself
     std::vector<brute_day> out;
@@ -195,7 +195,7 @@ void agrees_with_brute_force(const season_query& q, const satellite_fn& sat, con
 {
     const utc_time ref = mean_day_of(q.year, q.season);
     double station[3];
-    station_itrs(q.ant_lat, q.ant_lng, q.height, station);
+    station_position(wgs84, q.ant_lat, q.ant_lng, q.height, station);
     // The mean position, from many more samples than the search takes.
     double mean[3] = {};
     for (int k = 0; k < 1000; ++k)
@@ -238,7 +238,7 @@ void agrees_with_brute_force(const season_query& q, const satellite_fn& sat, con
             EXPECT_NEAR(d.start, b.start, 2.0) << day;
             EXPECT_NEAR(d.end, b.end, 2.0) << day;
             // The satellite's own place at the peak, whichever way the dish points.
-            const pointing_data seen = pointing_toward(q.ant_lat, q.ant_lng, station, sat(d.peak).km);
+            const pointing_data seen = pointing_toward(q.ant_lat, q.ant_lng, q.height, sat(d.peak).km);
             EXPECT_NEAR(d.sat_azimuth, seen.azimuth, 1e-6) << day;
             EXPECT_NEAR(d.sat_elevation, seen.elevation, 1e-6) << day;
             // The pictures' geometry follows the satellite as the search did.
