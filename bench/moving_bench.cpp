@@ -6,6 +6,7 @@
 // search.
 #include "orbit/field.h"
 #include "math/constants.h"
+#include "outage/inclined_orbit.h"
 #include "outage/moving.h"
 #include "outage/orbit_satellite.h"
 
@@ -14,22 +15,6 @@
 #include <cmath>
 
 namespace {
-
-
-satellite_fn inclined(double lng_deg, double incl_deg, utc_time t_node)
-{
-    return [=](utc_time t) {
-        const double u = 2.0 * pi * (t - t_node) / 86164.0905;
-        const double r = 42164.17, i = incl_deg * rad_per_deg;
-        const double x = r * std::cos(u), y = r * std::sin(u) * std::cos(i), z = r * std::sin(u) * std::sin(i);
-        const double a = -lng_deg * rad_per_deg - u;
-        sat_place p;
-        p.km[0] = std::cos(a) * x - std::sin(a) * y;
-        p.km[1] = std::sin(a) * x + std::cos(a) * y;
-        p.km[2] = z;
-        return p;
-    };
-}
 
 season_query station(const satellite_fn& sat, pointing_kind p)
 {

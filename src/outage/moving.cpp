@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -242,27 +241,12 @@ std::vector<outage_day> days_around(search& s, const earth_fit& fit, utc_time ce
     return out;
 }
 
-int least_of(const std::vector<outage_day>& days)
-{
-    int at = 0;
-    for (int i = 0; i < static_cast<int>(days.size()); ++i)
-        if (days[i].least_sep < days[at].least_sep)
-            at = i;
-    return at;
-}
-
-utc_time utc_of_date(int year, int month, int day)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d/%02d/%04d", month, day, year);
-    return static_cast<double>(date_to_julian(text) - unix_jdn) * day_s;
-}
 
 } // namespace
 
 utc_time mean_day_of(int year, char season)
 {
-    return season == 'F' ? utc_of_date(year, 9, 22) : utc_of_date(year, 3, 21);
+    return static_cast<double>(season == 'F' ? days_from_civil(year, 9, 22) : days_from_civil(year, 3, 21)) * day_s;
 }
 
 bool mean_position(const satellite_fn& sat, utc_time from, double out[3], std::string& error)

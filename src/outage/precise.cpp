@@ -255,7 +255,8 @@ std::vector<outage_day> days_around(const geometry& g, const earth_fit& fit, con
     return days;
 }
 
-// The index of the day of least separation (the first of equals).
+} // namespace
+
 int least_of(const std::vector<outage_day>& days)
 {
     int at = 0;
@@ -264,8 +265,6 @@ int least_of(const std::vector<outage_day>& days)
             at = i;
     return at;
 }
-
-} // namespace
 
 double precise_hpbw(double beam_k, double freq_ghz, double size_m)
 {

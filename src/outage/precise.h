@@ -34,6 +34,10 @@ struct day_spec {
 // peak in steps of 10 minutes up to 6 hours, then to 0.001 s.
 outage_day day_of_pass(const sun_fix& f, const std::function<double(double)>& sep, found_min m, const day_spec& spec);
 
+// The index of the day of least separation among days (the first of
+// equals; 0 when there are none).
+int least_of(const std::vector<outage_day>& days);
+
 // The half-power beamwidth k * (c / f) / D, degrees (f in GHz, D in m).
 double precise_hpbw(double beam_k, double freq_ghz, double size_m);
 

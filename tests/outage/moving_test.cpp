@@ -5,6 +5,7 @@
 #include "astro/pointing.h"
 #include "outage/local.h"
 #include "math/constants.h"
+#include "outage/inclined_orbit.h"
 #include "outage/moving.h"
 #include "outage/orbit_satellite.h"
 #include "orbit/field.h"
@@ -18,28 +19,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double sidereal_day = 86164.0905;
-
-// A circular orbit of one sidereal day, inclined by incl_deg, whose
-// ascending node stands over east longitude -lng_deg (the program's
-// longitudes are positive west) and is crossed at t_node: the figure of
-// eight of an inclined geosynchronous satellite, without drift.
-satellite_fn inclined(double lng_deg, double incl_deg, utc_time t_node)
-{
-    return [=](utc_time t) {
-        const double u = 2.0 * pi * (t - t_node) / sidereal_day;
-        const double r = 42164.17, i = incl_deg * rad_per_deg;
-        const double x = r * std::cos(u), y = r * std::sin(u) * std::cos(i), z = r * std::sin(u) * std::sin(i);
-        // Into the rotating earth: the orbit turns by u, the earth by as much.
-        const double a = -lng_deg * rad_per_deg - u;
-        sat_place p;
-        p.km[0] = std::cos(a) * x - std::sin(a) * y;
-        p.km[1] = std::sin(a) * x + std::cos(a) * y;
-        p.km[2] = z;
-        return p;
-    };
-}
 
 season_query station_query(double lat, double lng, double size, double freq, int year, char season, int days)
 {
