@@ -21,6 +21,7 @@ state station(model_kind m)
     st.sat_lng = 87.0;
     st.ant_lat = 41.07;
     st.ant_lng = 76.2858;
+    st.has_sat_lng = st.has_lat = st.has_lng = true;
     st.utc = 5.0;
     st.size = 3.0;
     st.model = m;

@@ -1,6 +1,7 @@
 #include "console/curses_term.h"
 
 #include "console/clock.h"
+#include "console/kybrd.h"
 #include "text/cp437.h"
 #include "console/screen.h"
 
@@ -201,7 +202,7 @@ int pc_keys(bool is_key, unsigned wch, int out[2])
         return 1;
     }
     int b = cp437_byte(static_cast<char32_t>(wch));
-    out[0] = b >= 128 ? b : 0xFE;   // a character without a code page 437 byte
+    out[0] = b >= 128 ? b : char_key(static_cast<char32_t>(wch));   // without a byte: by its code point
     return 1;
 }
 
@@ -402,8 +403,6 @@ sys_date curses_term::today()
 void curses_term::pause(const screen& s, int ms)
 {
     present(s);
-    for (int left = ms; left > 0; left -= poll_ms) {
-        napms(left < poll_ms ? left : poll_ms);
-        check_signals();
-    }
+    for (int left = ms; left > 0 && pending_.empty(); left -= poll_ms)
+        fetch(left < poll_ms ? left : poll_ms);
 }

@@ -2,18 +2,37 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class console;
 
 constexpr int cmd_row = 25;
 
-// Reads one entry of `width` characters into `buf` (at least width + 1
-// bytes), echoing it at the cursor. Enter (CR, 13) ends it; Ctrl-J (LF, 10)
-// does not, and is dropped without a bell. Esc empties it and ends it;
-// Backspace erases; other control codes are dropped; a key that does not fit
-// a full entry rings the bell. The entry always comes back as exactly
-// `width` characters, blanks filling it up, and a NUL: a blank first
-// character means nothing was entered.
+// A key code at or above this is a character that has no code page 437
+// byte: U+(code - unicode_key). Codes 32 to 255 are code page 437 bytes.
+constexpr int unicode_key = 0x100;
+// The key code that a terminal delivers for the character c (32 and up).
+int char_key(char32_t c);
+
+// Reads one entry of at most `width` characters, echoing it from the
+// cursor, and gives it as UTF-8 text. Keys:
+//   a character     goes in at the cursor; on a full entry it rings the bell
+//   Left, Right     move the cursor one character
+//   Home, End       move it to the start and the end
+//   Backspace       erases the character before the cursor
+//   Delete          erases the character under it
+//   Enter (CR, 13)  ends the entry; Ctrl-J (LF, 10) does not, and is
+//                   dropped without a bell
+//   Esc             empties the entry and ends it (the echo stays)
+// Other control codes and keys without a character are dropped (ringing the
+// bell on a full entry). A character without a code page 437 byte is echoed
+// as a small square, one cell; the text keeps it whole.
+std::string read_entry(console& con, int width);
+
+// The entry of read_entry as `width` bytes into `buf` (at least width + 1
+// bytes): its ASCII characters (32 to 127; others are dropped), blanks
+// filling it up, and a NUL; a blank first character means nothing was
+// entered.
 void get_kybrd(console& con, char* buf, std::int16_t width);
 // Throws away every key that is already waiting; never waits.
 void clr_kybrd(console& con);

@@ -1,5 +1,7 @@
 #include "console/script_term.h"
 
+#include "console/kybrd.h"
+
 script_term& script_term::type(std::string_view text)
 {
     for (char c : text)
@@ -10,7 +12,21 @@ script_term& script_term::type(std::string_view text)
 script_term& script_term::type(std::initializer_list<int> codes)
 {
     for (int c : codes)
-        keys_.push_back({c & 0xFF, false});
+        keys_.push_back({c >= unicode_key ? c : c & 0xFF, false});
+    return *this;
+}
+
+script_term& script_term::text(std::string_view utf8)
+{
+    for (std::size_t i = 0; i < utf8.size();) {
+        const unsigned char b = static_cast<unsigned char>(utf8[i]);
+        const std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t c = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
+        for (std::size_t k = 1; k < n && i + k < utf8.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        keys_.push_back({c < 0x80 ? static_cast<int>(c) : char_key(c), false});   // ASCII, Enter included, as itself
+        i += n;
+    }
     return *this;
 }
 

@@ -19,7 +19,11 @@ public:
 
     // Keys typed one by one as the program asks for them.
     script_term& type(std::string_view text);
+    // Codes from 0 to 255 (taken modulo 256), or unicode_key and up.
     script_term& type(std::initializer_list<int> codes);
+    // UTF-8 text typed one character at a time, each as the terminal
+    // delivers it (char_key).
+    script_term& text(std::string_view utf8);
     // A key without a character code: 0, then its scan code (already
     // waiting once the 0 has been read).
     script_term& ext(int scan);

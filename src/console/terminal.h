@@ -18,11 +18,14 @@ public:
     virtual void present(const screen& s) = 0;
     // True when a key code can be read at once.
     virtual bool key_waiting() = 0;
-    // One key code from 0 to 255, waiting for one if none is waiting. A key
-    // without a character code gives 0, then its PC scan code on the next read.
+    // One key code, waiting for one if none is waiting: 0 to 255, or a
+    // character without a code page 437 byte as unicode_key (console/kybrd.h)
+    // plus its code point. A key without a character code gives 0, then its
+    // PC scan code on the next read.
     virtual int read_key(const screen& s) = 0;
     virtual void bell() = 0;
     virtual sys_date today() = 0;
-    // Leave what is on the screen for about this long.
+    // Leave what is on the screen for about this long, or until a key is
+    // typed; the key stays to be read.
     virtual void pause(const screen& s, int ms) = 0;
 };

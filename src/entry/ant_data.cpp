@@ -1,10 +1,8 @@
 #include "entry/ant_data.h"
 
-#include "astro/decdeg.h"
 #include "console/console.h"
 #include "console/kybrd.h"
 #include "outage/calc_stat.h"
-#include "base/number.h"
 #include "session/state.h"
 #include "text/format.h"
 #include "zone/zone.h"
@@ -12,24 +10,23 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
-#include <string_view>
 
 namespace {
 
 const num_item lat_item = {
-    "ENTER Antenna Latitude:", &state::ant_lat, ant_lat_of, 42, 6, 10, "%10.5f",
+    "ENTER Antenna Latitude:", in::lat, &state::ant_lat, &state::has_lat, 42, 6, 10, "%10.5f",
 };
 const num_item lng_item = {
-    "ENTER Antenna Longitude:", &state::ant_lng, ant_lng_of, 67, 6, 10, "%10.5f",
+    "ENTER Antenna Longitude:", in::lng, &state::ant_lng, &state::has_lng, 67, 6, 10, "%10.5f",
 };
 const num_item utc_item = {
-    "ENTER UTC to LOCAL TX Diff in hours:", &state::utc, utc_of, 67, 5, 9, "%6.1f hr",
+    "ENTER UTC to LOCAL TX Diff in hours:", in::utc, &state::utc, nullptr, 67, 5, 9, "%6.1f hr",
 };
 const num_item size_item = {
-    "ENTER Antenna Size in meters:", &state::size, size_of, 21, 6, 8, "%6.2f m",
+    "ENTER Antenna Size in meters:", in::size, &state::size, nullptr, 21, 6, 8, "%6.2f m",
 };
 
-constexpr int location_width = 30;
+const text_item location_item = {"ENTER Antenna Location:", &state::location, 30, 21, 5};
 // Item 4's entry holds the longest zone names (32 characters,
 // "America/Argentina/ComodRivadavia"); its field shows hours either way.
 constexpr int utc_entry_width = 32;
@@ -62,91 +59,47 @@ double noon_of_today(const state& st)
     return static_cast<double>(sys_days{d}.time_since_epoch().count()) * 86400.0 + 43200.0;
 }
 
-// Item 4: hours, taken as a numeric item takes them, or a zone's name.
+// Item 4: hours, read by the input table's rule, or a zone's name. A
+// refused entry rings and changes nothing.
 void enter_utc(state& st, console& con)
 {
     const num_item& it = utc_item;
-    char entry[utc_entry_width + 1];
     ask(con, it.prompt);
-    get_kybrd(con, entry, utc_entry_width);
-    if (entry[0] == ' ') {
+    const std::string entry = read_entry(con, utc_entry_width);
+    if (nothing_entered(entry)) {
         beep(con);
         return;
     }
-    bool ok = false;
+    double utc = 0.0;
+    char name[sizeof st.zone] = {};
+    if (is_hours(entry.c_str() + entry.find_first_not_of(" \t"))) {
+        const input_value v = read_input(in::utc, entry);
+        if (!v.ok()) {
+            beep(con);
+            return;
+        }
+        utc = v.v;
+    } else {
+        if (!zone_of(entry.c_str(), name, nullptr)) {
+            beep(con);
+            return;
+        }
+        utc = static_cast<double>(-offset_at(find_zone(name).z, noon_of_today(st))) / 3600.0;
+    }
     // Without a zone row 2 no longer names one.
     if (st.zone[0] != '\0' && st.model == model_kind::classic)
         clr_model(con);
-    if (is_hours(entry)) {
-        const taken t = it.take(entry);
-        st.utc = t.v;
-        st.zone[0] = '\0';
-        ok = t.ok;
-    } else {
-        ok = zone_of(entry, st.zone, nullptr);
-        const zone z = ok ? find_zone(st.zone).z : zone{};
-        st.utc = ok ? static_cast<double>(-offset_at(z, noon_of_today(st))) / 3600.0 : 0.0;
-    }
-    if (ok) {
-        put_at(con, it.col, it.row, fmt(it.format, st.utc));
-    } else {
-        beep(con);
-        put_at(con, it.col, it.row, std::string(static_cast<std::size_t>(it.width), ' '));
-    }
+    st.utc = utc + 0.0;
+    std::memcpy(st.zone, name, sizeof st.zone);
+    put_at(con, it.col, it.row, fmt(it.format, st.utc));
 }
 
 } // namespace
-
-taken ant_lat_of(const char* entry)
-{
-    return set_within(decdeg(str_to_num(entry)), -90.0, 90.0);
-}
-
-taken ant_lng_of(const char* entry)
-{
-    return set_within(decdeg(str_to_num(entry)), -180.0, 180.0);
-}
-
-taken utc_of(const char* entry)
-{
-    const double v = str_to_num(entry);
-    if (v > 12.0 || v < -12.0)
-        return {0.0, false};
-    // -0 would show as "-0.0 hr"; it is the same difference as 0.
-    return {v == 0.0 ? 0.0 : v, true};
-}
-
-taken size_of(const char* entry)
-{
-    const double v = str_to_num(entry);
-    if (v < 1.0 || v > 10.0)
-        return {0.0, false};
-    return {v, true};
-}
 
 bool is_hours(const char* entry)
 {
     const char c = entry == nullptr ? '\0' : entry[0];
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-}
-
-bool zone_of(const char* entry, char (&out)[40], std::string* error)
-{
-    std::string_view name = entry == nullptr ? "" : entry;
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!name.empty() && blank(name.front()))
-        name.remove_prefix(1);
-    while (!name.empty() && blank(name.back()))
-        name.remove_suffix(1);
-    const zone_found f = find_zone(name);   // before `out` is written: it may be `entry`
-    out[0] = '\0';
-    if (!f.z || f.z.name.size() >= sizeof out) {
-        if (error != nullptr)
-            *error = f.z ? "time zone name '" + f.z.name + "' is too long" : f.error;
-        return false;
-    }
-    std::memcpy(out, f.z.name.c_str(), f.z.name.size() + 1);
-    return true;
 }
 
 void ant_data(state& st, console& con)
@@ -159,7 +112,7 @@ void ant_data(state& st, console& con)
         case ant_act::leave:
             return;
         case ant_act::location:
-            enter_text(con, "ENTER Antenna Location:", location_width, 21, 5);
+            enter_text(st, con, location_item);
             break;
         case ant_act::utc:
             enter_utc(st, con);

@@ -1,13 +1,12 @@
 #include "entry/field.h"
 
 #include "console/console.h"
+#include "text/cp437.h"
 #include "console/kybrd.h"
 
-taken set_within(double v, double lo, double hi)
+bool nothing_entered(const std::string& entry)
 {
-    if (v > hi || v == 0.0 || v < lo)
-        return {0.0, false};
-    return {v, true};
+    return entry.find_first_not_of(" \t") == std::string::npos;
 }
 
 void ask(console& con, const char* text)
@@ -21,7 +20,9 @@ int dialog_key(console& con, const char* text)
 {
     clr_kybrd(con);
     ask(con, text);
-    const signed char ch = static_cast<signed char>(con.read_key());
+    const int key = con.read_key();
+    // A character beyond the dialog's keys (unicode_key and up) is no key of it.
+    const signed char ch = key >= unicode_key ? static_cast<signed char>(-1) : static_cast<signed char>(key);
     clr_cmd_line(con);
     return ch;
 }
@@ -34,29 +35,27 @@ void put_at(console& con, int col, int row, const std::string& text)
 
 void enter_num(state& st, console& con, const num_item& it)
 {
-    char entry[num_width + 1];
     ask(con, it.prompt);
-    get_kybrd(con, entry, num_width);
-    if (entry[0] == ' ') {
+    const std::string entry = read_entry(con, num_width);
+    const input_value v = nothing_entered(entry) ? input_value{} : read_input(it.id, entry);
+    if (nothing_entered(entry) || !v.ok()) {
         beep(con);
         return;
     }
-    const taken t = it.take(entry);
-    st.*it.var = t.v;
-    if (t.ok) {
-        put_at(con, it.col, it.row, fmt(it.format, t.v));
-    } else {
-        beep(con);
-        put_at(con, it.col, it.row, std::string(static_cast<std::size_t>(it.width), ' '));
-    }
+    st.*it.var = v.v;
+    if (it.given != nullptr)
+        st.*it.given = true;
+    put_at(con, it.col, it.row, fmt(it.format, v.v));
 }
 
-void enter_text(console& con, const char* prompt, int width, int col, int row)
+void enter_text(state& st, console& con, const text_item& it)
 {
-    char entry[45];   // the widest text item is 34, the satellite name
-    if (width > static_cast<int>(sizeof entry) - 1)
-        width = static_cast<int>(sizeof entry) - 1;
-    ask(con, prompt);
-    get_kybrd(con, entry, static_cast<std::int16_t>(width));
-    put_at(con, col, row, entry);
+    ask(con, it.prompt);
+    std::string& text = st.*it.var;
+    text = read_entry(con, it.width);
+    if (nothing_entered(text))
+        text.clear();
+    std::string cells = utf8_to_cp437(text);
+    cells.resize(static_cast<std::size_t>(it.width), ' ');
+    put_at(con, it.col, it.row, cells);
 }

@@ -3,6 +3,7 @@
 // the main screen.
 #pragma once
 
+#include "input/input.h"
 #include "session/state.h"
 
 #include <cstddef>
@@ -13,27 +14,30 @@ class console;
 // Every number, the year and the season letter are typed into this width.
 constexpr int num_width = 10;
 
-// A number taken from an entry by an item's rule: the value to store (the
-// refused value when the rule refuses it) and whether it was accepted.
-struct taken {
-    double v;
-    bool ok;
-};
-
-// The rule of a value that has an unset state: accepted from lo to hi
-// inclusive except 0; 0 and anything outside are refused as 0.0.
-taken set_within(double v, double lo, double hi);
-
-// A numeric item of a dialog: its prompt, the variable it sets, the rule
-// that takes the entry, and its field: position, width, and the format of
-// an accepted value (exactly `width` characters for every accepted value).
+// A numeric item of a dialog: its prompt, the input it takes (read by the
+// input table's rule), the variable it sets and the mark that says it was
+// given (nullptr when it has none), and its field: position, width, and the
+// format of an accepted value (exactly `width` characters for every
+// accepted value).
 struct num_item {
     const char* prompt;
+    in id;
     double state::*var;
-    taken (*take)(const char* entry);
+    bool state::*given;
     int col, row, width;
     const char* format;
 };
+
+// A text item: its prompt, the state's text it sets, the widest entry, and
+// its field on the main screen (as wide as the entry).
+struct text_item {
+    const char* prompt;
+    std::string state::*var;
+    int width, col, row;
+};
+
+// True when an entry holds nothing but blanks: nothing was entered.
+bool nothing_entered(const std::string& entry);
 
 // One entry of a dialog's key table.
 template <typename Act>
@@ -64,13 +68,14 @@ int dialog_key(console& con, const char* text);
 // Writes `text` at (col, row) in the current attribute.
 void put_at(console& con, int col, int row, const std::string& text);
 
-// One numeric item: asks and reads the entry. An empty entry rings the bell
-// and changes nothing; otherwise the rule's value goes into the variable and
-// the field shows it, or, when refused, the bell rings and the field is
-// blanked.
+// One numeric item: asks and reads the entry. An empty entry, and one that
+// the input's rule refuses ("2,5", "3abc", "7 8", out of range), ring the
+// bell and change nothing: the field goes on showing the value in use. An
+// accepted value goes into the variable, sets its mark, and the field
+// shows it.
 void enter_num(state& st, console& con, const num_item& it);
 
 // One text item (the satellite name, the antenna location): asks, reads the
-// entry and writes the whole of it, trailing blanks included, at its field;
-// an empty entry blanks the field.
-void enter_text(console& con, const char* prompt, int width, int col, int row);
+// entry (UTF-8, stored whole) into its variable and shows it at its field,
+// blanks filling the field up; an empty entry empties both.
+void enter_text(state& st, console& con, const text_item& it);

@@ -1,6 +1,5 @@
 #include "entry/noise_data.h"
 
-#include "base/number.h"
 #include "session/state.h"
 #include "console/console.h"
 #include "text/format.h"
@@ -9,29 +8,6 @@
 #include <cstddef>
 
 namespace {
-
-constexpr double default_tsys = 130.0;
-
-// The number an entry starts with; false when it has none.
-bool number_in(const char* entry, double& v)
-{
-    const char* end = nullptr;
-    v = str_to_num(entry, &end);
-    v += 0.0;   // -0 is 0
-    return end != entry;
-}
-
-// Accepted from lo to hi inclusive, and 0 when `zero` is; refused as
-// `fallback`.
-taken within(const char* entry, double lo, double hi, bool zero, double fallback)
-{
-    double v;
-    if (!number_in(entry, v))
-        return {fallback, false};
-    if ((zero && v == 0.0) || (v >= lo && v <= hi))
-        return {v, true};
-    return {fallback, false};
-}
 
 std::string kelvin(double v) { return fixed(v, 6, 1) + " K"; }
 std::string loss_db(double v) { return fixed(v, 4, 2) + " dB"; }
@@ -42,24 +18,24 @@ std::string sun_kelvin(double v) { return v == 0.0 ? std::string("quiet") : fixe
 // place in the legend (columns of row 24) with the text that shows it.
 struct noise_item {
     const char* prompt;
+    in id;
     double state::*var;
-    taken (*take)(const char* entry);
     int col, width;
     std::string (*text)(double v);
 };
 
 const noise_item tsys_item = {
-    "ENTER System Noise Temperature in K:", &state::tsys, tsys_of, 10, 8, kelvin,
+    "ENTER System Noise Temperature in K:", in::tsys, &state::tsys, 10, 8, kelvin,
 };
 const noise_item loss_item = {
-    "ENTER Feed Loss in dB:", &state::feed_loss, feed_loss_of, 30, 7, loss_db,
+    "ENTER Feed Loss in dB:", in::feed_loss, &state::feed_loss, 30, 7, loss_db,
 };
 const noise_item threshold_item = {
-    "ENTER Outage Threshold in dB, 0 for the geometric rule:", &state::threshold, threshold_of, 49, 8,
+    "ENTER Outage Threshold in dB, 0 for the geometric rule:", in::threshold, &state::threshold, 49, 8,
     threshold_db,
 };
 const noise_item sun_item = {
-    "ENTER Sun Temperature in K, 0 for the quiet sun:", &state::sun_temp, sun_temp_of, 63, 10, sun_kelvin,
+    "ENTER Sun Temperature in K, 0 for the quiet sun:", in::sun_temp, &state::sun_temp, 63, 10, sun_kelvin,
 };
 
 const noise_item* const items[] = {&tsys_item, &loss_item, &threshold_item, &sun_item};
@@ -85,44 +61,18 @@ const char tail[] = " ------+";
 
 void enter_noise(state& st, console& con, const noise_item& it)
 {
-    char entry[num_width + 1];
     ask(con, it.prompt);
-    get_kybrd(con, entry, num_width);
-    if (entry[0] == ' ') {
+    const std::string entry = read_entry(con, num_width);
+    const input_value v = nothing_entered(entry) ? input_value{} : read_input(it.id, entry);
+    if (nothing_entered(entry) || !v.ok()) {
         beep(con);
         return;
     }
-    const taken t = it.take(entry);
-    st.*it.var = t.v;
+    st.*it.var = v.v;
     show_noise(st, con);
-    if (!t.ok) {
-        beep(con);
-        if (st.model == model_kind::precise)
-            put_at(con, it.col, cmd_row - 1, std::string(static_cast<std::size_t>(it.width), ' '));
-    }
 }
 
 } // namespace
-
-taken tsys_of(const char* entry)
-{
-    return within(entry, 20.0, 2000.0, false, default_tsys);
-}
-
-taken feed_loss_of(const char* entry)
-{
-    return within(entry, 0.0, 3.0, true, 0.0);
-}
-
-taken threshold_of(const char* entry)
-{
-    return within(entry, 0.1, 30.0, true, 0.0);
-}
-
-taken sun_temp_of(const char* entry)
-{
-    return within(entry, 1000.0, 1e7, true, 0.0);
-}
 
 std::string noise_legend(const state& st)
 {

@@ -4,23 +4,11 @@
 #include "console/kybrd.h"
 #include "entry/field.h"
 #include "outage/calc_stat.h"
-#include "base/number.h"
 #include "session/state.h"
 
 #include <cctype>
-#include <climits>
-#include <cmath>
 #include <cstdio>
-
-int year_of(const char* entry)
-{
-    const double v = std::trunc(str_to_num(entry));
-    if (v < static_cast<double>(INT_MIN))
-        return INT_MIN;
-    if (v > static_cast<double>(INT_MAX))
-        return INT_MAX;
-    return static_cast<int>(v);
-}
+#include <string>
 
 bool season_date(char letter, int yr, char (&out)[25])
 {
@@ -39,32 +27,39 @@ bool season_date(char letter, int yr, char (&out)[25])
     return true;
 }
 
+namespace {
+
+// Nothing was entered: an empty entry, or one that starts with a blank.
+bool left_empty(const std::string& entry) { return entry.empty() || entry[0] == ' '; }
+
+} // namespace
+
 void outage_data(state& st, console& con)
 {
-    char year[num_width + 2];
-    char tx_yr[num_width + 2];
     for (;;) {
         clr_kybrd(con);
         ask(con, "ENTER year <1992>:");
-        get_kybrd(con, year, num_width);
-        if (year[0] == ' ') {
+        const std::string year = read_entry(con, num_width);
+        if (left_empty(year)) {
             clr_outage(con);
             break;
         }
-        st.yr = year_of(year);
-        if (st.yr < first_yr || st.yr > last_yr) {
+        const input_value yr = read_input(in::year, year);
+        if (!yr.ok()) {
             beep(con);
             continue;
         }
+        st.yr = static_cast<int>(yr.v);
         clr_cmd_line(con);
         rev_printf(con, "ENTER <S>pring or <F>all of ");
-        con.cprintf("%4.4s : ", year);
-        get_kybrd(con, tx_yr, num_width);
-        if (tx_yr[0] == ' ') {
+        con.cprintf("%4.4s : ", year.c_str());
+        const std::string season = read_entry(con, num_width);
+        if (left_empty(season)) {
             clr_outage(con);
             break;
         }
-        if (season_date(tx_yr[0], st.yr, st.start_date))
+        const input_value letter = read_input(in::season, season);
+        if (letter.ok() && season_date(letter.text[0], st.yr, st.start_date))
             break;
         beep(con);
     }

@@ -4,22 +4,15 @@
 struct state;
 class console;
 
-// The first and last year the solar formulas hold for.
-constexpr int first_yr = 1950;
-constexpr int last_yr = 2050;
-
-// The year an entry gives, its fraction dropped toward zero. A number past
-// the range of int is held at its nearer end, so it is refused like any
-// other year out of range; a text without a number gives 0.
-int year_of(const char* entry);
-
 // The search start of a season: 02/20/yr for S or s (spring), 09/20/yr for
 // F or f (fall), written into `out`. False, and `out` untouched, for any
 // other letter.
 bool season_date(char letter, int yr, char (&out)[25]);
 
-// Runs the dialog: asks for a year from 1950 to 2050 and then for the
-// season, and sets st.start_date from a complete answer. Refused years and
-// letters ring the bell and ask for the year again; an empty year or season
-// blanks the table rows and leaves start_date as it was.
+// Runs the dialog: asks for a year and then for the season, each read by
+// the input table's rule (a year from 1950 to 2050; spring, fall, s or f),
+// and sets st.start_date from a complete answer. A refused year or season
+// rings the bell and asks for the year again; an empty year or season (or
+// one that starts with a blank) blanks the table rows and leaves start_date
+// as it was.
 void outage_data(state& st, console& con);

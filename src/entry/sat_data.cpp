@@ -3,7 +3,6 @@
 #include "console/console.h"
 #include "console/kybrd.h"
 #include "entry/ant_data.h"
-#include "base/number.h"
 #include "session/state.h"
 
 namespace {
@@ -19,30 +18,18 @@ const key_act<sat_act> sat_keys[] = {
 };
 
 const num_item sat_lng_item = {
-    "ENTER Satellite Longitude:", &state::sat_lng, sat_lng_of, 67, 4, 6, "%6.1f",
+    "ENTER Satellite Longitude:", in::sat_lng, &state::sat_lng, &state::has_sat_lng, 67, 4, 6,
+    "%6.1f",
 };
 
 // The frequency stands in the last seven columns of row 4.
 const num_item freq_item = {
-    "ENTER Downlink Frequency in GHz:", &state::freq, freq_of, 73, 4, 7, "%4.1fGHz",
+    "ENTER Downlink Frequency in GHz:", in::freq, &state::freq, nullptr, 73, 4, 7, "%4.1fGHz",
 };
 
-constexpr int name_width = 34;
+const text_item name_item = {"ENTER Satellite Name:", &state::sat_name, 34, 21, 4};
 
 } // namespace
-
-taken sat_lng_of(const char* entry)
-{
-    return set_within(str_to_num(entry), -180.0, 180.0);
-}
-
-taken freq_of(const char* entry)
-{
-    const double v = str_to_num(entry);
-    if (!(v >= 1.0 && v <= 60.0))
-        return {0.0, false};
-    return {v, true};
-}
 
 void sat_data(state& st, console& con)
 {
@@ -58,7 +45,7 @@ void sat_data(state& st, console& con)
             enter_num(st, con, freq_item);
             break;
         case sat_act::name:
-            enter_text(con, "ENTER Satellite Name:", name_width, 21, 4);
+            enter_text(st, con, name_item);
             break;
         case sat_act::none:
             beep(con);

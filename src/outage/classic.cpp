@@ -21,6 +21,8 @@ double classic_hpbw(double size_m, double freq_ghz)
 
 outage_table classic_table(const season_query& q)
 {
+    if (!q.located)
+        return outage_table{};
     char start[16] = {};
     if (q.year != 0 && (q.season == 'S' || q.season == 'F'))
         std::snprintf(start, sizeof start, "%02d/20/%04d", q.season == 'S' ? 2 : 9, q.year % 10000);

@@ -277,8 +277,7 @@ season_result moving_season(const season_query& q)
 {
     season_result r;
     r.model = model_kind::precise;
-    r.complete = static_cast<bool>(q.satellite) && q.ant_lat != 0.0 && q.ant_lng != 0.0 && q.size > 0.0 &&
-                 q.freq > 0.0 && q.beam_k > 0.0;
+    r.complete = static_cast<bool>(q.satellite) && q.located && q.size > 0.0 && q.freq > 0.0 && q.beam_k > 0.0;
     if (!r.complete)
         return r;
     search s{};

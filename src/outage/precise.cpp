@@ -187,8 +187,7 @@ double noon_of(int year, int month, int day)
 
 bool inputs_complete(const season_query& q)
 {
-    return q.sat_lng != 0.0 && q.ant_lat != 0.0 && q.ant_lng != 0.0 && q.size > 0.0 && q.freq > 0.0 &&
-           q.beam_k > 0.0;
+    return q.located && q.size > 0.0 && q.freq > 0.0 && q.beam_k > 0.0;
 }
 
 // The season's first guess: about when the sun crosses the satellite's

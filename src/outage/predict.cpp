@@ -29,6 +29,7 @@ season_query query_of(const state& st)
     q.sat_lng = st.sat_lng;
     q.ant_lat = st.ant_lat;
     q.ant_lng = st.ant_lng;
+    q.located = st.has_sat_lng && st.has_lat && st.has_lng;
     q.height = st.height;
     q.size = st.size;
     q.freq = st.freq;

@@ -12,6 +12,7 @@ struct season_query {
     double sat_lng = 0.0;     // satellite longitude, degrees, positive west
     double ant_lat = 0.0;     // antenna latitude (geodetic), degrees, positive north
     double ant_lng = 0.0;     // antenna longitude, degrees, positive west
+    bool located = true;      // sat_lng, ant_lat and ant_lng are given (0 is a longitude)
     double height = 0.0;      // antenna height above the WGS84 ellipsoid, metres
     double size = 0.0;        // dish diameter, metres
     double freq = 4.0;        // receive frequency, GHz
@@ -29,10 +30,10 @@ struct season_query {
     utc_time epoch = 0.0;     // with satellite: the instant of the pointing data while no season is chosen
 };
 
-// The pointing data and the season's days. Inputs not set (0.0 for
-// sat_lng, ant_lat, ant_lng, size) give complete == false; no year gives
-// has_table == false. With a satellite, the precise model for it (its
-// failure is the result's error).
+// The pointing data and the season's days. Inputs not set (located false,
+// or a size of 0.0) give complete == false; no year gives has_table ==
+// false. With a satellite, the precise model for it (its failure is
+// the result's error).
 season_result predict_season(const season_query& q);
 
 // The query of the program's state: its model, inputs and chosen season.

@@ -113,7 +113,7 @@ outage_table calc_table(double sat_lng, double ant_lat, double ant_lng, double u
                         double hpbw, const char* start_date)
 {
     outage_table t{};
-    t.complete = ant_lat != 0.0 && ant_lng != 0.0 && sat_lng != 0.0 && hpbw != 0.0;
+    t.complete = hpbw != 0.0;
     if (!t.complete)
         return t;
 

@@ -42,8 +42,8 @@ struct outage_table {
 // Pointing data and outage table of an antenna (latitude, longitude, both
 // degrees, longitudes positive west, utc = UTC minus local time in hours,
 // hpbw = beamwidth in degrees) for the season that begins on start_date
-// ("MM/DD/YYYY"). Values not set are 0.0; an empty or invalid start date
-// gives no table.
+// ("MM/DD/YYYY"). A beam of 0.0 (no size) is not set; an empty or invalid
+// start date gives no table. 0 is a longitude and latitude like any other.
 outage_table calc_table(double sat_lng, double ant_lat, double ant_lng, double utc,
                         double hpbw, const char* start_date);
 

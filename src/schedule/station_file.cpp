@@ -1,13 +1,11 @@
 #include "schedule/station_file.h"
 
-#include "astro/decdeg.h"
-#include "base/number.h"
+#include "input/input.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
-#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -178,25 +176,6 @@ bool has_control(std::string_view s)
     return false;
 }
 
-// A cell's text as a message quotes it: at most 40 bytes, cut on a
-// character boundary, with control characters shown as '?' so that a
-// message cannot drive the terminal it is shown on.
-std::string shown(std::string_view s)
-{
-    std::string out = "\"";
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if (n >= 40 && (c & 0xC0) != 0x80) {
-            out += "...";
-            break;
-        }
-        out.push_back(c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c));
-        ++n;
-    }
-    return out + "\"";
-}
-
 enum class col {
     dish, satellite, sat_lng, lat, lng, size, height, freq, zone, utc, k, tsys, feed_loss, threshold
 };
@@ -226,61 +205,33 @@ std::string lower(std::string s)
     return s;
 }
 
-// The number that fills a cell, or nothing.
-std::optional<double> number_of(const std::string& cell)
-{
-    const char* end = nullptr;
-    double v = str_to_num(cell.c_str(), &end);
-    if (end == cell.c_str() || *end != '\0')
-        return std::nullopt;
-    return v;
-}
-
-// How a numeric column takes its cell.
-struct num_rule {
+// The numeric columns: the input each one holds, and where it goes.
+struct num_column {
     col c;
-    double lo, hi;
-    bool no_zero;      // 0 means "not set" and is refused
-    bool angle;        // decimal degrees, DDMM.m or DDMMSS.s
-    bool zero_too;     // 0 is accepted besides lo..hi
-    double season_query::*field;
-    const char* range; // as the message says it
+    in id;
+    double season_query::*field;   // nullptr for a noise column
+    double noise_spec::*noise;     // nullptr for the others
 };
 
-const num_rule num_rules[] = {
-    {col::sat_lng, -180, 180, true, false, false, &season_query::sat_lng,
-     "-180 to 180 degrees except 0, positive west, decimal degrees"},
-    {col::lat, -90, 90, true, true, false, &season_query::ant_lat,
-     "-90 to 90 degrees except 0, positive north, decimal degrees or DDMM.m or DDMMSS.s"},
-    {col::lng, -180, 180, true, true, false, &season_query::ant_lng,
-     "-180 to 180 degrees except 0, positive west, decimal degrees or DDDMM.m or DDDMMSS.s"},
-    {col::size, 0.3, 20, false, false, false, &season_query::size, "0.3 to 20 m"},
-    {col::height, -500, 9000, false, false, false, &season_query::height, "-500 to 9000 m"},
-    {col::freq, 1, 60, false, false, false, &season_query::freq, "1 to 60 GHz"},
-    {col::utc, -12, 12, false, false, false, &season_query::utc, "-12 to 12 hours"},
-    {col::k, 50, 80, false, false, false, &season_query::beam_k, "50 to 80"},
-};
-
-struct noise_rule {
-    col c;
-    double lo, hi;
-    bool zero_too;
-    double noise_spec::*field;
-    const char* range;
-};
-
-const noise_rule noise_rules[] = {
-    {col::tsys, 20, 2000, false, &noise_spec::tsys, "20 to 2000 K"},
-    {col::feed_loss, 0, 3, false, &noise_spec::feed_loss, "0 to 3 dB"},
-    {col::threshold, 0.1, 30, true, &noise_spec::threshold,
-     "0.1 to 30 dB, or 0 for the geometric rule"},
+const num_column num_columns[] = {
+    {col::sat_lng, in::sat_lng, &season_query::sat_lng, nullptr},
+    {col::lat, in::lat, &season_query::ant_lat, nullptr},
+    {col::lng, in::lng, &season_query::ant_lng, nullptr},
+    {col::size, in::size, &season_query::size, nullptr},
+    {col::height, in::height, &season_query::height, nullptr},
+    {col::freq, in::freq, &season_query::freq, nullptr},
+    {col::utc, in::utc, &season_query::utc, nullptr},
+    {col::k, in::beam_k, &season_query::beam_k, nullptr},
+    {col::tsys, in::tsys, nullptr, &noise_spec::tsys},
+    {col::feed_loss, in::feed_loss, nullptr, &noise_spec::feed_loss},
+    {col::threshold, in::threshold, nullptr, &noise_spec::threshold},
 };
 
 class station_parser {
 public:
     station_parser(std::string_view file, const zone_check& check) : file_(file), check_(check) {}
 
-    station_list run(std::string_view text)
+    station_list parse_text(std::string_view text)
     {
         station_list out;
         if (text.substr(0, 3) == "\xEF\xBB\xBF")
@@ -293,7 +244,7 @@ public:
         int last_line = 1;
         while (rd.next(r)) {
             last_line = r.line;
-            if (blank(r))
+            if (blank_record(r))
                 continue;
             if (!have_header) {
                 if (std::string e = header(r); !e.empty())
@@ -330,7 +281,7 @@ private:
         return m + ": " + what;
     }
 
-    static bool blank(const record& r)
+    static bool blank_record(const record& r)
     {
         for (const std::string& f : r.fields)
             if (!trim(f).empty())
@@ -352,7 +303,7 @@ private:
                 if (key == c.name)
                     found = &c;
             if (found == nullptr)
-                return message(r.line, shown(name),
+                return message(r.line, quoted(name),
                                "unknown column (the columns are dish, satellite, sat_lng, lat, lng, size, "
                                "height, freq, zone, utc, k, tsys, feed_loss, threshold)");
             int& w = where_[static_cast<std::size_t>(found->c)];
@@ -383,22 +334,7 @@ private:
         if (to.empty())
             return message(r.line, name_of(c), "empty; every dish needs one");
         if (has_control(to))
-            return message(r.line, name_of(c), shown(to) + " holds a control character (a line break or a tab)");
-        return {};
-    }
-
-    // Reads a number cell; an empty cell leaves `v` as it is. The rule's
-    // range is checked by the caller.
-    std::string number(const record& r, col c, bool& given, double& v) const
-    {
-        std::string s = cell(r, c);
-        given = !s.empty();
-        if (!given)
-            return {};
-        std::optional<double> n = number_of(s);
-        if (!n)
-            return message(r.line, name_of(c), shown(s) + " is not a number");
-        v = *n;
+            return message(r.line, name_of(c), quoted(to) + " holds a control character (a line break or a tab)");
         return {};
     }
 
@@ -414,34 +350,17 @@ private:
         if (std::string e = name(r, col::satellite, d.satellite); !e.empty())
             return e;
 
-        for (const num_rule& nr : num_rules) {
-            bool given = false;
-            double v = d.q.*nr.field;
-            if (std::string e = number(r, nr.c, given, v); !e.empty())
-                return e;
-            if (!given) {
-                if (columns[static_cast<std::size_t>(nr.c)].required)
-                    return message(r.line, name_of(nr.c), std::string("empty; give ") + nr.range);
+        for (const num_column& n : num_columns) {
+            const std::string text = cell(r, n.c);
+            if (text.empty()) {
+                if (columns[static_cast<std::size_t>(n.c)].required)
+                    return message(r.line, name_of(n.c), "empty; " + accepted(input(n.id)));
                 continue;
             }
-            if (nr.angle)
-                v = decdeg(v);
-            const bool zero = v == 0.0;
-            if (!(v >= nr.lo && v <= nr.hi) || (nr.no_zero && zero))
-                return message(r.line, name_of(nr.c), shown(cell(r, nr.c)) + " is out of range: " + nr.range);
-            d.q.*nr.field = zero ? 0.0 : v;   // a typed -0 is 0
-        }
-        for (const noise_rule& nr : noise_rules) {
-            bool given = false;
-            double v = d.q.noise.*nr.field;
-            if (std::string e = number(r, nr.c, given, v); !e.empty())
-                return e;
-            if (!given)
-                continue;
-            const bool zero = v == 0.0;
-            if (!((v >= nr.lo && v <= nr.hi) || (nr.zero_too && zero)))
-                return message(r.line, name_of(nr.c), shown(cell(r, nr.c)) + " is out of range: " + nr.range);
-            d.q.noise.*nr.field = zero ? 0.0 : v;
+            const input_value v = read_input(n.id, text);
+            if (!v.ok())
+                return message(r.line, name_of(n.c), v.error);
+            (n.field != nullptr ? d.q.*n.field : d.q.noise.*n.noise) = v.v;
         }
 
         d.zone = cell(r, col::zone);
@@ -449,16 +368,16 @@ private:
             if (!cell(r, col::utc).empty())
                 return message(r.line, "zone", "this row gives both a zone and utc; give one of them");
             if (has_control(d.zone))
-                return message(r.line, "zone", shown(d.zone) + " holds a control character");
+                return message(r.line, "zone", quoted(d.zone) + " holds a control character");
             std::string why = check_ ? check_(d.zone) : std::string("no time zones are known");
             if (!why.empty())
-                return message(r.line, "zone", shown(d.zone) + ": " + why);
+                return message(r.line, "zone", quoted(d.zone) + ": " + why);
         }
 
         auto [it, fresh] = seen_.emplace(d.dish, r.line);
         if (!fresh)
             return message(r.line, "dish",
-                           shown(d.dish) + " is already the dish of line " + std::to_string(it->second) +
+                           quoted(d.dish) + " is already the dish of line " + std::to_string(it->second) +
                                "; dish names must be unique");
         return {};
     }
@@ -475,7 +394,7 @@ private:
 
 station_list parse_station(std::string_view text, std::string_view file, const zone_check& check)
 {
-    return station_parser(file, check).run(text);
+    return station_parser(file, check).parse_text(text);
 }
 
 station_list read_station(const std::string& path, const zone_check& check)

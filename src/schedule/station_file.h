@@ -5,32 +5,22 @@
 // and blank lines (a line with nothing in it, or nothing but commas) are
 // passed over.
 //
-// Columns (names compared without regard to ASCII case):
+// Columns (names compared without regard to ASCII case); each number is
+// read by the input table's rule of the input it holds (input/input.h), so
+// that it takes the forms, the range and the message of every other door:
 //   dish, satellite   names, required, not empty; no control characters.
 //                     Dish names are unique in the file.
-//   sat_lng           satellite longitude, decimal degrees, positive west,
-//                     -180 to 180 except 0 (required)
-//   lat               antenna latitude, positive north, -90 to 90 except 0
-//   lng               antenna longitude, positive west, -180 to 180 except 0
-//                     (both required; decimal degrees, or DDMM.m or
-//                     DDMMSS.s as the antenna dialog takes them: decdeg)
-//   size              dish diameter, 0.3 to 20 m (required; wider than the
-//                     dialog's 1 to 10 m, as the precise model allows)
-//   height            metres above the WGS84 ellipsoid, -500 to 9000; 0
-//   freq              receive frequency, 1 to 60 GHz; 4
+//   sat_lng           satellite longitude (required)
+//   lat, lng          antenna latitude and longitude (both required)
+//   size              dish diameter (required)
+//   height, freq, utc, k (beam_k), tsys, feed_loss, threshold: optional
 //   zone              an IANA time zone name, checked by the caller's check
-//   utc               UTC minus local time, -12 to 12 hours; 0
 //                     (a row gives zone or utc, not both; neither is utc 0)
-//   k                 beamwidth factor, 50 to 80; 70
-//   tsys              clear-sky system noise temperature, 20 to 2000 K; 130
-//   feed_loss         0 to 3 dB; 0
-//   threshold         dB of degradation that makes a window, 0.1 to 30, or
-//                     0 for the geometric rule; 0
 // An optional column that is absent, or a cell of it that is empty, takes
-// the default after the semicolon above. A number must fill its cell (blanks
-// around it aside): "41.07S" is refused rather than read as 41.07. Any other
-// column name is refused, so that a misspelt optional column does not
-// silently give its default.
+// the input's default. A number must fill its cell (blanks around it aside,
+// a hemisphere letter for an angle): "41.07x" is refused. Any other column
+// name is refused, so that a misspelt optional column does not silently
+// give its default.
 #pragma once
 
 #include "outage/predict.h"

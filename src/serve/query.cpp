@@ -1,27 +1,43 @@
 #include "serve/query.h"
 
+#include "input/input.h"
+
 #include <algorithm>
 
+namespace {
+
+// A parameter as the input table describes it: its name, its option (none
+// for the six arguments) and its help line on one line.
+query_field from_table(const char* name, int position, const char* label)
+{
+    const input_desc& d = *input_named(name);
+    std::string hint = d.help;
+    std::replace(hint.begin(), hint.end(), '\n', ' ');
+    return {d.name, position < 0 ? d.option : nullptr, position, label, hint};
+}
+
+} // namespace
+
 const std::vector<query_field> season_fields = {
-    {"sat_lng", nullptr, 0, "Satellite longitude", "decimal degrees, -180 to 180, positive west"},
-    {"sat_name", nullptr, 1, "Satellite name", "34 characters shown"},
-    {"location", nullptr, 2, "Antenna location", "30 characters shown"},
-    {"lat", nullptr, 3, "Latitude", "positive north: 41.07, 4104.2 or 410412"},
-    {"lng", nullptr, 4, "Longitude", "positive west, written like the latitude"},
-    {"size", nullptr, 5, "Dish size", "diameter in metres, 1 to 10"},
-    {"season", "--season", -1, "Season", "spring or fall"},
-    {"year", "--year", -1, "Year", "1950 to 2050"},
-    {"model", "--model", -1, "Model", "classic or precise"},
-    {"utc", "--utc", -1, "UTC minus local", "hours, -12 to 12 (5 for US Eastern)"},
-    {"tz", "--tz", -1, "Time zone", "IANA name, e.g. America/New_York (instead of UTC minus local)"},
-    {"freq", "--freq", -1, "Frequency", "GHz, 1 to 60 (4)"},
-    {"beam_k", "--beam-k", -1, "Beam factor k", "50 to 80 (70)"},
-    {"height", "--height", -1, "Height", "metres above the WGS84 ellipsoid, -500 to 9000 (0)"},
-    {"days", "--days", -1, "Days", "precise model: the N days around the least separation"},
-    {"tsys", "--tsys", -1, "T sys", "K, 20 to 2000 (130)"},
-    {"feed_loss", "--feed-loss", -1, "Feed loss", "dB, 0 to 3 (0)"},
-    {"threshold", "--threshold", -1, "Threshold", "dB, 0.1 to 30 (none: the disc touches the beam)"},
-    {"sun_temp", "--sun-temp", -1, "Sun temperature", "K, 1000 to 10000000 (the quiet sun)"},
+    from_table("sat_lng", 0, "Satellite longitude"),
+    from_table("sat_name", 1, "Satellite name"),
+    from_table("location", 2, "Antenna location"),
+    from_table("lat", 3, "Latitude"),
+    from_table("lng", 4, "Longitude"),
+    from_table("size", 5, "Dish size"),
+    from_table("season", -1, "Season"),
+    from_table("year", -1, "Year"),
+    from_table("model", -1, "Model"),
+    from_table("utc", -1, "UTC minus local"),
+    from_table("tz", -1, "Time zone"),
+    from_table("freq", -1, "Frequency"),
+    from_table("beam_k", -1, "Beam factor k"),
+    from_table("height", -1, "Height"),
+    from_table("days", -1, "Days"),
+    from_table("tsys", -1, "T sys"),
+    from_table("feed_loss", -1, "Feed loss"),
+    from_table("threshold", -1, "Threshold"),
+    from_table("sun_temp", -1, "Sun temperature"),
 };
 
 namespace {

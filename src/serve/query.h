@@ -19,7 +19,7 @@ struct query_field {
     const char* option;     // "--utc"; nullptr for SAT_LNG ... SIZE
     int position;           // 0 to 5 for the arguments; -1 for an option
     const char* label;
-    const char* hint;       // what is accepted, as the command line's help says
+    std::string hint;       // what is accepted: the input table's help line
 };
 
 // Every parameter of a season, the six arguments first in their order.

@@ -47,7 +47,7 @@ station_watch::station_watch(std::string path, std::string shown, zone_check che
 {
     seen_ = stat_file();
     std::string problem;
-    view_.good = read(seen_, problem);
+    view_.good = load(seen_, problem);
     if (!view_.good)
         throw std::runtime_error(problem);
     looked_ = clock::now();
@@ -66,7 +66,7 @@ station_watch::look station_watch::stat_file() const
     return l;
 }
 
-std::shared_ptr<const station_snapshot> station_watch::read(const look& l, std::string& problem) const
+std::shared_ptr<const station_snapshot> station_watch::load(const look& l, std::string& problem) const
 {
     std::ifstream in(path_, std::ios::binary);
     if (!l.ok || !in) {
@@ -95,7 +95,7 @@ station_view station_watch::current(clock::time_point now)
         return view_;
     seen_ = l;
     std::string problem;
-    if (auto fresh = read(l, problem)) {
+    if (auto fresh = load(l, problem)) {
         view_.good = std::move(fresh);
         view_.problem.clear();
         std::fprintf(log_, "heliotab serve: %s: read again, %zu dishes\n", shown_.c_str(),

@@ -79,7 +79,7 @@ private:
     };
     look stat_file() const;
     // Reads the file: the new snapshot, or the reason it cannot be.
-    std::shared_ptr<const station_snapshot> read(const look& l, std::string& problem) const;
+    std::shared_ptr<const station_snapshot> load(const look& l, std::string& problem) const;
 
     std::string path_, shown_;
     zone_check check_;

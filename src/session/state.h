@@ -1,7 +1,8 @@
 // The state of one interactive run: the inputs the user has given so far.
 // The results are computed from them afresh whenever they are wanted
-// (outage/predict, query_of). Everything starts at zero; 0.0 means "not
-// set" for sat_lng, ant_lat, ant_lng and size.
+// (outage/predict, query_of). Everything starts at zero; 0 is a longitude
+// or latitude like any other, so those three carry a mark of their own that
+// says they were given; 0.0 means "not set" for size.
 #pragma once
 
 #include "base/model_kind.h"
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 struct date_rec {
     std::int16_t year = 0;   // the full year
@@ -24,6 +26,9 @@ struct state {
     double ant_lng = 0.0;    // antenna longitude, degrees, positive west
     double utc = 0.0;        // UTC minus local time, hours (no unset value)
     double size = 0.0;       // dish diameter, metres
+    bool has_sat_lng = false, has_lat = false, has_lng = false;   // given
+    std::string sat_name;    // the satellite's name, UTF-8, as typed
+    std::string location;    // the antenna's location, UTF-8, as typed
     char start_date[25] = {};// MM/DD/YYYY, empty while no season is chosen
     date_rec today;
 

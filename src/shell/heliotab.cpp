@@ -12,7 +12,7 @@
 #include "entry/outage_data.h"
 #include "entry/sat_data.h"
 #include "outage/calc_stat.h"
-#include "base/number.h"
+#include "input/input.h"
 #include "shell/options.h"
 #include "session/state.h"
 
@@ -25,6 +25,8 @@ const char banner[] = "HELIOTAB   ++++ Calculate Geosynchronous Satellite Data +
 
 const char main_prompt[] =
     "EDIT <S>atellite, <A>ntenna, solar <O>utage Data, <I>nfo or <Q>uit  < >";
+
+const char key_line[] = "KEYS: S A O I Q, <M>odel, sun's <N>oise, <G> Sun Tracks, <V>ersion  < >";
 
 const char* const frame_rows[22] = {
     "+------------------------------------------------------------------------------+",
@@ -55,7 +57,8 @@ namespace {
 
 constexpr const char version_notice[] =
     "HELIOTAB " HELIOTAB_VERSION "  --  Predicted Sun Outage Time Windows  --  Edit DT: 3/12/94";
-// How long the version notice stays on the command line.
+// How long the version notice stays on the command line, unless a key is
+// typed first.
 constexpr int notice_pause_ms = 1000;
 
 // The widest a name or location may be on the main screen: the width of
@@ -66,33 +69,58 @@ constexpr std::size_t location_width = 30;
 // frame's right edge (column 80) alone.
 constexpr std::size_t sat_lng_room = 13;
 
+// A numeric argument: read by the input table's rule; a refused one is
+// left blank and not set.
+void take_number(state& st, console& con, in id, const char* word)
+{
+    const input_value v = read_input(id, word);
+    if (!v.ok())
+        return;
+    switch (id) {
+    case in::sat_lng:
+        st.sat_lng = v.v;
+        st.has_sat_lng = true;
+        put_at(con, 67, 4, fixed(st.sat_lng, 6, 1).substr(0, sat_lng_room));
+        break;
+    case in::lat:
+        st.ant_lat = v.v;
+        st.has_lat = true;
+        put_at(con, 42, 6, fixed(st.ant_lat, 10, 5));
+        break;
+    case in::lng:
+        st.ant_lng = v.v;
+        st.has_lng = true;
+        put_at(con, 67, 6, fixed(st.ant_lng, 10, 5));
+        break;
+    default:
+        st.size = v.v;
+        put_at(con, 21, 6, fixed(st.size, 6, 2) + " m");
+        break;
+    }
+}
+
 void take_argument(state& st, console& con, int i, const char* word)
 {
     switch (i) {
     case 1:
-        st.sat_lng = str_to_num(word);
-        put_at(con, 67, 4, fixed(st.sat_lng, 6, 1).substr(0, sat_lng_room));
+        take_number(st, con, in::sat_lng, word);
         break;
     case 2:
+        st.sat_name = word;
         put_at(con, 21, 4, utf8_to_cp437(word).substr(0, name_width));
         break;
     case 3:
+        st.location = word;
         put_at(con, 21, 5, utf8_to_cp437(word).substr(0, location_width));
         break;
     case 4:
-        st.ant_lat = ant_lat_of(word).v;
-        if (st.ant_lat != 0.0)
-            put_at(con, 42, 6, fixed(st.ant_lat, 10, 5));
+        take_number(st, con, in::lat, word);
         break;
     case 5:
-        st.ant_lng = ant_lng_of(word).v;
-        if (st.ant_lng != 0.0)
-            put_at(con, 67, 6, fixed(st.ant_lng, 10, 5));
+        take_number(st, con, in::lng, word);
         break;
     case 6:
-        st.size = size_of(word).v;
-        if (st.size != 0.0)
-            put_at(con, 21, 6, fixed(st.size, 6, 2) + " m");
+        take_number(st, con, in::size, word);
         break;
     default:
         break;
@@ -116,7 +144,7 @@ bool yes(console& con)
     int ch = con.read_key();
     if (ch == 0)
         con.read_key();
-    return std::toupper(ch) == 'Y';
+    return ch == 'Y' || ch == 'y';
 }
 
 bool quit_sequence(state&, console& con)
@@ -239,10 +267,18 @@ const command commands[] = {
 
 int command_cycle(state& st, console& con)
 {
+    // A key typed while the version notice shows is the next command; keys
+    // typed during any other command are dropped.
+    bool keep_typed = false;
+    // After a key that is no command, every key in place of the prompt,
+    // until the next command.
+    const char* prompt = main_prompt;
     for (;;) {
-        clr_kybrd(con);
-        ask(con, main_prompt);
-        con.gotoxy(70, cmd_row);
+        if (!keep_typed)
+            clr_kybrd(con);
+        keep_typed = false;
+        ask(con, prompt);
+        con.gotoxy(static_cast<int>(std::strlen(prompt)) - 1, cmd_row);   // inside its "< >"
         int ch = con.read_key();
         const command* cmd = nullptr;
         for (const command& c : commands) {
@@ -253,9 +289,12 @@ int command_cycle(state& st, console& con)
         }
         if (cmd == nullptr) {
             beep(con);
+            prompt = key_line;
             continue;
         }
+        prompt = main_prompt;
         cmd->act(st, con);
+        keep_typed = cmd->then == after::prompt;
         if (cmd->then == after::recompute)
             calc_stat(st, con);
         else if (cmd->then == after::maybe_quit && quit_sequence(st, con))

@@ -45,8 +45,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "heliotab: %s\n", p.error.c_str());
         return 2;
     }
+    for (const std::string& w : p.warnings)
+        std::fprintf(stderr, "heliotab: warning: %s\n", w.c_str());
     if (opt.help || opt.version) {
-        std::fputs(opt.help ? usage_text : "heliotab " HELIOTAB_VERSION "\n", stdout);
+        std::fputs(opt.help ? usage().c_str() : "heliotab " HELIOTAB_VERSION "\n", stdout);
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
             std::perror("heliotab: cannot write to standard output");
             return 1;

@@ -1,126 +1,59 @@
 #include "shell/options.h"
 
-#include "entry/ant_data.h"
-#include "entry/outage_data.h"
-#include "entry/sat_data.h"
-#include "base/number.h"
+#include "input/input.h"
 
 #include <cctype>
-#include <cmath>
-#include <cstring>
+#include <utility>
 
-const char usage_text[] =
-    "Usage: heliotab [OPTIONS] [SAT_LNG [SAT_NAME [LOCATION [LAT [LNG [SIZE]]]]]]\n"
-    "\n"
-    "Predicts the sun outages of a geostationary satellite at a receiving dish.\n"
-    "\n"
-    "Arguments:\n"
-    "  SAT_LNG    satellite longitude, decimal degrees, positive west (-180 to 180)\n"
-    "  SAT_NAME   satellite name (34 characters shown)\n"
-    "  LOCATION   antenna location (30 characters shown)\n"
-    "  LAT        antenna latitude, positive north: 41.07, 4104.2 (degrees and\n"
-    "             minutes) or 410412 (degrees, minutes and seconds)\n"
-    "  LNG        antenna longitude, positive west, written like LAT\n"
-    "  SIZE       dish diameter in metres (1 to 10)\n"
-    "\n"
-    "Options:\n"
-    "  --utc HOURS          UTC minus local time, -12 to 12 (5 for US Eastern)\n"
-    "  --season spring|fall with --year: the season to tabulate\n"
-    "  --year YYYY          1950 to 2050\n"
-    "  --print              write the finished screen to standard output and exit\n"
-    "  --csv                write the outage table as CSV and exit\n"
-    "  --json               write inputs, pointing data and table as JSON and exit\n"
-    "  --pdf FILE           draw the season on an A4 page as PDF into FILE and exit;\n"
-    "                       a FILE of - is standard output\n"
-    "  --png FILE           the page as PNG, 1240x1754 pixels (150 dpi)\n"
-    "  --svg FILE           the page as SVG\n"
-    "  --profile YYYY-MM-DD write one day's pass as CSV every 10 s, from 10 minutes\n"
-    "                       before its window to 10 minutes after (the date sets\n"
-    "                       the season): utc,local,separation_deg,degradation_db\n"
-    "  --model classic|precise  the model (classic); precise: the sun from ERFA\n"
-    "  --freq GHZ           receive frequency, 1 to 60 (4)\n"
-    "  --beam-k K           beam = K x wavelength / size, 50 to 80 (70)\n"
-    "  --height METRES      antenna height above the WGS84 ellipsoid (0)\n"
-    "  --days N             precise reports: the N days around the least separation\n"
-    "  --tz ZONE            the station's IANA time zone, e.g. America/New_York\n"
-    "  --tsys K             clear-sky system noise temperature, 20 to 2000 (130)\n"
-    "  --feed-loss DB       feed loss, 0 to 3 (0)\n"
-    "  --threshold DB       a window is where the sun's noise lowers C/N by at\n"
-    "                       least this, 0.1 to 30 (none: the disc touches the beam)\n"
-    "  --sun-temp K         the sun's temperature (the quiet sun, 120000 f^-0.75)\n"
-    "  --elements FILE      the satellite's published orbital elements (two-line\n"
-    "                       sets, OMM CSV, XML or JSON, 11-parameter CSV); the\n"
-    "                       first argument is then its catalogue number or name,\n"
-    "                       and the precise model follows it as it moves\n"
-    "  --pointing track|mean  with --elements: the dish follows the satellite\n"
-    "                       (track) or stays at its mean position (mean)\n"
-    "  --schedule FILE      every window of every dish of a station file (CSV:\n"
-    "                       dish, satellite, sat_lng, lat, lng, size, zone or\n"
-    "                       utc...); takes no arguments; with --from, --to and\n"
-    "                       --csv, --json or --ics; a FILE of - is standard input\n"
-    "  --from YYYY          the schedule's first year, 1950 to 2050\n"
-    "  --to YYYY            the schedule's last year\n"
-    "  --ics                write the schedule as an iCalendar calendar\n"
-    "  -o FILE              write the schedule to FILE, replaced whole (- is\n"
-    "                       standard output)\n"
-    "  --pad MINUTES        widen each window by this on both sides, 0 to 120\n"
-    "  --alarm MINUTES      with --ics: a reminder before each event, 0 to 1440\n"
-    "  --help               this text\n"
-    "  --version            the program's name and version\n"
-    "  --                   the end of the options\n"
-    "\n"
-    "Keys at the main prompt: S satellite, A antenna, O outage season, M model,\n"
-    "N noise, G chart, I help, V version, Q (or Enter, Esc) quit.\n"
-    "\n"
-    "The sun's noise lowers C/N by 10 log10(1 + rise / (feed loss x Tsys)) dB, the\n"
-    "rise being the sun's temperature averaged over its disc by the beam. A day\n"
-    "whose peak degradation is more than the link's clear-sky margin loses the link\n"
-    "at its peak; give the margin as --threshold for the windows when it is lost.\n"
-    "\n"
-    "Example:\n"
-    "  heliotab --utc 5 --season spring --year 1992 --print \\\n"
-    "      87 \"SAT 87W\" \"Wilkes-Barre\" 41.07 76.2858 3\n";
+std::string usage()
+{
+    return "Usage: heliotab [OPTIONS] [SAT_LNG [SAT_NAME [LOCATION [LAT [LNG [SIZE]]]]]]\n"
+           "\n"
+           "Predicts the sun outages of a geostationary satellite at a receiving dish.\n"
+           "\n"
+           "Arguments (a bare longitude is positive west and a bare latitude positive\n"
+           "north; a hemisphere letter before or after the number says it outright):\n" +
+           input_help(false) +
+           "\n"
+           "Options:\n" +
+           input_help(true) +
+           "  --print              write the finished screen to standard output and exit\n"
+           "  --csv                write the outage table as CSV and exit\n"
+           "  --json               write inputs, pointing data and table as JSON and exit\n"
+           "  --pdf FILE           draw the season on an A4 page as PDF into FILE and exit;\n"
+           "                       a FILE of - is standard output\n"
+           "  --png FILE           the page as PNG, 1240x1754 pixels (150 dpi)\n"
+           "  --svg FILE           the page as SVG\n"
+           "  --profile YYYY-MM-DD write one day's pass as CSV every 10 s, from 10 minutes\n"
+           "                       before its window to 10 minutes after (the date sets\n"
+           "                       the season): utc,local,separation_deg,degradation_db\n"
+           "  --schedule FILE      every window of every dish of a station file (CSV:\n"
+           "                       dish, satellite, sat_lng, lat, lng, size, zone or\n"
+           "                       utc...); takes no arguments; with --from, --to and\n"
+           "                       --csv, --json or --ics; a FILE of - is standard input\n"
+           "  --ics                write the schedule as an iCalendar calendar\n"
+           "  -o FILE              write the schedule to FILE, replaced whole (- is\n"
+           "                       standard output)\n"
+           "  --help               this text\n"
+           "  --version            the program's name and version\n"
+           "  --                   the end of the options\n"
+           "\n"
+           "Keys at the main prompt: S satellite, A antenna, O outage season, M model,\n"
+           "N noise, G chart, I help, V version, Q (or Enter, Esc) quit.\n"
+           "\n"
+           "The sun's noise lowers C/N by 10 log10(1 + rise / (feed loss x Tsys)) dB, the\n"
+           "rise being the sun's temperature averaged over its disc by the beam. A day\n"
+           "whose peak degradation is more than the link's clear-sky margin loses the link\n"
+           "at its peak; give the margin as --threshold for the windows when it is lost.\n"
+           "\n"
+           "Example:\n"
+           "  heliotab --utc 5 --season spring --year 1992 --print \\\n"
+           "      87 \"SAT 87W\" \"Wilkes-Barre\" 41.07 76.2858 3\n";
+}
 
 namespace {
 
-// The word is one number and nothing else (blanks may follow).
-bool whole_number(const std::string& word)
-{
-    const char* end = nullptr;
-    str_to_num(word.c_str(), &end);
-    if (end == word.c_str())
-        return false;
-    while (*end == ' ')
-        ++end;
-    return *end == '\0';
-}
-
-std::string refused(const std::string& what, const std::string& value, const char* accepted)
-{
-    return what + ": '" + value + "' is refused; " + accepted;
-}
-
-bool lower_equal(const std::string& a, const char* b)
-{
-    if (a.size() != std::strlen(b))
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != b[i])
-            return false;
-    return true;
-}
-
-// A number option: one number and nothing else, from lo to hi.
-bool number_within(const std::string& value, double lo, double hi, double& out)
-{
-    if (!whole_number(value))
-        return false;
-    const double v = str_to_num(value.c_str());
-    if (!(v >= lo && v <= hi))
-        return false;
-    out = v == 0.0 ? 0.0 : v;
-    return true;
-}
+std::string refused(const std::string& door, const input_value& v) { return door + ": " + v.error; }
 
 // YYYY-MM-DD of a real day from 1950 to 2050.
 bool iso_day(const std::string& v)
@@ -133,33 +66,36 @@ bool iso_day(const std::string& v)
     const int y = std::stoi(v.substr(0, 4)), m = std::stoi(v.substr(5, 2)), d = std::stoi(v.substr(8, 2));
     static const int month_days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    return y >= first_yr && y <= last_yr && m >= 1 && m <= 12 && d >= 1 &&
+    const input_desc& year = input(in::year);
+    return y >= year.lo && y <= year.hi && m >= 1 && m <= 12 && d >= 1 &&
            d <= (m == 2 && !leap ? 28 : month_days[m - 1]);
 }
 
-// The options that take a number: the name, the range, where it goes and
-// what is accepted.
-struct number_option {
-    const char* name;
-    double lo, hi;
+// Where each number input of the command line goes in the options, and
+// the mark its giving sets.
+struct number_target {
+    in id;
     double options::*var;
     bool options::*flag;
-    const char* accepted;
 };
 
-const number_option number_options[] = {
-    {"--freq", 1.0, 60.0, &options::freq, &options::has_freq, "give the receive frequency in GHz, from 1 to 60"},
-    {"--beam-k", 50.0, 80.0, &options::beam_k, nullptr, "give the beamwidth factor k, from 50 to 80"},
-    {"--height", -500.0, 9000.0, &options::height, nullptr,
-     "give the antenna's height above the WGS84 ellipsoid in metres, from -500 to 9000"},
-    {"--tsys", 20.0, 2000.0, &options::tsys, &options::has_noise,
-     "give the clear-sky system noise temperature in K, from 20 to 2000"},
-    {"--feed-loss", 0.0, 3.0, &options::feed_loss, &options::has_noise, "give the feed loss in dB, from 0 to 3"},
-    {"--threshold", 0.1, 30.0, &options::threshold, &options::has_noise,
-     "give the degradation that makes an outage in dB, from 0.1 to 30"},
-    {"--sun-temp", 1000.0, 1e7, &options::sun_temp, &options::has_noise,
-     "give the sun's brightness temperature in K, from 1000 to 10000000"},
-    {"--pad", 0.0, 120.0, &options::pad, nullptr, "give the minutes to add on either side, from 0 to 120"},
+const number_target number_targets[] = {
+    {in::utc, &options::utc, &options::has_utc},         {in::freq, &options::freq, &options::has_freq},
+    {in::beam_k, &options::beam_k, nullptr},             {in::height, &options::height, nullptr},
+    {in::tsys, &options::tsys, &options::has_noise},     {in::feed_loss, &options::feed_loss, &options::has_noise},
+    {in::threshold, &options::threshold, &options::has_noise},
+    {in::sun_temp, &options::sun_temp, &options::has_noise},
+    {in::pad, &options::pad, nullptr},
+};
+
+struct whole_target {
+    in id;
+    int options::*var;
+};
+
+const whole_target whole_targets[] = {
+    {in::year, &options::year}, {in::from, &options::from}, {in::to, &options::to},
+    {in::days, &options::days}, {in::alarm, &options::alarm},
 };
 
 // The options that choose the output; those with a value name its file.
@@ -191,7 +127,7 @@ std::string choose_output(options& opt, const output_option& o, const std::strin
     opt.out_option = o.name;
     if (o.out == output::profile) {
         if (!iso_day(value))
-            return refused("--profile", value, "give the day as YYYY-MM-DD, from 1950 to 2050");
+            return "--profile: " + quoted(value) + " is not a day; give the day as YYYY-MM-DD, from 1950 to 2050";
         opt.profile = value;
     } else if (o.file) {
         if (value.empty())
@@ -203,113 +139,89 @@ std::string choose_output(options& opt, const output_option& o, const std::strin
     return {};
 }
 
-int year_option(const std::string& value)
+// A file option: the station file or the schedule's -o.
+std::string take_file(options& opt, const std::string& name, const std::string& value)
 {
-    const int yr = year_of(value.c_str());
-    return whole_number(value) && yr >= first_yr && yr <= last_yr ? yr : 0;
+    if (value.empty())
+        return name + ": give the name of the file";
+    if (name == "-o" && !opt.out_file.empty()) {
+        const output_option* page = output_named(opt.out_option);
+        return page && page->file ? opt.out_option + " and -o: give the file once, as " + opt.out_option + " FILE"
+                                  : std::string("-o: given twice; give the file once");
+    }
+    (name == "-o" ? opt.out_file : opt.schedule) = value;
+    return {};
 }
 
-std::string take_option(options& opt, const std::string& name, const std::string& value)
+// An input of the table given as an option, read by the table's parser.
+std::string take_input(options& opt, const input_desc& d, const std::string& value)
 {
-    for (const number_option& n : number_options) {
-        if (name != n.name)
-            continue;
-        if (!number_within(value, n.lo, n.hi, opt.*n.var))
-            return refused(name, value, n.accepted);
-        if (n.flag)
-            opt.*n.flag = true;
-        return {};
-    }
-    if (const output_option* o = output_named(name))
-        return choose_output(opt, *o, value);
-    if (name == "--utc") {
-        taken t = utc_of(value.c_str());
-        if (!whole_number(value) || !t.ok)
-            return refused("--utc", value, "give UTC minus local time in hours, from -12 to 12");
-        opt.has_utc = true;
-        opt.utc = t.v;
-    } else if (name == "--year" || name == "--from" || name == "--to") {
-        const int yr = year_option(value);
-        if (yr == 0)
-            return refused(name, value, "give a year from 1950 to 2050");
-        (name == "--year" ? opt.year : name == "--from" ? opt.from : opt.to) = yr;
-    } else if (name == "--season") {
-        if (lower_equal(value, "spring") || lower_equal(value, "s"))
-            opt.season = 'S';
-        else if (lower_equal(value, "fall") || lower_equal(value, "f"))
-            opt.season = 'F';
-        else
-            return refused("--season", value, "give spring or fall (or s or f)");
-    } else if (name == "--model") {
-        if (lower_equal(value, "classic"))
-            opt.model = model_kind::classic;
-        else if (lower_equal(value, "precise"))
-            opt.model = model_kind::precise;
-        else
-            return refused("--model", value, "give classic or precise");
-        opt.has_model = true;
-    } else if (name == "--days") {
-        double d = 0.0;
-        if (!number_within(value, 1.0, 99.0, d) || d != std::floor(d))
-            return refused("--days", value, "give a whole number of days, from 1 to 99");
-        opt.days = static_cast<int>(d);
-    } else if (name == "--alarm") {
-        double a = 0.0;
-        if (!number_within(value, 0.0, 1440.0, a) || a != std::floor(a))
-            return refused("--alarm", value, "give whole minutes before the start, from 0 to 1440");
-        opt.alarm = static_cast<int>(a);
-    } else if (name == "--elements") {
-        if (value.empty())
-            return "--elements: give the name of the element file";
-        opt.elements = value;
-    } else if (name == "--pointing") {
-        if (lower_equal(value, "track"))
-            opt.pointing = pointing_kind::track;
-        else if (lower_equal(value, "mean"))
-            opt.pointing = pointing_kind::mean;
-        else
-            return refused("--pointing", value,
-                           "give track (the dish follows the satellite) or mean (it stays at its mean position)");
-        opt.has_pointing = true;
-    } else if (name == "--tz") {
-        char name[sizeof(state{}.zone)];
-        std::string why;
-        if (!zone_of(value.c_str(), name, &why))
-            return "--tz: " + why;
-        opt.tz = name;
-    } else if (name == "--schedule" || name == "-o") {
-        if (value.empty())
-            return name + ": give the name of the file";
-        if (name == "-o" && !opt.out_file.empty()) {
-            const output_option* page = output_named(opt.out_option);
-            return page && page->file ? opt.out_option + " and -o: give the file once, as " + opt.out_option + " FILE"
-                                      : std::string("-o: given twice; give the file once");
+    const input_value v = read_input(d, value);
+    if (!v.ok())
+        return refused(d.option, v);
+    for (const number_target& t : number_targets)
+        if (t.id == d.id) {
+            opt.*t.var = v.v;
+            if (t.flag)
+                opt.*t.flag = true;
+            return {};
         }
-        (name == "-o" ? opt.out_file : opt.schedule) = value;
+    for (const whole_target& t : whole_targets)
+        if (t.id == d.id) {
+            opt.*t.var = static_cast<int>(v.v);
+            return {};
+        }
+    if (d.id == in::season)
+        opt.season = v.text[0];
+    else if (d.id == in::model) {
+        opt.model = v.text == "precise" ? model_kind::precise : model_kind::classic;
+        opt.has_model = true;
+    } else if (d.id == in::tz)
+        opt.tz = v.text;
+    else if (d.id == in::elements) {
+        if (v.text.empty())
+            return "--elements: give the name of the element file";
+        opt.elements = v.text;
+    } else if (d.id == in::pointing) {
+        opt.pointing = v.text == "mean" ? pointing_kind::mean : pointing_kind::track;
+        opt.has_pointing = true;
     }
     return {};
 }
 
-bool takes_value(const std::string& name)
+std::string take_option(options& opt, const std::string& name, const std::string& value)
 {
-    for (const number_option& n : number_options)
-        if (name == n.name)
-            return true;
+    if (const input_desc* d = input_of_option(name))
+        return take_input(opt, *d, value);
     if (const output_option* o = output_named(name))
-        return o->file;
-    for (const char* n : {"--utc", "--year", "--season", "--model", "--days", "--from", "--to", "--alarm", "--tz",
-                          "--schedule", "-o", "--elements", "--pointing"})
-        if (name == n)
-            return true;
-    return false;
+        return choose_output(opt, *o, value);
+    return take_file(opt, name, value);
 }
 
-} // namespace
-
-parsed parse_options(int argc, const char* const* argv)
+bool takes_value(const std::string& name)
 {
-    parsed p;
-    options& opt = p.opt;
+    if (input_of_option(name) != nullptr)
+        return true;
+    if (const output_option* o = output_named(name))
+        return o->file;
+    return name == "--schedule" || name == "-o";
+}
+
+// A word that stands for an option: "--" and a name, or one dash and a
+// letter ("-o"); "-87.5" and "-.5" are numbers, "-" a word of its own.
+bool option_word(const std::string& w)
+{
+    if (w.rfind("--", 0) == 0)
+        return true;
+    return w.size() >= 2 && w[0] == '-' && !std::isdigit(static_cast<unsigned char>(w[1])) && w[1] != '.';
+}
+
+constexpr std::size_t max_positional = 6;
+
+// Step one: the option words, each with its value, until the first
+// positional word or "--"; the rest are positional. Gives the first error.
+std::string read_words(int argc, const char* const* argv, options& opt)
+{
     int i = 1;
     for (; i < argc; ++i) {
         std::string word = argv[i] ? argv[i] : "";
@@ -317,7 +229,7 @@ parsed parse_options(int argc, const char* const* argv)
             ++i;
             break;
         }
-        if (word.rfind("--", 0) != 0 && word != "-o")
+        if (!option_word(word))
             break;
         std::string name = word, value;
         bool inline_value = false;
@@ -328,95 +240,113 @@ parsed parse_options(int argc, const char* const* argv)
         }
         if (takes_value(name)) {
             if (!inline_value) {
-                if (i + 1 >= argc) {
-                    p.error = name + ": a value is missing; see heliotab --help";
-                    return p;
-                }
+                if (i + 1 >= argc)
+                    return name + ": a value is missing; see heliotab --help";
                 value = argv[++i] ? argv[i] : "";
             }
-            p.error = take_option(opt, name, value);
-            if (!p.error.empty())
-                return p;
+            if (std::string e = take_option(opt, name, value); !e.empty())
+                return e;
             continue;
         }
-        if (inline_value) {
-            p.error = name + ": takes no value; see heliotab --help";
-            return p;
-        }
+        if (inline_value)
+            return name + ": takes no value; see heliotab --help";
         if (const output_option* o = output_named(name)) {
-            p.error = choose_output(opt, *o, {});
-            if (!p.error.empty())
-                return p;
+            if (std::string e = choose_output(opt, *o, {}); !e.empty())
+                return e;
         } else if (name == "--help")
             opt.help = true;
         else if (name == "--version")
             opt.version = true;
-        else {
-            p.error = name + ": unknown option; see heliotab --help";
-            return p;
-        }
+        else
+            return name + ": unknown option; see heliotab --help";
     }
     for (; i < argc; ++i)
         opt.positional.push_back(argv[i] ? argv[i] : "");
-    if (!opt.tz.empty() && opt.has_utc) {
-        p.error = "--tz and --utc: give the zone or the hours, not both";
-        return p;
-    }
-    if (opt.has_pointing && opt.elements.empty()) {
-        p.error = "--pointing: only for a satellite of --elements FILE; the ideal satellite does not move";
-        return p;
-    }
-    if (!opt.elements.empty() && opt.has_model && opt.model == model_kind::classic) {
-        p.error = "--model classic: a satellite of --elements is predicted by the precise model only; "
-                  "leave out --model";
-        return p;
-    }
-    if (!opt.elements.empty() && !opt.schedule.empty()) {
-        p.error = "--elements with --schedule: a station's dishes on satellites of an element file are not "
-                  "predicted yet; give each dish its sat_lng";
-        return p;
-    }
+    if (opt.positional.size() > max_positional)
+        return std::to_string(opt.positional.size()) + " arguments, from '" + opt.positional[max_positional] +
+               "' on, where at most 6 are taken (SAT_LNG SAT_NAME LOCATION LAT LNG SIZE); a name with blanks "
+               "goes in quotes";
+    return {};
+}
+
+// Step two: the options that must or must not go together.
+std::string check_together(const options& opt)
+{
+    if (!opt.tz.empty() && opt.has_utc)
+        return "--tz and --utc: give the zone or the hours, not both";
+    if (opt.has_pointing && opt.elements.empty())
+        return "--pointing: only for a satellite of --elements FILE; the ideal satellite does not move";
+    if (!opt.elements.empty() && opt.has_model && opt.model == model_kind::classic)
+        return "--model classic: a satellite of --elements is predicted by the precise model only; leave out --model";
+    if (!opt.elements.empty() && !opt.schedule.empty())
+        return "--elements with --schedule: a station's dishes on satellites of an element file are not predicted "
+               "yet; give each dish its sat_lng";
     if (!opt.schedule.empty()) {
         if (opt.from == 0 || opt.to == 0)
-            p.error = "--schedule: needs --from YEAR and --to YEAR";
-        else if (opt.from > opt.to)
-            p.error = "--from: the first year comes after the last (--to)";
-        else if (opt.out != output::csv && opt.out != output::json && opt.out != output::ics)
-            p.error = "--schedule: give --csv, --json or --ics";
-        return p;
+            return "--schedule: needs --from YEAR and --to YEAR";
+        if (opt.from > opt.to)
+            return "--from: the first year comes after the last (--to)";
+        if (opt.out != output::csv && opt.out != output::json && opt.out != output::ics)
+            return "--schedule: give --csv, --json or --ics";
+        return {};
     }
     if (opt.out == output::profile && (opt.season != 0 || opt.year != 0))
-        p.error = "--profile: the day sets the season; leave out --season and --year";
-    else if (opt.out == output::ics)
-        p.error = "--ics: writes a station's calendar; give --schedule FILE --from YEAR --to YEAR";
-    else if (opt.season != 0 && opt.year == 0)
-        p.error = "--season: needs --year YYYY as well";
-    else if (opt.season == 0 && opt.year != 0)
-        p.error = "--year: needs --season spring or --season fall as well";
+        return "--profile: the day sets the season; leave out --season and --year";
+    if (opt.out == output::ics)
+        return "--ics: writes a station's calendar; give --schedule FILE --from YEAR --to YEAR";
+    if (opt.season != 0 && opt.year == 0)
+        return "--season: needs --year YYYY as well";
+    if (opt.season == 0 && opt.year != 0)
+        return "--year: needs --season spring or --season fall as well";
+    return {};
+}
+
+// Step three: options that are understood but change nothing in this run.
+// The run goes on as it would without them; each is a warning.
+std::vector<std::string> check_unused(const options& opt)
+{
+    std::vector<std::string> w;
+    if (!opt.schedule.empty())
+        return w;   // the schedule refuses the single-dish options itself
+    const bool precise = opt.model == model_kind::precise;
+    const bool listing = opt.out == output::csv || opt.out == output::json;
+    const bool report = opt.out != output::screen;
+    if (opt.days != 0 && !precise)
+        w.push_back("--days: the classic model always tabulates eleven days; --days is for --model precise");
+    else if (opt.days != 0 && !listing)
+        w.push_back(std::string("--days: only --csv and --json list N days; ") +
+                    (opt.out == output::screen ? "the screen shows its eleven"
+                                               : opt.out_option + " shows the screen's eleven"));
+    if (opt.height != 0.0 && !precise && report)
+        w.push_back("--height: the classic model takes no height; it is for --model precise");
+    if (opt.beam_k != input(in::beam_k).def && !precise && report)
+        w.push_back("--beam-k: the classic model has its own beam; --beam-k is for --model precise");
+    return w;
+}
+
+} // namespace
+
+parsed parse_options(int argc, const char* const* argv)
+{
+    parsed p;
+    p.error = read_words(argc, argv, p.opt);
+    if (p.error.empty())
+        p.error = check_together(p.opt);
+    if (p.error.empty())
+        p.warnings = check_unused(p.opt);
     return p;
 }
 
 std::string check_positional(const std::vector<std::string>& words)
 {
-    // Each value by the rule of the dialog that edits it.
-    static const struct {
-        std::size_t index;
-        const char* name;
-        taken (*take)(const char*);
-        const char* accepted;
-    } rules[] = {
-        {0, "satellite longitude (SAT_LNG)", sat_lng_of,
-         "give decimal degrees from -180 to 180, positive west, not 0"},
-        {3, "latitude (LAT)", ant_lat_of, "give degrees from -90 to 90, positive north, not 0"},
-        {4, "longitude (LNG)", ant_lng_of, "give degrees from -180 to 180, positive west, not 0"},
-        {5, "dish size (SIZE)", size_of, "give the diameter in metres, from 1 to 10"},
-    };
-    for (const auto& r : rules) {
-        if (r.index >= words.size())
+    // Each value by the table's rule, as the dialog that edits it reads it.
+    static const std::pair<std::size_t, in> checked[] = {{0, in::sat_lng}, {3, in::lat}, {4, in::lng}, {5, in::size}};
+    for (const auto& [index, id] : checked) {
+        if (index >= words.size())
             continue;
-        const std::string& w = words[r.index];
-        if (!whole_number(w) || !r.take(w.c_str()).ok)
-            return refused(r.name, w, r.accepted);
+        const input_value v = read_input(id, words[index]);
+        if (!v.ok())
+            return refused(input(id).option, v);
     }
     return {};
 }

@@ -63,15 +63,21 @@ struct options {
 struct parsed {
     options opt;
     std::string error;          // empty when the command line is good
+    // Options that are understood but change nothing in this run (--days
+    // with the classic model, say), one line each, naming the option.
+    std::vector<std::string> warnings;
 };
 
-// Reads the words of the command line (argv[0] is the program's name).
-// Options are words beginning with "--" before the first positional word;
-// "--" ends them. A negative number is a positional word.
+// Reads the words of the command line (argv[0] is the program's name) in
+// three steps: the option words, each read by the input table's rule; the
+// options that must or must not go together; the options that do not apply.
+// Options are words beginning with "--", or a dash and a letter ("-o"),
+// before the first positional word; "--" ends them. A negative number is a
+// positional word; more than six positional words are refused.
 parsed parse_options(int argc, const char* const* argv);
 
 // The usage text of --help.
-extern const char usage_text[];
+std::string usage();
 
 // The six positional words checked as the dialogs check them, for the
 // reports: an error names the argument, the value and what is accepted.

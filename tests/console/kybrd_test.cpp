@@ -39,8 +39,8 @@ const entry_case entry_cases[] = {
      [](script_term& t) { t.type("1").ext(ext_f1).type("2\r"); }, "12        ", "12        ", 0},
     {"a function key on a full entry rings once", 3,
      [](script_term& t) { t.type("abc").ext(ext_f1).type("\r"); }, "abc", "abc", 1},
-    {"control codes and codes above 127 are dropped", 10,
-     [](script_term& t) { t.type({'1', 9, 1, 31, 128, 255, '2', 13}); }, "12        ", "12        ", 0},
+    {"control codes are dropped; codes above 127 echo but stay out of this ASCII entry", 10,
+     [](script_term& t) { t.type({'1', 9, 1, 31, 128, 255, '2', 13}); }, "12        ", "1\x80\xff" "2      ", 0},
     {"code 127 is stored like a letter", 10, [](script_term& t) { t.type({127, 13}); },
      "\x7f         ", "\x7f         ", 0},
     {"a leading blank is kept", 10, [](script_term& t) { t.type(" 87\r"); }, " 87       ",
@@ -73,6 +73,67 @@ TEST_P(entry, returns_the_full_width_and_echoes_it)
 }
 
 INSTANTIATE_TEST_SUITE_P(keys, entry, testing::ValuesIn(entry_cases));
+
+// The keys that edit an entry, and UTF-8 text through it. The entry
+// starts at column 1; `at` is the cursor's column once it ends.
+struct edit_case {
+    const char* name;
+    int width;
+    std::function<void(script_term&)> keys;
+    std::string text;   // what read_entry returns, UTF-8
+    std::string echo;   // the command line from column 1, code page 437 cells
+    int at;
+    int bells;
+};
+
+const int ext_home = 71, ext_left = 75, ext_right = 77, ext_end = 79, ext_del = 83;
+
+const edit_case edit_cases[] = {
+    {"Left, then a character goes in before the last", 10,
+     [](script_term& t) { t.type("ac").ext(ext_left).type("b\r"); }, "abc", "abc       ", 3, 0},
+    {"Home, then Delete erases the first", 10,
+     [](script_term& t) { t.type("abc").ext(ext_home).ext(ext_del).type("\r"); }, "bc", "bc        ", 1, 0},
+    {"End after Home appends again", 10,
+     [](script_term& t) { t.type("bc").ext(ext_home).type("a").ext(ext_end).type("d\r"); }, "abcd", "abcd      ", 5,
+     0},
+    {"Backspace in the middle erases before the cursor", 10,
+     [](script_term& t) { t.type("abc").ext(ext_left).type("\b\r"); }, "ac", "ac        ", 2, 0},
+    {"Right at the end and Left at the start stay", 10,
+     [](script_term& t) { t.type("a").ext(ext_right).ext(ext_left).ext(ext_left).ext(ext_left).type("x\r"); }, "xa",
+     "xa        ", 2, 0},
+    {"Delete at the end does nothing", 10, [](script_term& t) { t.type("ab").ext(ext_del).type("\r"); }, "ab",
+     "ab        ", 3, 0},
+    {"a full entry takes no character in the middle", 3,
+     [](script_term& t) { t.type("abc").ext(ext_left).type("x\r"); }, "abc", "abc", 3, 1},
+    {"a full entry makes room by Delete", 3,
+     [](script_term& t) { t.type("abc").ext(ext_home).ext(ext_del).type("x\r"); }, "xbc", "xbc", 2, 0},
+    {"Esc empties an edited entry", 10, [](script_term& t) { t.type("ab").ext(ext_left).type("\x1b"); }, "",
+     "ab        ", 2, 0},
+    {"UTF-8 kept whole, a character without a glyph echoed as a square", 10,
+     [](script_term& t) { t.text("Peña Ω 中\r"); }, "Peña Ω 中", "Pe\xa4" "a \xea \xfe  ", 9, 0},
+    {"a character is one place for the cursor, whatever its bytes", 10,
+     [](script_term& t) { t.text("中文").ext(ext_left).type("\b\r"); }, "文", "\xfe         ", 1, 0},
+    {"width counts characters, not bytes", 3, [](script_term& t) { t.text("ñññ").text("ñ\r"); }, "ñññ",
+     "\xa4\xa4\xa4", 4, 1},
+};
+
+class edit : public testing::TestWithParam<edit_case> {};
+
+TEST_P(edit, moves_inserts_and_erases_where_the_cursor_stands)
+{
+    const edit_case& c = GetParam();
+    script_term term;
+    console con(term);
+    c.keys(term);
+    con.gotoxy(1, 25);
+    EXPECT_EQ(read_entry(con, c.width), c.text) << c.name;
+    EXPECT_EQ(con.scr().row_text(25, 1, c.width), c.echo) << c.name;
+    EXPECT_EQ(con.wherex(), c.at) << c.name;
+    EXPECT_EQ(term.bells(), c.bells) << c.name;
+    EXPECT_TRUE(term.done()) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(keys, edit, testing::ValuesIn(edit_cases));
 
 TEST(clr_kybrd, drops_every_waiting_key_and_none_typed_later)
 {

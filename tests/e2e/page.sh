@@ -130,9 +130,9 @@ expect_error 1 "No such file or directory; check the folder of the --pdf file ex
     "${season[@]}" --pdf "$work/none/p.pdf" "${station[@]}"
 expect_error 1 "cannot write $work: it is a folder" "${season[@]}" --png "$work" "${station[@]}"
 expect_error 1 "cannot write /dev/full: writing failed: No space left on device" "${season[@]}" --svg /dev/full "${station[@]}"
-expect_error 2 "latitude (LAT): '91' is refused" "${season[@]}" --pdf "$work/bad.pdf" 87 S L 91 76 3
+expect_error 2 "LAT: '91' is out of range" "${season[@]}" --pdf "$work/bad.pdf" 87 S L 91 76 3
 expect_error 2 "season is not set" --png "$work/bad.png" "${station[@]}"
-expect_error 2 "--tsys: '5' is refused" "${season[@]}" --tsys 5 --svg "$work/bad.svg" "${station[@]}"
+expect_error 2 "--tsys: '5' is out of range" "${season[@]}" --tsys 5 --svg "$work/bad.svg" "${station[@]}"
 expect_error 2 "--pdf: a value is missing" --pdf
 expect_error 2 "--pdf and --png: give one output at a time" --pdf "$work/a.pdf" --png "$work/a.png" "${station[@]}"
 expect_error 2 "--csv and --svg: give one output at a time" --csv --svg "$work/a.svg" "${station[@]}"

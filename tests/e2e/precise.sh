@@ -27,16 +27,17 @@ ask "$main_prompt" M
 wait_for "13:05:48"
 [ "$(screen)" = "$classic" ] || fail "back in the classic model the screen differs"
 
-# F: refused entries ring the bell and blank the field; a good one shows.
-for bad in 0.5 61 nan 1e400 abc; do
+# F: refused entries ring the bell and change nothing: the field as it was
+# (the default 4 GHz is not shown on the classic screen) and the table
+# computed with the frequency in use; a good one shows.
+for bad in 0.5 61 nan 1e400 abc 2,5; do
     ask "$main_prompt" S
     ask "$sat_prompt" F
     entry "ENTER Downlink Frequency in GHz:" "$bad"
     ask "$sat_prompt" Enter
     wait_for "$main_prompt"
     [ -z "$(row 4 | cut -c73-79 | tr -d ' ')" ] || fail "F $bad left: $(row 4)"
-    # No frequency, no table.
-    [ -z "$(row 18 | cut -c3-76 | tr -d ' ')" ] || fail "F $bad kept the table: $(row 18)"
+    row 18 | grep -qF "13:05:48" || fail "F $bad lost the table: $(row 18)"
 done
 ask "$main_prompt" S
 ask "$sat_prompt" F

@@ -50,12 +50,12 @@ expect_error() {
 expect_error 2 "--nope: unknown option" --nope
 expect_error 2 "--utc: a value is missing" --print --utc
 expect_error 2 "--season: needs --year" --print --season fall 87 S L 41 76 3
-expect_error 2 "--utc: '13' is refused" --print --utc 13
-expect_error 2 "latitude (LAT): '91' is refused" --print --season s --year 1992 87 S L 91 76 3
+expect_error 2 "--utc: '13' is out of range" --print --utc 13
+expect_error 2 "LAT: '91' is out of range" --print --season s --year 1992 87 S L 91 76 3
 expect_error 2 "latitude is not set" --csv --season s --year 1992 87 S L
 expect_error 2 "needs an interactive terminal" -- --print
 expect_error 2 "--profile: 1992-05-20 is not a day of the spring season" --profile 1992-05-20 --utc 5 "${ref[@]:6}"
-expect_error 2 "--profile: 'x' is refused" --profile x "${ref[@]:6}"
+expect_error 2 "--profile: 'x' is not a day" --profile x "${ref[@]:6}"
 
 # One day's pass: the sample of most degradation is the day's peak.
 no_tty "$bin" --model precise --tz America/New_York --profile 1992-03-03 "${ref[@]:6}" > "$work/profile" \

@@ -2,7 +2,6 @@
 // type it, and the table rows it blanks when left without an answer.
 #include "dialog.h"
 
-#include <climits>
 #include <string_view>
 
 namespace {
@@ -13,7 +12,7 @@ struct season_case {
     const char* name;
     const char* keys;        // typed after O
     const char* start_date;  // afterwards
-    int yr;                  // afterwards
+    int yr;                  // afterwards: the last year accepted
     int bells;
     const char* prompt;      // row 25 afterwards: main_prompt once the dialog is left
 };
@@ -28,19 +27,22 @@ const season_case season_cases[] = {
     {"2050 is the last year", "2050\rF\r", "09/20/2050", 2050, 0, main_prompt},
     {"2050.7 is 2050", "2050.7\rS\r", "02/20/2050", 2050, 0, main_prompt},
     {"+1992 is 1992", "+1992\rS\r", "02/20/1992", 1992, 0, main_prompt},
-    {"a full entry and one more", "1992abcdefg\rF\r", "09/20/1992", 1992, 1, main_prompt},
+    {"a full entry and one more", "1992abcdefg\r", "", 0, 2, year_prompt},
+    {"junk after the year", "1992x\r", "", 0, 1, year_prompt},
+    {"a comma in the year", "1,992\r", "", 0, 1, year_prompt},
+    {"junk after the season", "1992\rSx\r", "", 1992, 1, year_prompt},
     {"the season prompt shows the year", "1992\r", "", 1992, 0, "ENTER <S>pring or <F>all of 1992 : "},
     {"as typed, four characters", "+1992\r", "", 1992, 0, "ENTER <S>pring or <F>all of +199 : "},
-    {"1949", "1949\r", "", 1949, 1, year_prompt},
-    {"2051", "2051\r", "", 2051, 1, year_prompt},
-    {"1949.9 is 1949", "1949.9\r", "", 1949, 1, year_prompt},
-    {"no century is added", "92\r", "", 92, 1, year_prompt},
-    {"a year before Christ", "-1992\r", "", -1992, 1, year_prompt},
+    {"1949", "1949\r", "", 0, 1, year_prompt},
+    {"2051", "2051\r", "", 0, 1, year_prompt},
+    {"1949.9 is 1949", "1949.9\r", "", 0, 1, year_prompt},
+    {"no century is added", "92\r", "", 0, 1, year_prompt},
+    {"a year before Christ", "-1992\r", "", 0, 1, year_prompt},
     {"letters", "abc\r", "", 0, 1, year_prompt},
     {"nan", "nan\r", "", 0, 1, year_prompt},
     {"1e400", "1e400\r", "", 0, 1, year_prompt},
-    {"ten digits, past any int", "9999999999\r", "", INT_MAX, 1, year_prompt},
-    {"far below any int", "-1e300\r", "", INT_MIN, 1, year_prompt},
+    {"ten digits, past any int", "9999999999\r", "", 0, 1, year_prompt},
+    {"far below any int", "-1e300\r", "", 0, 1, year_prompt},
     {"X as the season asks for the year again", "1992\rX\r", "", 1992, 1, year_prompt},
     {"a digit as the season", "1992\r1\r", "", 1992, 1, year_prompt},
     {"a refused season, then a good answer", "1992\rX\r1993\rF\r", "09/20/1993", 1993, 1, main_prompt},
@@ -53,7 +55,7 @@ const season_case season_cases[] = {
     {"a leading blank at the season prompt leaves", "1992\r S\r", "", 1992, 0, main_prompt},
     {"leaving keeps the season in force", "1992\rS\rO\r", "02/20/1992", 1992, 0, main_prompt},
     {"so does an unanswered season", "1992\rS\rO1993\r\r", "02/20/1992", 1993, 0, main_prompt},
-    {"and a refused year", "1992\rS\rO1949\r\r", "02/20/1992", 1949, 1, main_prompt},
+    {"and a refused year", "1992\rS\rO1949\r\r", "02/20/1992", 1992, 1, main_prompt},
     {"a new season replaces the old", "1992\rF\rO2000\rS\r", "02/20/2000", 2000, 0, main_prompt},
 };
 

@@ -135,52 +135,56 @@ TEST_P(season_table, shows_the_table_of_the_season_in_force)
 
 INSTANTIATE_TEST_SUITE_P(seasons, season_table, testing::ValuesIn(season_cases), case_name());
 
-// A refused entry leaves its input unset: the pointing data and the table
-// go blank, and so does the field.
+// A refused entry rings and changes nothing: every field goes on showing
+// the value in use, and the table stays the one computed from them.
 struct refused_case {
     const char* name;
     const char* keys;
-    int col, row, width;   // the field blanked
 };
 
 const refused_case refused_cases[] = {
-    {"size 0.5", "A50.5\r\r", 21, 6, 8},
-    {"size in letters", "A5abc\r\r", 21, 6, 8},
-    {"latitude 91", "A291\r\r", 42, 6, 10},
-    {"longitude 0", "A30\r\r", 67, 6, 10},
-    {"satellite 181", "SL181\r\r", 67, 4, 6},
+    {"size 0.2", "A50.2\r\r"},
+    {"size 2,5", "A52,5\r\r"},
+    {"size in letters", "A5abc\r\r"},
+    {"latitude 91", "A291\r\r"},
+    {"latitude with an east letter", "A240.4E\r\r"},
+    {"longitude 3abc", "A33abc\r\r"},
+    {"satellite 181", "SL181\r\r"},
+    {"satellite 8 7", "SL8 7\r\r"},
+    {"time difference 12.5", "A412.5\r\r"},
+    {"an unknown zone", "A4Europe/Pariss\r\r"},
+    {"tsys 5", "N15\r\r"},
 };
 
 class refused_input : public testing::TestWithParam<refused_case> {};
 
-TEST_P(refused_input, blanks_the_pointing_data_and_the_table)
+TEST_P(refused_input, keeps_the_reference_screen)
 {
     const refused_case& c = GetParam();
     session s;
     typed(s, std::string(example_season) + c.keys);
     EXPECT_EQ(s.bells(), 1) << c.name;
-    std::string field_row = ref_row(c.row);
-    lay(field_row, c.col, std::string(static_cast<std::size_t>(c.width), ' '));
-    EXPECT_EQ(s.row(c.row), field_row) << c.name;
-    for (int r = 8; r <= 23; ++r) {
-        if (r >= 9 && r <= 12)
-            continue;
-        EXPECT_EQ(s.row(r), frame_rows[r - 3]) << c.name << ", row " << r;
-    }
+    for (int r = 4; r <= 23; ++r)
+        EXPECT_EQ(s.row(r), ref_row(r)) << c.name << ", row " << r;
     expect_in_range(s.st, c.name);
-    EXPECT_STREQ(s.st.start_date, "02/20/1992") << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(entries, refused_input, testing::ValuesIn(refused_cases), case_name());
 
-TEST(reference, a_refused_time_difference_leaves_the_times_in_utc)
+// 0 is a coordinate: a satellite on the Greenwich meridian seen from a dish
+// on the equator, typed as numbers or with their letters, gives a table.
+TEST(reference, zero_longitudes_and_the_equator_are_computed)
 {
-    session s;
-    typed(s, std::string(example_season) + "A412.5\r\r");
-    EXPECT_EQ(s.bells(), 1);
-    EXPECT_EQ(s.row(5, 67, 75), std::string(9, ' '));
-    EXPECT_EQ(s.st.utc, 0.0);
-    EXPECT_EQ(s.row(13, 44, 56), "  18:06:50   ");
+    for (const char* keys : {"SL0\r\rA20\r30\r\rO1992\rS\r", "SL0E\r\rA20N\r3W 0\r\rO1992\rS\r"}) {
+        session s;
+        typed(s, keys);
+        EXPECT_EQ(s.row(4, 67, 72), "   0.0") << keys;
+        EXPECT_EQ(s.row(6, 42, 51), "   0.00000") << keys;
+        EXPECT_EQ(s.row(6, 67, 76), "   0.00000") << keys;
+        EXPECT_EQ(s.row(8, 20, 36), "Elevation:  90.00") << keys << ": the satellite overhead";
+        EXPECT_NE(s.row(13, 3, 10), "        ") << keys << ": a table";
+        EXPECT_EQ(s.bells(), 0) << keys;
+    }
 }
 
 } // namespace

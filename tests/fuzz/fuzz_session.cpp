@@ -7,8 +7,13 @@
 // program reads them, options included: a report is made as --print,
 // --csv, --json or --profile would make it, anything else runs interactively. The
 // rest of the input are key codes; a 0 is followed by the scan code of a
-// key without a character.
+// key without a character (Left, Right, Home, End and Delete edit an
+// entry), and a 255 by two bytes, a character beyond code page 437 by its
+// code point.
 #include "console/console.h"
+#include "text/format.h"
+#include "console/kybrd.h"
+#include "input/input.h"
 #include "console/script_term.h"
 #include "entry/noise_data.h"
 #include "shell/elements_cmd.h"
@@ -47,6 +52,23 @@ bool valid_season(const char* d)
     bool fall = std::strncmp(d, "09/20/", 6) == 0;
     int year = std::atoi(d + 6);
     return (spring || fall) && year >= 1950 && year <= 2050;
+}
+
+// Names typed at the dialogs are whole UTF-8 (positional names are the
+// command line's bytes, and are not checked).
+bool utf8_whole(const std::string& t)
+{
+    for (std::size_t i = 0; i < t.size();) {
+        const unsigned char b = static_cast<unsigned char>(t[i]);
+        const std::size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+        if (n == 0 || i + n > t.size())
+            return false;
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(t[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += n;
+    }
+    return true;
 }
 
 bool finite_state(const state& st)
@@ -94,6 +116,8 @@ bool frame_intact(const screen& s, const state& st)
 class checking_term : public script_term {
 public:
     explicit checking_term(const state& st) : st_(st) {}
+    // The command line gave the name or the location: its bytes, not a typed entry.
+    bool name_given = false, location_given = false;
 
     int read_key(const screen& s) override
     {
@@ -113,8 +137,14 @@ private:
             broken("latitude in range");
         if (!(st.ant_lng == 0.0 || (st.ant_lng >= -180.0 && st.ant_lng <= 180.0)))
             broken("longitude in range");
-        if (!(st.size == 0.0 || (st.size >= 1.0 && st.size <= 10.0)))
+        if (!(st.size == 0.0 || (st.size >= input(in::size).lo && st.size <= input(in::size).hi)))
             broken("size in range");
+        // 0 is a coordinate: one not given is 0 and marked so.
+        if ((!st.has_sat_lng && st.sat_lng != 0.0) || (!st.has_lat && st.ant_lat != 0.0) ||
+            (!st.has_lng && st.ant_lng != 0.0))
+            broken("an angle not given is 0");
+        if ((!name_given && !utf8_whole(st.sat_name)) || (!location_given && !utf8_whole(st.location)))
+            broken("a typed name is whole UTF-8");
         if (std::memchr(st.zone, '\0', sizeof st.zone) == nullptr)
             broken("zone NUL-terminated");
         if (st.zone[0] != '\0' && !find_zone(st.zone).z)
@@ -142,9 +172,18 @@ private:
             broken("a known pointing");
         if (s.wherex() < 1 || s.wherex() > 80 || s.wherey() < 1 || s.wherey() > 25)
             broken("cursor on the screen");
-        if (s.row_text(25, 1, static_cast<int>(std::strlen(main_prompt))) == main_prompt &&
-            !frame_intact(s, st))
-            broken("frame intact at the main prompt");
+        const bool at_prompt = s.row_text(25, 1, static_cast<int>(std::strlen(main_prompt))) == main_prompt ||
+                               s.row_text(25, 1, static_cast<int>(std::strlen(key_line))) == key_line;
+        if (at_prompt && !frame_intact(s, st))
+            broken("frame intact at the main prompt and at the key line");
+        if (at_prompt && s.wherey() != 25)
+            broken("the cursor on the command line at the main prompt and at the key line");
+        // A field shows the value in use, whatever was refused since.
+        if (at_prompt && ((st.has_lat && s.row_text(6, 42, 51) != fixed(st.ant_lat, 10, 5)) ||
+                          (st.has_lng && s.row_text(6, 67, 76) != fixed(st.ant_lng, 10, 5)) ||
+                          (st.has_sat_lng && s.row_text(4, 67, 72) != fixed(st.sat_lng, 6, 1)) ||
+                          (st.size != 0.0 && s.row_text(6, 21, 28) != fixed(st.size, 6, 2) + " m")))
+            broken("a given value's field shows it");
     }
 
     const state& st_;
@@ -254,10 +293,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     state st;
     checking_term term(st);
+    term.name_given = nargs >= 2;
+    term.location_given = nargs >= 3;
     for (int b = next(); b >= 0; b = next()) {
         if (b == 0) {
             int scan = next();
             term.ext(scan < 0 ? 0 : scan);
+        } else if (b == 255) {
+            const int hi = next(), lo = next();
+            term.type({unicode_key + ((hi < 0 ? 0 : hi) << 8 | (lo < 0 ? 0 : lo))});
         } else {
             // No paths out of the fuzzer's own directory.
             term.type({b == '/' ? '_' : b});

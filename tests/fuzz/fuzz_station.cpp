@@ -2,6 +2,7 @@
 // whatever the file says: no crash; a file that is read gives rows whose
 // values are all in their ranges and whose dish names are unique; a file
 // that is refused is refused with a message that names the line.
+#include "input/input.h"
 #include "schedule/station_file.h"
 
 #include <cmath>
@@ -53,14 +54,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (unsigned char c : *n)
                 if (c < 0x20 || c == 0x7F)
                     broken("no control characters in names");
-        if (!within(q.sat_lng, -180, 180) || q.sat_lng == 0.0)
+        // 0 is a coordinate; a read row is always located.
+        if (!within(q.sat_lng, -180, 180) || !q.located)
             broken("sat_lng in range");
-        if (!within(q.ant_lat, -90, 90) || q.ant_lat == 0.0)
+        if (!within(q.ant_lat, -90, 90))
             broken("lat in range");
-        if (!within(q.ant_lng, -180, 180) || q.ant_lng == 0.0)
+        if (!within(q.ant_lng, -180, 180))
             broken("lng in range");
-        if (!within(q.size, 0.3, 20))
+        if (!within(q.size, input(in::size).lo, input(in::size).hi))
             broken("size in range");
+        const auto minus_zero = [](double v) { return v == 0.0 && std::signbit(v); };
+        if (minus_zero(q.sat_lng) || minus_zero(q.ant_lat) || minus_zero(q.ant_lng))
+            broken("a zero angle is +0, whatever sign or letter it was typed with");
         if (!within(q.height, -500, 9000))
             broken("height in range");
         if (!within(q.freq, 1, 60))

@@ -30,6 +30,10 @@ struct board {
         st.sat_lng = s.sat_lng;
         st.ant_lat = s.ant_lat;
         st.ant_lng = s.ant_lng;
+        // A station of 0.0 stands for one not yet given.
+        st.has_sat_lng = s.sat_lng != 0.0;
+        st.has_lat = s.ant_lat != 0.0;
+        st.has_lng = s.ant_lng != 0.0;
         st.utc = s.utc;
         st.size = s.size;
         if (s.month != 0)

@@ -113,6 +113,32 @@ TEST(station_file, counts_lines_through_a_quoted_line_break)
     EXPECT_NE(s.error.find("line 2, column satellite"), std::string::npos) << s.error;
 }
 
+// 0 is a coordinate, and every angle takes a hemisphere letter: the forms
+// and the ranges of every other door.
+TEST(station_file, takes_zero_hemisphere_letters_and_the_whole_range_of_sizes)
+{
+    const struct {
+        const char* cells;   // sat_lng,lat,lng,size
+        double sat_lng, lat, lng, size;
+    } cases[] = {
+        {"0,0,0,0.3", 0.0, 0.0, 0.0, 0.3},
+        {"19.2E,40.4N,3.7W,35", -19.2, 40.4, 3.7, 35.0},
+        {"W 87,S 33.9,e 151.2,1", 87.0, -33.9, -151.2, 1.0},
+        {"87,-3354,7617.1,2", 87.0, -33.9, 76.285, 2.0},
+        {"87,4104.2N,761708.88W,3", 87.0, 41.07, 76.2858, 3.0},
+    };
+    for (const auto& c : cases) {
+        station_list s = parse_station(head + "A,S," + c.cells + "\n", "st.csv", known_zones);
+        ASSERT_TRUE(s.ok()) << c.cells << ": " << s.error;
+        const season_query& q = s.rows[0].q;
+        EXPECT_NEAR(q.sat_lng, c.sat_lng, 1e-9) << c.cells;
+        EXPECT_NEAR(q.ant_lat, c.lat, 1e-9) << c.cells;
+        EXPECT_NEAR(q.ant_lng, c.lng, 1e-9) << c.cells;
+        EXPECT_DOUBLE_EQ(q.size, c.size) << c.cells;
+        EXPECT_TRUE(q.located) << c.cells;
+    }
+}
+
 // ---- files that are refused -----------------------------------------------
 
 struct bad_case {
@@ -133,7 +159,7 @@ const bad_case bad_cases[] = {
     {"missing required column", "dish,satellite,sat_lng,lat,lng\nA,S,87,41,76\n", "line 1, column size",
      "missing"},
     {"unknown column", "dish,satellite,sat_lng,lat,lng,size,heigth\nA,S,87,41,76,3,100\n",
-     "line 1, column \"heigth\"", "unknown column"},
+     "line 1, column 'heigth'", "unknown column"},
     {"column named twice", "dish,satellite,sat_lng,lat,lng,size,lat\nA,S,87,41,76,3,41\n", "line 1, column lat",
      "twice"},
     {"header field without a name", "dish,satellite,,sat_lng,lat,lng,size\n", "line 1", "column 3"},
@@ -147,39 +173,38 @@ const bad_case bad_cases[] = {
      "control character"},
     {"not UTF-8", head + row + "B\xff,S,87,41,76,3\n", "line 3", "UTF-8"},
     {"empty required number", head + "A,S,87,,76,3\n", "line 2, column lat", "empty"},
-    {"a letter after the number", head + "A,S,87,41.07S,76,3\n", "line 2, column lat", "not a number"},
+    {"a letter after the number", head + "A,S,87,41.07x,76,3\n", "line 2, column lat", "not a number"},
+    {"a latitude with a longitude's letter", head + "A,S,87,41.07E,76,3\n", "line 2, column lat",
+     "names the hemisphere of a longitude"},
     {"a decimal comma", head + "A,S,87,\"41,07\",76,3\n", "line 2, column lat", "not a number"},
     {"nan", head + "A,S,nan,41,76,3\n", "line 2, column sat_lng", "not a number"},
     {"a number too large", head + "A,S,87,41,76,1e400\n", "line 2, column size", "not a number"},
-    {"sat_lng 0", head + "A,S,0,41,76,3\n", "line 2, column sat_lng", "-180 to 180"},
     {"sat_lng above 180", head + "A,S,180.5,41,76,3\n", "line 2, column sat_lng", "out of range"},
     {"sat_lng in degrees and minutes", head + "A,S,8700,41,76,3\n", "line 2, column sat_lng", "out of range"},
     {"latitude above 90", head + "A,S,87,90.5,76,3\n", "line 2, column lat", "-90 to 90"},
-    {"latitude 0", head + "A,S,87,0,76,3\n", "line 2, column lat", "except 0"},
-    {"latitude with 60 minutes", head + "A,S,87,4160,76,3\n", "line 2, column lat", "out of range"},
-    {"south in degrees and minutes", head + "A,S,87,-3354,76,3\n", "line 2, column lat", "out of range"},
+    {"latitude with 60 minutes", head + "A,S,87,4160,76,3\n", "line 2, column lat", "minutes or seconds above 59"},
     {"longitude below -180", head + "A,S,87,41,-180.5,3\n", "line 2, column lng", "-180 to 180"},
-    {"size below 0.3", head + "A,S,87,41,76,0.29\n", "line 2, column size", "0.3 to 20 m"},
-    {"size above 20", head + "A,S,87,41,76,20.5\n", "line 2, column size", "0.3 to 20 m"},
+    {"size below 0.3", head + "A,S,87,41,76,0.29\n", "line 2, column size", "0.3 to 35"},
+    {"size above 35", head + "A,S,87,41,76,35.5\n", "line 2, column size", "0.3 to 35"},
     {"height", "dish,satellite,sat_lng,lat,lng,size,height\nA,S,87,41,76,3,9001\n", "line 2, column height",
-     "-500 to 9000 m"},
+     "-500 to 9000"},
     {"freq", "dish,satellite,sat_lng,lat,lng,size,freq\nA,S,87,41,76,3,0.9\n", "line 2, column freq",
-     "1 to 60 GHz"},
+     "1 to 60"},
     {"k", "dish,satellite,sat_lng,lat,lng,size,k\nA,S,87,41,76,3,49\n", "line 2, column k", "50 to 80"},
     {"utc", "dish,satellite,sat_lng,lat,lng,size,utc\nA,S,87,41,76,3,-12.5\n", "line 2, column utc",
-     "-12 to 12 hours"},
+     "-12 to 12"},
     {"tsys", "dish,satellite,sat_lng,lat,lng,size,tsys\nA,S,87,41,76,3,2001\n", "line 2, column tsys",
-     "20 to 2000 K"},
+     "20 to 2000"},
     {"feed_loss", "dish,satellite,sat_lng,lat,lng,size,feed_loss\nA,S,87,41,76,3,-0.1\n",
-     "line 2, column feed_loss", "0 to 3 dB"},
+     "line 2, column feed_loss", "0 to 3"},
     {"threshold between 0 and 0.1", "dish,satellite,sat_lng,lat,lng,size,threshold\nA,S,87,41,76,3,0.05\n",
-     "line 2, column threshold", "0.1 to 30 dB"},
+     "line 2, column threshold", "0.1 to 30"},
     {"unknown zone", "dish,satellite,sat_lng,lat,lng,size,zone\nA,S,87,41,76,3,Mars/Olympus\n",
-     "line 2, column zone", "\"Mars/Olympus\": unknown zone"},
+     "line 2, column zone", "'Mars/Olympus': unknown zone"},
     {"zone and utc in one row", "dish,satellite,sat_lng,lat,lng,size,zone,utc\nA,S,87,41,76,3,America/New_York,5\n",
      "line 2, column zone", "both"},
     // A bad row after good ones fails the whole file.
-    {"the last row bad", head + row + "B,S,87,41,76,3\nC,S,87,41,76,30\n", "line 4, column size", "out of range"},
+    {"the last row bad", head + row + "B,S,87,41,76,3\nC,S,87,41,76,36\n", "line 4, column size", "out of range"},
 };
 
 class bad_station : public testing::TestWithParam<bad_case> {};

@@ -102,7 +102,7 @@ def main(binary):
             field.send_keys("100")
             submit(driver)
             message = driver.find_element(By.ID, "error").text
-            if "latitude (LAT): '100' is refused" not in message:
+            if "LAT: '100' is out of range" not in message:
                 fail("the refusal is not the command line's: " + message)
 
             # At 360 px wide nothing but the tables' own boxes scrolls sideways.

@@ -37,8 +37,8 @@ REFUSED = [
     # (query, the command line's words that are refused the same way)
     ({"sat_lng": "87", "lat": "100", "lng": "76", "size": "3", "season": "fall", "year": "2027"},
      ["--season", "fall", "--year", "2027", "87", "", "", "100", "76", "3"]),
-    ({"sat_lng": "87", "lat": "41", "lng": "76", "size": "11", "season": "fall", "year": "2027"},
-     ["--season", "fall", "--year", "2027", "87", "", "", "41", "76", "11"]),
+    ({"sat_lng": "87", "lat": "41", "lng": "76", "size": "36", "season": "fall", "year": "2027"},
+     ["--season", "fall", "--year", "2027", "87", "", "", "41", "76", "36"]),
     ({"sat_lng": "87", "lat": "41", "lng": "76", "size": "3", "season": "winter", "year": "2027"},
      ["--season", "winter", "--year", "2027", "87", "", "", "41", "76", "3"]),
     ({"sat_lng": "87", "lat": "41", "lng": "76", "size": "3", "season": "fall", "year": "2027", "freq": "inf"},

@@ -1,6 +1,8 @@
 // The command line's options, and what the reports need of the arguments.
 #include "session.h"
+#include "input/input.h"
 #include "shell/options.h"
+#include "shell/report.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +45,8 @@ const good_case good_cases[] = {
     {{"--model", "precise", "--freq", "11.7", "--beam-k", "65", "--height", "2000", "--days", "11", "--png",
       "page.png", "87"},
      output::png, false, 0.0, 0, 0, {"87"}},
+    {{"--threshold", "0", "--sun-temp", "0", "--pad", "1440", "-o", "x.csv"}, output::screen, false, 0.0, 0, 0, {}},
+    {{"--print", "-", "SAT"}, output::print, false, 0.0, 0, 0, {"-", "SAT"}},
 };
 
 class good_line : public testing::TestWithParam<good_case> {};
@@ -70,16 +74,21 @@ struct bad_case {
 
 const bad_case bad_cases[] = {
     {{"--frobnicate"}, "--frobnicate: unknown option; see heliotab --help"},
-    {{"-x"}, nullptr},   // one dash: a positional word, not an option
+    {{"-x"}, "-x: unknown option; see heliotab --help"},   // a dash and a letter: an option
+    {{"--print", "87", "SAT", "87W", "LOC", "41", "76", "3"},
+     "7 arguments, from '3' on, where at most 6 are taken (SAT_LNG SAT_NAME LOCATION LAT LNG SIZE); a name "
+     "with blanks goes in quotes"},
+    {{"--pad", "1441"}, "--pad: '1441' is out of range; give the minutes to add on either side, from 0 to 1440"},
+    {{"--alarm", "5.5"}, "--alarm: '5.5' is not a whole number; give whole minutes before the start, from 0 to 1440"},
     {{"--utc"}, "--utc: a value is missing; see heliotab --help"},
     {{"--year"}, "--year: a value is missing; see heliotab --help"},
-    {{"--utc", "12.5"}, "--utc: '12.5' is refused; give UTC minus local time in hours, from -12 to 12"},
-    {{"--utc", "-13"}, "--utc: '-13' is refused; give UTC minus local time in hours, from -12 to 12"},
-    {{"--utc", "5h"}, "--utc: '5h' is refused; give UTC minus local time in hours, from -12 to 12"},
-    {{"--utc", "nan"}, "--utc: 'nan' is refused; give UTC minus local time in hours, from -12 to 12"},
-    {{"--year", "1949.9", "--season", "s"}, "--year: '1949.9' is refused; give a year from 1950 to 2050"},
-    {{"--year", "92", "--season", "s"}, "--year: '92' is refused; give a year from 1950 to 2050"},
-    {{"--year", "2051", "--season", "s"}, "--year: '2051' is refused; give a year from 1950 to 2050"},
+    {{"--utc", "12.5"}, "--utc: '12.5' is out of range; give UTC minus local time in hours, from -12 to 12"},
+    {{"--utc", "-13"}, "--utc: '-13' is out of range; give UTC minus local time in hours, from -12 to 12"},
+    {{"--utc", "5h"}, "--utc: '5h' is not a number; give UTC minus local time in hours, from -12 to 12"},
+    {{"--utc", "nan"}, "--utc: 'nan' is not a number; give UTC minus local time in hours, from -12 to 12"},
+    {{"--year", "1949.9", "--season", "s"}, "--year: '1949.9' is out of range; give a year, from 1950 to 2050"},
+    {{"--year", "92", "--season", "s"}, "--year: '92' is out of range; give a year, from 1950 to 2050"},
+    {{"--year", "2051", "--season", "s"}, "--year: '2051' is out of range; give a year, from 1950 to 2050"},
     {{"--season", "winter", "--year", "1992"}, "--season: 'winter' is refused; give spring or fall (or s or f)"},
     {{"--season", "spring"}, "--season: needs --year YYYY as well"},
     {{"--year", "1992"}, "--year: needs --season spring or --season fall as well"},
@@ -87,58 +96,58 @@ const bad_case bad_cases[] = {
     {{"--print", "--csv"}, "--print and --csv: give one output at a time"},
     {{"--json", "--png", "x.png"}, "--json and --png: give one output at a time"},
     {{"--model", "exact"}, "--model: 'exact' is refused; give classic or precise"},
-    {{"--freq", "0.5"}, "--freq: '0.5' is refused; give the receive frequency in GHz, from 1 to 60"},
-    {{"--freq", "61"}, "--freq: '61' is refused; give the receive frequency in GHz, from 1 to 60"},
-    {{"--freq", "nan"}, "--freq: 'nan' is refused; give the receive frequency in GHz, from 1 to 60"},
-    {{"--freq", "inf"}, "--freq: 'inf' is refused; give the receive frequency in GHz, from 1 to 60"},
-    {{"--freq", ""}, "--freq: '' is refused; give the receive frequency in GHz, from 1 to 60"},
-    {{"--freq", "12GHz"}, "--freq: '12GHz' is refused; give the receive frequency in GHz, from 1 to 60"},
-    {{"--beam-k", "49.9"}, "--beam-k: '49.9' is refused; give the beamwidth factor k, from 50 to 80"},
-    {{"--beam-k", "80.1"}, "--beam-k: '80.1' is refused; give the beamwidth factor k, from 50 to 80"},
+    {{"--freq", "0.5"}, "--freq: '0.5' is out of range; give the receive frequency in GHz, from 1 to 60"},
+    {{"--freq", "61"}, "--freq: '61' is out of range; give the receive frequency in GHz, from 1 to 60"},
+    {{"--freq", "nan"}, "--freq: 'nan' is not a number; give the receive frequency in GHz, from 1 to 60"},
+    {{"--freq", "inf"}, "--freq: 'inf' is not a number; give the receive frequency in GHz, from 1 to 60"},
+    {{"--freq", ""}, "--freq: '' is not a number; give the receive frequency in GHz, from 1 to 60"},
+    {{"--freq", "12GHz"}, "--freq: '12GHz' is not a number; give the receive frequency in GHz, from 1 to 60"},
+    {{"--beam-k", "49.9"}, "--beam-k: '49.9' is out of range; give the beamwidth factor k, from 50 to 80"},
+    {{"--beam-k", "80.1"}, "--beam-k: '80.1' is out of range; give the beamwidth factor k, from 50 to 80"},
     {{"--height", "-501"},
-     "--height: '-501' is refused; give the antenna's height above the WGS84 ellipsoid in metres, from -500 to 9000"},
+     "--height: '-501' is out of range; give the antenna's height above the WGS84 ellipsoid in metres, from -500 to 9000"},
     {{"--height", "9001"},
-     "--height: '9001' is refused; give the antenna's height above the WGS84 ellipsoid in metres, from -500 to 9000"},
-    {{"--days", "11.5"}, "--days: '11.5' is refused; give a whole number of days, from 1 to 99"},
-    {{"--days", "0"}, "--days: '0' is refused; give a whole number of days, from 1 to 99"},
-    {{"--tsys", "19"}, "--tsys: '19' is refused; give the clear-sky system noise temperature in K, from 20 to 2000"},
-    {{"--tsys", "2001"}, "--tsys: '2001' is refused; give the clear-sky system noise temperature in K, from 20 to 2000"},
-    {{"--feed-loss", "-0.1"}, "--feed-loss: '-0.1' is refused; give the feed loss in dB, from 0 to 3"},
-    {{"--feed-loss", "3.1"}, "--feed-loss: '3.1' is refused; give the feed loss in dB, from 0 to 3"},
-    {{"--threshold", "0.09"}, "--threshold: '0.09' is refused; give the degradation that makes an outage in dB, from 0.1 to 30"},
-    {{"--threshold", "31"}, "--threshold: '31' is refused; give the degradation that makes an outage in dB, from 0.1 to 30"},
-    {{"--threshold", "nan"}, "--threshold: 'nan' is refused; give the degradation that makes an outage in dB, from 0.1 to 30"},
-    {{"--sun-temp", "999"}, "--sun-temp: '999' is refused; give the sun's brightness temperature in K, from 1000 to 10000000"},
-    {{"--sun-temp", "1e400"}, "--sun-temp: '1e400' is refused; give the sun's brightness temperature in K, from 1000 to 10000000"},
-    {{"--sun-temp", "hot"}, "--sun-temp: 'hot' is refused; give the sun's brightness temperature in K, from 1000 to 10000000"},
-    {{"--tsys", ""}, "--tsys: '' is refused; give the clear-sky system noise temperature in K, from 20 to 2000"},
-    {{"--tsys", "nan"}, "--tsys: 'nan' is refused; give the clear-sky system noise temperature in K, from 20 to 2000"},
-    {{"--tsys", "inf"}, "--tsys: 'inf' is refused; give the clear-sky system noise temperature in K, from 20 to 2000"},
-    {{"--tsys", "-inf"}, "--tsys: '-inf' is refused; give the clear-sky system noise temperature in K, from 20 to 2000"},
-    {{"--tsys", "abc"}, "--tsys: 'abc' is refused; give the clear-sky system noise temperature in K, from 20 to 2000"},
-    {{"--feed-loss", ""}, "--feed-loss: '' is refused; give the feed loss in dB, from 0 to 3"},
-    {{"--feed-loss", "nan"}, "--feed-loss: 'nan' is refused; give the feed loss in dB, from 0 to 3"},
-    {{"--feed-loss", "inf"}, "--feed-loss: 'inf' is refused; give the feed loss in dB, from 0 to 3"},
-    {{"--feed-loss", "-inf"}, "--feed-loss: '-inf' is refused; give the feed loss in dB, from 0 to 3"},
-    {{"--feed-loss", "abc"}, "--feed-loss: 'abc' is refused; give the feed loss in dB, from 0 to 3"},
-    {{"--threshold", ""}, "--threshold: '' is refused; give the degradation that makes an outage in dB, from 0.1 to 30"},
-    {{"--threshold", "inf"}, "--threshold: 'inf' is refused; give the degradation that makes an outage in dB, from 0.1 to 30"},
-    {{"--threshold", "-inf"}, "--threshold: '-inf' is refused; give the degradation that makes an outage in dB, from 0.1 to 30"},
-    {{"--threshold", "abc"}, "--threshold: 'abc' is refused; give the degradation that makes an outage in dB, from 0.1 to 30"},
-    {{"--sun-temp", ""}, "--sun-temp: '' is refused; give the sun's brightness temperature in K, from 1000 to 10000000"},
-    {{"--sun-temp", "nan"}, "--sun-temp: 'nan' is refused; give the sun's brightness temperature in K, from 1000 to 10000000"},
-    {{"--sun-temp", "inf"}, "--sun-temp: 'inf' is refused; give the sun's brightness temperature in K, from 1000 to 10000000"},
-    {{"--sun-temp", "-inf"}, "--sun-temp: '-inf' is refused; give the sun's brightness temperature in K, from 1000 to 10000000"},
-    {{"--sun-temp", "abc"}, "--sun-temp: 'abc' is refused; give the sun's brightness temperature in K, from 1000 to 10000000"},
-    {{"--profile", "2027-02-30"}, "--profile: '2027-02-30' is refused; give the day as YYYY-MM-DD, from 1950 to 2050"},
-    {{"--profile", ""}, "--profile: '' is refused; give the day as YYYY-MM-DD, from 1950 to 2050"},
-    {{"--profile", "nan"}, "--profile: 'nan' is refused; give the day as YYYY-MM-DD, from 1950 to 2050"},
-    {{"--profile", "inf"}, "--profile: 'inf' is refused; give the day as YYYY-MM-DD, from 1950 to 2050"},
-    {{"--profile", "tomorrow"}, "--profile: 'tomorrow' is refused; give the day as YYYY-MM-DD, from 1950 to 2050"},
-    {{"--profile", "1949-12-31"}, "--profile: '1949-12-31' is refused; give the day as YYYY-MM-DD, from 1950 to 2050"},
-    {{"--profile", "2051-01-01"}, "--profile: '2051-01-01' is refused; give the day as YYYY-MM-DD, from 1950 to 2050"},
-    {{"--profile", "2026-3-04"}, "--profile: '2026-3-04' is refused; give the day as YYYY-MM-DD, from 1950 to 2050"},
-    {{"--profile", "2026-03-04x"}, "--profile: '2026-03-04x' is refused; give the day as YYYY-MM-DD, from 1950 to 2050"},
+     "--height: '9001' is out of range; give the antenna's height above the WGS84 ellipsoid in metres, from -500 to 9000"},
+    {{"--days", "11.5"}, "--days: '11.5' is not a whole number; give a whole number of days, from 1 to 99"},
+    {{"--days", "0"}, "--days: '0' is out of range; give a whole number of days, from 1 to 99"},
+    {{"--tsys", "19"}, "--tsys: '19' is out of range; give the clear-sky system noise temperature in K, from 20 to 2000"},
+    {{"--tsys", "2001"}, "--tsys: '2001' is out of range; give the clear-sky system noise temperature in K, from 20 to 2000"},
+    {{"--feed-loss", "-0.1"}, "--feed-loss: '-0.1' is out of range; give the feed loss in dB, from 0 to 3"},
+    {{"--feed-loss", "3.1"}, "--feed-loss: '3.1' is out of range; give the feed loss in dB, from 0 to 3"},
+    {{"--threshold", "0.09"}, "--threshold: '0.09' is out of range; give the degradation that makes an outage in dB, from 0.1 to 30, or 0 for the geometric rule"},
+    {{"--threshold", "31"}, "--threshold: '31' is out of range; give the degradation that makes an outage in dB, from 0.1 to 30, or 0 for the geometric rule"},
+    {{"--threshold", "nan"}, "--threshold: 'nan' is not a number; give the degradation that makes an outage in dB, from 0.1 to 30, or 0 for the geometric rule"},
+    {{"--sun-temp", "999"}, "--sun-temp: '999' is out of range; give the sun's brightness temperature in K, from 1000 to 10000000, or 0 for the quiet sun"},
+    {{"--sun-temp", "1e400"}, "--sun-temp: '1e400' is not a number; give the sun's brightness temperature in K, from 1000 to 10000000, or 0 for the quiet sun"},
+    {{"--sun-temp", "hot"}, "--sun-temp: 'hot' is not a number; give the sun's brightness temperature in K, from 1000 to 10000000, or 0 for the quiet sun"},
+    {{"--tsys", ""}, "--tsys: '' is not a number; give the clear-sky system noise temperature in K, from 20 to 2000"},
+    {{"--tsys", "nan"}, "--tsys: 'nan' is not a number; give the clear-sky system noise temperature in K, from 20 to 2000"},
+    {{"--tsys", "inf"}, "--tsys: 'inf' is not a number; give the clear-sky system noise temperature in K, from 20 to 2000"},
+    {{"--tsys", "-inf"}, "--tsys: '-inf' is not a number; give the clear-sky system noise temperature in K, from 20 to 2000"},
+    {{"--tsys", "abc"}, "--tsys: 'abc' is not a number; give the clear-sky system noise temperature in K, from 20 to 2000"},
+    {{"--feed-loss", ""}, "--feed-loss: '' is not a number; give the feed loss in dB, from 0 to 3"},
+    {{"--feed-loss", "nan"}, "--feed-loss: 'nan' is not a number; give the feed loss in dB, from 0 to 3"},
+    {{"--feed-loss", "inf"}, "--feed-loss: 'inf' is not a number; give the feed loss in dB, from 0 to 3"},
+    {{"--feed-loss", "-inf"}, "--feed-loss: '-inf' is not a number; give the feed loss in dB, from 0 to 3"},
+    {{"--feed-loss", "abc"}, "--feed-loss: 'abc' is not a number; give the feed loss in dB, from 0 to 3"},
+    {{"--threshold", ""}, "--threshold: '' is not a number; give the degradation that makes an outage in dB, from 0.1 to 30, or 0 for the geometric rule"},
+    {{"--threshold", "inf"}, "--threshold: 'inf' is not a number; give the degradation that makes an outage in dB, from 0.1 to 30, or 0 for the geometric rule"},
+    {{"--threshold", "-inf"}, "--threshold: '-inf' is not a number; give the degradation that makes an outage in dB, from 0.1 to 30, or 0 for the geometric rule"},
+    {{"--threshold", "abc"}, "--threshold: 'abc' is not a number; give the degradation that makes an outage in dB, from 0.1 to 30, or 0 for the geometric rule"},
+    {{"--sun-temp", ""}, "--sun-temp: '' is not a number; give the sun's brightness temperature in K, from 1000 to 10000000, or 0 for the quiet sun"},
+    {{"--sun-temp", "nan"}, "--sun-temp: 'nan' is not a number; give the sun's brightness temperature in K, from 1000 to 10000000, or 0 for the quiet sun"},
+    {{"--sun-temp", "inf"}, "--sun-temp: 'inf' is not a number; give the sun's brightness temperature in K, from 1000 to 10000000, or 0 for the quiet sun"},
+    {{"--sun-temp", "-inf"}, "--sun-temp: '-inf' is not a number; give the sun's brightness temperature in K, from 1000 to 10000000, or 0 for the quiet sun"},
+    {{"--sun-temp", "abc"}, "--sun-temp: 'abc' is not a number; give the sun's brightness temperature in K, from 1000 to 10000000, or 0 for the quiet sun"},
+    {{"--profile", "2027-02-30"}, "--profile: '2027-02-30' is not a day; give the day as YYYY-MM-DD, from 1950 to 2050"},
+    {{"--profile", ""}, "--profile: '' is not a day; give the day as YYYY-MM-DD, from 1950 to 2050"},
+    {{"--profile", "nan"}, "--profile: 'nan' is not a day; give the day as YYYY-MM-DD, from 1950 to 2050"},
+    {{"--profile", "inf"}, "--profile: 'inf' is not a day; give the day as YYYY-MM-DD, from 1950 to 2050"},
+    {{"--profile", "tomorrow"}, "--profile: 'tomorrow' is not a day; give the day as YYYY-MM-DD, from 1950 to 2050"},
+    {{"--profile", "1949-12-31"}, "--profile: '1949-12-31' is not a day; give the day as YYYY-MM-DD, from 1950 to 2050"},
+    {{"--profile", "2051-01-01"}, "--profile: '2051-01-01' is not a day; give the day as YYYY-MM-DD, from 1950 to 2050"},
+    {{"--profile", "2026-3-04"}, "--profile: '2026-3-04' is not a day; give the day as YYYY-MM-DD, from 1950 to 2050"},
+    {{"--profile", "2026-03-04x"}, "--profile: '2026-03-04x' is not a day; give the day as YYYY-MM-DD, from 1950 to 2050"},
     {{"--profile", "2026-03-04", "--season", "s", "--year", "2026"},
      "--profile: the day sets the season; leave out --season and --year"},
     {{"--pdf", "a.pdf", "-o", "b.pdf"}, "--pdf and -o: give the file once, as --pdf FILE"},
@@ -163,21 +172,32 @@ struct report_args_case {
     std::string error;
 };
 
+const std::string lat_give = "give the antenna latitude in degrees from -90 to 90, a bare number positive north (41.07, or 4104.2 and 410412 as degrees, minutes and seconds), or with N or S (41.07N)";
+const std::string lng_give = "give the antenna longitude in degrees from -180 to 180, a bare number positive west (76.2858, or 7617.1 and 761709 as degrees, minutes and seconds), or with E or W (3.7W)";
+const std::string sat_give = "give the satellite longitude in decimal degrees from -180 to 180, a bare number positive west, or with E or W (19.2E)";
+const std::string size_give = "give the dish diameter in metres, from 0.3 to 35";
+
 const report_args_case report_args_cases[] = {
     {{"87", "SAT", "LOC", "41.07", "76.2858", "3"}, "spring", ""},
     {{"87", "", "", "4104.2", "761708.88", "3"}, "spring", ""},
-    {{"87", "SAT", "LOC", "91", "76.2858", "3"}, "spring",
-     "latitude (LAT): '91' is refused; give degrees from -90 to 90, positive north, not 0"},
-    {{"87", "SAT", "LOC", "0", "76.2858", "3"}, "spring",
-     "latitude (LAT): '0' is refused; give degrees from -90 to 90, positive north, not 0"},
-    {{"8700", "SAT", "LOC", "41.07", "76.2858", "3"}, "spring",
-     "satellite longitude (SAT_LNG): '8700' is refused; give decimal degrees from -180 to 180, positive west, not 0"},
+    // 0 is a coordinate; hemisphere letters on every angle; the widest dishes
+    {{"0", "SAT", "LOC", "0", "0", "0.3"}, "spring", ""},
+    {{"19.2E", "ASTRA", "Madrid", "40.4N", "3.7W", "35"}, "spring", ""},
+    {{"W 87", "SAT", "LOC", "4104.2n", "e 7617.1", "3"}, "spring", ""},
+    {{"87", "SAT", "LOC", "91", "76.2858", "3"}, "spring", "LAT: '91' is out of range; " + lat_give},
+    {{"87", "SAT", "LOC", "40.4E", "76.2858", "3"}, "spring",
+     "LAT: '40.4E' names the hemisphere of a longitude (E), not of a latitude; " + lat_give},
+    {{"87", "SAT", "LOC", "41.07", "41.07N", "3"}, "spring",
+     "LNG: '41.07N' names the hemisphere of a latitude (N), not of a longitude; " + lng_give},
+    {{"87", "SAT", "LOC", "-41.07S", "76.2858", "3"}, "spring",
+     "LAT: '-41.07S' has a sign and a hemisphere letter; give one of them; " + lat_give},
+    {{"8700", "SAT", "LOC", "41.07", "76.2858", "3"}, "spring", "SAT_LNG: '8700' is out of range; " + sat_give},
     {{"87", "SAT", "LOC", "41.07", "180.5", "3"}, "spring",
-     "longitude (LNG): '180.5' is refused; give degrees from -180 to 180, positive west, not 0"},
-    {{"87", "SAT", "LOC", "41.07", "76.2858", "10.01"}, "spring",
-     "dish size (SIZE): '10.01' is refused; give the diameter in metres, from 1 to 10"},
-    {{"87", "SAT", "LOC", "41.07", "76.2858", "3m"}, "spring",
-     "dish size (SIZE): '3m' is refused; give the diameter in metres, from 1 to 10"},
+     "LNG: '180.5' has minutes or seconds above 59, or is too large; " + lng_give},
+    {{"87", "SAT", "LOC", "41.07", "76.2858", "35.01"}, "spring", "SIZE: '35.01' is out of range; " + size_give},
+    {{"87", "SAT", "LOC", "41.07", "76.2858", "3m"}, "spring", "SIZE: '3m' is not a number; " + size_give},
+    {{"87", "SAT", "LOC", "41.07", "76.2858", "2,5"}, "spring", "SIZE: '2,5' is not a number; " + size_give},
+    {{"87", "SAT", "LOC", "41.07", "76.2858", "7 8"}, "spring", "SIZE: '7 8' is not a number; " + size_give},
     {{"87", "SAT", "LOC"}, "spring", "latitude is not set; give it as the fourth argument (LAT)"},
     {{}, "spring", "satellite longitude is not set; give it as the first argument (SAT_LNG)"},
     {{"87", "SAT", "LOC", "41.07", "76.2858"}, "spring",
@@ -204,6 +224,85 @@ TEST_P(report_args, are_checked_as_the_dialogs_check_them)
 }
 
 INSTANTIATE_TEST_SUITE_P(arguments, report_args, testing::ValuesIn(report_args_cases));
+
+struct warning_case {
+    std::vector<std::string> words;
+    std::vector<std::string> warnings;
+};
+
+// Options that are understood but change nothing in the run are warned
+// about by name; the run goes on.
+const warning_case warning_cases[] = {
+    {{"--days", "11", "--csv"},
+     {"--days: the classic model always tabulates eleven days; --days is for --model precise"}},
+    {{"--model", "precise", "--days", "11", "--print"},
+     {"--days: only --csv and --json list N days; --print shows the screen's eleven"}},
+    {{"--model", "precise", "--days", "5"},
+     {"--days: only --csv and --json list N days; the screen shows its eleven"}},
+    {{"--model", "precise", "--days", "11", "--csv"}, {}},
+    {{"--height", "100", "--beam-k", "60", "--json"},
+     {"--height: the classic model takes no height; it is for --model precise",
+      "--beam-k: the classic model has its own beam; --beam-k is for --model precise"}},
+    {{"--height", "100"}, {}},   // on the screen M may switch to the precise model
+    {{"--model", "precise", "--height", "100", "--json"}, {}},
+};
+
+class warning_line : public testing::TestWithParam<warning_case> {};
+
+TEST_P(warning_line, names_the_option_that_does_not_apply)
+{
+    const parsed p = parse(GetParam().words);
+    EXPECT_EQ(p.error, "");
+    EXPECT_EQ(p.warnings, GetParam().warnings);
+}
+
+INSTANTIATE_TEST_SUITE_P(lines, warning_line, testing::ValuesIn(warning_cases));
+
+// --help is built from the input table: every option is there, each line
+// fits the terminal, and the sign of a bare longitude is said.
+TEST(usage, lists_every_input_within_80_columns)
+{
+    const std::string text = usage();
+    for (const input_desc& d : inputs())
+        EXPECT_NE(text.find(std::string("  ") + d.option + " "), std::string::npos) << d.option;
+    std::size_t from = 0;
+    for (std::size_t nl; (nl = text.find('\n', from)) != std::string::npos; from = nl + 1)
+        EXPECT_LE(nl - from, 80u) << text.substr(from, nl - from);
+    EXPECT_NE(text.find("a bare longitude is positive west"), std::string::npos);
+    EXPECT_NE(text.find("dish diameter in metres, 0.3 to 35"), std::string::npos);
+}
+
+// A report takes the hemisphere letters and the zero coordinates of its
+// arguments as the dialogs do, and tabulates the season with them.
+TEST(report_arguments, take_hemisphere_letters_and_zero)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* sat;   // row 4 from column 67, the satellite's longitude
+        const char* lat;   // row 6 from column 42
+        const char* lng;   // row 6 from column 67
+    } cases[] = {
+        {{"19.2E", "ASTRA", "Madrid", "40.4N", "3.7W", "0.6"}, " -19.2", "  40.40000", "   3.70000"},
+        {{"0", "AMOS", "Null Island", "0", "0", "35"}, "   0.0", "   0.00000", "   0.00000"},
+        {{"W 30", "HISPASAT", "Quito", "S 0.22", "7830.5", "2.4"}, "  30.0", "  -0.22000", "  78.50833"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words = {"--season", "spring", "--year", "2026", "--print"};
+        words.insert(words.end(), c.args.begin(), c.args.end());
+        const parsed p = parse(words);
+        ASSERT_EQ(p.error, "") << c.sat;
+        ASSERT_EQ(check_positional(p.opt.positional), "") << c.sat;
+        const std::string text = make_report(p.opt, {2026, 1, 1});
+        std::vector<std::string> rows;
+        for (std::size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+            rows.push_back(text.substr(at, nl - at));
+        ASSERT_GE(rows.size(), 13u);
+        EXPECT_EQ(rows[3].substr(66, 6), c.sat);
+        EXPECT_EQ(rows[5].substr(41, 10), c.lat);
+        EXPECT_EQ(rows[5].substr(66, 10), c.lng);
+        EXPECT_TRUE(rows[12].substr(2, 3) == "02/" || rows[12].substr(2, 3) == "03/") << "a spring table: " << rows[12];
+    }
+}
 
 // Without options the first screen waits for a command; with any, it is
 // computed at once.

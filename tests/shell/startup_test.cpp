@@ -51,10 +51,15 @@ const args_case args_cases[] = {
      87.0, 41.07, 76.2858, 3.0, 1.75, "SATCOM F4", "  87.0", "Wilkes-Barre", "  3.00 m", "  41.07000",
      "  76.28580"},
     {"satellite at 0", {"0"}, 0.0, 0, 0, 0, 0, "", "   0.0", "", "", "", ""},
-    {"satellite at 500", {"500"}, 500.0, 0, 0, 0, 0, "", " 500.0", "", "", "", ""},
-    {"no degrees and minutes for the satellite", {"8700"}, 8700.0, 0, 0, 0, 0, "", "8700.0", "", "",
-     "", ""},
-    {"latitude 0 refused", {"1", "", "", "0"}, 1.0, 0, 0, 0, 0, "", "   1.0", "", "", "", ""},
+    {"satellite at 500 refused", {"500"}, 0.0, 0, 0, 0, 0, "", "", "", "", "", ""},
+    {"no degrees and minutes for the satellite", {"8700"}, 0.0, 0, 0, 0, 0, "", "", "", "", "", ""},
+    {"satellite at 19.2 east", {"19.2E"}, -19.2, 0, 0, 0, 0, "", " -19.2", "", "", "", ""},
+    {"latitude and longitude 0", {"1", "", "", "0", "0"}, 1.0, 0, 0, 0, 0, "", "   1.0", "", "", "   0.00000",
+     "   0.00000"},
+    {"south and east by their letters", {"1", "", "", "S 33.9", "151.2e"}, 1.0, -33.9, -151.2, 0, 0, "", "   1.0",
+     "", "", " -33.90000", "-151.20000"},
+    {"a latitude with an east letter refused", {"1", "", "", "40.4E"}, 1.0, 0, 0, 0, 0, "", "   1.0", "", "", "",
+     ""},
     {"latitude 90.5 refused", {"1", "", "", "90.5"}, 1.0, 0, 0, 0, 0, "", "   1.0", "", "", "", ""},
     {"latitude -91 refused", {"1", "", "", "-91"}, 1.0, 0, 0, 0, 0, "", "   1.0", "", "", "", ""},
     {"latitude 90, longitude -180", {"1", "", "", "90", "-180"}, 1.0, 90.0, -180.0, 0, 0, "",
@@ -65,9 +70,11 @@ const args_case args_cases[] = {
      "", ""},
     {"latitude in degrees and minutes", {"1", "", "", "4104.2"}, 1.0, 41.07, 0, 0, 0, "", "   1.0",
      "", "", "  41.07000", ""},
-    {"size 0.99 refused", {"1", "", "", "", "", "0.99"}, 1.0, 0, 0, 0, 0, "", "   1.0", "", "", "", ""},
-    {"size 10.01 refused", {"1", "", "", "", "", "10.01"}, 1.0, 0, 0, 0, 0, "", "   1.0", "", "", "",
-     ""},
+    {"size 0.29 refused", {"1", "", "", "", "", "0.29"}, 1.0, 0, 0, 0, 0, "", "   1.0", "", "", "", ""},
+    {"size 35.01 refused", {"1", "", "", "", "", "35.01"}, 1.0, 0, 0, 0, 0, "", "   1.0", "", "", "", ""},
+    {"size 2,5 refused", {"1", "", "", "", "", "2,5"}, 1.0, 0, 0, 0, 0, "", "   1.0", "", "", "", ""},
+    {"size 0.3", {"1", "", "", "", "", "0.3"}, 1.0, 0, 0, 0.3, 17.5, "", "   1.0", "", "  0.30 m", "", ""},
+    {"size 35", {"1", "", "", "", "", "35"}, 1.0, 0, 0, 35.0, 0.15, "", "   1.0", "", " 35.00 m", "", ""},
     {"size 1", {"1", "", "", "", "", "1"}, 1.0, 0, 0, 1.0, 5.25, "", "   1.0", "", "  1.00 m", "", ""},
     {"size 10", {"1", "", "", "", "", "10"}, 1.0, 0, 0, 10.0, 0.525, "", "   1.0", "", " 10.00 m", "",
      ""},
@@ -77,8 +84,7 @@ const args_case args_cases[] = {
      {"1", "A name of forty-four characters for the frame", "A location that runs on past the field"},
      1.0, 0, 0, 0, 0, "A name of forty-four characters fo", "   1.0", "A location that runs on past t",
      "", "", ""},
-    {"a huge satellite longitude keeps the right edge", {"1e300"}, 1e300, 0, 0, 0, 0, "",
-     "1000000000000", "", "", "", ""},
+    {"a huge satellite longitude is refused", {"1e300"}, 0.0, 0, 0, 0, 0, "", "", "", "", "", ""},
 };
 
 class arguments : public testing::TestWithParam<args_case> {};
@@ -93,6 +99,10 @@ TEST_P(arguments, fill_their_fields_and_the_state)
     EXPECT_NEAR(s.st.ant_lng, c.ant_lng, 1e-12);
     EXPECT_DOUBLE_EQ(s.st.size, c.size);
     EXPECT_DOUBLE_EQ(screen_season(s.st).hpbw, c.hpbw);
+    // A value is given exactly when its field shows it, 0 included.
+    EXPECT_EQ(s.st.has_sat_lng, *c.sat_field != '\0');
+    EXPECT_EQ(s.st.has_lat, *c.lat_field != '\0');
+    EXPECT_EQ(s.st.has_lng, *c.lng_field != '\0');
     EXPECT_EQ(s.row(4, 21, 56), padded(c.sat_name, 36));
     EXPECT_EQ(s.row(4, 57, 66), "Longitude:");
     EXPECT_EQ(s.row(4, 67, 79), padded(c.sat_field, 13));

@@ -1,5 +1,6 @@
 // The real terminal's keys as the PC key codes the program reads.
 #include "console/curses_term.h"
+#include "console/kybrd.h"
 
 #include <curses.h>
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ const key_case key_cases[] = {
     {"F12", true, static_cast<unsigned>(KEY_F(12)), {0, 134}},
     {"e acute", false, 0xE9, {0x82}},
     {"medium shade", false, 0x2592, {0xB1}},
-    {"no code page 437 glyph", false, 0x4E2D, {0xFE}},
+    {"no code page 437 glyph: its code point", false, 0x4E2D, {unicode_key + 0x4E2D}},
     {"unmapped function key", true, static_cast<unsigned>(KEY_F(20)), {}},
 };
 
