@@ -93,6 +93,13 @@ TEST(elements_option, takes_the_satellite_and_warns_of_what_is_doubtful)
         EXPECT_NE(l.warnings.find("line is damaged"), std::string::npos) << l.warnings;
         EXPECT_EQ(l.warnings.find("give newer elements"), std::string::npos) << l.warnings;
     }
+    // The precise model's own options are no warning with elements.
+    std::vector<std::string> precise_options = station("99001");
+    precise_options.insert(precise_options.begin(), {"--days", "5", "--height", "300", "--beam-k", "65"});
+    const loaded implied = load(precise_options);
+    ASSERT_EQ(implied.error, "");
+    EXPECT_TRUE(implied.p.warnings.empty()) << implied.p.warnings.front();
+
     const loaded old = load(station("99002", "2025"));
     ASSERT_EQ(old.error, "");
     EXPECT_NE(old.warnings.find("385.8 days from the season's reference day 2025-03-21"), std::string::npos)
