@@ -187,12 +187,24 @@ double sun_radius_deg(double dist_km)
     return 959.63 / 3600.0 / (dist_km / au_km);
 }
 
-double rough_sun_dec_deg(double utc_s)
+void rough_sun_itrs(double utc_s, double out[3])
 {
     const double n = utc_s / day_s + unix_jd - ERFA_DJ00;
     const double L = 280.460 + 0.9856474 * n;
     const double g = (357.528 + 0.9856003 * n) * rad_per_deg;
     const double lambda = (L + 1.915 * std::sin(g) + 0.020 * std::sin(2.0 * g)) * rad_per_deg;
     const double eps = (23.439 - 0.0000004 * n) * rad_per_deg;
-    return std::asin(std::sin(eps) * std::sin(lambda)) / rad_per_deg;
+    const double ra = std::atan2(std::cos(eps) * std::sin(lambda), std::cos(lambda));
+    const double dec = std::asin(std::sin(eps) * std::sin(lambda));
+    const double gmst = (280.46061837 + 360.98564736629 * n) * rad_per_deg;
+    out[0] = std::cos(dec) * std::cos(ra - gmst);
+    out[1] = std::cos(dec) * std::sin(ra - gmst);
+    out[2] = std::sin(dec);
+}
+
+double rough_sun_dec_deg(double utc_s)
+{
+    double u[3];
+    rough_sun_itrs(utc_s, u);
+    return std::asin(u[2]) / rad_per_deg;
 }

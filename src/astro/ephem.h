@@ -67,3 +67,9 @@ double sun_radius_deg(double dist_km);
 // good to about 0.01 deg from 1950 to 2050 (the Astronomical Almanac's
 // formula). For searches only.
 double rough_sun_dec_deg(double utc_s);
+
+// A low-precision direction of the sun on the rotating earth at a UTC
+// instant, unit vector: the same formula for the sun, with Greenwich mean
+// sidereal time of the Almanac (280.46061837 + 360.98564736629 deg a day
+// from J2000). Good to about 0.01 deg; for searches only.
+void rough_sun_itrs(double utc_s, double out[3]);

@@ -7,6 +7,11 @@ namespace {
 // Argument of an arc sine, kept within [-1, 1] against rounding.
 double unit(double x) { return x < -1.0 ? -1.0 : (x > 1.0 ? 1.0 : x); }
 
+// The look along a line of sight given on the antenna's meridian plane: out
+// from the earth's axis, towards the east, towards the pole (km), the
+// antenna's geodetic latitude given by its sine and cosine.
+sat_look look_of(double out, double east, double pole, double sin_p, double cos_p);
+
 } // namespace
 
 void station_position(const earth_figure& fig, double lat, double lng, double height_m, double out[3])
@@ -54,8 +59,31 @@ sat_look sat_pointing(const earth_figure& fig, double ant_lat, double ant_lng, d
     const double g = fig.geo_km;
 
     // The line of sight on the antenna's meridian plane (out from the axis,
-    // towards the east, towards the pole), then on its east, north and up.
-    const double out = g * cos_d - axis, east = g * sin_d, pole = -above;
+    // towards the east, towards the pole).
+    return look_of(g * cos_d - axis, g * sin_d, -above, sin_p, cos_p);
+}
+
+sat_look look_toward(const earth_figure& fig, double ant_lat, double ant_lng, double height_m, const double target[3])
+{
+    if (!std::isfinite(ant_lat) || !std::isfinite(ant_lng) || !std::isfinite(height_m) || !std::isfinite(target[0]) ||
+        !std::isfinite(target[1]) || !std::isfinite(target[2]))
+        return {0.0, 0.0, 0.0, 0.0, 0.0};
+    double station[3];
+    station_position(fig, ant_lat, ant_lng, height_m, station);
+    // The target turned into the antenna's meridian plane.
+    const double east_lng = -ant_lng * rad_per_deg;
+    const double c = std::cos(east_lng), s = std::sin(east_lng);
+    const double phi = ant_lat * rad_per_deg;
+    const double axis = std::hypot(station[0], station[1]);
+    return look_of(c * target[0] + s * target[1] - axis, -s * target[0] + c * target[1], target[2] - station[2],
+                   std::sin(phi), std::cos(phi));
+}
+
+namespace {
+
+sat_look look_of(double out, double east, double pole, double sin_p, double cos_p)
+{
+    // The line of sight on the antenna's east, north and up.
     const double v_up = out * cos_p + pole * sin_p;
     const double v_north = -out * sin_p + pole * cos_p;
     const double slant_r = std::sqrt(out * out + east * east + pole * pole);
@@ -69,10 +97,12 @@ sat_look sat_pointing(const earth_figure& fig, double ant_lat, double ant_lng, d
     // antenna's, negative to the east; a satellite on the meridian gives 0,
     // never -0.
     double lha = std::fabs(std::atan2(east, out));
-    if (sin_d > 0.0) lha = -lha;
+    if (east > 0.0) lha = -lha;
 
     return {elev * deg_per_rad, azimuth * deg_per_rad, slant_r, dec * deg_per_rad, lha * deg_per_rad};
 }
+
+} // namespace
 
 double sat_stats(double ant_lat, double ant_lng, double sat_lng, int data)
 {

@@ -41,6 +41,10 @@ struct sat_look {
 // 2012), ch. 7 (horizon and equatorial coordinates).
 sat_look sat_pointing(const earth_figure& fig, double ant_lat, double ant_lng, double height_m, double sat_lng);
 
+// The same look toward any point on the rotating earth (km, the frame of
+// station_position): a satellite that is not over the equator.
+sat_look look_toward(const earth_figure& fig, double ant_lat, double ant_lng, double height_m, const double target[3]);
+
 // The classic model's look angles, one at a time: data 1 elevation,
 // 2 azimuth, 3 slant range, 4 declination, 5 local hour angle (as
 // sat_pointing on the classic sphere, at height 0); 0.0 otherwise.

@@ -67,8 +67,16 @@ const input_desc table[] = {
      "the schedule's first year, 1950 to 2050"},
     {in::to, "to", "--to", "YYYY", nullptr, "a year", in_form::year, 1950, 2050, none, nullptr,
      "the schedule's last year"},
+    {in::elements, "elements", "--elements", "FILE", nullptr, "the name of the element file", in_form::text, 0, 0,
+     none, nullptr,
+     "the satellite's published orbital elements (two-line\nsets, OMM CSV, XML or JSON, 11-parameter CSV); the first\n"
+     "argument is then its catalogue number or name, and the\nprecise model follows it as it moves"},
+    {in::pointing, "pointing", "--pointing", "track|mean", nullptr,
+     "track (the dish follows the satellite) or mean (it stays at its mean position)", in_form::pointing, 0, 0, none,
+     nullptr, "with --elements: the dish follows the satellite (track)\nor stays at its mean position (mean)"},
 };
-static_assert(std::size(table) == static_cast<std::size_t>(in::to) + 1, "one row an input, in the enum's order");
+static_assert(std::size(table) == static_cast<std::size_t>(in::pointing) + 1,
+              "one row an input, in the enum's order");
 
 std::string_view trimmed(std::string_view s)
 {
@@ -231,6 +239,8 @@ input_value read_input(const input_desc& d, std::string_view text)
         return choice(d, text, "spring", "s", "fall", "f", "S", "F");
     case in_form::model:
         return choice(d, text, "classic", nullptr, "precise", nullptr, "classic", "precise");
+    case in_form::pointing:
+        return choice(d, text, "track", nullptr, "mean", nullptr, "track", "mean");
     case in_form::zone: {
         char name[40];
         std::string why;
@@ -280,6 +290,7 @@ std::string accepted(const input_desc& d)
         return "give " + std::string(d.give) + " " + range + ", a bare number positive west, or with E or W (19.2E)";
     case in_form::season:
     case in_form::model:
+    case in_form::pointing:
     case in_form::zone:
     case in_form::text:
         break;

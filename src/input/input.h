@@ -13,7 +13,7 @@
 
 enum class in {
     sat_lng, sat_name, location, lat, lng, size, utc, tz, height, season, year, model,
-    freq, beam_k, tsys, feed_loss, threshold, sun_temp, days, pad, alarm, from, to,
+    freq, beam_k, tsys, feed_loss, threshold, sun_temp, days, pad, alarm, from, to, elements, pointing,
 };
 
 // How an input's text is read.
@@ -28,6 +28,7 @@ enum class in_form {
     zone,        // an IANA time zone name
     season,      // spring or fall (s, f)
     model,       // classic or precise
+    pointing,    // track or mean
 };
 
 struct input_desc {
@@ -56,7 +57,8 @@ const input_desc* input_of_column(std::string_view column);
 // A value read from text, or why it is refused ("'2,5' is not a number;
 // give the dish diameter in metres, from 0.3 to 35"). Number forms give
 // `v` (a typed -0 as +0); text, zone, season and model forms give `text`
-// (the zone as the database spells it; 'S' or 'F'; "classic" or "precise").
+// (the zone as the database spells it; 'S' or 'F'; "classic" or "precise";
+// "track" or "mean").
 struct input_value {
     double v = 0.0;
     std::string text;

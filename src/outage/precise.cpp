@@ -107,12 +107,6 @@ double pass_near(const geometry& g, const earth_fit& fit, double guess)
     return t;
 }
 
-struct day_spec {
-    double hpbw;
-    noise_spec noise;
-    double freq;
-};
-
 // The day's least separation near `guess`, and the sun's fix it is taken
 // from: a search either side of the guess, taken again from the peak when
 // the guess was far from it, so that the sun's motion is held from where
@@ -134,16 +128,16 @@ day_peak peak_near(const geometry& g, const earth_fit& fit, double guess)
     return p;
 }
 
-// Where the separation climbs back to alpha on one side of the peak
-// (side -1 before it, +1 after), as an offset from the fix's instant: the
-// first step of edge_step beyond it, then a root between; edge_reach when
-// it stays inside that long.
-double edge_of(const geometry& g, const day_peak& p, double alpha, int side)
+// Where the separation sep(dt) climbs back to alpha on one side of the
+// peak at offset m_x (side -1 before it, +1 after), as an offset from the
+// fix's instant: the first step of edge_step beyond it, then a root
+// between; edge_reach when it stays inside that long.
+double edge_of(const std::function<double(double)>& sep, double m_x, double alpha, int side)
 {
-    auto edge = [&](double dt) { return separation(g, p.f, p.f.t0 + dt) - alpha; };
-    double near = p.m.x, far = p.m.x;
+    auto edge = [&](double dt) { return sep(dt) - alpha; };
+    double near = m_x, far = m_x;
     for (double reach = edge_step; reach <= edge_reach; reach += edge_step) {
-        far = p.m.x + side * reach;
+        far = m_x + side * reach;
         if (edge(far) > 0.0)
             return brent_root(edge, std::min(near, far), std::max(near, far), time_tol);
         near = far;
@@ -155,14 +149,21 @@ double edge_of(const geometry& g, const day_peak& p, double alpha, int side)
 outage_day make_day(const geometry& g, const earth_fit& fit, const day_spec& spec, double guess)
 {
     const day_peak p = peak_near(g, fit, guess);
+    return day_of_pass(p.f, [&](double dt) { return separation(g, p.f, p.f.t0 + dt); }, p.m, spec);
+}
+
+} // namespace
+
+outage_day day_of_pass(const sun_fix& f, const std::function<double(double)>& sep, found_min m, const day_spec& spec)
+{
     outage_day d{};
-    d.peak = p.f.t0 + p.m.x;
-    d.least_sep = p.m.fx;
-    d.sun_dec = sun_fix_dec_deg(p.f, d.peak);
-    d.sun_radius = sun_radius_deg(p.f.dist_km);
+    d.peak = f.t0 + m.x;
+    d.least_sep = m.fx;
+    d.sun_dec = sun_fix_dec_deg(f, d.peak);
+    d.sun_radius = sun_radius_deg(f.dist_km);
     d.alpha = spec.hpbw / 2.0 + d.sun_radius;
-    d.track.t0 = p.f.t0;
-    d.track.sun = p.f;
+    d.track.t0 = f.t0;
+    d.track.sun = f;
     d.start = d.end = d.peak;
     const sun_noise noise{spec.noise, spec.freq, spec.hpbw, d.sun_radius};
     d.peak_db = noise.db(d.least_sep);
@@ -170,11 +171,13 @@ outage_day make_day(const geometry& g, const earth_fit& fit, const day_spec& spe
         d.alpha = noise.angle_of(spec.noise.threshold);
     d.window = d.least_sep <= d.alpha;
     if (d.window) {
-        d.start = p.f.t0 + edge_of(g, p, d.alpha, -1);
-        d.end = p.f.t0 + edge_of(g, p, d.alpha, 1);
+        d.start = f.t0 + edge_of(sep, m.x, d.alpha, -1);
+        d.end = f.t0 + edge_of(sep, m.x, d.alpha, 1);
     }
     return d;
 }
+
+namespace {
 
 // The UTC instant of noon on a calendar day.
 double noon_of(int year, int month, int day)
@@ -251,7 +254,8 @@ std::vector<outage_day> days_around(const geometry& g, const earth_fit& fit, con
     return days;
 }
 
-// The index of the day of least separation (the first of equals).
+} // namespace
+
 int least_of(const std::vector<outage_day>& days)
 {
     int at = 0;
@@ -260,8 +264,6 @@ int least_of(const std::vector<outage_day>& days)
             at = i;
     return at;
 }
-
-} // namespace
 
 double precise_hpbw(double beam_k, double freq_ghz, double size_m)
 {
@@ -272,6 +274,17 @@ sky_offset precise_offset(const season_result& s, const pass_track& p, utc_time 
 {
     const geometry g = geometry_of(s.station, s.satellite);
     return offset_of(g, p.sun, t);
+}
+
+sky_offset sky_offset_toward(const double station[3], const double target[3], const sun_fix& f, utc_time t)
+{
+    return offset_of(geometry_of(station, target), f, t);
+}
+
+pointing_data pointing_toward(double lat_deg, double lng_deg, double height_m, const double target[3])
+{
+    const sat_look look = look_toward(wgs84, lat_deg, lng_deg, height_m, target);
+    return {look.azimuth, look.elev, look.slant_r, look.dec};
 }
 
 season_result precise_season(const season_query& q)

@@ -12,8 +12,31 @@
 #pragma once
 
 #include "outage/predict.h"
+#include "math/solve.h"
+
+#include <functional>
 
 season_result precise_season(const season_query& q);
+
+// What decides a day's window: the half-power beamwidth (degrees), the
+// sun's noise and the receive frequency (GHz).
+struct day_spec {
+    double hpbw;
+    noise_spec noise;
+    double freq;
+};
+
+// A day from the least separation of its pass: m the least of sep(dt), the
+// separation (degrees) at f.t0 + dt seconds, with the sun held in f. Gives
+// the peak, the sun's declination and semi-diameter, the outage angle (the
+// disc touching the half-power beam, or the noise threshold's angle), the
+// noise at the peak, and where a window opens and closes: outward from the
+// peak in steps of 10 minutes up to 6 hours, then to 0.001 s.
+outage_day day_of_pass(const sun_fix& f, const std::function<double(double)>& sep, found_min m, const day_spec& spec);
+
+// The index of the day of least separation among days (the first of
+// equals; 0 when there are none).
+int least_of(const std::vector<outage_day>& days);
 
 // The half-power beamwidth k * (c / f) / D, degrees (f in GHz, D in m).
 double precise_hpbw(double beam_k, double freq_ghz, double size_m);
@@ -21,3 +44,13 @@ double precise_hpbw(double beam_k, double freq_ghz, double size_m);
 // The sun relative to the satellite at instant t, for a day of a precise
 // season (see sky_offset).
 sky_offset precise_offset(const season_result& s, const pass_track& p, utc_time t);
+
+// The sun (held in f) relative to the direction from `station` to `target`
+// (both km on the rotating earth) at instant t (see sky_offset): the same
+// geometry as the season's, for any point the dish looks at.
+sky_offset sky_offset_toward(const double station[3], const double target[3], const sun_fix& f, utc_time t);
+
+// The pointing data from an antenna at lat_deg, lng_deg (positive west),
+// height_m above the WGS84 ellipsoid, to the point `target` on the rotating
+// earth (km): astro/pointing's look_toward.
+pointing_data pointing_toward(double lat_deg, double lng_deg, double height_m, const double target[3]);

@@ -2,6 +2,8 @@
 
 #include "outage/classic.h"
 #include "outage/classic_days.h"
+#include "outage/moving.h"
+#include "outage/orbit_satellite.h"
 #include "outage/precise.h"
 #include "session/state.h"
 
@@ -11,8 +13,8 @@
 
 season_result predict_season(const season_query& q)
 {
-    if (q.model == model_kind::precise) {
-        season_result s = precise_season(q);
+    if (q.satellite || q.model == model_kind::precise) {
+        season_result s = q.satellite ? moving_season(q) : precise_season(q);
         date_days(s);
         return s;
     }
@@ -43,13 +45,19 @@ season_query query_of(const state& st)
         q.year = static_cast<int>(c.year);
         q.season = c.month <= 6 ? 'S' : 'F';
     }
+    if (st.elements) {
+        q.model = model_kind::precise;
+        q.satellite = satellite_of(*st.elements);
+        q.pointing = st.pointing;
+        q.epoch = orbit::epoch_of(*st.elements);
+    }
     return q;
 }
 
 sky_offset track_at(const season_result& s, const outage_day& d, utc_time t)
 {
     if (s.model == model_kind::precise)
-        return precise_offset(s, d.track, t);
+        return d.track.path.n > 0 ? moving_offset(s, d.track, t) : precise_offset(s, d.track, t);
     return classic_offset(d.track, d.peak, t);
 }
 

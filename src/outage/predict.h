@@ -8,7 +8,8 @@ struct state;
 
 // The pointing data and the season's days. Inputs not set (located false,
 // or a size of 0.0) give complete == false; no year gives has_table ==
-// false.
+// false. With a satellite, the precise model for it (its failure is
+// the result's error).
 season_result predict_season(const season_query& q);
 
 // The query of the program's state: its model, inputs and chosen season.

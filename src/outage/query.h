@@ -4,6 +4,7 @@
 
 #include "base/model_kind.h"
 #include "noise/noise.h"
+#include "outage/satellite.h"
 
 struct season_query {
     model_kind model = model_kind::classic;
@@ -21,4 +22,9 @@ struct season_query {
     char season = 0;          // 'S' (the March pass) or 'F' (the September pass)
     int days = 11;            // 11: the screen's eleven days; 0: every day with a window
                               // and one without on either side (either model)
+    // A satellite that moves (precise model; outage/moving): where it is at
+    // each instant, in place of the ideal one at sat_lng; empty for that one.
+    satellite_fn satellite;
+    pointing_kind pointing = pointing_kind::track;
+    utc_time epoch = 0.0;     // with satellite: the instant of the pointing data while no season is chosen
 };

@@ -7,6 +7,7 @@
 #include "base/model_kind.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 // An instant: UTC seconds since 1970-01-01 00:00:00, in days of exactly
@@ -27,9 +28,20 @@ struct sky_offset {
 // The precise model holds the sun's apparent direction on the true equator
 // of date and its rate at t0, and the sidereal angle at t0; the classic
 // model holds its declination offset and its rate along the track.
+// A moving satellite near one day's pass: its position on the rotating
+// earth (km) as a Chebyshev series in each coordinate over [from, to]
+// (outage/satellite). n == 0 for a satellite that stays put.
+struct sat_path {
+    static constexpr int max_nodes = 12;
+    utc_time from = 0.0, to = 0.0;
+    int n = 0;
+    double coef[3][max_nodes] = {};
+};
+
 struct pass_track {
     utc_time t0 = 0.0;      // the instant the rest is taken at
     sun_fix sun{};          // precise: the sun and the earth's rotation at t0 (astro/ephem)
+    sat_path path;          // precise, a moving satellite followed by the dish: where it goes
     double y = 0.0;         // classic: the declination offset, degrees
     double x_rate = 0.0;    // classic: degrees a second along the track after the peak
     double x_rate_before = 0.0; // and before it
@@ -46,6 +58,10 @@ struct outage_day {
     double sun_radius = 0.0;// the sun's apparent semi-diameter, degrees (0 in the classic model)
     double peak_db = NAN;   // the sun's noise at the peak, dB; NaN when not computed
     pass_track track;
+    // A moving satellite: where it stands at the peak, seen from the
+    // antenna, degrees (azimuth clockwise from north); NaN for the ideal one.
+    double sat_azimuth = NAN;
+    double sat_elevation = NAN;
     // The row's local date (outage/local): that of the central day's peak
     // (date_from) moved by date_step days, so that a season's rows hold one
     // date each even where its peaks fall either side of local midnight.
@@ -74,6 +90,9 @@ struct season_result {
     // the rotating earth (ITRS, km).
     double station[3] = {};
     double satellite[3] = {};
+    // Not empty: the prediction could not be made (a moving satellite has
+    // no position at some instant it needs), and there is no table.
+    std::string error;
 };
 
 // Dates the days of s one a day from its central day (outage_day::dated):

@@ -6,8 +6,11 @@
 #pragma once
 
 #include "base/model_kind.h"
+#include "base/pointing_kind.h"
+#include "orbit/elements.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 struct date_rec {
@@ -41,6 +44,11 @@ struct state {
     double sun_temp = 0.0;   // the sun's brightness temperature, K; 0 for the quiet sun of freq
     // The station's time zone: an IANA name, or empty for the fixed utc
     char zone[40] = {};
+    // The satellite's published orbit (--elements), which takes the place of
+    // the ideal satellite at sat_lng and implies the precise model; none
+    // without it. The pointing of the dish on it.
+    std::optional<orbit::satellite> elements;
+    pointing_kind pointing = pointing_kind::track;
 
     // Kept by the season dialog from call to call
     int yr = 0;

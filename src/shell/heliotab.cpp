@@ -232,9 +232,14 @@ struct command {
 void quit_cmd(state&, console&) {}
 
 // M: the other model. Back in the classic model row 2 is blank again and
-// the DEC column is the declination's.
+// the DEC column is the declination's. A satellite of an element file has
+// only the precise model: the bell.
 void model_cmd(state& st, console& con)
 {
+    if (st.elements) {
+        beep(con);
+        return;
+    }
     st.model = st.model == model_kind::classic ? model_kind::precise : model_kind::classic;
     if (st.model == model_kind::classic)
         clr_model(con);
@@ -329,6 +334,11 @@ void preset(state& st, const options& opt)
         std::snprintf(st.zone, sizeof st.zone, "%s", opt.tz.c_str());
     if (opt.has_model)
         st.model = opt.model;
+    if (opt.satellite) {
+        st.elements = opt.satellite;
+        st.pointing = opt.pointing;
+        st.model = model_kind::precise;
+    }
     if (opt.has_freq)
         st.freq = opt.freq;
     st.beam_k = opt.beam_k;

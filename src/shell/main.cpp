@@ -2,6 +2,7 @@
 #include "console/clock.h"
 #include "console/console.h"
 #include "console/curses_term.h"
+#include "shell/elements_cmd.h"
 #include "shell/heliotab.h"
 #include "shell/options.h"
 #include "shell/report.h"
@@ -32,6 +33,8 @@ int main(int argc, char** argv)
     options& opt = p.opt;
     if (p.error.empty() && !opt.help && !opt.version)
         p.error = check_schedule(opt);
+    if (p.error.empty() && !opt.elements.empty() && !opt.help && !opt.version)
+        p.error = load_elements(opt, stderr);
     // A schedule's dishes come from its file: the single-dish checks are not its.
     if (p.error.empty() && opt.out != output::screen && opt.schedule.empty() && !opt.help && !opt.version) {
         p.error = check_positional(opt.positional);

@@ -178,6 +178,14 @@ std::string take_input(options& opt, const input_desc& d, const std::string& val
         opt.has_model = true;
     } else if (d.id == in::tz)
         opt.tz = v.text;
+    else if (d.id == in::elements) {
+        if (v.text.empty())
+            return "--elements: give the name of the element file";
+        opt.elements = v.text;
+    } else if (d.id == in::pointing) {
+        opt.pointing = v.text == "mean" ? pointing_kind::mean : pointing_kind::track;
+        opt.has_pointing = true;
+    }
     return {};
 }
 
@@ -266,6 +274,13 @@ std::string check_together(const options& opt)
 {
     if (!opt.tz.empty() && opt.has_utc)
         return "--tz and --utc: give the zone or the hours, not both";
+    if (opt.has_pointing && opt.elements.empty())
+        return "--pointing: only for a satellite of --elements FILE; the ideal satellite does not move";
+    if (!opt.elements.empty() && opt.has_model && opt.model == model_kind::classic)
+        return "--model classic: a satellite of --elements is predicted by the precise model only; leave out --model";
+    if (!opt.elements.empty() && !opt.schedule.empty())
+        return "--elements with --schedule: a station's dishes on satellites of an element file are not predicted "
+               "yet; give each dish its sat_lng";
     if (!opt.schedule.empty()) {
         if (opt.from == 0 || opt.to == 0)
             return "--schedule: needs --from YEAR and --to YEAR";
@@ -293,7 +308,7 @@ std::vector<std::string> check_unused(const options& opt)
     std::vector<std::string> w;
     if (!opt.schedule.empty())
         return w;   // the schedule refuses the single-dish options itself
-    const bool precise = opt.model == model_kind::precise;
+    const bool precise = opt.model == model_kind::precise || !opt.elements.empty();   // elements imply it
     const bool listing = opt.out == output::csv || opt.out == output::json;
     const bool report = opt.out != output::screen;
     if (opt.days != 0 && !precise)

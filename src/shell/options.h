@@ -3,10 +3,13 @@
 //   heliotab [OPTIONS] [SAT_LNG [SAT_NAME [LOCATION [LAT [LNG [SIZE]]]]]]
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/model_kind.h"
+#include "base/pointing_kind.h"
+#include "orbit/elements.h"
 
 enum class output { screen, print, csv, json, ics, profile, pdf, png, svg };
 
@@ -35,6 +38,15 @@ struct options {
     std::string tz;
     // --profile YYYY-MM-DD
     std::string profile;
+    // --elements FILE and --pointing track|mean; the satellite the first
+    // argument names in the file, once read (shell/elements_cmd), and how
+    // many days its elements' epoch lies before the season's reference day
+    // (NaN without a season)
+    std::string elements;
+    bool has_pointing = false;
+    pointing_kind pointing = pointing_kind::track;
+    std::optional<orbit::satellite> satellite;
+    double elements_age_days = 0.0;
     // --schedule FILE --from YEAR --to YEAR
     std::string schedule;
     int from = 0, to = 0;
@@ -43,7 +55,7 @@ struct options {
     bool any_preset() const
     {
         return has_utc || season != 0 || has_model || has_freq || has_noise || !tz.empty() || beam_k != 70.0 ||
-               height != 0.0;
+               height != 0.0 || satellite.has_value();
     }
     std::vector<std::string> positional;   // the words after the options
 };

@@ -5,6 +5,7 @@
 #include "text/json.h"
 #include "screens/table_screen.h"
 #include "outage/local.h"
+#include "outage/orbit_satellite.h"
 #include "outage/predict.h"
 #include "outage/profile.h"
 #include "outage/table.h"
@@ -89,11 +90,28 @@ std::string print_report(const screen& s)
     return out;
 }
 
-std::string csv_report(const season_result& r, const offset_fn& clock)
+// What the reports add for a satellite of --elements: its orbit, and where
+// it stands at each peak.
+std::string orbit_csv(const orbit_facts& f)
+{
+    return std::to_string(f.catalogue) + ',' + iso_utc(f.epoch) + ',' + fixed(f.inclination, 0, 4);
+}
+
+void add_orbit(json_object& satellite, const options& opt, const orbit_facts& f)
+{
+    satellite.integer("catalogue", f.catalogue)
+        .str("epoch", iso_utc(f.epoch))
+        .num("inclination", f.inclination, 4)
+        .str("pointing", opt.pointing == pointing_kind::mean ? "mean" : "track")
+        .num("elements_age_days", opt.elements_age_days, 1);
+}
+
+std::string csv_report(const season_result& r, const offset_fn& clock, const orbit_facts* orbit)
 {
     std::string out = "date,weekday,sun_declination,start,peak,end,duration,duration_seconds,"
                       "start_utc,peak_utc,end_utc,least_separation_deg,outage_angle_deg,"
-                      "peak_degradation_db,utc_offset\n";
+                      "peak_degradation_db,utc_offset";
+    out += orbit ? ",catalogue,epoch,inclination,satellite_azimuth,satellite_elevation\n" : "\n";
     for (const outage_day& d : r.days) {
         const local_day l = local_of(d, r.model, clock);
         const row_values v = values_of(l);
@@ -102,7 +120,10 @@ std::string csv_report(const season_result& r, const offset_fn& clock)
         out += (d.window ? iso_utc(l.start_utc) : "") + ',' + iso_utc(l.peak_utc) + ',' +
                (d.window ? iso_utc(l.end_utc) : "");
         out += ',' + fixed(d.least_sep, 0, 6) + ',' + csv_number(outage_angle(d), 6) + ',' + csv_number(d.peak_db, 2) + ',' +
-               v.offset + '\n';
+               v.offset;
+        if (orbit)
+            out += ',' + orbit_csv(*orbit) + ',' + csv_number(d.sat_azimuth, 6) + ',' + csv_number(d.sat_elevation, 6);
+        out += '\n';
     }
     return out;
 }
@@ -113,6 +134,8 @@ std::string json_report(const options& opt, const state& st, const season_result
     auto word = [&](std::size_t i) { return opt.positional.size() > i ? opt.positional[i] : std::string(); };
     json_object satellite, antenna, model, noise, season, pointing;
     satellite.str("name", word(1)).num("longitude", st.sat_lng, 6);
+    if (st.elements)
+        add_orbit(satellite, opt, facts_of(*st.elements));
     antenna.str("location", word(2))
         .num("latitude", st.ant_lat, 6)
         .num("longitude", st.ant_lng, 6)
@@ -163,6 +186,8 @@ std::string json_report(const options& opt, const state& st, const season_result
             .num("outage_angle_deg", outage_angle(d), 6)
             .num("peak_degradation_db", d.peak_db, 2)
             .str("utc_offset", v.offset);
+        if (st.elements)
+            row.num("satellite_azimuth", d.sat_azimuth, 6).num("satellite_elevation", d.sat_elevation, 6);
         out += "    " + row.text() + (i + 1 < r.days.size() ? ",\n" : "\n");
     }
     out += "  ]\n}\n";
@@ -254,6 +279,9 @@ season_query query_for(const options& opt, const state& st)
 // anything is written or drawn.
 void check_horizon(const season_result& r)
 {
+    // A satellite of --elements that has no position when the season needs one.
+    if (!r.error.empty())
+        throw report_refused(r.error);
     const std::string why = below_horizon(r);
     if (!why.empty())
         throw report_refused(why);
@@ -278,7 +306,8 @@ std::string make_report(const options& opt, sys_date today)
         // wanted here, before anything is drawn.
         season_query pointing = q;
         pointing.year = 0;
-        check_horizon(predict_season(pointing));
+        // A satellite of --elements may fail within the season itself.
+        check_horizon(predict_season(st.elements ? q : pointing));
         unattended run(opt, today);
         calc_stat(run.st, run.con);
         return print_report(run.con.scr());
@@ -288,8 +317,10 @@ std::string make_report(const options& opt, sys_date today)
     const offset_fn clock = clock_of(st);
     if (opt.out == output::profile)
         return profile_report(o, q, r, clock);
-    if (opt.out == output::csv)
-        return csv_report(r, clock);
+    if (opt.out == output::csv) {
+        const orbit_facts facts = st.elements ? facts_of(*st.elements) : orbit_facts{};
+        return csv_report(r, clock, st.elements ? &facts : nullptr);
+    }
     return json_report(opt, st, r, clock);
 }
 

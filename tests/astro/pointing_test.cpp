@@ -150,7 +150,7 @@ TEST(SatStats, NonFiniteArgumentsGiveZero)
 // On WGS84 the antenna stands where ERFA's geodetic-to-geocentric puts it,
 // and its look angles are those of the plain vector from there to the
 // satellite on the ellipsoid's normal: the frame, the signs and the
-// flattening all enter.
+// flattening all enter. The same for a point off the equator.
 TEST(wgs84, look_angles_from_erfa_positions)
 {
     const double rd = 180.0 / pi;
@@ -165,25 +165,33 @@ TEST(wgs84, look_angles_from_erfa_positions)
         station_position(wgs84, w[0], w[1], h, mine);
         double sat[3];
         satellite_position(wgs84, w[2], sat);
-        double v[3];
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_NEAR(mine[i], st[i] / 1000.0, 1e-9) << w[0] << ' ' << w[1] << " axis " << i;
-            v[i] = sat[i] - st[i] / 1000.0;
+        // The satellite over the equator, and the same 3000 km north of the
+        // equator's plane, as an inclined satellite stands.
+        const double raised[3] = {sat[0], sat[1], 3000.0};
+        const sat_look looks[] = {sat_pointing(wgs84, w[0], w[1], h, w[2]), look_toward(wgs84, w[0], w[1], h, sat),
+                                  look_toward(wgs84, w[0], w[1], h, raised)};
+        const double* targets[] = {sat, sat, raised};
+        for (int k = 0; k < 3; ++k) {
+            double v[3];
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_NEAR(mine[i], st[i] / 1000.0, 1e-9) << w[0] << ' ' << w[1] << " axis " << i;
+                v[i] = targets[k][i] - st[i] / 1000.0;
+            }
+            const double up[3] = {std::cos(lat) * std::cos(east), std::cos(lat) * std::sin(east), std::sin(lat)};
+            const double e[3] = {-std::sin(east), std::cos(east), 0.0};
+            const double n[3] = {-std::sin(lat) * std::cos(east), -std::sin(lat) * std::sin(east), std::cos(lat)};
+            auto dot = [](const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+            const double r = std::sqrt(dot(v, v));
+            const sat_look& l = looks[k];
+            const auto where = ::testing::Message() << w[0] << ' ' << w[1] << ' ' << w[2] << " look " << k;
+            EXPECT_NEAR(l.slant_r, r, 1e-8) << where;
+            EXPECT_NEAR(l.elev, std::asin(dot(v, up) / r) * rd, 1e-9) << where;
+            if (l.elev < 89.9) {
+                EXPECT_NEAR(l.azimuth, std::fmod(std::atan2(dot(v, e), dot(v, n)) * rd + 360.0, 360.0), 1e-9) << where;
+            }
+            EXPECT_NEAR(l.dec, std::asin(v[2] / r) * rd, 1e-9) << where;
+            EXPECT_NEAR(l.lha, std::remainder(east - std::atan2(v[1], v[0]), 2.0 * pi) * rd, 1e-9) << where;
         }
-        const double up[3] = {std::cos(lat) * std::cos(east), std::cos(lat) * std::sin(east), std::sin(lat)};
-        const double e[3] = {-std::sin(east), std::cos(east), 0.0};
-        const double n[3] = {-std::sin(lat) * std::cos(east), -std::sin(lat) * std::sin(east), std::cos(lat)};
-        auto dot = [](const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
-        const double r = std::sqrt(dot(v, v));
-        const sat_look l = sat_pointing(wgs84, w[0], w[1], h, w[2]);
-        const auto where = ::testing::Message() << w[0] << ' ' << w[1] << ' ' << w[2];
-        EXPECT_NEAR(l.slant_r, r, 1e-8) << where;
-        EXPECT_NEAR(l.elev, std::asin(dot(v, up) / r) * rd, 1e-9) << where;
-        if (l.elev < 89.9) {
-            EXPECT_NEAR(l.azimuth, std::fmod(std::atan2(dot(v, e), dot(v, n)) * rd + 360.0, 360.0), 1e-9) << where;
-        }
-        EXPECT_NEAR(l.dec, std::asin(v[2] / r) * rd, 1e-9) << where;
-        EXPECT_NEAR(l.lha, std::remainder(east - std::atan2(v[1], v[0]), 2.0 * pi) * rd, 1e-9) << where;
     }
 }
 

@@ -18,6 +18,7 @@
 #include "entry/noise_data.h"
 #include "screens/table_screen.h"
 #include "outage/local.h"
+#include "shell/elements_cmd.h"
 #include "shell/heliotab.h"
 #include "shell/options.h"
 #include "shell/report.h"
@@ -185,6 +186,10 @@ private:
             broken("sun temperature in range or the quiet sun");
         if (!finite_state(st))
             broken("no NaN or infinity in the state");
+        if (st.elements && st.model != model_kind::precise)
+            broken("a satellite of an element file keeps the precise model");
+        if (st.pointing != pointing_kind::track && st.pointing != pointing_kind::mean)
+            broken("a known pointing");
         if (s.wherex() < 1 || s.wherex() > 80 || s.wherey() < 1 || s.wherey() > 25)
             broken("cursor on the screen");
         const bool at_prompt = s.row_text(25, 1, static_cast<int>(std::strlen(main_prompt))) == main_prompt ||
@@ -270,6 +275,17 @@ void check_page(options opt)
         broken("a page of good inputs is written");
 }
 
+const char fuzz_elements[] =
+    "INCLINED 87W\n"
+    "1 99001U 27001A   27060.25000000  .00000000  00000-0  00000-0 0  9991\n"
+    "2 99001   4.5000  80.0000 0003000 270.0000 171.5753  1.00271000   101\n"
+    "OLD 87W\n"
+    "1 99002U 27001A   24060.25000000  .00000000  00000-0  00000-0 0  9999\n"
+    "2 99002   0.0500  80.0000 0000200 270.0000 171.5753  1.00271000   107\n"
+    "LOW ORBITER\n"
+    "1 99003U 27001A   27070.50000000  .00000000  00000-0  00000-0 0  9992\n"
+    "2 99003  51.6000  90.0000 0005000  10.0000 200.0000 15.50000000   104\n";
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -280,6 +296,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/heliotab-fuzz-XXXXXX";
     if (mkdtemp(dir.data()) == nullptr || chdir(dir.c_str()) != 0)
         std::abort();
+    // An element file for --elements sats.tle: an inclined geostationary
+    // satellite, a station-kept one with old elements, and a low orbiter.
+    if (std::FILE* f = std::fopen("sats.tle", "w")) {
+        std::fputs(fuzz_elements, f);
+        std::fclose(f);
+    }
     // The font library keeps what it learns of the fonts for the rest of
     // the process: let it learn that once, before the inputs are watched
     // for leaks.
@@ -335,6 +357,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
     if (!p.error.empty() || p.opt.help || p.opt.version)
         return 0;   // the program says so and ends
+    // Element files only from the fuzzer's own directory (sats.tle, written
+    // at start-up), read as the program reads them.
+    if (!p.opt.elements.empty()) {
+        if (p.opt.elements.find('/') != std::string::npos)
+            return 0;
+        std::FILE* err = std::tmpfile();
+        const std::string refused = load_elements(p.opt, err);
+        std::fclose(err);
+        if (!refused.empty())
+            return 0;
+        if (!p.opt.satellite || p.opt.positional.size() < 2 || p.opt.positional[1].empty())
+            broken("a satellite read from its file, with its longitude and name");
+    }
     if (p.opt.out == output::print || p.opt.out == output::csv || p.opt.out == output::json) {
         if (check_positional(p.opt.positional).empty() && check_complete(p.opt).empty())
             check_report(p.opt);

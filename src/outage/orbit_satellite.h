@@ -1,0 +1,25 @@
+// A satellite of an element file (orbit/) as the outage search takes it
+// (outage/satellite), and what the reports say of its orbit.
+#pragma once
+
+#include "orbit/elements.h"
+#include "outage/satellite.h"
+
+// The satellite of published elements, placed by their own propagator
+// (orbit/position: SGP4/SDP4 for mean elements, the 11-parameter
+// ephemeris for its parameters). A failure of the propagator (a decayed
+// orbit, elements out of their range at that time) is the place's error.
+satellite_fn satellite_of(const orbit::satellite& s);
+
+// What the program says of a satellite's orbit.
+struct orbit_facts {
+    int catalogue = 0;
+    utc_time epoch = 0.0;        // of the elements, UTC seconds since 1970
+    double inclination = 0.0;    // degrees; the 11-parameter ephemeris: the amplitude of its latitude
+    double revs_per_day = 0.0;   // mean motion
+    bool geostationary = false;  // about one revolution a sidereal day: 0.9 to 1.1 a day
+};
+orbit_facts facts_of(const orbit::satellite& s);
+
+// Days from the elements' epoch to instant t (negative before it).
+double elements_age_days(const orbit_facts& f, utc_time t);

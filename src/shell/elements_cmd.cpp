@@ -1,0 +1,114 @@
+#include "shell/elements_cmd.h"
+
+#include "math/constants.h"
+#include "orbit/reader.h"
+#include "outage/local.h"
+#include "outage/moving.h"
+#include "outage/orbit_satellite.h"
+#include "text/format.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+constexpr double stale_days = 30.0;
+constexpr double refused_days = 2.0 * 365.25;
+
+bool read_text(const std::string& path, std::string& text, std::string& why)
+{
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = errno != 0 ? std::strerror(errno) : "cannot open it";
+        return false;
+    }
+    std::ostringstream all;
+    all << in.rdbuf();
+    if (in.bad()) {
+        why = "read error";
+        return false;
+    }
+    text = all.str();
+    return true;
+}
+
+std::string who(const orbit::satellite& s)
+{
+    std::string w = "satellite " + std::to_string(s.catalogue);
+    return s.name.empty() ? w : w + " (" + s.name + ")";
+}
+
+} // namespace
+
+bool reference_day(const options& opt, double& out)
+{
+    int year = opt.year;
+    char season = opt.season;
+    if (opt.out == output::profile && opt.profile.size() >= 7) {
+        year = std::stoi(opt.profile.substr(0, 4));
+        season = std::stoi(opt.profile.substr(5, 2)) <= 6 ? 'S' : 'F';
+    }
+    if (year == 0 || (season != 'S' && season != 'F'))
+        return false;
+    out = mean_day_of(year, season);
+    return true;
+}
+
+std::string load_elements(options& opt, std::FILE* err)
+{
+    const std::string& path = opt.elements;
+    std::string text, why;
+    if (!read_text(path, text, why))
+        return "--elements " + path + ": cannot read the file: " + why;
+    const orbit::element_file file = orbit::read_elements(text, path);
+    for (const std::string& w : file.warnings)
+        std::fprintf(err, "heliotab: warning: %s\n", w.c_str());
+    if (!file.error.empty())
+        return file.error;
+    if (opt.positional.empty() || opt.positional[0].empty())
+        return "--elements: give the satellite's catalogue number or name as the first argument";
+    const orbit::satellite_lookup found = orbit::find_satellite(file, opt.positional[0]);
+    if (found.sat == nullptr)
+        return found.error;
+    const orbit::satellite& sat = *found.sat;
+    const orbit_facts facts = facts_of(sat);
+    if (!facts.geostationary)
+        return who(sat) + " makes " + fixed(facts.revs_per_day, 0, 4) +
+               " revolutions a day: it is not geostationary, and its sun transits are to be listed with "
+               "--from and --to, which this version does not do yet";
+
+    double ref = facts.epoch;
+    const bool has_season = reference_day(opt, ref);
+    opt.elements_age_days = has_season ? elements_age_days(facts, ref) : NAN;
+    if (has_season) {
+        const double age = std::fabs(opt.elements_age_days);
+        const std::string when = who(sat) + ": its elements' epoch " + iso_utc(facts.epoch) + " is " +
+                                 fixed(age, 0, 1) + " days from the season's reference day " +
+                                 iso_utc(ref).substr(0, 10);
+        if (age > refused_days)
+            return when + "; more than two years is refused: give elements from nearer the season";
+        if (age > stale_days)
+            std::fprintf(err,
+                         "heliotab: warning: %s; a geostationary satellite's elements drift and miss its "
+                         "manoeuvres, so its times may be minutes out: give newer elements\n",
+                         when.c_str());
+    }
+
+    // The satellite's mean longitude stands for SAT_LNG.
+    double mean[3];
+    if (!mean_position(satellite_of(sat), ref, mean, why))
+        return who(sat) + ": no position on " + iso_utc(ref).substr(0, 10) + ": " + why;
+    const double west = -std::atan2(mean[1], mean[0]) * deg_per_rad;
+    opt.positional[0] = fixed(west, 0, 4);
+    if (opt.positional.size() < 2)
+        opt.positional.emplace_back();
+    if (opt.positional[1].empty())
+        opt.positional[1] = sat.name.empty() ? "SAT " + std::to_string(sat.catalogue) : sat.name;
+    opt.satellite = sat;
+    return {};
+}

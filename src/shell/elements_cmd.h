@@ -1,0 +1,23 @@
+// --elements FILE: the satellite of the first argument, read from an
+// element file and checked before anything is predicted for it.
+#pragma once
+
+#include "shell/options.h"
+
+#include <cstdio>
+
+// Reads opt.elements, finds the satellite the first argument names
+// (catalogue number or name) and puts it in opt.satellite; the first
+// argument then becomes its mean longitude on the season's reference day
+// (positive west, for the screen's longitude), and an empty or missing
+// SAT_NAME its name in the file. Refused, with the message returned: a file
+// that cannot be read or has no good entry, a satellite the file does not
+// hold or holds twice, one that is not geostationary, elements more than
+// two years from the season's reference day (21 March or 22 September).
+// Skipped entries of the file, and elements more than 30 days from that
+// day, are warnings on err. Empty when all is well.
+std::string load_elements(options& opt, std::FILE* err);
+
+// The season's reference day of the options (--season and --year, or
+// --profile's day), UTC seconds; false without a season.
+bool reference_day(const options& opt, double& out);

@@ -1,0 +1,150 @@
+// A satellite of an element file: the command line that names it, the
+// checks of its elements before anything is predicted, and what the
+// reports add for it.
+#include "session.h"
+#include "shell/elements_cmd.h"
+#include "shell/heliotab.h"
+#include "shell/options.h"
+#include "shell/report.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// An inclined satellite near 87 W with elements of 1 March 2027, a
+// station-kept one whose elements are of 2024, a low orbiter, and an entry
+// with a broken checksum.
+const std::string sats = HELIOTAB_SOURCE_DIR "/tests/shell/data/geo_sats.tle";
+const sys_date day{2027, 1, 5};
+
+struct loaded {
+    parsed p;
+    std::string error;    // the command line's or the loading's
+    std::string warnings;
+};
+
+loaded load(std::vector<std::string> words)
+{
+    words.insert(words.begin(), "heliotab");
+    std::vector<const char*> argv;
+    for (const std::string& w : words)
+        argv.push_back(w.c_str());
+    loaded l{parse_options(static_cast<int>(argv.size()), argv.data()), {}, {}};
+    l.error = l.p.error;
+    if (!l.error.empty())
+        return l;
+    std::FILE* err = std::tmpfile();
+    l.error = load_elements(l.p.opt, err);
+    std::rewind(err);
+    for (int c; (c = std::fgetc(err)) != EOF;)
+        l.warnings.push_back(static_cast<char>(c));
+    std::fclose(err);
+    return l;
+}
+
+std::vector<std::string> station(const std::string& sat, const std::string& year = "2027")
+{
+    return {"--elements", sats, "--season", "spring", "--year", year, "--json", sat, "", "Wilkes-Barre",
+            "41.07", "76.2858", "3"};
+}
+
+TEST(elements_option, refuses_what_it_cannot_predict)
+{
+    const struct {
+        std::vector<std::string> words;
+        const char* says;
+    } rows[] = {
+        {station("12345"), "no satellite with the number 12345"},
+        {station("99004"), "skipped"},
+        {station("low orbiter"), "not geostationary"},
+        {station("99002"), "more than two years is refused"},
+        {{"--elements", "/nonexistent/sats.tle", "99001"}, "cannot read the file"},
+        {{"--elements", sats}, "give the satellite's catalogue number or name"},
+        {{"--elements", sats, "--model", "classic", "99001"}, "precise model only"},
+        {{"--pointing", "mean", "87"}, "only for a satellite of --elements"},
+        {{"--elements", sats, "--pointing", "fixed", "99001"}, "give track"},
+        {{"--elements", sats, "--schedule", "dishes.csv", "--from", "2027", "--to", "2027", "--csv"},
+         "not predicted yet"},
+    };
+    for (const auto& r : rows) {
+        const loaded l = load(r.words);
+        EXPECT_NE(l.error.find(r.says), std::string::npos) << r.says << ": " << l.error;
+        EXPECT_FALSE(l.p.opt.satellite.has_value()) << r.says;
+    }
+}
+
+// The satellite by number or by name, whatever the case; its longitude and
+// name stand in the arguments; stale elements and skipped entries are
+// warnings, and the prediction goes on.
+TEST(elements_option, takes_the_satellite_and_warns_of_what_is_doubtful)
+{
+    for (const char* key : {"99001", "inclined 87w"}) {
+        const loaded l = load(station(key));
+        ASSERT_EQ(l.error, "") << key;
+        ASSERT_TRUE(l.p.opt.satellite.has_value());
+        EXPECT_EQ(l.p.opt.satellite->catalogue, 99001);
+        EXPECT_EQ(l.p.opt.positional[1], "INCLINED 87W");
+        EXPECT_NEAR(std::stod(l.p.opt.positional[0]), 87.0, 1.0);
+        EXPECT_NEAR(l.p.opt.elements_age_days, 19.75, 1e-9);   // 1 March 06:00 to 21 March
+        EXPECT_NE(l.warnings.find("line is damaged"), std::string::npos) << l.warnings;
+        EXPECT_EQ(l.warnings.find("give newer elements"), std::string::npos) << l.warnings;
+    }
+    // The precise model's own options are no warning with elements.
+    std::vector<std::string> precise_options = station("99001");
+    precise_options.insert(precise_options.begin(), {"--days", "5", "--height", "300", "--beam-k", "65"});
+    const loaded implied = load(precise_options);
+    ASSERT_EQ(implied.error, "");
+    EXPECT_TRUE(implied.p.warnings.empty()) << implied.p.warnings.front();
+
+    const loaded old = load(station("99002", "2025"));
+    ASSERT_EQ(old.error, "");
+    EXPECT_NE(old.warnings.find("385.8 days from the season's reference day 2025-03-21"), std::string::npos)
+        << old.warnings;
+}
+
+// The reports of such a satellite: the precise model, the orbit's facts
+// and where the satellite stands at each peak.
+TEST(elements_option, reports_the_satellite_and_its_place_at_each_peak)
+{
+    loaded l = load(station("99001"));
+    ASSERT_EQ(l.error, "");
+    const std::string json = make_report(l.p.opt, day);
+    for (const char* part : {"\"model\": \"precise\"", "\"catalogue\": 99001", "\"epoch\": \"2027-03-01T06:00:00.0Z\"",
+                             "\"inclination\": 4.5000", "\"pointing\": \"track\"", "\"elements_age_days\": 19.8",
+                             "\"satellite_azimuth\": 19", "\"satellite_elevation\": 3"})
+        EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
+
+    l.p.opt.out = output::csv;
+    const std::string csv = make_report(l.p.opt, day);
+    const std::string head = csv.substr(0, csv.find('\n'));
+    EXPECT_NE(head.find(",catalogue,epoch,inclination,satellite_azimuth,satellite_elevation"), std::string::npos)
+        << head;
+    EXPECT_NE(csv.find(",99001,2027-03-01T06:00:00.0Z,4.5000,19"), std::string::npos) << csv;
+}
+
+// In the program the satellite's season is on the first screen; M, which
+// would take the classic model, only rings the bell.
+TEST(elements_option, keeps_the_precise_model_at_the_keyboard)
+{
+    std::vector<std::string> words = station("99001");
+    words.erase(words.begin() + 6);   // --json: the program itself
+    loaded l = load(words);
+    ASSERT_EQ(l.error, "");
+    session s;
+    s.term.type("M");
+    try {
+        ::run(s.st, s.con, l.p.opt);
+    } catch (const script_end&) {
+    }
+    EXPECT_EQ(s.bells(), 1);
+    EXPECT_EQ(s.st.model, model_kind::precise);
+    EXPECT_NE(s.row(2).find("PRECISE MODEL"), std::string::npos) << s.row(2);
+    EXPECT_NE(s.row(4).find("INCLINED 87W"), std::string::npos) << s.row(4);
+    EXPECT_NE(s.row(16).find("02/17/27"), std::string::npos) << s.row(16);
+}
+
+} // namespace
