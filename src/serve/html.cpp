@@ -38,6 +38,8 @@ void form_html(std::string& out, const query_params& form, bool elements)
     for (const query_field& field : season_fields) {
         // With an element file its satellite stands in sat_lng's place.
         const query_field& f = elements && field.position == 0 ? sat_field : field;
+        if (!elements && std::string_view(f.name) == "pointing")
+            continue;   // a satellite of an element file's alone
         const std::string value = param(form, f.name);
         out += "<label for=\"f-" + std::string(f.name) + "\">" + f.label + " <small>" + html_escape(f.hint) +
                "</small>";

@@ -38,6 +38,7 @@ const std::vector<query_field> season_fields = {
     from_table("feed_loss", -1, "Feed loss"),
     from_table("threshold", -1, "Threshold"),
     from_table("sun_temp", -1, "Sun temperature"),
+    from_table("pointing", -1, "Pointing"),
 };
 
 const query_field sat_field = {"sat", nullptr, 0, "Satellite",

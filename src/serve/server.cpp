@@ -19,7 +19,7 @@ const char serve_usage[] =
     "Serves the outage page, the JSON API and the station's calendar over HTTP.\n"
     "\n"
     "  --stations FILE   the station file (as --schedule takes it), read again when it changes\n"
-    "  --elements FILE   orbital elements (not yet taken)\n"
+    "  --elements FILE   orbital elements: the seasons' sat names one of its satellites\n"
     "  --bind ADDR       the numeric address to listen on (127.0.0.1)\n"
     "  --port N          the port, 1 to 65535 (8080)\n"
     "  --threads N       requests served at once, 1 to 256 (one a core, 4 to 64)\n"
@@ -159,12 +159,6 @@ void send(const response& a, httplib::Response& res)
     res.set_content(a.body, a.type.c_str());
 }
 
-std::string file_name_of(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The server's workers, limits and routes.
 void set_up(httplib::Server& svr, unsigned threads, int time_limit, const serve_doors& doors, station_watch* watched,
             std::FILE* log)
@@ -215,6 +209,12 @@ void set_up(httplib::Server& svr, unsigned threads, int time_limit, const serve_
 }
 
 } // namespace
+
+std::string file_name_of(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 serve_parsed parse_serve(int argc, const char* const* argv)
 {

@@ -12,7 +12,7 @@
 
 struct serve_options {
     std::string stations;          // the station file; empty: none
-    std::string elements;          // orbital elements; not taken yet
+    std::string elements;          // orbital elements whose satellites the seasons take; empty: none
     std::string bind = "127.0.0.1";// a numeric IPv4 or IPv6 address
     int port = 8080;
     unsigned threads = 0;          // workers; 0: one a core, at least 4 and at most 64
@@ -31,6 +31,10 @@ struct serve_parsed {
 serve_parsed parse_serve(int argc, const char* const* argv);
 
 extern const char serve_usage[];
+
+// A file's own name, without its folder: how the server's messages and
+// pages name the files it serves.
+std::string file_name_of(const std::string& path);
 
 // Serves until SIGINT or SIGTERM (or exit_after), then stops taking
 // connections, finishes the requests in flight and returns 0. Says where

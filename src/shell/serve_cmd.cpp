@@ -5,9 +5,12 @@
 #include "serve/server.h"
 #include "shell/options.h"
 #include "shell/report.h"
+#include "shell/elements_cmd.h"
 #include "shell/schedule_cmd.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <exception>
 
@@ -26,11 +29,36 @@ parsed read_words(const char* first, const std::vector<std::string>& words)
     return p;
 }
 
-// The command line's options of a season's words, checked as a report's
-// are; `error` set when they are refused.
-parsed season_words_read(const std::vector<std::string>& words)
+// `text` with every `path` in it written as the file's own name: a message
+// names no folder of the server's.
+std::string without_folder(std::string text, const std::string& path)
 {
-    parsed p = read_words("--json", words);
+    const std::string name = file_name_of(path);
+    if (path.empty() || name == path)
+        return text;
+    for (std::size_t at = 0; (at = text.find(path, at)) != std::string::npos; at += name.size())
+        text.replace(at, path.size(), name);
+    return text;
+}
+
+// The command line's options of a season's words, checked as a report's
+// are, with the satellite of the element file at `elements` (none when
+// empty) read as --elements reads it; `error` set when they are refused.
+parsed season_words_read(const std::vector<std::string>& words, const std::string& elements)
+{
+    std::vector<std::string> all;
+    if (!elements.empty())
+        all = {"--elements", elements};
+    all.insert(all.end(), words.begin(), words.end());
+    parsed p = read_words("--json", all);
+    if (p.error.empty() && !elements.empty()) {
+        // Its warnings (entries skipped, old elements) are the file's, not
+        // the request's: the log had them at the start.
+        std::FILE* quiet = std::fopen("/dev/null", "w");
+        p.error = without_folder(load_elements(p.opt, quiet ? quiet : stderr), elements);
+        if (quiet)
+            std::fclose(quiet);
+    }
     if (p.error.empty())
         p.error = check_positional(p.opt.positional);
     if (p.error.empty())
@@ -38,10 +66,10 @@ parsed season_words_read(const std::vector<std::string>& words)
     return p;
 }
 
-season_answer season_of(const std::vector<std::string>& words)
+season_answer season_of(const std::vector<std::string>& words, const std::string& elements)
 {
     season_answer a;
-    const parsed p = season_words_read(words);
+    const parsed p = season_words_read(words, elements);
     if (!p.error.empty()) {
         a.error = p.error;
         return a;
@@ -54,10 +82,10 @@ season_answer season_of(const std::vector<std::string>& words)
     return a;
 }
 
-season_shown season_page_of(const std::vector<std::string>& words)
+season_shown season_page_of(const std::vector<std::string>& words, const std::string& elements)
 {
     season_shown a;
-    const parsed p = season_words_read(words);
+    const parsed p = season_words_read(words, elements);
     if (!p.error.empty()) {
         a.error = p.error;
         return a;
@@ -85,11 +113,12 @@ season_shown season_page_of(const std::vector<std::string>& words)
 
 } // namespace
 
-serve_doors command_line_doors()
+serve_doors command_line_doors(const std::string& elements)
 {
     serve_doors d;
-    d.season = season_of;
-    d.season_page = season_page_of;
+    d.season = [elements](const std::vector<std::string>& words) { return season_of(words, elements); };
+    d.season_page = [elements](const std::vector<std::string>& words) { return season_page_of(words, elements); };
+    d.elements = elements.empty() ? std::string() : file_name_of(elements);
     d.check_years = [](const std::string& from, const std::string& to) {
         return read_words("--schedule", {"station", "--from", from, "--to", to, "--json"}).error;
     };
@@ -113,10 +142,16 @@ int serve_command(int argc, const char* const* argv)
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (!p.opt.elements.empty()) {
-        std::fprintf(stderr, "heliotab serve: --elements: not yet; the server serves geostationary dishes of a "
-                             "station file (--stations FILE) for now\n");
-        return 2;
+        // Read at each season asked for, so that a changed file is taken at
+        // once; unreadable at the start, there is nothing to serve.
+        std::FILE* f = std::fopen(p.opt.elements.c_str(), "rb");
+        if (f == nullptr) {
+            std::fprintf(stderr, "heliotab serve: --elements %s: cannot read the file: %s; give an element file\n",
+                         p.opt.elements.c_str(), std::strerror(errno));
+            return 2;
+        }
+        std::fclose(f);
     }
-    const serve_doors doors = command_line_doors();
+    const serve_doors doors = command_line_doors(p.opt.elements);
     return run_server(p.opt, doors, stderr);
 }

@@ -4,9 +4,13 @@
 
 #include "serve/routes.h"
 
+#include <string>
+
 // The doors of the server: the season of --json (and the page of --svg)
 // and the checks of --from and --to, each from the command line's words.
-serve_doors command_line_doors();
+// With `elements` (a path; empty for none) the seasons take their
+// satellite from that element file, as --elements does.
+serve_doors command_line_doors(const std::string& elements = {});
 
 // Runs `heliotab serve ...`: argv[0] is "serve". Returns the exit status.
 int serve_command(int argc, const char* const* argv);

@@ -4,6 +4,7 @@
 #include "console/clock.h"
 #include "serve/html.h"
 #include "serve/routes.h"
+#include "shell/elements_cmd.h"
 #include "shell/options.h"
 #include "shell/report.h"
 #include "shell/schedule_cmd.h"
@@ -44,7 +45,9 @@ serve_doors test_doors()
 std::string cli_report(std::vector<const char*> argv)
 {
     argv.insert(argv.begin(), "heliotab");
-    const parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
+    parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
+    if (p.error.empty() && !p.opt.elements.empty())
+        p.error = load_elements(p.opt, std::tmpfile());
     EXPECT_EQ(p.error, "");
     return make_report(p.opt, system_today());
 }
@@ -135,6 +138,45 @@ TEST(season_api, is_the_json_report_of_the_command_line)
         EXPECT_EQ(r.status, 200) << c.what << ": " << r.body;
         EXPECT_EQ(r.type, json_type);
         EXPECT_EQ(r.body, cli_report(c.command_line)) << c.what;
+    }
+}
+
+TEST(season_api, takes_the_satellite_of_the_served_element_file)
+{
+    const std::string sats = HELIOTAB_SOURCE_DIR "/tests/shell/data/geo_sats.tle";
+    serve_doors doors = command_line_doors(sats);
+    doors.now = [] { return test_now; };
+    const query_params dish = {{"location", "Wilkes-Barre"}, {"lat", "41.07"}, {"lng", "76.2858"},
+                               {"size", "3"}, {"season", "spring"}, {"year", "2027"}};
+    auto with = [&](query_params extra) {
+        extra.insert(extra.end(), dish.begin(), dish.end());
+        return extra;
+    };
+    const response r = answer(get("/api/season", with({{"sat", "99001"}, {"pointing", "mean"}})), doors, nullptr);
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(r.body, cli_report({"--json", "--elements", sats.c_str(), "--pointing", "mean", "--season", "spring",
+                                  "--year", "2027", "99001", "", "Wilkes-Barre", "41.07", "76.2858", "3"}));
+    const response page = answer(get("/", with({{"sat", "INCLINED 87W"}})), doors, nullptr);
+    ASSERT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("<h2>INCLINED 87W from Wilkes-Barre: spring 2027, precise model</h2>"),
+              std::string::npos);
+    EXPECT_NE(page.body.find("name=\"sat\""), std::string::npos);
+    EXPECT_EQ(page.body.find("name=\"sat_lng\""), std::string::npos);
+
+    const struct {
+        query_params params;
+        const char* message;
+    } refused[] = {
+        {with({{"sat_lng", "87"}}), "sat_lng: the server takes the satellites of its element file"},
+        {with({{"sat", "NOPE"}}), "geo_sats.tle: no satellite with the name \"NOPE\""},
+        {with({{"sat", "99003"}}), "it is not geostationary"},
+    };
+    for (const auto& c : refused) {
+        const response e = answer(get("/api/season", c.params), doors, nullptr);
+        EXPECT_EQ(e.status, 400) << c.message;
+        const std::string why = json::parse(e.body).at("error").get<std::string>();
+        EXPECT_NE(why.find(c.message), std::string::npos) << why;
+        EXPECT_EQ(why.find(HELIOTAB_SOURCE_DIR), std::string::npos) << why;
     }
 }
 

@@ -239,7 +239,7 @@ class StationFileTest(unittest.TestCase):
 
     def test_refused_starts(self):
         for words, message in [
-            (["--elements", "x.tle"], "--elements: not yet"),
+            (["--elements", "/nonexistent/x.tle"], "--elements /nonexistent/x.tle: cannot read the file"),
             (["--port", "0"], "--port: '0' is refused"),
             (["--bind", "example.com"], "--bind: 'example.com' is refused"),
             (["--stations", "/nonexistent/station.csv"], "station.csv: cannot be read"),
