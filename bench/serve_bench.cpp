@@ -1,5 +1,5 @@
-// The server's speed: a season's JSON answered in process (the server's
-// time of a request, no socket), the page of a station of 100 dishes, and
+// The server's speed: a season's JSON and its page answered in process
+// (the server's time of a request, no socket), the page of a station of 100 dishes, and
 // season requests a second over HTTP on 127.0.0.1 from many clients at
 // once, each holding its connection open.
 #include "serve/routes.h"
@@ -40,6 +40,21 @@ void bm_season_json(benchmark::State& state)
         benchmark::DoNotOptimize(answer(req, doors, nullptr));
 }
 BENCHMARK(bm_season_json)->Arg(0)->Arg(1)->ArgName("precise")->Unit(benchmark::kMicrosecond);
+
+// The page of one dish's season: its table from the result and the tracks
+// chart drawn as SVG.
+void bm_season_page(benchmark::State& state)
+{
+    const serve_doors doors = doors_at(1803513600.0);
+    request req{"/", season_query, {}, {}};
+    if (state.range(0) == 1)
+        req.params.push_back({"model", "precise"});
+    std::size_t bytes = 0;
+    for (auto _ : state)
+        bytes = answer(req, doors, nullptr).body.size();
+    state.counters["page_kb"] = static_cast<double>(bytes) / 1024.0;
+}
+BENCHMARK(bm_season_page)->Arg(0)->Arg(1)->ArgName("precise")->Unit(benchmark::kMillisecond);
 
 // 100 dishes on a grid of ten latitudes by ten longitudes, each looking at
 // a satellite within 24 degrees of its own longitude, with its own clock.
