@@ -198,3 +198,27 @@ TEST(ant_zone_of, takes_a_name_with_blanks_around_and_says_why_it_refuses)
 }
 
 } // namespace
+
+// Row 2 names the zone in force, and no zone once hours replace it; the
+// classic model draws no row 2 of its own.
+TEST(ant_zone, row_2_follows_the_zone_that_stays_in_force)
+{
+    const struct {
+        const char* keys;
+        bool named;
+    } cases[] = {
+        {"A4Asia/Kolkata\r\r", true},
+        {"A4Asia/Kolkata\r\rA45\r\r", false},
+        {"A4Asia/Kolkata\r45\r4Asia/Kolkata\r\r", true},
+    };
+    for (const auto& c : cases) {
+        session s;
+        s.run({"87", "SAT", "HERE", "41.07", "76.2858", "3"});
+        s.term.type(std::string("O1992\rS\r") + c.keys);
+        s.resume();
+        EXPECT_EQ(s.row(2, 1, 68).find("Asia/Kolkata") != std::string::npos, c.named) << c.keys << ": " << s.row(2);
+        if (!c.named) {
+            EXPECT_EQ(s.row(2, 1, 68), std::string(68, ' ')) << c.keys;
+        }
+    }
+}
