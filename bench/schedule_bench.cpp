@@ -58,10 +58,14 @@ static void bm_station_schedule(benchmark::State& bs)
             bs.SkipWithError(st.error.c_str());
             return;
         }
-        station_schedule s = make_schedule(st.rows, p, predict_season, utc_clock);
-        std::string csv = schedule_csv(s.rows);
+        // As the program writes it: each row's text as the row is made.
+        schedule_text text(schedule_format::csv);
+        std::string csv = text.head();
+        schedule_summary s = stream_schedule(st.rows, p, predict_season, utc_clock,
+                                             [&](schedule_row&& r) { csv += text.row(r); });
+        csv += text.tail();
         benchmark::DoNotOptimize(csv.data());
-        rows = s.rows.size();
+        rows = s.rows;
         warnings = s.warnings.size();
     }
     bs.counters["windows"] = static_cast<double>(rows);

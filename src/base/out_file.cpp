@@ -62,88 +62,149 @@ mode_t new_file_mode()
     return 0666 & ~mask;
 }
 
-std::string write_in_place(const std::string& path, std::string_view text, const std::string& option)
-{
-    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return failure(path, "cannot open it", errno, option);
-    bool ok = write_all(fd, text);
-    int err = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    return ok ? std::string() : failure(path, "writing failed", err, option);
-}
-
 } // namespace
 
-std::string write_out(const std::string& path, std::string_view text, std::FILE* std_out, const char* option_name)
+out_file::~out_file()
 {
-    const std::string option = option_name;
+    if (!committed_ && fd_ >= 0 && !in_place_) {
+        ::close(fd_);
+        ::unlink(tmp_.c_str());
+    } else if (fd_ >= 0)
+        ::close(fd_);
+}
+
+std::string out_file::give_up(const std::string& what, int err)
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (!in_place_ && !tmp_.empty())
+        ::unlink(tmp_.c_str());
+    fd_ = -1;
+    held_.clear();
+    failed_ = failure(path_, what, err, option_);
+    return failed_;
+}
+
+std::string out_file::open(const std::string& path, std::FILE* std_out, const char* option_name)
+{
+    path_ = path;
+    option_ = option_name;
     if (path.empty() || path == "-") {
-        errno = 0;
-        bool ok = std::fwrite(text.data(), 1, text.size(), std_out) == text.size();
-        ok = std::fflush(std_out) == 0 && ok && !std::ferror(std_out);
-        if (!ok)
-            return "cannot write to standard output: " +
-                   (errno != 0 ? why(errno) : std::string("write error")) +
-                   "; check where standard output goes, or give " + option + " a file";
+        std_out_ = std_out;
         return {};
     }
 
     struct stat target {};
     const bool exists = ::stat(path.c_str(), &target) == 0;
     if ((exists && S_ISDIR(target.st_mode)) || path.back() == '/')
-        return "cannot write " + path + ": it " + (exists ? "is" : "names") + " a folder; give " + option +
-               " a file name";
-    if (exists && !S_ISREG(target.st_mode))
-        return write_in_place(path, text, option);
+        return failed_ = "cannot write " + path + ": it " + (exists ? "is" : "names") + " a folder; give " +
+                         option_ + " a file name";
+    if (exists && !S_ISREG(target.st_mode)) {
+        in_place_ = true;
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        return fd_ < 0 ? give_up("cannot open it", errno) : std::string();
+    }
 
     // Through a symbolic link the file it leads to is the one replaced.
-    std::string real = path;
+    real_ = path;
     if (exists) {
         if (char* r = ::realpath(path.c_str(), nullptr)) {
-            real = r;
+            real_ = r;
             std::free(r);
         }
     }
-    const std::size_t slash = real.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : real.substr(0, slash);
-    std::string tmp = (dir == "/" ? std::string() : dir) + "/.heliotab-XXXXXX";
-    if (slash == std::string::npos)
-        tmp = ".heliotab-XXXXXX";
-
-    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return failure(path, "cannot make a temporary file in " + dir, errno, option);
-
-    auto abandon = [&](const std::string& what, int err) {
-        if (fd >= 0)
-            ::close(fd);
-        ::unlink(tmp.c_str());
-        return failure(path, what, err, option);
-    };
-
+    const std::size_t slash = real_.rfind('/');
+    dir_ = slash == std::string::npos ? "." : slash == 0 ? "/" : real_.substr(0, slash);
+    tmp_ = slash == std::string::npos ? ".heliotab-XXXXXX" : (dir_ == "/" ? std::string() : dir_) + "/.heliotab-XXXXXX";
+    fd_ = ::mkostemp(tmp_.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        const int err = errno;
+        tmp_.clear();
+        return give_up("cannot make a temporary file in " + dir_, err);
+    }
     const mode_t mode = exists ? (target.st_mode & 0777) : new_file_mode();
-    if (::fchmod(fd, mode) != 0)
-        return abandon("cannot set the permissions of the temporary file " + tmp, errno);
-    if (!write_all(fd, text))
-        return abandon("writing the temporary file " + tmp + " failed", errno);
-    if (::fsync(fd) != 0)
-        return abandon("flushing the temporary file " + tmp + " to the disk failed", errno);
-    const int c = ::close(fd);
-    fd = -1;
+    if (::fchmod(fd_, mode) != 0)
+        return give_up("cannot set the permissions of the temporary file " + tmp_, errno);
+    return {};
+}
+
+std::string out_file::flush_held()
+{
+    if (held_.empty() || fd_ < 0)
+        return {};
+    const bool ok = write_all(fd_, held_);
+    held_.clear();
+    if (!ok)
+        return give_up(in_place_ ? std::string("writing failed") : "writing the temporary file " + tmp_ + " failed",
+                       errno);
+    return {};
+}
+
+std::string out_file::write(std::string_view text)
+{
+    if (!failed_.empty())
+        return failed_;
+    if (std_out_ != nullptr) {
+        errno = 0;
+        if (std::fwrite(text.data(), 1, text.size(), std_out_) != text.size() || std::ferror(std_out_))
+            failed_ = "cannot write to standard output: " + (errno != 0 ? why(errno) : std::string("write error")) +
+                      "; check where standard output goes, or give " + option_ + " a file";
+        return failed_;
+    }
+    constexpr std::size_t piece = 1 << 16;
+    held_.append(text);
+    return held_.size() >= piece ? flush_held() : std::string();
+}
+
+std::string out_file::commit()
+{
+    if (!failed_.empty())
+        return failed_;
+    if (std_out_ != nullptr) {
+        errno = 0;
+        if (std::fflush(std_out_) != 0 || std::ferror(std_out_))
+            return failed_ = "cannot write to standard output: " +
+                             (errno != 0 ? why(errno) : std::string("write error")) +
+                             "; check where standard output goes, or give " + option_ + " a file";
+        committed_ = true;
+        return {};
+    }
+    if (std::string e = flush_held(); !e.empty())
+        return e;
+    if (in_place_) {
+        const int c = ::close(fd_);
+        fd_ = -1;
+        if (c != 0)
+            return give_up("writing failed", errno);
+        committed_ = true;
+        return {};
+    }
+    if (::fsync(fd_) != 0)
+        return give_up("flushing the temporary file " + tmp_ + " to the disk failed", errno);
+    const int c = ::close(fd_);
+    fd_ = -1;
     if (c != 0)
-        return abandon("closing the temporary file " + tmp + " failed", errno);
-    if (::rename(tmp.c_str(), real.c_str()) != 0)
-        return abandon("cannot rename the temporary file " + tmp + " to it", errno);
+        return give_up("closing the temporary file " + tmp_ + " failed", errno);
+    if (::rename(tmp_.c_str(), real_.c_str()) != 0)
+        return give_up("cannot rename the temporary file " + tmp_ + " to it", errno);
+    committed_ = true;
 
     // The rename itself reaches the disk with the folder.
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dfd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         (void)::fsync(dfd);
         ::close(dfd);
     }
     return {};
+}
+
+std::string write_out(const std::string& path, std::string_view text, std::FILE* std_out, const char* option)
+{
+    out_file f;
+    std::string e = f.open(path, std_out, option);
+    if (e.empty())
+        e = f.write(text);
+    if (e.empty())
+        e = f.commit();
+    return e;
 }

@@ -7,6 +7,41 @@
 #include <string>
 #include <string_view>
 
+// A file written a piece at a time with the same guarantee as write_out:
+// opened, written as the text is made, and committed at the end; until the
+// commit a replaced file is as it was, and one that is never committed
+// (an error, an exception, a run given up) leaves nothing behind. Standard
+// output, and a target that is not a regular file, are written as the
+// pieces come.
+class out_file {
+public:
+    out_file() = default;
+    ~out_file();   // gives up what was not committed
+    out_file(const out_file&) = delete;
+    out_file& operator=(const out_file&) = delete;
+
+    // Opens `path` as write_out would write it; empty on success, else the
+    // line that says what failed and what to do.
+    std::string open(const std::string& path, std::FILE* std_out = stdout, const char* option = "-o");
+    // Appends text; the first failure is kept and returned by every later
+    // call (and by commit).
+    std::string write(std::string_view text);
+    // Writes what is held, flushes it to the disk and puts the file in
+    // place; empty on success.
+    std::string commit();
+private:
+    std::string flush_held();
+    std::string give_up(const std::string& what, int err);
+
+    std::string path_, option_, real_, dir_, tmp_;
+    std::FILE* std_out_ = nullptr;   // standard output, when it is the target
+    int fd_ = -1;
+    bool in_place_ = false;          // not a regular file: written where it stands
+    bool committed_ = false;
+    std::string held_;               // written in pieces of some size
+    std::string failed_;
+};
+
 // Writes `text` to `path`; "-" or an empty path is `std_out` instead (written
 // fully and flushed). Returns an empty string on success, else one line
 // that says what failed, why, and what to do; `option` is the option that

@@ -1,6 +1,7 @@
 #include "outage/predict.h"
 
 #include "outage/classic.h"
+#include "outage/classic_days.h"
 #include "outage/precise.h"
 #include "session/state.h"
 
@@ -12,6 +13,8 @@ season_result predict_season(const season_query& q)
 {
     if (q.model == model_kind::precise)
         return precise_season(q);
+    if (q.days <= 0)
+        return classic_window_season(q);
     return classic_season(q, classic_table(q));
 }
 

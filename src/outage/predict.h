@@ -20,7 +20,7 @@ struct season_query {
     int year = 0;             // with season; 0 for pointing data only
     char season = 0;          // 'S' (the March pass) or 'F' (the September pass)
     int days = 11;            // 11: the screen's eleven days; 0: every day with a window
-                              // and one without on either side (precise model)
+                              // and one without on either side (either model)
 };
 
 // The pointing data and the season's days. Inputs not set (0.0 for

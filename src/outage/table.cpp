@@ -166,6 +166,13 @@ outage_table calc_table(double sat_lng, double ant_lat, double ant_lng, double u
     return t;
 }
 
+table_row calc_row(std::int32_t day, double sat_lng, double ant_lat, double ant_lng, double utc, double hpbw)
+{
+    const sat_look look = sat_pointing(ant_lat, ant_lng, sat_lng);
+    sun_days sun(day);
+    return make_row(day, ant_lat, ant_lng, sat_lng, utc, hpbw, look.dec, look.lha, sun);
+}
+
 double clock_time(double lha, double ant_lng, double eqt, double utc)
 {
     const double rd = degrees_per_radian();

@@ -52,6 +52,11 @@ struct hms {
 outage_table calc_table(double sat_lng, double ant_lat, double ant_lng, double utc,
                         double hpbw, const char* start_date);
 
+// The row of solar day `day` for the antenna and beam of calc_table, as
+// calc_table makes it for each of its eleven days; for days before or after
+// them too.
+table_row calc_row(std::int32_t day, double sat_lng, double ant_lat, double ant_lng, double utc, double hpbw);
+
 // The local clock time, in hours above 0 and at most 24, at which the sun
 // stands at hour angle lha (degrees, positive west) on a day with equation
 // of time eqt (minutes).

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <map>
-#include <tuple>
 
 namespace {
 
@@ -128,53 +126,86 @@ std::string ics_time(utc_time t)
            clock.substr(3, 2) + clock.substr(6, 2) + "Z";
 }
 
-std::string ics_calendar(const std::vector<ics_event>& events, const ics_options& opt)
+namespace {
+
+std::string content_line(std::string_view name, std::string_view value)
+{
+    std::string l(name);
+    l += ':';
+    l += value;
+    return ics_fold(l);
+}
+
+} // namespace
+
+std::string ics_head()
+{
+    return content_line("BEGIN", "VCALENDAR") + content_line("VERSION", "2.0") +
+           content_line("PRODID", "-//Heliotab//Heliotab " HELIOTAB_VERSION "//EN") +
+           content_line("CALSCALE", "GREGORIAN") + content_line("METHOD", "PUBLISH");
+}
+
+std::string ics_tail() { return content_line("END", "VCALENDAR"); }
+
+std::string ics_event_text(const ics_event& e, int n, const ics_options& opt)
 {
     std::string out;
-    auto line = [&](std::string_view name, std::string_view value) {
-        std::string l(name);
-        l += ':';
-        l += value;
-        out += ics_fold(l);
-    };
-    line("BEGIN", "VCALENDAR");
-    line("VERSION", "2.0");
-    line("PRODID", "-//Heliotab//Heliotab " HELIOTAB_VERSION "//EN");
-    line("CALSCALE", "GREGORIAN");
-    line("METHOD", "PUBLISH");
-    const std::string stamp = ics_time(opt.stamp);
-    std::map<std::tuple<std::string, std::string, std::string>, int> seen;
-    for (const ics_event& e : events) {
-        const int n = ++seen[{e.dish, e.satellite, e.date}];
-        const std::string summary = "Sun outage: " + e.dish + " on " + e.satellite;
-        std::string desc = "Dish " + e.dish + ", satellite " + e.satellite + ".\n";
-        desc += "Peak " + e.date + " " + e.peak_local + " local (UTC" + e.utc_offset + "), " +
-                clock_text(second_of_day(std::llround(e.peak))) + " UTC.\n";
-        desc += "Outage " + spoken_length(e.window_seconds) + ".\n";
-        desc += std::isnan(e.peak_db) ? std::string("Degradation at the peak not computed.")
-                                      : "Degradation at the peak " + fixed(e.peak_db, 0, 1) + " dB.";
-        if (e.pad_minutes > 0)
-            desc += "\nThe event starts " + minutes_text(e.pad_minutes) + " min before the outage and ends " +
-                    minutes_text(e.pad_minutes) + " min after it.";
-        line("BEGIN", "VEVENT");
-        line("UID", ics_uid(e.dish, e.satellite, e.date, n));
-        line("DTSTAMP", stamp);
-        line("DTSTART", ics_time(e.start));
-        // An event ends after it starts, though a window of under a second
-        // rounds to none.
-        line("DTEND", ics_time(std::max(e.end, std::round(e.start) + 1.0)));
-        line("SUMMARY", ics_escape(summary));
-        line("DESCRIPTION", ics_escape(desc));
-        line("TRANSP", "TRANSPARENT");
-        if (opt.alarm_minutes >= 0) {
-            line("BEGIN", "VALARM");
-            line("TRIGGER", "-PT" + std::to_string(opt.alarm_minutes) + "M");
-            line("ACTION", "DISPLAY");
-            line("DESCRIPTION", ics_escape(summary));
-            line("END", "VALARM");
-        }
-        line("END", "VEVENT");
+    auto line = [&](std::string_view name, std::string_view value) { out += content_line(name, value); };
+    const std::string summary = "Sun outage: " + e.dish + " on " + e.satellite;
+    std::string desc = "Dish " + e.dish + ", satellite " + e.satellite + ".\n";
+    desc += "Peak " + e.date + " " + e.peak_local + " local (UTC" + e.utc_offset + "), " +
+            clock_text(second_of_day(std::llround(e.peak))) + " UTC.\n";
+    desc += "Outage " + spoken_length(e.window_seconds) + ".\n";
+    desc += std::isnan(e.peak_db) ? std::string("Degradation at the peak not computed.")
+                                  : "Degradation at the peak " + fixed(e.peak_db, 0, 1) + " dB.";
+    if (e.pad_minutes > 0)
+        desc += "\nThe event starts " + minutes_text(e.pad_minutes) + " min before the outage and ends " +
+                minutes_text(e.pad_minutes) + " min after it.";
+    line("BEGIN", "VEVENT");
+    line("UID", ics_uid(e.dish, e.satellite, e.date, n));
+    line("DTSTAMP", ics_time(opt.stamp));
+    line("DTSTART", ics_time(e.start));
+    // An event ends after it starts, though a window of under a second
+    // rounds to none.
+    line("DTEND", ics_time(std::max(e.end, std::round(e.start) + 1.0)));
+    line("SUMMARY", ics_escape(summary));
+    line("DESCRIPTION", ics_escape(desc));
+    line("TRANSP", "TRANSPARENT");
+    if (opt.alarm_minutes >= 0) {
+        line("BEGIN", "VALARM");
+        line("TRIGGER", "-PT" + std::to_string(opt.alarm_minutes) + "M");
+        line("ACTION", "DISPLAY");
+        line("DESCRIPTION", ics_escape(summary));
+        line("END", "VALARM");
     }
-    line("END", "VCALENDAR");
+    line("END", "VEVENT");
     return out;
+}
+
+int ics_repeats::next(const ics_event& e)
+{
+    // Events come in the order they start; one whose start is long past
+    // can have no more events of its dish, satellite and date after it.
+    constexpr double kept = 3 * 86400.0;
+    while (!recent_.empty() && recent_.front().first < e.start - kept) {
+        auto it = count_.find(recent_.front().second);
+        if (it != count_.end() && it->second.second <= recent_.front().first)
+            count_.erase(it);
+        recent_.pop_front();
+    }
+    auto key = std::make_tuple(e.dish, e.satellite, e.date);
+    auto& [n, last] = count_[key];
+    ++n;
+    last = e.start;
+    recent_.emplace_back(e.start, std::move(key));
+    return n;
+}
+
+std::string ics_calendar(const std::vector<ics_event>& events, const ics_options& opt)
+{
+    std::string out = ics_head();
+    ics_repeats repeats;
+    for (const ics_event& e : events)
+        out += ics_event_text(e, repeats.next(e), opt);
+    return out + ics_tail();
 }

@@ -5,8 +5,12 @@
 
 #include "outage/season.h"
 
+#include <deque>
+#include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 // One outage window as an event. The start and end are those of the event,
@@ -39,8 +43,28 @@ struct ics_options {
 // the local date of the peak (each preceded by its length in decimal and a
 // colon), then "@heliotab". Should the same dish, satellite and date come
 // again in one calendar (a clock put back across a day's edge), the n-th
-// (n >= 2) hashes "#n" after the date.
+// (n >= 2) hashes "#n" after the date; the events of a schedule come in the
+// order they start, and ics_repeats counts them so.
 std::string ics_calendar(const std::vector<ics_event>& events, const ics_options& opt);
+
+// The same calendar a piece at a time: the head, each event as the n-th of
+// its dish, satellite and date, and the tail.
+std::string ics_head();
+std::string ics_event_text(const ics_event& e, int n, const ics_options& opt);
+std::string ics_tail();
+
+// Which time an event's dish, satellite and date come in a calendar (1,
+// 2, ...), for events given in the order they start. Holds only the last
+// three days' events, so that a calendar of any length takes little room.
+class ics_repeats {
+public:
+    int next(const ics_event& e);
+
+private:
+    using key = std::tuple<std::string, std::string, std::string>;
+    std::map<key, std::pair<int, utc_time>> count_;   // times seen, the latest start
+    std::deque<std::pair<utc_time, key>> recent_;     // in the order they came
+};
 
 // A TEXT value escaped: backslash, semicolon and comma get a backslash,
 // a line break (LF, CRLF or CR) becomes \n; other control characters but

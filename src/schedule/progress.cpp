@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -10,46 +11,106 @@ using namespace std::chrono;
 
 constexpr auto first_after = seconds(1);
 constexpr auto every = milliseconds(100);
+constexpr int default_columns = 80;
+constexpr std::size_t most_cells = 30;   // the bar's cells when there is room
+constexpr std::size_t least_cells = 10;  // fewer, and the words go first
 
 long long ticks_of(steady_clock::time_point t) { return t.time_since_epoch().count(); }
 
+// The columns of the terminal on fd; 0 when it is none or will not say.
+int terminal_columns(int fd)
+{
+    winsize w{};
+    return fd >= 0 && ::ioctl(fd, TIOCGWINSZ, &w) == 0 ? w.ws_col : 0;
+}
+
+// The room on a line of a terminal `columns` wide: all but its last column.
+std::size_t room_of(int columns)
+{
+    return static_cast<std::size_t>(std::max(columns > 0 ? columns : default_columns, 2) - 1);
+}
+
+// Columns of UTF-8 text, one a character, and the bytes of its first
+// `columns` columns.
+std::size_t columns_of(std::string_view s)
+{
+    return static_cast<std::size_t>(
+        std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+std::size_t bytes_of_columns(std::string_view s, std::size_t columns)
+{
+    std::size_t i = 0;
+    for (std::size_t n = 0; i < s.size(); ++i)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && n++ == columns)
+            break;
+    return i;
+}
+
 } // namespace
 
-progress::progress(std::size_t total, std::string what, bool shown, write_fn write, clock_fn now)
+progress::progress(std::size_t total, std::string what, bool shown, write_fn write, clock_fn now, width_fn width)
     : total_(total), what_(std::move(what)), shown_(shown), write_(std::move(write)), now_(std::move(now)),
-      start_(now_()), next_draw_(ticks_of(start_ + first_after))
+      width_(std::move(width)), start_(now_()), next_draw_(ticks_of(start_ + first_after))
 {
 }
 
-progress::progress(std::size_t total, std::string what)
+progress::progress(std::size_t total, std::string what, std::FILE* stream)
     : progress(
-          total, std::move(what), ::isatty(STDERR_FILENO) == 1,
-          [](std::string_view s) {
-              std::fwrite(s.data(), 1, s.size(), stderr);
-              std::fflush(stderr);
+          total, std::move(what), fileno(stream) >= 0 && ::isatty(fileno(stream)) == 1,
+          [stream](std::string_view s) {
+              std::fwrite(s.data(), 1, s.size(), stream);
+              std::fflush(stream);
           },
-          [] { return steady_clock::now(); })
+          [] { return steady_clock::now(); }, [stream] { return terminal_columns(fileno(stream)); })
 {
 }
 
 progress::~progress() { finish(); }
 
-std::string progress::bar_text(std::size_t done, std::size_t total, std::string_view what)
+std::string progress::bar_text(std::size_t done, std::size_t total, std::string_view what, int columns)
 {
-    constexpr std::size_t cells = 30;
+    const std::size_t room = room_of(columns);
     if (done > total)
         done = total;
-    const std::size_t full = total == 0 ? cells : done * cells / total;
     const std::size_t pct = total == 0 ? 100 : done * 100 / total;
+    const std::string counts = std::to_string(done) + " of " + std::to_string(total);
+    const std::string share = "] " + std::to_string(pct) + "%";
+    // The tails, longest first; the first that leaves room for the least bar.
+    std::string tail = share;
+    for (const std::string& t : {share + "  " + counts + (what.empty() ? "" : " " + std::string(what)),
+                                 share + "  " + counts}) {
+        if (t.size() + 1 + least_cells <= room) {
+            tail = t;
+            break;
+        }
+    }
+    const std::size_t cells = room > tail.size() + 1 ? std::min(most_cells, room - tail.size() - 1) : 0;
+    const std::size_t full = total == 0 ? cells : done * cells / total;
     std::string s = "\r[";
     s.append(full, '#');
     s.append(cells - full, '-');
-    s += "] " + std::to_string(pct) + "%  " + std::to_string(done) + " of " + std::to_string(total);
-    if (!what.empty())
-        s += " " + std::string(what);
-    if (s.size() > 80)   // the carriage return and 79 columns
-        s.resize(80);
+    s += tail;
+    if (s.size() > room + 1)
+        s = "\r" + std::to_string(pct) + "%";
+    if (s.size() > room + 1)
+        s.resize(room + 1);
     return s;
+}
+
+int progress::columns() const { return width_ ? width_() : default_columns; }
+
+void progress::draw(std::string s)
+{
+    // Never past the terminal's room, where the line would wrap; blanks
+    // over what is left of the last text.
+    const std::size_t room = room_of(columns());
+    s.resize(bytes_of_columns(s, room + 1));
+    const std::size_t width = columns_of(s) - 1;
+    const std::size_t blanks = std::min(drawn_width_, room);
+    if (width < blanks)
+        s.append(blanks - width, ' ');
+    drawn_width_ = std::max(width, blanks);
+    write_(s);
 }
 
 void progress::tick(std::size_t n)
@@ -67,12 +128,28 @@ void progress::tick(std::size_t n)
     std::unique_lock<std::mutex> lock(draw_, std::try_to_lock);
     if (!lock.owns_lock() || finished_)
         return;
-    std::string s = bar_text(done_.load(std::memory_order_relaxed), total_, what_);
-    const std::size_t width = s.size() - 1;
-    if (width < drawn_width_)
-        s.append(drawn_width_ - width, ' ');
-    drawn_width_ = std::max(drawn_width_, width);
-    write_(s);
+    draw(bar_text(done_.load(std::memory_order_relaxed), total_, what_, columns()));
+}
+
+bool progress::due_now()
+{
+    return shown_ && !finished_ && (drawn_width_ > 0 || now_() >= start_ + first_after);
+}
+
+void progress::complete()
+{
+    done_.store(total_, std::memory_order_relaxed);
+    std::lock_guard<std::mutex> lock(draw_);
+    if (due_now())
+        draw(bar_text(total_, total_, what_, columns()));
+}
+
+void progress::phase(std::string_view text)
+{
+    std::lock_guard<std::mutex> lock(draw_);
+    if (!due_now())
+        return;
+    draw("\r" + std::string(text));
 }
 
 void progress::finish()

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <exception>
+#include <stdexcept>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -68,39 +71,60 @@ std::string json_string(const std::string& s)
 std::string sep_text(double deg) { return fixed(deg, 0, 6); }
 std::string db_text(double db) { return fixed(db, 0, 2); }
 
-} // namespace
+constexpr double day_s = 86400.0;
+constexpr std::int32_t unix_jdn = 2440588;   // Julian Day Number of 1970-01-01
 
-offset_fn utc_clock(const dish_row& dish)
+// How long before 1 January of its year a season's first window may start.
+// The precise model takes up to 400 passes either side of a central day
+// that it first looks for from late January and may move twice by up to
+// 400 days (a beam so wide that the sun never leaves it has windows every
+// day, and its least separation may lie a year away): some 1180 days. The
+// classic model's days lie at most 183 days either side of eleven that
+// begin after mid-December. Then the pad. A normal season reaches a few
+// weeks, so the rows held back span about three years.
+constexpr double reach_before_new_year = 1200.0 * day_s;
+
+// The instant before which no window of `year` or any later year starts.
+utc_time earliest_start(int year, double pad_s)
 {
-    return fixed_offset(dish.q.utc);
+    char jan1[24];
+    std::snprintf(jan1, sizeof jan1, "01/01/%04d", year);
+    return static_cast<double>(date_to_julian(jan1) - unix_jdn) * day_s - reach_before_new_year - pad_s;
 }
 
-station_schedule make_schedule(const std::vector<dish_row>& dishes, const schedule_params& p,
-                               const predict_fn& predict, const dish_clock& clock, progress* bar)
-{
-    station_schedule out;
-    if (p.from < 1950 || p.to > 2050 || p.from > p.to) {
-        out.error = "the years run from " + std::to_string(p.from) + " to " + std::to_string(p.to) +
-                    "; give years from 1950 to 2050, the first not after the last";
-        return out;
-    }
-    if (!(p.pad_minutes >= 0.0 && p.pad_minutes <= 1440.0)) {
-        out.error = "the pad must be 0 to 1440 minutes";
-        return out;
-    }
+// Dish-seasons computed at once: enough to keep every thread busy, a year
+// of them at the least.
+constexpr std::size_t block_tasks_a_thread = 32;
 
-    // Task k: dish k / per_dish, year from + k % per_dish / 2, spring first.
-    const std::size_t per_dish = 2 * static_cast<std::size_t>(p.to - p.from + 1);
+// One dish-season of a block of years: dish `dish`, year from + k / 2 of
+// the block, spring first.
+struct task_of {
+    std::size_t dish;
+    int year;
+    char season;
+};
+
+// Computes the dish-seasons of years first..last of every dish on `threads`
+// threads, in the order dish, year, season; a failure of the model is kept
+// in its season and thrown once every thread has stopped.
+std::vector<season_windows> compute_block(const std::vector<dish_row>& dishes, int first, int last,
+                                          model_kind model, const predict_fn& predict, unsigned threads,
+                                          progress* bar)
+{
+    const std::size_t per_dish = 2 * static_cast<std::size_t>(last - first + 1);
     const std::size_t tasks = dishes.size() * per_dish;
+    auto task = [&](std::size_t k) {
+        return task_of{k / per_dish, first + static_cast<int>(k % per_dish / 2), k % 2 == 0 ? 'S' : 'F'};
+    };
     std::vector<season_windows> done(tasks);
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t k; (k = next.fetch_add(1)) < tasks;) {
-            const dish_row& d = dishes[k / per_dish];
-            season_query q = d.q;
-            q.model = p.model;
-            q.year = p.from + static_cast<int>(k % per_dish / 2);
-            q.season = k % 2 == 0 ? 'S' : 'F';
+            const task_of t = task(k);
+            season_query q = dishes[t.dish].q;
+            q.model = model;
+            q.year = t.year;
+            q.season = t.season;
             q.days = 0;
             try {
                 done[k] = windows_of(predict(q));
@@ -111,8 +135,7 @@ station_schedule make_schedule(const std::vector<dish_row>& dishes, const schedu
                 bar->tick();
         }
     };
-    unsigned n = p.threads != 0 ? p.threads : std::max(1u, std::thread::hardware_concurrency());
-    n = static_cast<unsigned>(std::min<std::size_t>(n, tasks));
+    const unsigned n = static_cast<unsigned>(std::min<std::size_t>(threads, tasks));
     std::vector<std::thread> pool;
     for (unsigned i = 1; i < n; ++i)
         pool.emplace_back(work);
@@ -122,141 +145,294 @@ station_schedule make_schedule(const std::vector<dish_row>& dishes, const schedu
     for (const season_windows& w : done)
         if (w.failed)
             std::rethrow_exception(w.failed);
+    return done;
+}
 
-    const double pad = p.pad_minutes * 60.0;
-    std::vector<std::size_t> dish_of;   // the dish of each row
-    for (std::size_t i = 0; i < dishes.size(); ++i) {
-        const dish_row& d = dishes[i];
-        const season_windows& first = done[i * per_dish];
-        const std::string who = "line " + std::to_string(d.line) + ": dish " + d.dish + ": satellite " + d.satellite;
-        if (!first.computed) {
-            out.warnings.push_back(who + ": the model gave no days for it; it has no outages in the schedule");
-            continue;
-        }
-        if (first.elevation <= 0.0) {
-            out.warnings.push_back(who + " is below the horizon (elevation " + fixed(first.elevation, 0, 2) +
-                                   " degrees); it has no outages in the schedule");
-            continue;
-        }
-        const offset_fn offset = clock(d);
-        for (std::size_t k = i * per_dish; k < (i + 1) * per_dish; ++k)
-            for (const outage_day& day : done[k].days) {
-                outage_day wide = day;
-                wide.start -= pad;
-                wide.end += pad;
-                const local_day l = local_of(wide, p.model, offset);
-                schedule_row r;
-                r.dish = d.dish;
-                r.satellite = d.satellite;
-                r.date = iso_date(l.jdn);
-                r.start = clock_text(l.start);
-                r.peak = clock_text(l.peak);
-                r.end = clock_text(l.end);
-                r.utc_offset = offset_text(l.offset);
-                r.duration_seconds = l.duration;
-                r.start_utc = wide.start;
-                r.peak_utc = wide.peak;
-                r.end_utc = wide.end;
-                r.window_seconds = day.end - day.start;
-                r.least_sep = day.least_sep;
-                r.peak_db = day.peak_db;
-                out.rows.push_back(std::move(r));
-                dish_of.push_back(i);
-            }
-    }
-    // Order by start, then by dish name: sort keys, then move the rows once.
-    std::vector<std::size_t> rank(dishes.size());   // of each dish's name among the names
+// The warning for a dish that has no outages, from its first season; empty
+// for a dish that has them.
+std::string dish_warning(const dish_row& d, const season_windows& first)
+{
+    const std::string who = "line " + std::to_string(d.line) + ": dish " + d.dish + ": satellite " + d.satellite;
+    if (!first.computed)
+        return who + ": the model gave no days for it; it has no outages in the schedule";
+    if (first.elevation <= 0.0)
+        return who + " is below the horizon (elevation " + fixed(first.elevation, 0, 2) +
+               " degrees); it has no outages in the schedule";
+    return {};
+}
+
+// The row of one window of a dish, widened by `pad` seconds, in the dish's
+// clock.
+schedule_row row_of(const dish_row& d, const outage_day& day, double pad, model_kind model, const offset_fn& offset)
+{
+    outage_day wide = day;
+    wide.start -= pad;
+    wide.end += pad;
+    const local_day l = local_of(wide, model, offset);
+    schedule_row r;
+    r.dish = d.dish;
+    r.satellite = d.satellite;
+    r.date = iso_date(l.jdn);
+    r.start = clock_text(l.start);
+    r.peak = clock_text(l.peak);
+    r.end = clock_text(l.end);
+    r.utc_offset = offset_text(l.offset);
+    r.duration_seconds = l.duration;
+    r.start_utc = wide.start;
+    r.peak_utc = wide.peak;
+    r.end_utc = wide.end;
+    r.window_seconds = day.end - day.start;
+    r.least_sep = day.least_sep;
+    r.peak_db = day.peak_db;
+    return r;
+}
+
+// The rank of each dish's name among the names, for the order of windows
+// that start together.
+std::vector<std::size_t> name_ranks(const std::vector<dish_row>& dishes)
+{
+    std::vector<std::size_t> by_name(dishes.size());
+    for (std::size_t i = 0; i < by_name.size(); ++i)
+        by_name[i] = i;
+    std::sort(by_name.begin(), by_name.end(),
+              [&](std::size_t a, std::size_t b) { return dishes[a].dish < dishes[b].dish; });
+    std::vector<std::size_t> rank(dishes.size());
+    for (std::size_t i = 0; i < by_name.size(); ++i)
+        rank[by_name[i]] = i;
+    return rank;
+}
+
+// Rows made but not yet given to the sink, in the schedule's order when
+// they are let go: by start, then by the dish name's rank, then in the
+// order they were made.
+class pending_rows {
+public:
+    void add(schedule_row&& r, std::size_t rank)
     {
-        std::vector<std::size_t> by_name(dishes.size());
-        for (std::size_t i = 0; i < by_name.size(); ++i)
-            by_name[i] = i;
-        std::sort(by_name.begin(), by_name.end(),
-                  [&](std::size_t a, std::size_t b) { return dishes[a].dish < dishes[b].dish; });
-        for (std::size_t i = 0; i < by_name.size(); ++i)
-            rank[by_name[i]] = i;
+        if (r.start_utc < released_before_)
+            throw std::logic_error("dish " + r.dish + ": a window on " + r.date +
+                                   " starts before windows already written; the schedule cannot keep its order");
+        keys_.push_back({r.start_utc, rank, made_++, rows_.size()});
+        rows_.push_back(std::move(r));
     }
+
+    // Gives the sink, in order, every row that starts before `bound`.
+    std::size_t release_before(utc_time bound, const row_sink& sink)
+    {
+        std::sort(keys_.begin(), keys_.end());
+        std::size_t n = 0;
+        for (; n < keys_.size() && keys_[n].start < bound; ++n)
+            sink(std::move(rows_[keys_[n].at]));
+        std::vector<schedule_row> kept;
+        std::vector<key> kept_keys;
+        for (std::size_t i = n; i < keys_.size(); ++i) {
+            kept_keys.push_back({keys_[i].start, keys_[i].rank, keys_[i].made, kept.size()});
+            kept.push_back(std::move(rows_[keys_[i].at]));
+        }
+        rows_ = std::move(kept);
+        keys_ = std::move(kept_keys);
+        released_before_ = std::max(released_before_, bound);
+        return n;
+    }
+
+private:
     struct key {
         double start;
-        std::size_t rank, at;
+        std::size_t rank, made, at;
+        bool operator<(const key& o) const
+        {
+            return std::tie(start, rank, made) < std::tie(o.start, o.rank, o.made);
+        }
     };
-    std::vector<key> keys;
-    keys.reserve(out.rows.size());
-    for (std::size_t i = 0; i < out.rows.size(); ++i)
-        keys.push_back({out.rows[i].start_utc, rank[dish_of[i]], i});
-    std::sort(keys.begin(), keys.end(), [](const key& a, const key& b) {
-        if (a.start != b.start)
-            return a.start < b.start;
-        if (a.rank != b.rank)
-            return a.rank < b.rank;
-        return a.at < b.at;
-    });
-    std::vector<schedule_row> sorted;
-    sorted.reserve(out.rows.size());
-    for (const key& k : keys)
-        sorted.push_back(std::move(out.rows[k.at]));
-    out.rows = std::move(sorted);
+    std::vector<schedule_row> rows_;
+    std::vector<key> keys_;
+    std::size_t made_ = 0;
+    utc_time released_before_ = -INFINITY;
+};
+
+} // namespace
+
+offset_fn utc_clock(const dish_row& dish)
+{
+    return fixed_offset(dish.q.utc);
+}
+
+std::string schedule_params_error(const schedule_params& p)
+{
+    if (p.from < 1950 || p.to > 2050 || p.from > p.to)
+        return "the years run from " + std::to_string(p.from) + " to " + std::to_string(p.to) +
+               "; give years from 1950 to 2050, the first not after the last";
+    if (!(p.pad_minutes >= 0.0 && p.pad_minutes <= 1440.0))
+        return "the pad must be 0 to 1440 minutes";
+    return {};
+}
+
+schedule_summary stream_schedule(const std::vector<dish_row>& dishes, const schedule_params& p,
+                                 const predict_fn& predict, const dish_clock& clock, const row_sink& sink,
+                                 progress* bar)
+{
+    schedule_summary out;
+    out.error = schedule_params_error(p);
+    if (!out.error.empty() || dishes.empty())
+        return out;
+
+    const unsigned threads = p.threads != 0 ? p.threads : std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t seasons_a_year = 2 * dishes.size();
+    const int years_a_block = static_cast<int>(std::max<std::size_t>(
+        1, (block_tasks_a_thread * threads + seasons_a_year - 1) / seasons_a_year));
+    const double pad = p.pad_minutes * 60.0;
+    const std::vector<std::size_t> rank = name_ranks(dishes);
+    std::vector<offset_fn> offsets(dishes.size());   // each dish's clock, made once
+    std::vector<bool> silent(dishes.size());         // warned of: no rows
+    pending_rows pending;
+
+    for (int first = p.from; first <= p.to; first += years_a_block) {
+        const int last = std::min(p.to, first + years_a_block - 1);
+        const std::vector<season_windows> done =
+            compute_block(dishes, first, last, p.model, predict, threads, bar);
+        const std::size_t per_dish = 2 * static_cast<std::size_t>(last - first + 1);
+        for (std::size_t i = 0; i < dishes.size(); ++i) {
+            if (first == p.from) {
+                const std::string why = dish_warning(dishes[i], done[i * per_dish]);
+                silent[i] = !why.empty();
+                if (silent[i])
+                    out.warnings.push_back(why);
+                else
+                    offsets[i] = clock(dishes[i]);
+            }
+            if (silent[i])
+                continue;
+            for (std::size_t k = i * per_dish; k < (i + 1) * per_dish; ++k)
+                for (const outage_day& day : done[k].days)
+                    pending.add(row_of(dishes[i], day, pad, p.model, offsets[i]), rank[i]);
+        }
+        const utc_time bound = last == p.to ? INFINITY : earliest_start(last + 1, pad);
+        out.rows += pending.release_before(bound, sink);
+    }
     return out;
+}
+
+station_schedule make_schedule(const std::vector<dish_row>& dishes, const schedule_params& p,
+                               const predict_fn& predict, const dish_clock& clock, progress* bar)
+{
+    station_schedule out;
+    schedule_summary s = stream_schedule(
+        dishes, p, predict, clock, [&](schedule_row&& r) { out.rows.push_back(std::move(r)); }, bar);
+    out.warnings = std::move(s.warnings);
+    out.error = std::move(s.error);
+    return out;
+}
+
+namespace {
+
+const char csv_header[] = "dish,satellite,date,start,peak,end,duration_seconds,utc_offset,start_utc,peak_utc,"
+                          "end_utc,least_separation_deg,peak_degradation_db\n";
+
+std::string csv_row(const schedule_row& r)
+{
+    std::string out;
+    for (const std::string* f : {&r.dish, &r.satellite})
+        (out += quoted_csv(*f)) += ',';
+    for (const std::string* f : {&r.date, &r.start, &r.peak, &r.end})
+        (out += *f) += ',';
+    (out += std::to_string(r.duration_seconds)) += ',';
+    (out += r.utc_offset) += ',';
+    for (utc_time t : {r.start_utc, r.peak_utc, r.end_utc})
+        (out += iso_utc(t)) += ',';
+    (out += sep_text(r.least_sep)) += ',';
+    if (!std::isnan(r.peak_db))
+        out += db_text(r.peak_db);
+    out += '\n';
+    return out;
+}
+
+std::string json_row(const schedule_row& r)
+{
+    return "{\"dish\": " + json_string(r.dish) + ", \"satellite\": " + json_string(r.satellite) +
+           ", \"date\": \"" + r.date + "\", \"start\": \"" + r.start + "\", \"peak\": \"" + r.peak +
+           "\", \"end\": \"" + r.end + "\", \"duration_seconds\": " + std::to_string(r.duration_seconds) +
+           ", \"utc_offset\": \"" + r.utc_offset + "\", \"start_utc\": \"" + iso_utc(r.start_utc) +
+           "\", \"peak_utc\": \"" + iso_utc(r.peak_utc) + "\", \"end_utc\": \"" + iso_utc(r.end_utc) +
+           "\", \"least_separation_deg\": " + sep_text(r.least_sep) +
+           ", \"peak_degradation_db\": " + (std::isnan(r.peak_db) ? std::string("null") : db_text(r.peak_db)) + "}";
+}
+
+ics_event event_of(const schedule_row& r, double pad_minutes)
+{
+    ics_event e;
+    e.dish = r.dish;
+    e.satellite = r.satellite;
+    e.date = r.date;
+    e.peak_local = r.peak;
+    e.utc_offset = r.utc_offset;
+    e.start = r.start_utc;
+    e.peak = r.peak_utc;
+    e.end = r.end_utc;
+    e.window_seconds = r.window_seconds;
+    e.pad_minutes = pad_minutes;
+    e.peak_db = r.peak_db;
+    return e;
+}
+
+std::string whole(schedule_text text, const std::vector<schedule_row>& rows)
+{
+    std::string out = text.head();
+    for (const schedule_row& r : rows)
+        out += text.row(r);
+    return out + text.tail();
+}
+
+} // namespace
+
+schedule_text::schedule_text(schedule_format f, double pad_minutes, ics_options opt)
+    : format_(f), pad_minutes_(pad_minutes), ics_(opt)
+{
+}
+
+std::string schedule_text::head() const
+{
+    switch (format_) {
+    case schedule_format::csv: return csv_header;
+    case schedule_format::json: return "{\"windows\": [";
+    case schedule_format::ics: break;
+    }
+    return ics_head();
+}
+
+std::string schedule_text::row(const schedule_row& r)
+{
+    const bool first = first_;
+    first_ = false;
+    switch (format_) {
+    case schedule_format::csv: return csv_row(r);
+    case schedule_format::json: return (first ? "\n  " : ",\n  ") + json_row(r);
+    case schedule_format::ics: break;
+    }
+    const ics_event e = event_of(r, pad_minutes_);
+    return ics_event_text(e, repeats_.next(e), ics_);
+}
+
+std::string schedule_text::tail() const
+{
+    switch (format_) {
+    case schedule_format::csv: return {};
+    case schedule_format::json: return first_ ? "]}\n" : "\n]}\n";
+    case schedule_format::ics: break;
+    }
+    return ics_tail();
 }
 
 std::string schedule_csv(const std::vector<schedule_row>& rows)
 {
-    std::string out = "dish,satellite,date,start,peak,end,duration_seconds,utc_offset,start_utc,peak_utc,end_utc,"
-                      "least_separation_deg,peak_degradation_db\n";
-    out.reserve(out.size() + rows.size() * 160);
-    for (const schedule_row& r : rows) {
-        for (const std::string* f : {&r.dish, &r.satellite})
-            (out += quoted_csv(*f)) += ',';
-        for (const std::string* f : {&r.date, &r.start, &r.peak, &r.end})
-            (out += *f) += ',';
-        (out += std::to_string(r.duration_seconds)) += ',';
-        (out += r.utc_offset) += ',';
-        for (utc_time t : {r.start_utc, r.peak_utc, r.end_utc})
-            (out += iso_utc(t)) += ',';
-        (out += sep_text(r.least_sep)) += ',';
-        if (!std::isnan(r.peak_db))
-            out += db_text(r.peak_db);
-        out += '\n';
-    }
-    return out;
+    return whole(schedule_text(schedule_format::csv), rows);
 }
 
 std::string schedule_json(const std::vector<schedule_row>& rows)
 {
-    std::string out = "{\"windows\": [";
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const schedule_row& r = rows[i];
-        out += i == 0 ? "\n  " : ",\n  ";
-        out += "{\"dish\": " + json_string(r.dish) + ", \"satellite\": " + json_string(r.satellite) +
-               ", \"date\": \"" + r.date + "\", \"start\": \"" + r.start + "\", \"peak\": \"" + r.peak +
-               "\", \"end\": \"" + r.end + "\", \"duration_seconds\": " + std::to_string(r.duration_seconds) +
-               ", \"utc_offset\": \"" + r.utc_offset + "\", \"start_utc\": \"" + iso_utc(r.start_utc) +
-               "\", \"peak_utc\": \"" + iso_utc(r.peak_utc) + "\", \"end_utc\": \"" + iso_utc(r.end_utc) +
-               "\", \"least_separation_deg\": " + sep_text(r.least_sep) +
-               ", \"peak_degradation_db\": " + (std::isnan(r.peak_db) ? std::string("null") : db_text(r.peak_db)) +
-               "}";
-    }
-    out += rows.empty() ? "]}\n" : "\n]}\n";
-    return out;
+    return whole(schedule_text(schedule_format::json), rows);
 }
 
 std::string schedule_ics(const std::vector<schedule_row>& rows, double pad_minutes, const ics_options& opt)
 {
-    std::vector<ics_event> events;
-    events.reserve(rows.size());
-    for (const schedule_row& r : rows) {
-        ics_event e;
-        e.dish = r.dish;
-        e.satellite = r.satellite;
-        e.date = r.date;
-        e.peak_local = r.peak;
-        e.utc_offset = r.utc_offset;
-        e.start = r.start_utc;
-        e.peak = r.peak_utc;
-        e.end = r.end_utc;
-        e.window_seconds = r.window_seconds;
-        e.pad_minutes = pad_minutes;
-        e.peak_db = r.peak_db;
-        events.push_back(std::move(e));
-    }
-    return ics_calendar(events, opt);
+    return whole(schedule_text(schedule_format::ics, pad_minutes, opt), rows);
 }

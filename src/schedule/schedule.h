@@ -55,17 +55,64 @@ struct station_schedule {
     std::string error;                  // the parameters are refused; nothing was computed
 };
 
+// Takes the rows of a schedule one by one, in their order, as they are
+// made; it may throw to end the run (the exception comes out of
+// stream_schedule).
+using row_sink = std::function<void(schedule_row&&)>;
+
+// What a streamed schedule leaves besides its rows.
+struct schedule_summary {
+    std::size_t rows = 0;               // rows given to the sink
+    std::vector<std::string> warnings;  // one line each, in the order of the dishes
+    std::string error;                  // the parameters are refused; nothing was computed
+};
+
 // Every window of every dish: for each year from..to and both seasons, the
-// model's days with a window (days = 0: all of the season's), widened by
-// the pad. Dates, clock times and durations are those of outage/local
-// (local_of) for the widened window, as the single-dish reports give them. The dish-seasons are computed on `threads` threads; the result
-// does not depend on how many. A dish whose satellite is below its horizon
-// (elevation <= 0) gives a warning and no rows, and the others go on. The
-// bar, when given, counts the dish-seasons. An exception thrown by `predict`
-// comes out of make_schedule once every thread has stopped.
+// model's days with a window (days = 0: all of the season's, in either
+// model), widened by the pad, ordered by start, then by dish name, then as
+// the dish's seasons give them. Dates, clock times and durations are those
+// of outage/local (local_of) for the widened window, as the single-dish
+// reports give them. The dish-seasons are computed on `threads` threads a
+// block of years at a time, in year order, and each block's rows go to the
+// sink as soon as no later year can give one that starts before them: the
+// memory taken grows with the dishes, not with the years. The result does
+// not depend on how many threads. A dish whose satellite is below its
+// horizon (elevation <= 0) gives a warning and no rows, and the others go
+// on. The bar, when given, counts the dish-seasons. An exception thrown by
+// `predict` comes out once every thread has stopped, as does one of the
+// sink's.
+schedule_summary stream_schedule(const std::vector<dish_row>& dishes, const schedule_params& p,
+                                 const predict_fn& predict, const dish_clock& clock, const row_sink& sink,
+                                 progress* bar = nullptr);
+
+// The same rows held in one list (for tests and small runs).
 station_schedule make_schedule(const std::vector<dish_row>& dishes, const schedule_params& p,
-                               const predict_fn& predict, const dish_clock& clock,
-                               progress* bar = nullptr);
+                               const predict_fn& predict, const dish_clock& clock, progress* bar = nullptr);
+
+// Why the parameters are refused (years outside 1950 to 2050 or in the
+// wrong order, a pad outside 0 to 1440 minutes); empty when they are not.
+std::string schedule_params_error(const schedule_params& p);
+
+enum class schedule_format { csv, json, ics };
+
+// The text of a schedule file, made a piece at a time: the head, a piece a
+// row in the rows' order, then the tail; together the text of schedule_csv,
+// schedule_json or schedule_ics. The pad and the calendar's options are
+// those of schedule_ics.
+class schedule_text {
+public:
+    explicit schedule_text(schedule_format f, double pad_minutes = 0.0, ics_options opt = {});
+    std::string head() const;
+    std::string row(const schedule_row& r);
+    std::string tail() const;
+
+private:
+    schedule_format format_;
+    double pad_minutes_;
+    ics_options ics_;
+    ics_repeats repeats_;
+    bool first_ = true;
+};
 
 // The rows as CSV (RFC 4180, LF line ends; instants as outage/local's
 // iso_utc, to a tenth of a second), with the header

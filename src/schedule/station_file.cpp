@@ -480,16 +480,23 @@ station_list parse_station(std::string_view text, std::string_view file, const z
 
 station_list read_station(const std::string& path, const zone_check& check)
 {
+    // "-" is standard input, and the messages call it so.
+    const bool std_in = path == "-";
+    const std::string name = std_in ? "standard input" : path;
     auto failed = [&](const char* what) {
-        return station_list{{}, path + ": " + what + ": " + std::strerror(errno)};
+        return station_list{{}, name + ": " + what + ": " + std::strerror(errno)};
     };
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = std_in ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return failed("cannot open the station file");
+    auto done = [&] {
+        if (!std_in)
+            ::close(fd);
+    };
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return {{}, path + ": cannot read the station file: it is a folder"};
+        done();
+        return {{}, name + ": cannot read the station file: it is a folder"};
     }
     std::string text;
     char buf[65536];
@@ -499,13 +506,13 @@ station_list read_station(const std::string& path, const zone_check& check)
             continue;
         if (n < 0) {
             station_list e = failed("cannot read the station file");
-            ::close(fd);
+            done();
             return e;
         }
         if (n == 0)
             break;
         text.append(buf, static_cast<std::size_t>(n));
     }
-    ::close(fd);
-    return parse_station(text, path, check);
+    done();
+    return parse_station(text, name, check);
 }

@@ -64,5 +64,6 @@ struct station_list {
 // Without a check (an empty zone_check) every zone name is refused.
 station_list parse_station(std::string_view text, std::string_view file, const zone_check& check);
 
-// Reads the station file at `path`, then as parse_station.
+// Reads the station file at `path` ("-": standard input, which the
+// messages call "standard input"), then as parse_station.
 station_list read_station(const std::string& path, const zone_check& check);

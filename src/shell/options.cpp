@@ -51,7 +51,7 @@ const char usage_text[] =
     "  --schedule FILE      every window of every dish of a station file (CSV:\n"
     "                       dish, satellite, sat_lng, lat, lng, size, zone or\n"
     "                       utc...); takes no arguments; with --from, --to and\n"
-    "                       --csv, --json or --ics\n"
+    "                       --csv, --json or --ics; a FILE of - is standard input\n"
     "  --from YYYY          the schedule's first year, 1950 to 2050\n"
     "  --to YYYY            the schedule's last year\n"
     "  --ics                write the schedule as an iCalendar calendar\n"

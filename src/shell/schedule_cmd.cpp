@@ -8,7 +8,6 @@
 #include "zone/zone.h"
 #include "session/state.h"
 
-#include <chrono>
 #include <cstring>
 #include <exception>
 #include <sys/stat.h>
@@ -30,6 +29,62 @@ std::string first_given(std::initializer_list<misplaced> list)
     return {};
 }
 
+// The station file's name in messages.
+std::string station_name(const options& opt)
+{
+    return opt.schedule == "-" ? std::string("standard input") : opt.schedule;
+}
+
+// An -o that is the station file itself (by any path) would lose the
+// station; standard input, or standard output, is never that.
+bool writes_over_station(const options& opt)
+{
+    struct stat in_st, out_st;
+    return opt.schedule != "-" && !opt.out_file.empty() && opt.out_file != "-" &&
+           ::stat(opt.schedule.c_str(), &in_st) == 0 && ::stat(opt.out_file.c_str(), &out_st) == 0 &&
+           in_st.st_dev == out_st.st_dev && in_st.st_ino == out_st.st_ino;
+}
+
+schedule_format format_of(output out)
+{
+    return out == output::csv ? schedule_format::csv : out == output::json ? schedule_format::json
+                                                                          : schedule_format::ics;
+}
+
+// A write to the output that failed, with the line that says so.
+struct write_failed {
+    std::string why;
+};
+
+// Computes the schedule and writes it as it is made: the head, every row,
+// the tail. Throws write_failed, or what the model throws.
+schedule_params params_of(const options& opt)
+{
+    schedule_params p;
+    p.from = opt.from;
+    p.to = opt.to;
+    p.model = opt.has_model ? opt.model : model_kind::precise;
+    p.pad_minutes = opt.pad;
+    return p;
+}
+
+schedule_summary write_schedule(const options& opt, const schedule_params& p, const station_list& station,
+                                double now, out_file& file, progress& bar)
+{
+    schedule_text text(format_of(opt.out), opt.pad, ics_options{now, opt.alarm});
+    auto put = [&](const std::string& piece) {
+        if (std::string why = file.write(piece); !why.empty())
+            throw write_failed{why};
+    };
+    put(text.head());
+    schedule_summary s = stream_schedule(station.rows, p, predict_season, dish_zone_clock,
+                                         [&](schedule_row&& r) { put(text.row(r)); }, &bar);
+    put(text.tail());
+    return s;
+}
+
+} // namespace
+
 // The clock of a dish: its zone's offsets, or the fixed hours of its utc,
 // made as the single-dish reports make theirs.
 offset_fn dish_zone_clock(const dish_row& d)
@@ -41,21 +96,6 @@ offset_fn dish_zone_clock(const dish_row& d)
         std::memcpy(st.zone, d.zone.c_str(), d.zone.size() + 1);
     return clock_of(st);
 }
-
-// The bar on `err`: shown when it is a terminal.
-progress bar_on(std::FILE* err, std::size_t total)
-{
-    const int fd = fileno(err);
-    return progress(
-        total, "dish-seasons", fd >= 0 && isatty(fd) == 1,
-        [err](std::string_view s) {
-            std::fwrite(s.data(), 1, s.size(), err);
-            std::fflush(err);
-        },
-        [] { return std::chrono::steady_clock::now(); });
-}
-
-} // namespace
 
 std::string check_schedule(const options& opt)
 {
@@ -104,10 +144,8 @@ std::string station_zone_check(std::string_view name)
 
 int run_schedule(const options& opt, double now, std::FILE* out, std::FILE* err)
 {
-    // Writing over the station file would lose the station.
-    struct stat in_st, out_st;
-    if (!opt.out_file.empty() && opt.out_file != "-" && ::stat(opt.schedule.c_str(), &in_st) == 0 &&
-        ::stat(opt.out_file.c_str(), &out_st) == 0 && in_st.st_dev == out_st.st_dev && in_st.st_ino == out_st.st_ino) {
+    const std::string name = station_name(opt);
+    if (writes_over_station(opt)) {
         std::fprintf(err, "heliotab: -o %s: is the station file itself; give another file to write\n",
                      opt.out_file.c_str());
         return 2;
@@ -117,35 +155,39 @@ int run_schedule(const options& opt, double now, std::FILE* out, std::FILE* err)
         std::fprintf(err, "heliotab: %s\n", station.error.c_str());
         return 2;
     }
-    schedule_params p;
-    p.from = opt.from;
-    p.to = opt.to;
-    p.model = opt.has_model ? opt.model : model_kind::precise;
-    p.pad_minutes = opt.pad;
+    const schedule_params p = params_of(opt);
+    if (const std::string why = schedule_params_error(p); !why.empty()) {
+        std::fprintf(err, "heliotab: %s\n", why.c_str());
+        return 2;
+    }
 
-    station_schedule s;
+    // Written as it is made; the file is put in place only when all of it is.
+    out_file file;
+    if (const std::string why = file.open(opt.out_file, out); !why.empty()) {
+        std::fprintf(err, "heliotab: %s\n", why.c_str());
+        return 1;
+    }
+    progress bar(station.rows.size() * 2 * static_cast<std::size_t>(opt.to - opt.from + 1), "dish-seasons", err);
+    schedule_summary s;
     try {
-        progress bar = bar_on(err, station.rows.size() * 2 * static_cast<std::size_t>(opt.to - opt.from + 1));
-        s = make_schedule(station.rows, p, predict_season, dish_zone_clock, &bar);
+        s = write_schedule(opt, p, station, now, file, bar);
+    } catch (const write_failed& e) {
+        bar.finish();
+        std::fprintf(err, "heliotab: %s\n", e.why.c_str());
+        return 1;
     } catch (const std::exception& e) {
-        std::fprintf(err, "heliotab: %s: %s\n", opt.schedule.c_str(), e.what());
+        bar.finish();
+        std::fprintf(err, "heliotab: %s: %s\n", name.c_str(), e.what());
         return 2;
     }
-    if (!s.error.empty()) {
-        std::fprintf(err, "heliotab: %s\n", s.error.c_str());
-        return 2;
-    }
+    bar.complete();
+    if (!opt.out_file.empty() && opt.out_file != "-")
+        bar.phase("writing " + opt.out_file);
+    const std::string why = file.commit();
+    bar.finish();
     for (const std::string& w : s.warnings)
-        std::fprintf(err, "heliotab: %s: %s\n", opt.schedule.c_str(), w.c_str());
-
-    std::string text;
-    if (opt.out == output::csv)
-        text = schedule_csv(s.rows);
-    else if (opt.out == output::json)
-        text = schedule_json(s.rows);
-    else
-        text = schedule_ics(s.rows, opt.pad, ics_options{now, opt.alarm});
-    if (const std::string why = write_out(opt.out_file, text, out); !why.empty()) {
+        std::fprintf(err, "heliotab: %s: %s\n", name.c_str(), w.c_str());
+    if (!why.empty()) {
         std::fprintf(err, "heliotab: %s\n", why.c_str());
         return 1;
     }

@@ -3,6 +3,8 @@
 // written to -o FILE or to standard output.
 #pragma once
 
+#include "outage/local.h"
+#include "schedule/station_file.h"
 #include "shell/options.h"
 
 #include <cstdio>
@@ -21,12 +23,18 @@ std::string check_schedule(const options& opt);
 // the database cannot be read).
 std::string station_zone_check(std::string_view name);
 
+// The clock of a dish: its zone's offsets, or the fixed hours of its utc,
+// made as the single-dish reports make theirs.
+offset_fn dish_zone_clock(const dish_row& d);
+
 // Runs the schedule of `opt` (passed parse_options and check_schedule).
-// `now` is the instant of the run, UTC seconds since 1970, the calendar's
-// DTSTAMP. The dishes' warnings, the progress bar and every message go to
-// `err`, each message one line beginning "heliotab: "; the text goes to
-// opt.out_file, or to `out` when that is empty or "-". Returns the exit
-// status: 0; 2 when the station file is refused or the model fails;
-// 1 when the output cannot be written. On an error no output file is made
-// and an existing one is left as it was.
+// The station file is opt.schedule, or standard input for "-" (then named
+// "standard input" in the messages). `now` is the instant of the run, UTC
+// seconds since 1970, the calendar's DTSTAMP. The dishes' warnings (after
+// the run), the progress bar and every message go to `err`, each message
+// one line beginning "heliotab: "; the text goes to opt.out_file, or to
+// `out` when that is empty or "-", as it is made. Returns the exit status:
+// 0; 2 when the station file is refused or the model fails; 1 when the
+// output cannot be written. On an error no output file is made and an
+// existing one is left as it was; on `out` what was written stays.
 int run_schedule(const options& opt, double now, std::FILE* out, std::FILE* err);

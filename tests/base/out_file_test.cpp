@@ -123,6 +123,30 @@ TEST_F(out_file, leaves_the_old_file_and_no_temporary_when_writing_fails)
     EXPECT_EQ(files(), std::set<std::string>{"sched.csv"});
 }
 
+// Written a piece at a time (more than is held at once): the old file
+// stays as it was until the commit, and for good when there is none.
+TEST_F(out_file, in_pieces_replaces_the_file_only_at_the_commit)
+{
+    const std::string path = dir + "/sched.json";
+    const std::string piece(40000, 'x');
+    for (bool commit : {false, true}) {
+        std::ofstream(path) << "old\n";
+        {
+            ::out_file f;
+            ASSERT_EQ(f.open(path), "");
+            for (int i = 0; i < 5; ++i)
+                ASSERT_EQ(f.write(piece), "");
+            EXPECT_EQ(content(path), "old\n");
+            EXPECT_EQ(files().size(), 2u) << "the temporary file beside it";
+            if (commit) {
+                EXPECT_EQ(f.commit(), "");
+            }
+        }
+        EXPECT_EQ(content(path), commit ? std::string(5 * piece.size(), 'x') : std::string("old\n")) << commit;
+        EXPECT_EQ(files(), std::set<std::string>{"sched.json"}) << commit;
+    }
+}
+
 TEST_F(out_file, says_what_failed_and_what_to_do)
 {
     // Root writes into a folder whatever its mode: then take one that the

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The station schedule of the real program: --schedule FILE as CSV against
-# the single-dish reports of the same dishes, the calendar read back by an
+# the single-dish reports of the same dishes, the station file on standard
+# input, the calendar read back by an
 # iCalendar parser, the refused station files and command lines, and the
 # -o file that an error never leaves behind.
 set -u
@@ -54,7 +55,7 @@ for model in precise classic; do
             done
         done
     done < "$work/dishes"
-    "$py" - "$work/$model.csv" "$work/single-$model" <<'PY' || fail "$model: the schedule differs from the single-dish reports"
+    "$py" - "$work/$model.csv" "$work/single-$model" $model <<'PY' || fail "$model: the schedule differs from the single-dish reports"
 import csv, glob, os, sys
 rows = list(csv.DictReader(open(sys.argv[1], newline="")))
 assert rows, "no windows"
@@ -70,7 +71,18 @@ for path in sorted(glob.glob(os.path.join(sys.argv[2], "*.csv"))):
             want.append((dish,) + tuple(r[c] for c in cols))
 got = [(r["dish"],) + tuple(r[c] for c in cols) for r in rows]
 missing, extra = sorted(set(want) - set(got)), sorted(set(got) - set(want))
-assert not missing and not extra and len(got) == len(want), (missing[:3], extra[:3])
+assert not missing and len(set(got)) == len(got), (missing[:3], extra[:3])
+if sys.argv[3] == "precise":
+    assert not extra, extra[:3]
+else:
+    # The classic reports show eleven days; the schedule goes on beyond
+    # them, day after day, while there is a window.
+    from datetime import date, timedelta
+    days = {(g[0], date.fromisoformat(g[1])) for g in got}
+    for e in extra:
+        d = date.fromisoformat(e[1])
+        assert (e[0], d - timedelta(days=1)) in days or (e[0], d + timedelta(days=1)) in days, e
+    assert extra, "no classic window beyond the eleven days"
 # Both clocks of New York and of Berlin are in the years.
 offsets = {(r["dish"], r["utc_offset"]) for r in rows}
 for o in [("Wilkes-Barre, north", "-05:00"), ("Wilkes-Barre, north", "-04:00"), ("Berlin DMS", "+01:00"),
@@ -193,6 +205,20 @@ no_tty "$bin" --schedule "$station" --from 2027 --to 2027 --json -o - > "$work/d
 no_tty "$bin" --schedule "$station" --from 2027 --to 2027 --csv > /dev/full 2> "$work/err"
 [ $? = 1 ] && grep -q "cannot write to standard output" "$work/err" || fail "/dev/full: $(cat "$work/err")"
 [ -z "$(ls -A "$work" | grep '^\.heliotab-')" ] || fail "a temporary file was left behind"
+
+# The station file on standard input: the same schedule, and the messages
+# call it "standard input"; an -o has no station file to be.
+from_stdin() { env -u TERM setsid "$bin" --schedule - "$@"; }
+from_stdin --from $from --to $to --csv < "$station" > "$work/stdin.csv" 2> "$work/err" \
+    || fail "--schedule -: status $?: $(cat "$work/err")"
+cmp -s "$work/stdin.csv" "$work/precise.csv" || fail "--schedule - gives another schedule"
+grep -q "^heliotab: standard input: line 7: dish Tokyo" "$work/err" || fail "--schedule - warning: $(cat "$work/err")"
+from_stdin --from $from --to $to --csv -o "$work/stdin-o.csv" < "$station" 2> /dev/null \
+    && cmp -s "$work/stdin-o.csv" "$work/precise.csv" || fail "--schedule - -o FILE"
+printf 'dish,satellite,sat_lng,lat,lng,size\nA,S,87,91,76.2858,3\n' | from_stdin --from 2027 --to 2027 --csv \
+    > "$work/out" 2> "$work/err"
+[ $? = 2 ] && grep -q "^heliotab: standard input: line 2" "$work/err" && [ ! -s "$work/out" ] \
+    || fail "a bad station file on standard input: $(cat "$work/err")"
 
 # Command lines a schedule does not take: status 2, one line, nothing run.
 refused() {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -66,15 +67,87 @@ TEST_P(progress_bar, is_drawn_when_due_and_erased_at_the_end)
 
 INSTANTIATE_TEST_SUITE_P(runs, progress_bar, testing::ValuesIn(progress_cases));
 
-TEST(progress_bar_text, shows_the_share_done_within_79_columns)
+struct text_case {
+    std::size_t done, total;
+    const char* what;
+    int columns;
+    const char* text;
+};
+
+const text_case text_cases[] = {
+    {0, 2000, "dish-seasons", 80, "\r[------------------------------] 0%  0 of 2000 dish-seasons"},
+    {1000, 2000, "dish-seasons", 80, "\r[###############---------------] 50%  1000 of 2000 dish-seasons"},
+    {2000, 2000, "", 80, "\r[##############################] 100%  2000 of 2000"},
+    {5, 0, "x", 80, "\r[##############################] 100%  0 of 0 x"},
+    {1000, 2000, "dish-seasons", 0, "\r[###############---------------] 50%  1000 of 2000 dish-seasons"},
+    // Narrower: the bar shortens, then the words go, then the counts.
+    {1000, 2000, "dish-seasons", 60, "\r[#############-------------] 50%  1000 of 2000 dish-seasons"},
+    {1000, 2000, "dish-seasons", 40, "\r[#########----------] 50%  1000 of 2000"},
+    {1999, 2000, "dish-seasons", 40, "\r[##################-] 99%  1999 of 2000"},
+    {1000, 2000, "dish-seasons", 20, "\r[######-------] 50%"},
+    {1000, 2000, "dish-seasons", 5, "\r50%"},
+};
+
+void PrintTo(const text_case& c, std::ostream* os) { *os << c.done << " of " << c.total << " in " << c.columns; }
+
+class progress_text : public testing::TestWithParam<text_case> {};
+
+TEST_P(progress_text, fits_the_terminal)
 {
-    EXPECT_EQ(progress::bar_text(0, 2000, "dish-seasons"),
-              "\r[------------------------------] 0%  0 of 2000 dish-seasons");
-    EXPECT_EQ(progress::bar_text(1000, 2000, "dish-seasons"),
-              "\r[###############---------------] 50%  1000 of 2000 dish-seasons");
-    EXPECT_EQ(progress::bar_text(2000, 2000, ""), "\r[##############################] 100%  2000 of 2000");
-    EXPECT_EQ(progress::bar_text(5, 0, "x"), "\r[##############################] 100%  0 of 0 x");
-    EXPECT_LE(progress::bar_text(7, 9, std::string(200, 'w')).size(), 80u);
+    const text_case& c = GetParam();
+    const std::string s = progress::bar_text(c.done, c.total, c.what, c.columns);
+    EXPECT_EQ(s, c.text);
+    EXPECT_LE(s.size() - 1, static_cast<std::size_t>((c.columns > 0 ? c.columns : 80) - 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(widths, progress_text, testing::ValuesIn(text_cases));
+
+// A run on a terminal of 40 and of 80 columns, seen as the terminal would
+// show it: every line within the width, a full bar once the work is done,
+// then the phase of writing, and nothing left at the end.
+class progress_on_terminal : public testing::TestWithParam<int> {};
+
+TEST_P(progress_on_terminal, never_wraps_ends_full_and_names_the_writing)
+{
+    const int columns = GetParam();
+    const steady_clock::time_point t0{};
+    steady_clock::time_point now = t0;
+    std::vector<std::string> written;
+    progress bar(2000, "dish-seasons", true, [&](std::string_view s) { written.emplace_back(s); },
+                 [&] { return now; }, [&] { return columns; });
+    for (int i = 0; i < 2000; ++i) {
+        now = t0 + milliseconds(i * 3);
+        bar.tick();
+    }
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written.back().find("100%"), std::string::npos) << "the ticks alone stop short of the end";
+    bar.complete();
+    EXPECT_EQ(written.back().rfind("\r[#", 0), 0u) << written.back();
+    EXPECT_NE(written.back().find("#] 100%"), std::string::npos) << written.back();
+    bar.phase("writing /srv/calendars/a-long-folder-name/outages-of-the-whole-station.ics");
+    EXPECT_EQ(written.back().rfind("\rwriting /srv/", 0), 0u) << written.back();
+    bar.finish();
+    for (const std::string& line : written) {
+        ASSERT_EQ(line.front(), '\r');
+        EXPECT_EQ(line.find('\n'), std::string::npos);
+        const auto shown = std::count_if(line.begin(), line.end(), [](char c) { return c != '\r'; });
+        EXPECT_LE(shown, columns - 1) << line;
+    }
+    EXPECT_EQ(written.back().find_first_not_of("\r "), std::string::npos) << "erased at the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(widths, progress_on_terminal, testing::Values(40, 80));
+
+TEST(progress_bar, short_run_shows_neither_the_full_bar_nor_the_phase)
+{
+    std::vector<std::string> written;
+    const steady_clock::time_point t0{};
+    progress bar(10, "x", true, [&](std::string_view s) { written.emplace_back(s); }, [&] { return t0; });
+    bar.tick(10);
+    bar.complete();
+    bar.phase("writing f");
+    bar.finish();
+    EXPECT_TRUE(written.empty());
 }
 
 TEST(progress_bar_threads, count_every_tick)

@@ -210,6 +210,120 @@ TEST(schedule, refuses_years_and_pads_out_of_range)
     }
 }
 
+// ---- written as they are made ---------------------------------------------
+
+TEST(schedule_stream, gives_rows_on_before_the_last_years_are_computed)
+{
+    std::atomic<int> latest{0};   // the latest year the model was asked for
+    auto model = [&](const season_query& q) {
+        int y = latest.load();
+        while (q.year > y && !latest.compare_exchange_weak(y, q.year)) {
+        }
+        return fake_season(q);
+    };
+    int asked_at_first_row = 0;
+    std::size_t rows = 0;
+    const schedule_summary s = stream_schedule({dish("A", 10.0)}, years(1970, 2050, 1), model, utc_clock,
+                                               [&](schedule_row&&) {
+                                                   if (rows++ == 0)
+                                                       asked_at_first_row = latest.load();
+                                               });
+    EXPECT_EQ(s.rows, rows);
+    EXPECT_EQ(rows, 81u * 2 * 3);
+    EXPECT_LT(asked_at_first_row, 2000) << "the first rows waited for the whole run";
+}
+
+TEST(schedule_stream, ends_when_the_sink_fails)
+{
+    int calls = 0;
+    auto model = [&](const season_query& q) {
+        ++calls;
+        return fake_season(q);
+    };
+    EXPECT_THROW(stream_schedule({dish("A", 10.0)}, years(1970, 2050, 1), model, utc_clock,
+                                 [](schedule_row&&) { throw std::runtime_error("disk full"); }),
+                 std::runtime_error);
+    EXPECT_LT(calls, 81 * 2);
+}
+
+// Seasons whose windows begin months before their year, in both seasons:
+// the rows of one year come after rows of the next. Computed a few years
+// at a time, the order is that of the whole run computed at once.
+season_result early_season(const season_query& q)
+{
+    season_result r = fake_season(q);
+    const double early = (q.season == 'S' ? 200.0 : 300.0) * day;
+    for (outage_day& d : r.days) {
+        d.peak -= early;
+        d.start -= early;
+        d.end -= early;
+    }
+    return r;
+}
+
+TEST(schedule_stream, keeps_the_order_where_seasons_reach_into_the_year_before)
+{
+    std::vector<dish_row> dishes;
+    const char* names[] = {"d0", "d1", "d2", "d3", "d4", "d5", "d6", "d7"};
+    for (int i = 0; i < 8; ++i)
+        dishes.push_back(dish(names[i], 3.0 * i - 9.0));
+    const station_schedule blocks = make_schedule(dishes, years(1990, 2010, 1), early_season, utc_clock);
+    const station_schedule whole = make_schedule(dishes, years(1990, 2010, 64), early_season, utc_clock);
+    ASSERT_EQ(blocks.rows.size(), 8u * 21 * 2 * 3);
+    EXPECT_EQ(schedule_csv(blocks.rows), schedule_csv(whole.rows));
+    for (std::size_t i = 0; i + 1 < blocks.rows.size(); ++i)
+        ASSERT_LE(blocks.rows[i].start_utc, blocks.rows[i + 1].start_utc) << i;
+}
+
+// A beam the sun never leaves: every season has windows on each of some
+// 800 days around a central day a year before its own, as the precise model
+// may give them. Still in order, computed a year at a time or at once.
+season_result everlasting_season(const season_query& q)
+{
+    season_result r;
+    r.model = q.model;
+    r.complete = r.has_table = true;
+    r.look.elevation = 40.0;
+    const double centre = new_year(q.year) + (q.season == 'S' ? 25 : 230) * day - 800 * day;
+    for (int i = -400; i <= 400; ++i) {
+        outage_day d;
+        d.peak = centre + i * day + q.ant_lng * 240.0;
+        d.window = true;
+        d.start = d.peak - 600.0;
+        d.end = d.peak + 600.0;
+        r.days.push_back(d);
+    }
+    return r;
+}
+
+TEST(schedule_stream, keeps_the_order_of_seasons_with_a_window_every_day)
+{
+    const std::vector<dish_row> dishes = {dish("A", 10.0), dish("B", 20.0)};
+    const station_schedule blocks = make_schedule(dishes, years(1975, 1990, 1), everlasting_season, utc_clock);
+    const station_schedule whole = make_schedule(dishes, years(1975, 1990, 64), everlasting_season, utc_clock);
+    ASSERT_EQ(blocks.rows.size(), 2u * 16 * 2 * 801);
+    EXPECT_EQ(schedule_csv(blocks.rows), schedule_csv(whole.rows));
+}
+
+// A model whose windows come 15 years before their season cannot be put in
+// order once earlier rows are written: the run fails rather than write
+// the file out of order.
+TEST(schedule_stream, refuses_a_window_before_rows_already_written)
+{
+    auto stray = [](const season_query& q) {
+        season_result r = fake_season(q);
+        if (q.year == 2040)
+            for (outage_day& d : r.days) {
+                d.peak -= 15 * 365 * day;
+                d.start -= 15 * 365 * day;
+                d.end -= 15 * 365 * day;
+            }
+        return r;
+    };
+    EXPECT_THROW(stream_schedule({dish("A", 10.0)}, years(2000, 2050, 1), stray, utc_clock, [](schedule_row&&) {}),
+                 std::logic_error);
+}
+
 // ---- the files ---------------------------------------------------------------
 
 std::vector<schedule_row> two_rows()

@@ -1,5 +1,7 @@
 // The schedule of a real station file by the real models: row for row what
 // the single-dish reports give for the same dishes and seasons.
+#include "outage/classic.h"
+#include "outage/classic_days.h"
 #include "schedule/schedule.h"
 #include "shell/options.h"
 #include "shell/report.h"
@@ -131,5 +133,36 @@ INSTANTIATE_TEST_SUITE_P(models, station_schedule_of, testing::Values(model_kind
                          [](const testing::TestParamInfo<model_kind>& i) {
                              return i.param == model_kind::precise ? "precise" : "classic";
                          });
+
+// A 1 m dish: the classic table's first and last days still have windows
+// of some 45 minutes, and the schedule goes on past them to the last day
+// with a window, as the precise model's does.
+TEST(station_schedule_of_a_small_dish, lists_every_classic_day_with_a_window)
+{
+    station_list st = parse_station("dish,satellite,sat_lng,lat,lng,size,utc\nSmall,SAT 87W,87,41.07,76.2858,1,5\n",
+                                    "station.csv", zone_check());
+    ASSERT_TRUE(st.ok()) << st.error;
+    schedule_params p;
+    p.from = p.to = 2026;
+    p.model = model_kind::classic;
+    const station_schedule s = make_schedule(st.rows, p, predict_season, utc_clock);
+    std::vector<double> peaks;
+    for (const schedule_row& r : s.rows)
+        peaks.push_back(r.peak_utc);
+    std::vector<double> want;
+    std::size_t eleven = 0;
+    for (char season : {'S', 'F'}) {
+        season_query q = st.rows[0].q;
+        q.model = model_kind::classic;
+        q.year = 2026;
+        q.season = season;
+        for (const outage_day& d : classic_window_season(q).days)
+            if (d.window)
+                want.push_back(d.peak);
+        eleven += classic_season(q, classic_table(q)).days.size();
+    }
+    EXPECT_EQ(peaks, want);
+    EXPECT_GT(peaks.size(), eleven + 10);
+}
 
 } // namespace

@@ -1,0 +1,22 @@
+// Comma-separated rows as element files write them: one record a line, a
+// header row first, fields optionally in double quotes ("" is a quote).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orbit {
+
+// The fields of one line, blanks around unquoted fields removed. False when
+// a quoted field is not closed on its line.
+bool split_csv_line(std::string_view line, std::vector<std::string>& out);
+
+// The text's lines with their numbers from 1 (CR LF and LF endings).
+struct text_line {
+    int number;
+    std::string_view text;
+};
+std::vector<text_line> lines_of(std::string_view text);
+
+} // namespace orbit

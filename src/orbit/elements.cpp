@@ -1,0 +1,65 @@
+#include "orbit/elements.h"
+
+#include <erfa.h>
+#include <erfam.h>
+
+#include <cmath>
+
+namespace orbit {
+
+sgp4_elements to_sgp4(const mean_elements& e) {
+    constexpr double deg = ERFA_DD2R;
+    constexpr double rev_per_day = ERFA_D2PI / 1440.0; // rad/min per rev/day
+    sgp4_elements s;
+    s.epoch_days1950 = double(e.epoch.day + 7306) + e.epoch.frac; // 1970-01-01 is day 7306
+    s.bstar = e.bstar;
+    s.inclination = e.inclination * deg;
+    s.node = e.node * deg;
+    s.eccentricity = e.eccentricity;
+    s.arg_perigee = e.arg_perigee * deg;
+    s.mean_anomaly = e.mean_anomaly * deg;
+    s.mean_motion = e.mean_motion * rev_per_day;
+    return s;
+}
+
+namespace {
+bool between(double v, double lo, double hi) { return v >= lo && v <= hi; }
+} // namespace
+
+bool within_ranges(const satellite& s) {
+    if (s.catalogue < 0 || s.catalogue > max_catalogue) return false;
+    if (const auto* e = std::get_if<mean_elements>(&s.elements))
+        return e->mean_motion > 0.0 && e->mean_motion < max_mean_motion && between(e->eccentricity, 0.0, 0.999999) &&
+               between(e->inclination, 0.0, 180.0) && between(e->node, 0.0, 360.0) && e->node < 360.0 &&
+               between(e->arg_perigee, 0.0, 360.0) && e->arg_perigee < 360.0 &&
+               between(e->mean_anomaly, 0.0, 360.0) && e->mean_anomaly < 360.0 && std::isfinite(e->ndot) &&
+               std::isfinite(e->nddot) && std::isfinite(e->bstar) && between(e->epoch.frac, 0.0, 1.0) &&
+               e->epoch.frac < 1.0;
+    const auto& p = std::get<eleven_params>(s.elements);
+    return between(p.lm0, 0.0, 360.0) && between(p.lm1, -eleven_max_drift, eleven_max_drift) &&
+           between(p.lm2, -eleven_max_rate, eleven_max_rate) &&
+           between(p.lonc, -eleven_max_term, eleven_max_term) && between(p.lons, -eleven_max_term, eleven_max_term) &&
+           between(p.latc, -eleven_max_term, eleven_max_term) && between(p.lats, -eleven_max_term, eleven_max_term) &&
+           between(p.lonc1, -eleven_max_rate, eleven_max_rate) && between(p.lons1, -eleven_max_rate, eleven_max_rate) &&
+           between(p.latc1, -eleven_max_rate, eleven_max_rate) && between(p.lats1, -eleven_max_rate, eleven_max_rate) &&
+           between(p.epoch.frac, 0.0, 1.0) && p.epoch.frac < 1.0;
+}
+
+bool near_geostationary(const satellite& s) {
+    const auto* e = std::get_if<mean_elements>(&s.elements);
+    constexpr double sidereal_day_rev = 1.00273790935; // revolutions a solar day
+    return e == nullptr ||
+           (std::fabs(e->mean_motion / sidereal_day_rev - 1.0) < 0.05 && e->eccentricity < 0.05);
+}
+
+double inclination_deg(const satellite& s) {
+    if (const auto* e = std::get_if<mean_elements>(&s.elements)) return e->inclination;
+    const auto& p = std::get<eleven_params>(s.elements);
+    return std::hypot(p.latc, p.lats);
+}
+
+double epoch_of(const satellite& s) {
+    return std::visit([](const auto& e) { return epoch_seconds(e.epoch); }, s.elements);
+}
+
+} // namespace orbit

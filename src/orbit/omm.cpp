@@ -1,0 +1,340 @@
+#include "orbit/omm.h"
+
+#include "orbit/csv.h"
+#include "orbit/xml.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+namespace orbit {
+
+// ---- fields to a satellite ----
+
+namespace {
+
+const omm_field* find(const omm_record& r, std::string_view key) {
+    for (const omm_field& f : r.fields)
+        if (same_text(f.key, key)) return &f;
+    return nullptr;
+}
+
+// A number field, required or not, within [lo, hi] (hi excluded when
+// open_top), described in `accepted` for the message.
+bool number(const omm_record& r, std::string_view key, bool required, double lo, double hi, bool open_top,
+            const char* accepted, double& out, field_error& err) {
+    const omm_field* f = find(r, key);
+    if (f == nullptr || trim(f->value).empty()) {
+        if (required) return refuse(err, key, r.line, "is missing; every message needs it");
+        out = 0.0;
+        return true;
+    }
+    if (!parse_decimal(f->value, out))
+        return refuse(err, key, f->line, quote(f->value) + " is not a decimal number (such as .1845686 or -.22483E-4)");
+    if (out < lo || out > hi || (open_top && out >= hi))
+        return refuse(err, key, f->line, quote(f->value) + " is out of range; accepted: " + accepted);
+    return true;
+}
+
+bool whole(const omm_record& r, std::string_view key, std::int64_t hi, std::int64_t& out, field_error& err) {
+    const omm_field* f = find(r, key);
+    out = 0;
+    if (f == nullptr || trim(f->value).empty()) return true;
+    if (!parse_integer(f->value, out) || out < 0 || out > hi)
+        return refuse(err, key, f->line, quote(f->value) + " is not a whole number from 0 to " + std::to_string(hi));
+    return true;
+}
+
+// A metadata field, when given, must say what the propagator needs:
+// `want`, or `also` where the standard spells it two ways.
+bool metadata(const omm_record& r, std::string_view key, std::string_view want, std::string_view also,
+              field_error& err) {
+    const omm_field* f = find(r, key);
+    if (f == nullptr) return true;
+    const std::string_view v = trim(f->value);
+    if (v.empty() || same_text(v, want) || (!also.empty() && same_text(v, also))) return true;
+    return refuse(err, key, f->line, quote(f->value) + " is not supported; accepted: " + std::string(want) +
+                                       " (SGP4 mean elements about the EARTH in TEME, epochs in UTC)");
+}
+
+} // namespace
+
+bool satellite_from_omm(const omm_record& r, satellite& out, field_error& err) {
+    if (!metadata(r, "CENTER_NAME", "EARTH", "", err) || !metadata(r, "REF_FRAME", "TEME", "", err) ||
+        !metadata(r, "TIME_SYSTEM", "UTC", "", err) || !metadata(r, "MEAN_ELEMENT_THEORY", "SGP4", "SGP/SGP4", err))
+        return false;
+    // Keys this reader does not use (COMMENT, USER_DEFINED ...) may repeat.
+    static const char* const read_keys[] = {
+        "CENTER_NAME", "REF_FRAME", "TIME_SYSTEM", "MEAN_ELEMENT_THEORY", "OBJECT_NAME", "OBJECT_ID",
+        "NORAD_CAT_ID", "EPOCH", "MEAN_MOTION", "ECCENTRICITY", "INCLINATION", "RA_OF_ASC_NODE",
+        "ARG_OF_PERICENTER", "MEAN_ANOMALY", "EPHEMERIS_TYPE", "CLASSIFICATION_TYPE", "ELEMENT_SET_NO",
+        "REV_AT_EPOCH", "BSTAR", "MEAN_MOTION_DOT", "MEAN_MOTION_DDOT"};
+    for (const char* key : read_keys) {
+        const omm_field* first = nullptr;
+        for (const omm_field& f : r.fields) {
+            if (!same_text(f.key, key)) continue;
+            if (first != nullptr) return refuse(err, f.key, f.line, "is given twice in one message");
+            first = &f;
+        }
+    }
+    mean_elements e;
+    const omm_field* epoch = find(r, "EPOCH");
+    if (epoch == nullptr) return refuse(err, "EPOCH", r.line, "is missing; every message needs it");
+    if (!parse_iso_epoch(epoch->value, e.epoch))
+        return refuse(err, "EPOCH", epoch->line, quote(epoch->value) + " is not an ISO 8601 UTC instant such as 2024-03-01T12:00:00.000 (years 1900-2100)");
+    if (!number(r, "MEAN_MOTION", true, 0.0, max_mean_motion, true, "above 0 and below 20 revolutions a day", e.mean_motion, err) ||
+        !number(r, "ECCENTRICITY", true, 0.0, 1.0, true, "0 to below 1", e.eccentricity, err) ||
+        !number(r, "INCLINATION", true, 0.0, 180.0, false, "0 to 180 degrees", e.inclination, err) ||
+        !number(r, "RA_OF_ASC_NODE", true, 0.0, 360.0, true, "0 to below 360 degrees", e.node, err) ||
+        !number(r, "ARG_OF_PERICENTER", true, 0.0, 360.0, true, "0 to below 360 degrees", e.arg_perigee, err) ||
+        !number(r, "MEAN_ANOMALY", true, 0.0, 360.0, true, "0 to below 360 degrees", e.mean_anomaly, err) ||
+        !number(r, "BSTAR", false, -1e30, 1e30, false, "a finite number", e.bstar, err) ||
+        !number(r, "MEAN_MOTION_DOT", false, -1e30, 1e30, false, "a finite number", e.ndot, err) ||
+        !number(r, "MEAN_MOTION_DDOT", false, -1e30, 1e30, false, "a finite number", e.nddot, err))
+        return false;
+    if (e.mean_motion <= 0.0)
+        return refuse(err, "MEAN_MOTION", find(r, "MEAN_MOTION")->line, "must be above 0 revolutions a day");
+    std::int64_t v = 0;
+    if (!whole(r, "EPHEMERIS_TYPE", 9, v, err)) return false;
+    e.ephemeris_type = int(v);
+    if (!whole(r, "ELEMENT_SET_NO", 9999, v, err)) return false;
+    e.element_set_no = int(v);
+    if (!whole(r, "REV_AT_EPOCH", 99999999, e.rev_at_epoch, err)) return false;
+    if (!whole(r, "NORAD_CAT_ID", max_catalogue, v, err)) return false;
+    out.catalogue = int(v);
+    if (const omm_field* c = find(r, "CLASSIFICATION_TYPE"); c && !trim(c->value).empty()) {
+        const std::string_view t = trim(c->value);
+        if (t.size() != 1 || (t[0] != 'U' && t[0] != 'C' && t[0] != 'S'))
+            return refuse(err, "CLASSIFICATION_TYPE", c->line, quote(c->value) + " is not U, C or S");
+        e.classification = t[0];
+    }
+    if (const omm_field* id = find(r, "OBJECT_ID")) e.designator = std::string(trim(id->value));
+    const omm_field* name = find(r, "OBJECT_NAME");
+    out.name = name ? std::string(trim(name->value)) : std::string();
+    out.line = r.line;
+    out.elements = std::move(e);
+    return true;
+}
+
+// ---- CSV ----
+
+omm_records omm_from_csv(std::string_view text) {
+    omm_records out;
+    std::vector<std::string> header, row;
+    bool have_header = false;
+    for (const text_line& l : lines_of(text)) {
+        if (trim(l.text).empty()) continue;
+        if (!have_header) {
+            if (!split_csv_line(l.text, header)) {
+                out.error = "the header row has an unclosed quote";
+                out.error_line = l.number;
+                return out;
+            }
+            have_header = true;
+            continue;
+        }
+        omm_record r;
+        r.line = l.number;
+        if (!split_csv_line(l.text, row)) {
+            r.broken = "a quoted field is not closed on its line";
+        } else if (row.size() != header.size()) {
+            r.broken = "holds " + std::to_string(row.size()) + " fields but the header names " +
+                       std::to_string(header.size());
+        } else {
+            for (std::size_t i = 0; i < row.size(); ++i) r.fields.push_back({header[i], row[i], l.number});
+        }
+        r.broken_line = l.number;
+        out.records.push_back(std::move(r));
+    }
+    return out;
+}
+
+// ---- XML ----
+
+namespace {
+
+// The leaf elements under e (metadata, meanElements, tleParameters ...).
+void leaves(const xml_element& e, omm_record& r) {
+    for (const xml_element& c : e.children) {
+        if (c.children.empty())
+            r.fields.push_back({c.name, std::string(trim(c.text)), c.line});
+        else
+            leaves(c, r);
+    }
+}
+
+void collect(const xml_element& e, omm_records& out) {
+    if (same_text(e.name, "omm")) {
+        omm_record r;
+        r.line = e.line;
+        leaves(e, r);
+        out.records.push_back(std::move(r));
+        return;
+    }
+    for (const xml_element& c : e.children) collect(c, out);
+}
+
+} // namespace
+
+omm_records omm_from_xml(std::string_view text) {
+    omm_records out;
+    const xml_document doc = read_xml(text);
+    if (!doc.error.empty()) {
+        out.error = "XML: " + doc.error;
+        out.error_line = doc.error_line;
+        return out;
+    }
+    collect(doc.root, out);
+    if (out.records.empty()) {
+        out.error = "no <omm> element; an OMM XML file holds one or more <omm> messages";
+        out.error_line = doc.root.line;
+    }
+    return out;
+}
+
+// ---- JSON ----
+
+namespace {
+
+// Where each object and each key of a JSON text starts, in the order the
+// parser meets them (the parser itself does not tell).
+struct json_lines {
+    std::vector<int> objects, keys;
+};
+
+json_lines scan_lines(std::string_view s) {
+    json_lines out;
+    int line = 1;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '\n') ++line;
+        else if (c == '{') out.objects.push_back(line);
+        else if (c == '"') {
+            const int at = line;
+            for (++i; i < s.size() && s[i] != '"'; ++i) {
+                if (s[i] == '\\') ++i;
+                else if (s[i] == '\n') ++line;
+            }
+            std::size_t j = i + 1;
+            while (j < s.size() && (s[j] == ' ' || s[j] == '\t' || s[j] == '\r' || s[j] == '\n')) ++j;
+            if (j < s.size() && s[j] == ':') out.keys.push_back(at);
+        }
+    }
+    return out;
+}
+
+int line_at(std::string_view s, std::size_t pos) {
+    int line = 1;
+    for (std::size_t i = 0; i < pos && i < s.size(); ++i) line += s[i] == '\n';
+    return line;
+}
+
+// Builds one record per message object: the top-level object, or each
+// object of a top-level array. Nested values inside a message break it.
+class omm_sax : public nlohmann::json_sax<nlohmann::json> {
+public:
+    omm_sax(std::string_view text, omm_records& out) : text_(text), lines_(scan_lines(text)), out_(out) {}
+
+    bool null() override { return value(nullptr, "null"); }
+    bool boolean(bool b) override { return value(nullptr, b ? "true" : "false"); }
+    bool number_integer(number_integer_t v) override { return value(std::to_string(v).c_str(), nullptr); }
+    bool number_unsigned(number_unsigned_t v) override { return value(std::to_string(v).c_str(), nullptr); }
+    bool number_float(number_float_t, const string_t& raw) override { return value(raw.c_str(), nullptr); }
+    bool string(string_t& s) override { return value(s.c_str(), nullptr); }
+    bool binary(binary_t&) override { return value(nullptr, "binary"); }
+    bool start_object(std::size_t) override {
+        const int line = next(lines_.objects, object_at_);
+        started_ = true;
+        ++depth_;
+        if (depth_ == message_depth()) {
+            omm_record r;
+            r.line = line;
+            out_.records.push_back(std::move(r));
+        } else {
+            nested("an object");
+        }
+        return true;
+    }
+    bool end_object() override {
+        --depth_;
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        if (depth_ == 0 && !started_) {
+            started_ = true;
+            array_top_ = true;
+            ++depth_;
+            return true;
+        }
+        ++depth_;
+        if (depth_ > message_depth()) nested("an array");
+        else return top("an array inside the top-level array");
+        return true;
+    }
+    bool end_array() override {
+        --depth_;
+        return true;
+    }
+    bool key(string_t& k) override {
+        key_ = k;
+        key_line_ = next(lines_.keys, key_at_);
+        return true;
+    }
+    bool parse_error(std::size_t pos, const std::string&, const nlohmann::detail::exception& ex) override {
+        out_.error = std::string("JSON: ") + ex.what();
+        out_.error_line = line_at(text_, pos);
+        return false;
+    }
+
+private:
+    int message_depth() const { return array_top_ ? 2 : 1; }
+    static int next(const std::vector<int>& v, std::size_t& at) { return at < v.size() ? v[at++] : 0; }
+    bool top(const char* what) {
+        out_.error = std::string("JSON: found ") + what + "; expected an OMM object or an array of them";
+        out_.error_line = line_at(text_, 0);
+        return false;
+    }
+    void nested(const char* what) {
+        omm_record& r = out_.records.back();
+        if (r.broken.empty()) {
+            r.broken = "field " + key_ + " holds " + what + "; OMM fields are strings or numbers";
+            r.broken_line = key_line_;
+        }
+    }
+    bool value(const char* text, const char* refused) {
+        if (depth_ == 0 || (array_top_ && depth_ == 1)) return top("a bare value");
+        if (depth_ > message_depth()) return true; // inside a nested value, already marked
+        omm_record& r = out_.records.back();
+        if (refused != nullptr) {
+            if (std::string_view(refused) != "null" && r.broken.empty()) {
+                r.broken = "field " + key_ + " holds " + refused + "; OMM fields are strings or numbers";
+                r.broken_line = key_line_;
+            }
+            return true; // null: the field is left out
+        }
+        r.fields.push_back({key_, text, key_line_});
+        return true;
+    }
+
+    std::string_view text_;
+    json_lines lines_;
+    omm_records& out_;
+    std::size_t object_at_ = 0, key_at_ = 0;
+    int depth_ = 0;
+    bool started_ = false, array_top_ = false;
+    std::string key_;
+    int key_line_ = 0;
+};
+
+} // namespace
+
+omm_records omm_from_json(std::string_view text) {
+    omm_records out;
+    omm_sax sax(text, out);
+    const bool ok = nlohmann::json::sax_parse(text, &sax);
+    if (!ok && out.error.empty()) out.error = "JSON: the text cannot be read";
+    if (!ok) out.records.clear();
+    return out;
+}
+
+} // namespace orbit

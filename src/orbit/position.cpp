@@ -1,0 +1,70 @@
+#include "orbit/position.h"
+
+#include "orbit/eleven.h"
+
+#include "astro/ephem.h"
+
+#include <erfa.h>
+#include <erfam.h>
+
+#include <cmath>
+#include <charconv>
+
+namespace orbit {
+namespace {
+constexpr double deg = ERFA_DD2R;
+constexpr double unix_jd = 2440587.5; // JD of 1970-01-01 00:00 UTC
+} // namespace
+
+vec3 teme_to_earth_fixed(const vec3& teme, double utc_s) {
+    const double days = std::floor(utc_s / 86400.0);
+    const double gmst = eraGmst82(unix_jd + days, (utc_s - days * 86400.0) / 86400.0);
+    const double c = std::cos(gmst), s = std::sin(gmst);
+    return {c * teme[0] + s * teme[1], -s * teme[0] + c * teme[1], teme[2]};
+}
+
+satellite_orbit orbit_of(const satellite& s) {
+    satellite_orbit o;
+    o.epoch = epoch_of(s);
+    if (const auto* e = std::get_if<mean_elements>(&s.elements))
+        o.model = sgp4_init(to_sgp4(*e));
+    else
+        o.model = std::get<eleven_params>(s.elements);
+    return o;
+}
+
+satellite_orbit orbit_of(fixed_point p) {
+    satellite_orbit o;
+    o.model = p;
+    return o;
+}
+
+satellite_fix position_at(const satellite_orbit& o, double utc_s, sgp4_carry* carry) {
+    satellite_fix fix;
+    if (const auto* m = std::get_if<sgp4_model>(&o.model)) {
+        const sgp4_state st = sgp4_at(*m, (utc_s - o.epoch) / 60.0, carry);
+        fix.error = st.error;
+        if (fix.ok()) fix.r = teme_to_earth_fixed(st.r, utc_s);
+        return fix;
+    }
+    if (const auto* p = std::get_if<fixed_point>(&o.model)) {
+        double r[3];
+        satellite_itrs(p->lng_west_deg, r);
+        fix.r = {r[0], r[1], r[2]};
+        return fix;
+    }
+    const eleven_fix e = eleven_at(std::get<eleven_params>(o.model), (utc_s - o.epoch) / 86400.0);
+    const double cl = std::cos(e.lat_deg * deg);
+    fix.r = {e.radius_km * cl * std::cos(e.lon_deg * deg), e.radius_km * cl * std::sin(e.lon_deg * deg),
+             e.radius_km * std::sin(e.lat_deg * deg)};
+    return fix;
+}
+
+std::string fix_error_text(int catalogue, const satellite_orbit& o, double utc_s, sgp4_error e) {
+    char days[32];
+    const auto r = std::to_chars(days, days + sizeof days, (utc_s - o.epoch) / 86400.0, std::chars_format::fixed, 1);
+    return "satellite " + std::to_string(catalogue) + ": " + sgp4_error_text(e) + " " +
+           std::string(days, r.ptr) + " days after its elements' epoch";
+}
+
+} // namespace orbit

@@ -1,0 +1,253 @@
+#include "orbit/reader.h"
+
+#include "orbit/csv.h"
+#include "orbit/eleven.h"
+#include "orbit/omm.h"
+#include "orbit/tle.h"
+
+namespace orbit {
+namespace {
+
+std::string_view without_bom(std::string_view s) {
+    if (s.substr(0, 3) == "\xEF\xBB\xBF") s.remove_prefix(3);
+    return s;
+}
+
+std::string_view first_line(std::string_view s) {
+    s = trim(s);
+    return s.substr(0, s.find('\n'));
+}
+
+bool is_tle_line(std::string_view l, char number) {
+    return l.size() >= 2 && l[0] == number && l[1] == ' ';
+}
+
+// Collects entries and turns broken ones into skips or the file's error.
+struct collector {
+    element_file& f;
+    int entries = 0;
+    std::string first_error;
+
+    void accept(satellite&& s) {
+        ++entries;
+        f.satellites.push_back(std::move(s));
+    }
+    void skip(int line, int catalogue, std::string name, const std::string& field, const std::string& problem) {
+        ++entries;
+        std::string reason = field.empty() ? problem : field + ": " + problem;
+        const std::string where = f.name + ":" + std::to_string(line) + ": ";
+        if (first_error.empty()) first_error = where + reason;
+        f.warnings.push_back(where + reason + " (entry skipped)");
+        f.skipped.push_back({line, catalogue, std::move(name), std::move(reason)});
+    }
+    void finish() {
+        if (f.satellites.empty()) {
+            f.error = entries == 0 ? f.name + ":1: holds no satellite (" + format_name(f.format) + ")" : first_error;
+            f.warnings.clear();
+            f.skipped.clear();
+        }
+    }
+};
+
+void read_tle_file(std::string_view text, collector& c) {
+    const auto lines = lines_of(text);
+    std::string pending_name;
+    int name_line = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string_view l = lines[i].text;
+        while (!l.empty() && (l.back() == ' ' || l.back() == '\t')) l.remove_suffix(1);
+        if (trim(l).empty()) continue;
+        if (is_tle_line(l, '1')) {
+            const int at = lines[i].number;
+            std::string name = std::move(pending_name);
+            const int entry_line = name_line ? name_line : at;
+            pending_name.clear();
+            name_line = 0;
+            const int catalogue = l.size() >= 7 ? read_catalogue(l.substr(2, 5)) : -1;
+            if (i + 1 >= lines.size() || !is_tle_line(lines[i + 1].text, '2')) {
+                c.skip(at, catalogue, name, "line 2", "is missing: a line starting \"2 \" must follow line 1");
+                continue;
+            }
+            std::string_view l2 = lines[++i].text;
+            while (!l2.empty() && (l2.back() == ' ' || l2.back() == '\t')) l2.remove_suffix(1);
+            satellite s;
+            field_error err;
+            if (!read_tle(l, l2, s, err)) {
+                c.skip(at + err.line, catalogue, name, err.field, err.problem);
+                continue;
+            }
+            s.name = std::move(name);
+            s.line = entry_line;
+            c.accept(std::move(s));
+            continue;
+        }
+        if (is_tle_line(l, '2')) {
+            c.skip(lines[i].number, l.size() >= 7 ? read_catalogue(l.substr(2, 5)) : -1, std::move(pending_name),
+                   "line 1", "is missing: line 2 must follow a line starting \"1 \"");
+            pending_name.clear();
+            name_line = 0;
+            continue;
+        }
+        // A name line, "0 " in front in the three-line form.
+        std::string_view name = trim(l);
+        if (name.size() >= 2 && name[0] == '0' && name[1] == ' ') name = trim(name.substr(2));
+        pending_name = std::string(name);
+        name_line = lines[i].number;
+    }
+}
+
+void read_omm(const omm_records& recs, collector& c) {
+    if (!recs.error.empty()) {
+        c.f.error = c.f.name + ":" + std::to_string(recs.error_line) + ": " + recs.error;
+        return;
+    }
+    for (const omm_record& r : recs.records) {
+        std::string name;
+        int catalogue = -1;
+        for (const omm_field& f : r.fields) {
+            std::int64_t n = 0;
+            if (same_text(f.key, "OBJECT_NAME")) name = std::string(trim(f.value));
+            if (same_text(f.key, "NORAD_CAT_ID") && parse_integer(f.value, n) && n >= 0 && n <= max_catalogue)
+                catalogue = int(n);
+        }
+        if (!r.broken.empty()) {
+            c.skip(r.broken_line ? r.broken_line : r.line, catalogue, name, "", r.broken);
+            continue;
+        }
+        satellite s;
+        field_error err;
+        if (!satellite_from_omm(r, s, err)) {
+            c.skip(err.line ? err.line : r.line, catalogue, name, err.field, err.problem);
+            continue;
+        }
+        c.accept(std::move(s));
+    }
+}
+
+void read_eleven(std::string_view text, collector& c) {
+    bool header = true;
+    std::vector<std::string> row;
+    for (const text_line& l : lines_of(text)) {
+        if (trim(l.text).empty()) continue;
+        if (header) {
+            header = false;
+            continue;
+        }
+        satellite s;
+        field_error err;
+        if (!split_csv_line(l.text, row)) {
+            c.skip(l.number, -1, "", "row", "a quoted field is not closed on its line");
+            continue;
+        }
+        if (!satellite_from_eleven(row, l.number, s, err)) {
+            std::int64_t n = -1;
+            const int catalogue = !row.empty() && parse_integer(row[0], n) && n >= 0 && n <= max_catalogue ? int(n) : -1;
+            c.skip(l.number, catalogue, row.size() > 1 ? std::string(trim(row[1])) : "", err.field, err.problem);
+            continue;
+        }
+        c.accept(std::move(s));
+    }
+}
+
+bool all_digits(std::string_view s) {
+    if (s.empty()) return false;
+    for (char ch : s)
+        if (ch < '0' || ch > '9') return false;
+    return true;
+}
+
+// The catalogue number a key names, or -1 when it is not a number.
+int key_number(std::string_view key) {
+    if (all_digits(key)) {
+        std::int64_t n = 0;
+        return key.size() <= 6 && parse_integer(key, n) && n <= max_catalogue ? int(n) : -1;
+    }
+    return key.size() == 5 && all_digits(key.substr(1)) ? read_catalogue(key) : -1;
+}
+
+} // namespace
+
+const char* format_name(element_format f) {
+    switch (f) {
+    case element_format::tle: return "two-line elements";
+    case element_format::omm_csv: return "OMM CSV";
+    case element_format::omm_xml: return "OMM XML";
+    case element_format::omm_json: return "OMM JSON";
+    case element_format::eleven_csv: return "11-parameter CSV";
+    case element_format::unknown: break;
+    }
+    return "unknown format";
+}
+
+element_format detect_format(std::string_view text) {
+    const std::string_view t = trim(without_bom(text));
+    if (t.empty()) return element_format::unknown;
+    if (t[0] == '<') return element_format::omm_xml;
+    if (t[0] == '{' || t[0] == '[') return element_format::omm_json;
+    const std::string_view head = first_line(t);
+    if (head.find(',') != std::string_view::npos) {
+        std::vector<std::string> fields;
+        if (split_csv_line(head, fields)) {
+            if (is_eleven_header(fields)) return element_format::eleven_csv;
+            bool epoch = false, motion = false;
+            for (const auto& f : fields) {
+                epoch = epoch || same_text(trim(f), "EPOCH");
+                motion = motion || same_text(trim(f), "MEAN_MOTION");
+            }
+            if (epoch && motion) return element_format::omm_csv;
+        }
+        return element_format::unknown;
+    }
+    for (const text_line& l : lines_of(t))
+        if (is_tle_line(l.text, '1') || is_tle_line(l.text, '2')) return element_format::tle;
+    return element_format::unknown;
+}
+
+element_file read_elements(std::string_view text, std::string_view file_name) {
+    element_file f;
+    f.name = std::string(file_name);
+    text = without_bom(text);
+    f.format = detect_format(text);
+    collector c{f, 0, {}};
+    switch (f.format) {
+    case element_format::unknown:
+        f.error = f.name + ":1: not an element file; accepted: two-line elements (with or without name lines), "
+                           "OMM as CSV (with its header row), XML or JSON, or the 11-parameter CSV with the header " +
+                  std::string(eleven_header);
+        return f;
+    case element_format::tle: read_tle_file(text, c); break;
+    case element_format::omm_csv: read_omm(omm_from_csv(text), c); break;
+    case element_format::omm_xml: read_omm(omm_from_xml(text), c); break;
+    case element_format::omm_json: read_omm(omm_from_json(text), c); break;
+    case element_format::eleven_csv: read_eleven(text, c); break;
+    }
+    if (f.error.empty()) c.finish();
+    if (!f.error.empty()) f.satellites.clear();
+    return f;
+}
+
+satellite_lookup find_satellite(const element_file& f, std::string_view key) {
+    key = trim(key);
+    if (key.empty()) return {nullptr, f.name + ": no satellite given; give a catalogue number or a whole name from the file"};
+    const int number = key_number(key);
+    std::vector<const satellite*> found;
+    for (const satellite& s : f.satellites)
+        if (number >= 0 ? s.catalogue == number : same_text(trim(s.name), key)) found.push_back(&s);
+    if (found.size() == 1) return {found[0], {}};
+    const std::string what = number >= 0 ? "number " + std::to_string(number) : "name " + quote(key);
+    if (found.size() > 1) {
+        std::string list;
+        for (const satellite* s : found)
+            list += (list.empty() ? "" : ", ") + std::to_string(s->catalogue) + " (line " + std::to_string(s->line) + ")";
+        return {nullptr, f.name + ": the " + what + " is ambiguous: it matches " + list +
+                             "; give the catalogue number instead"};
+    }
+    for (const skipped_entry& s : f.skipped)
+        if (number >= 0 ? s.catalogue == number : (!s.name.empty() && same_text(trim(s.name), key)))
+            return {nullptr, f.name + ":" + std::to_string(s.line) + ": the satellite with the " + what +
+                                 " was skipped: " + s.reason};
+    return {nullptr, f.name + ": no satellite with the " + what + " among its " +
+                         std::to_string(f.satellites.size()) + "; give a catalogue number or a whole name from the file"};
+}
+
+} // namespace orbit

@@ -1,0 +1,60 @@
+// Element files: text in, satellites out. The format is found from the
+// content: two-line element sets (with or without name lines, one or many),
+// OMM as CSV (a header row naming EPOCH and MEAN_MOTION), XML or JSON, and
+// the 11-parameter CSV (orbit/eleven.h).
+//
+// Errors and warnings begin with the file's name and the line
+// ("sats.tle:12: checksum: ..."), name the field, and say what was wrong
+// and what is accepted. In a file of many satellites a broken entry is
+// skipped with a warning; a file whose every entry is broken, or whose
+// only entry is, is an error.
+#pragma once
+
+#include "orbit/elements.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orbit {
+
+enum class element_format { unknown, tle, omm_csv, omm_xml, omm_json, eleven_csv };
+
+// The format's name for messages ("two-line elements", "OMM JSON" ...).
+const char* format_name(element_format f);
+
+// The format the text is in, from its first characters and first line.
+element_format detect_format(std::string_view text);
+
+// An entry that was not read, and why.
+struct skipped_entry {
+    int line = 0;
+    int catalogue = -1;       // -1 when it could not be read either
+    std::string name;
+    std::string reason;       // "FIELD: problem"
+};
+
+struct element_file {
+    std::string name;                    // the file's name, as given
+    element_format format = element_format::unknown;
+    std::vector<satellite> satellites;   // in the file's order
+    std::vector<skipped_entry> skipped;
+    std::vector<std::string> warnings;   // one a skipped entry, ready to show
+    std::string error;                   // empty when the file was read
+};
+
+// Reads an element file's text; file_name is only for the messages.
+element_file read_elements(std::string_view text, std::string_view file_name);
+
+// A satellite of a file by its catalogue number ("25544", alpha-5 "A1234")
+// or its name (whole, without regard to case or surrounding blanks). The
+// errors: none given; unknown; ambiguous (naming each candidate's number
+// and line); and a key that matches only a skipped entry, naming its line
+// and why it was skipped.
+struct satellite_lookup {
+    const satellite* sat = nullptr;
+    std::string error;                   // when sat is null
+};
+satellite_lookup find_satellite(const element_file& f, std::string_view key);
+
+} // namespace orbit

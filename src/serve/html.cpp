@@ -1,0 +1,196 @@
+#include "serve/html.h"
+
+#include "text/format.h"
+#include "outage/local.h"
+#include "serve/routes.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+const char style[] = R"css(
+*{box-sizing:border-box}
+body{font:15px/1.4 system-ui,sans-serif;margin:0 auto;padding:.5em;max-width:64em;color:#111;background:#fff}
+h1{font-size:1.4em;margin:.2em 0}
+h2{font-size:1.15em;margin:1em 0 .3em}
+.scroll{overflow-x:auto;max-width:100%}
+table{border-collapse:collapse;font-variant-numeric:tabular-nums}
+th,td{padding:.2em .5em;border-bottom:1px solid #ccc;text-align:left;white-space:nowrap}
+th{background:#eee}
+form{display:grid;grid-template-columns:repeat(auto-fill,minmax(15em,1fr));gap:.4em .8em;margin:.5em 0}
+label{display:flex;flex-direction:column;font-weight:600}
+label small{font-weight:400;color:#555}
+input,select{font:inherit;padding:.25em;width:100%}
+button{font:inherit;padding:.4em 1.2em;align-self:end}
+.error,.problem{border-left:.3em solid #b00;background:#fee;padding:.4em .6em}
+dl.pointing{display:grid;grid-template-columns:max-content 1fr;gap:.1em 1em}
+dl.pointing dt{font-weight:600}
+dl.pointing dd{margin:0}
+figure{margin:1em 0}
+figure svg{width:100%;max-width:40em;height:auto;border:1px solid #ccc}
+@media print{form,.noprint{display:none}.scroll{overflow:visible}body{max-width:none;font-size:11pt}
+figure{break-inside:avoid}a{color:inherit;text-decoration:none}}
+)css";
+
+using json = nlohmann::json;
+
+// A value of the season's document as the reports write it: numbers to
+// `prec` places (the document's own), null as nothing.
+std::string text_of(const json& v, int prec = 6)
+{
+    if (v.is_string())
+        return v.get<std::string>();
+    if (v.is_null())
+        return {};
+    if (v.is_number_float())
+        return fixed(v.get<double>(), 0, prec);
+    return v.dump();
+}
+
+void form_html(std::string& out, const query_params& form)
+{
+    out += "<form method=\"get\" action=\"/\" id=\"season-form\">\n";
+    for (const query_field& f : season_fields) {
+        const std::string value = param(form, f.name);
+        out += "<label for=\"f-" + std::string(f.name) + "\">" + f.label + " <small>" + html_escape(f.hint) +
+               "</small>";
+        const std::string attrs = " id=\"f-" + std::string(f.name) + "\" name=\"" + f.name + "\"";
+        if (std::string_view(f.name) == "season" || std::string_view(f.name) == "model") {
+            const bool season = std::string_view(f.name) == "season";
+            out += "<select" + attrs + ">";
+            static const char* const seasons[] = {"spring", "fall"};
+            static const char* const models[] = {"classic", "precise"};
+            for (const char* choice : season ? seasons : models) {
+                out += std::string("<option") + (value == choice ? " selected" : "") + ">" + choice + "</option>";
+            }
+            out += "</select>";
+        } else {
+            const bool name = f.position == 1 || f.position == 2 || std::string_view(f.name) == "tz";
+            out += "<input type=\"text\"" + attrs + (name ? "" : " inputmode=\"decimal\"") + " maxlength=\"" +
+                   std::to_string(max_value_bytes) + "\" value=\"" + html_escape(value) + "\">";
+        }
+        out += "</label>\n";
+    }
+    out += "<button type=\"submit\">Compute</button>\n</form>\n";
+}
+
+void season_html(std::string& out, const season_answer& a)
+{
+    const json doc = json::parse(a.json);
+    const json& in = doc["inputs"];
+    out += "<section id=\"season\">\n<h2>" + html_escape(text_of(in["satellite"]["name"])) + " from " +
+           html_escape(text_of(in["antenna"]["location"])) + ": " + html_escape(text_of(in["season"])) + " " +
+           html_escape(text_of(in["year"])) + ", " + html_escape(text_of(in["model"])) + " model</h2>\n";
+    out += "<dl class=\"pointing\" id=\"pointing\">";
+    static const std::pair<const char*, const char*> pointing[] = {
+        {"azimuth", "Azimuth (°)"},
+        {"elevation", "Elevation (°)"},
+        {"slant_range", "Slant range (km)"},
+        {"declination", "Declination (°)"},
+    };
+    for (const auto& [key, label] : pointing)
+        out += std::string("<dt>") + label + "</dt><dd>" + html_escape(text_of(doc["pointing"][key])) + "</dd>";
+    out += "</dl>\n";
+    out += "<div class=\"scroll\"><table id=\"season-table\"><thead><tr><th>Date</th><th>Day</th><th>Sun dec. "
+           "(°)</th><th>Start</th><th>Peak</th><th>End</th><th>Duration</th><th>Peak dB</th><th>UTC "
+           "offset</th></tr></thead>\n<tbody>\n";
+    static const std::pair<const char*, int> columns[] = {
+        {"date", 0},     {"weekday", 0},  {"sun_declination", 6}, {"start", 0},     {"peak", 0},
+        {"end", 0},      {"duration", 0}, {"peak_degradation_db", 2}, {"utc_offset", 0},
+    };
+    for (const json& r : doc["rows"]) {
+        out += "<tr>";
+        for (const auto& [key, prec] : columns)
+            out += "<td>" + html_escape(text_of(r[key], prec)) + "</td>";
+        out += "</tr>\n";
+    }
+    out += "</tbody></table></div>\n";
+    if (!a.svg.empty()) {
+        // The drawing without its XML declaration, to stand inside the page.
+        std::string_view svg = a.svg;
+        if (const auto at = svg.find("<svg"); at != std::string_view::npos)
+            svg.remove_prefix(at);
+        out += "<figure id=\"chart\">";
+        out += svg;
+        out += "<figcaption>The season on one page: the table and the sun's daily tracks through the "
+               "beam.</figcaption></figure>\n";
+    }
+    out += "</section>\n";
+}
+
+std::string window_text(const schedule_row& r)
+{
+    return r.date + " " + r.start + " to " + r.end + " (UTC" + r.utc_offset + ")";
+}
+
+void station_html(std::string& out, const station_glance& g)
+{
+    out += "<section id=\"station\">\n<h2>Station " + html_escape(g.file) + "</h2>\n";
+    if (!g.problem.empty())
+        out += "<p class=\"problem\" id=\"station-problem\">" + html_escape(g.problem) + "</p>\n";
+    out += "<div class=\"scroll\"><table id=\"dishes\"><thead><tr><th>Dish</th><th>Satellite</th><th>Next "
+           "window (local)</th><th>Peak</th><th>Length</th></tr></thead>\n<tbody>\n";
+    for (const dish_glance& d : g.dishes) {
+        out += "<tr><td><a href=\"/?" + html_escape(d.link) + "\">" + html_escape(d.dish) + "</a></td><td>" +
+               html_escape(d.satellite) + "</td>";
+        if (d.next)
+            out += "<td>" + html_escape(window_text(*d.next)) + "</td><td>" + html_escape(d.next->peak) +
+                   "</td><td>" + length_text(d.next->duration_seconds) + "</td>";
+        else
+            out += "<td colspan=\"3\">none from " + html_escape(g.years) + "</td>";
+        out += "</tr>\n";
+    }
+    out += "</tbody></table></div>\n<h3>The next 30 days</h3>\n";
+    if (g.coming.empty()) {
+        out += "<p id=\"coming-none\">No window in the next 30 days.</p>\n";
+    } else {
+        out += "<div class=\"scroll\"><table id=\"coming\"><thead><tr><th>Dish</th><th>Satellite</th><th>Window "
+               "(local)</th><th>Peak</th><th>Length</th></tr></thead>\n<tbody>\n";
+        for (const schedule_row* r : g.coming)
+            out += "<tr><td>" + html_escape(r->dish) + "</td><td>" + html_escape(r->satellite) + "</td><td>" +
+                   html_escape(window_text(*r)) + "</td><td>" + html_escape(r->peak) + "</td><td>" +
+                   length_text(r->duration_seconds) + "</td></tr>\n";
+        out += "</tbody></table></div>\n";
+    }
+    out += "<p class=\"noprint\">Calendar: <a href=\"/calendar.ics\">/calendar.ics</a> (each dish: "
+           "/calendar/DISH.ics)</p>\n</section>\n";
+}
+
+} // namespace
+
+std::string html_escape(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string html_page(const query_params& form, const std::string& error, const season_answer* season,
+                      const station_glance* station)
+{
+    std::string out = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+                      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+                      "<title>Heliotab: sun outages</title><style>";
+    out += style;
+    out += "</style></head><body>\n<h1>Heliotab: sun outages</h1>\n";
+    if (station)
+        station_html(out, *station);
+    out += "<h2>One dish's season</h2>\n";
+    form_html(out, form);
+    if (!error.empty())
+        out += "<p class=\"error\" id=\"error\" role=\"alert\">" + html_escape(error) + "</p>\n";
+    else if (season)
+        season_html(out, *season);
+    out += "</body></html>\n";
+    return out;
+}

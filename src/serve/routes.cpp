@@ -1,0 +1,375 @@
+#include "serve/routes.h"
+
+#include "text/format.h"
+#include "serve/html.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <exception>
+
+const char html_type[] = "text/html; charset=utf-8";
+const char json_type[] = "application/json";
+const char calendar_type[] = "text/calendar; charset=utf-8";
+
+namespace {
+
+using json = nlohmann::json;
+
+constexpr double day_seconds = 86400.0;
+constexpr double coming_days = 30.0;
+
+response json_error(int status, const std::string& message)
+{
+    return {status, json_type, json_error_body(message), {}};
+}
+
+int year_of_instant(double t)
+{
+    std::time_t s = static_cast<std::time_t>(t);
+    std::tm tm{};
+    gmtime_r(&s, &tm);
+    return tm.tm_year + 1900;
+}
+
+// The years of a range request: from and to, this year and the next by
+// default; the command line's checks, and at most max_years.
+struct year_range {
+    int from = 0, to = 0;
+    std::string error;
+};
+
+year_range years_of(const query_params& params, const serve_doors& doors)
+{
+    year_range r;
+    for (const auto& [name, value] : params)
+        if (name != "from" && name != "to" && name != "dish") {
+            r.error = name.size() <= 40 ? "'" + name + "': unknown parameter; give from, to or dish"
+                                        : std::string("an unknown parameter; give from, to or dish");
+            return r;
+        }
+    const int this_year = year_of_instant(doors.now());
+    std::string from = param(params, "from"), to = param(params, "to");
+    // Years left out: this year and the next; with only from, that year and
+    // the next; with only to, this year, or to itself when it is earlier.
+    const auto year_in = [](const std::string& v, int& y) {
+        const auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), y);
+        return ec == std::errc() && p == v.data() + v.size();
+    };
+    int given = 0;
+    if (from.empty())
+        from = std::to_string(year_in(to, given) && given < this_year ? given : this_year);
+    if (to.empty())
+        to = std::to_string(year_in(from, given) ? std::min(given + 1, 2050) : this_year + 1);
+    r.error = doors.check_years(from, to);
+    if (!r.error.empty())
+        return r;
+    r.from = std::stoi(from);
+    r.to = std::stoi(to);
+    if (r.to - r.from + 1 > max_years)
+        r.error = "from " + from + " to " + to + ": a range of at most " + std::to_string(max_years) +
+                  " years; give a later from or an earlier to";
+    return r;
+}
+
+response no_station()
+{
+    return json_error(404, "no station file is served; start the server with --stations FILE");
+}
+
+// The windows of the station over the request's years, of one dish when
+// `dish` is not empty.
+struct windows_asked {
+    std::vector<schedule_row> rows;
+    std::shared_ptr<const station_snapshot> snapshot;
+    std::string error;
+    int status = 200;
+};
+
+windows_asked windows_of(const request& req, const serve_doors& doors, station_watch& station,
+                         const std::string& dish, int unknown_dish_status)
+{
+    windows_asked w;
+    const year_range years = years_of(req.params, doors);
+    if (!years.error.empty()) {
+        w.error = years.error;
+        w.status = 400;
+        return w;
+    }
+    w.snapshot = station.current().good;
+    if (!dish.empty() && w.snapshot->dish(dish) == nullptr) {
+        w.error = "dish '" + dish + "': not in the station file; see /api/stations";
+        w.status = unknown_dish_status;
+        return w;
+    }
+    try {
+        const auto s = w.snapshot->windows(years.from, years.to);
+        if (!s->error.empty()) {
+            w.error = s->error;
+            w.status = 400;
+            return w;
+        }
+        for (const schedule_row& r : s->rows)
+            if (dish.empty() || r.dish == dish)
+                w.rows.push_back(r);
+    } catch (const std::exception& e) {
+        w.error = std::string("the model failed: ") + e.what();
+        w.status = 500;
+    }
+    return w;
+}
+
+std::string etag_of(const std::string& body)
+{
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (unsigned char c : body) {
+        h ^= c;
+        h *= 0x100000001b3ULL;
+    }
+    char text[24];
+    std::snprintf(text, sizeof text, "\"%016llx\"", static_cast<unsigned long long>(h));
+    return text;
+}
+
+// If-None-Match holds the tag (a list, weak tags, or *).
+bool tag_matches(const std::string& header, const std::string& tag)
+{
+    std::size_t at = 0;
+    while (at <= header.size()) {
+        std::size_t comma = header.find(',', at);
+        if (comma == std::string::npos)
+            comma = header.size();
+        std::string one = header.substr(at, comma - at);
+        one.erase(0, one.find_first_not_of(" \t"));
+        one.erase(one.find_last_not_of(" \t") + 1);
+        if (one.rfind("W/", 0) == 0)
+            one.erase(0, 2);
+        if (one == "*" || one == tag)
+            return true;
+        at = comma + 1;
+    }
+    return false;
+}
+
+response calendar(const request& req, const serve_doors& doors, station_watch& station, const std::string& dish)
+{
+    windows_asked w = windows_of(req, doors, station, dish, 404);
+    if (!w.error.empty())
+        return json_error(w.status, w.error);
+    // The stamp is the station file's: the same file gives the same bytes.
+    response r{200, calendar_type, schedule_ics(w.rows, 0.0, ics_options{static_cast<double>(w.snapshot->mtime()), -1}),
+               {}};
+    const std::string tag = etag_of(r.body);
+    const std::time_t modified = w.snapshot->mtime();
+    r.headers = {{"ETag", tag}, {"Last-Modified", http_date(modified)}, {"Cache-Control", "no-cache"}};
+    const bool fresh = !req.if_none_match.empty()
+                           ? tag_matches(req.if_none_match, tag)
+                           : !req.if_modified_since.empty() && parse_http_date(req.if_modified_since) >= modified;
+    if (fresh) {
+        r.status = 304;
+        r.body.clear();
+    }
+    return r;
+}
+
+std::string number(double v)
+{
+    std::string s = fixed(v, 0, 6);
+    while (s.size() > 1 && s.back() == '0')
+        s.pop_back();
+    if (s.back() == '.')
+        s.pop_back();
+    return s;
+}
+
+// The form's values for the season of a dish of the station: its next
+// window's season, or this year's spring.
+query_params dish_query(const dish_row& d, const schedule_row* next, int this_year)
+{
+    query_params q = {
+        {"sat_lng", number(d.q.sat_lng)}, {"sat_name", d.satellite},  {"location", d.dish},
+        {"lat", number(d.q.ant_lat)},     {"lng", number(d.q.ant_lng)}, {"size", number(d.q.size)},
+    };
+    const int month = next ? std::atoi(next->date.substr(5, 2).c_str()) : 1;
+    q.push_back({"season", month <= 6 ? "spring" : "fall"});
+    q.push_back({"year", next ? next->date.substr(0, 4) : std::to_string(this_year)});
+    q.push_back({"model", "precise"});
+    if (!d.zone.empty())
+        q.push_back({"tz", d.zone});
+    else
+        q.push_back({"utc", number(d.q.utc)});
+    q.push_back({"freq", number(d.q.freq)});
+    q.push_back({"beam_k", number(d.q.beam_k)});
+    q.push_back({"height", number(d.q.height)});
+    q.push_back({"tsys", number(d.q.noise.tsys)});
+    q.push_back({"feed_loss", number(d.q.noise.feed_loss)});
+    if (d.q.noise.threshold > 0.0)
+        q.push_back({"threshold", number(d.q.noise.threshold)});
+    return q;
+}
+
+// The station at a glance as of now: each dish's next window and the
+// windows of the next 30 days, from this year's and the next's.
+station_glance glance_of(station_watch& station, const serve_doors& doors, std::string_view file,
+                         std::shared_ptr<const station_schedule>& keep)
+{
+    const station_view view = station.current();
+    station_glance g;
+    g.file = file;
+    g.problem = view.problem;
+    const double now = doors.now();
+    const int year = year_of_instant(now);
+    const int last = std::min(year + 1, 2050);
+    g.years = std::to_string(year) + " to " + std::to_string(last);
+    try {
+        keep = view.good->windows(year, last);
+    } catch (const std::exception& e) {
+        g.problem = std::string("the model failed: ") + e.what();
+        keep = std::make_shared<const station_schedule>();
+    }
+    for (const dish_row& d : view.good->rows()) {
+        dish_glance dg{d.dish, d.satellite, nullptr, {}};
+        for (const schedule_row& r : keep->rows)
+            if (r.dish == d.dish && r.end_utc >= now) {
+                dg.next = &r;
+                break;
+            }
+        dg.link = query_string(dish_query(d, dg.next, year));
+        g.dishes.push_back(std::move(dg));
+    }
+    for (const schedule_row& r : keep->rows)
+        if (r.end_utc >= now && r.start_utc <= now + coming_days * day_seconds)
+            g.coming.push_back(&r);
+    return g;
+}
+
+response page(const request& req, const serve_doors& doors, station_watch* station, const std::string& file)
+{
+    std::shared_ptr<const station_schedule> keep;
+    station_glance glance;
+    if (station)
+        glance = glance_of(*station, doors, file, keep);
+    const station_glance* shown = station ? &glance : nullptr;
+    if (req.params.empty())
+        return {200, html_type, html_page({}, {}, nullptr, shown), {}};
+    const query_words q = season_words(req.params);
+    if (!q.error.empty())
+        return {400, html_type, html_page(req.params, q.error, nullptr, shown), {}};
+    const season_answer a = doors.season(q.words, true);
+    if (!a.error.empty())
+        return {400, html_type, html_page(req.params, a.error, nullptr, shown), {}};
+    return {200, html_type, html_page(req.params, {}, &a, shown), {}};
+}
+
+json dish_json(const dish_row& d)
+{
+    json j = {{"dish", d.dish},
+              {"satellite", d.satellite},
+              {"sat_lng", d.q.sat_lng},
+              {"lat", d.q.ant_lat},
+              {"lng", d.q.ant_lng},
+              {"size", d.q.size},
+              {"height", d.q.height},
+              {"freq", d.q.freq},
+              {"k", d.q.beam_k},
+              {"tsys", d.q.noise.tsys},
+              {"feed_loss", d.q.noise.feed_loss},
+              {"threshold", d.q.noise.threshold}};
+    if (d.zone.empty())
+        j["utc"] = d.q.utc;
+    else
+        j["zone"] = d.zone;
+    return j;
+}
+
+response stations(station_watch& station)
+{
+    const station_view view = station.current();
+    json dishes = json::array();
+    for (const dish_row& d : view.good->rows())
+        dishes.push_back(dish_json(d));
+    json doc = {{"dishes", dishes}};
+    doc["problem"] = view.problem.empty() ? json(nullptr) : json(view.problem);
+    return {200, json_type, doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n", {}};
+}
+
+} // namespace
+
+std::string json_error_body(const std::string& message)
+{
+    // A message may quote a request's bytes that are not UTF-8.
+    return json{{"error", message}}.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+std::string http_date(std::time_t t)
+{
+    static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char text[40];
+    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[tm.tm_wday], tm.tm_mday,
+                  months[tm.tm_mon], tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return text;
+}
+
+std::time_t parse_http_date(const std::string& text)
+{
+    static const char months[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    char wday[4] = {}, mon[4] = {};
+    int day = 0, year = 0, h = 0, m = 0, s = 0, used = 0;
+    if (std::sscanf(text.c_str(), "%3[A-Za-z], %2d %3[A-Za-z] %4d %2d:%2d:%2d GMT%n", wday, &day, mon, &year, &h, &m,
+                    &s, &used) != 7 ||
+        used != static_cast<int>(text.size()))
+        return -1;
+    const std::size_t at = std::string_view(months).find(mon);
+    if (at == std::string_view::npos || at % 3 != 0 || day < 1 || day > 31 || h > 23 || m > 59 || s > 60)
+        return -1;
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = static_cast<int>(at / 3);
+    tm.tm_mday = day;
+    tm.tm_hour = h;
+    tm.tm_min = m;
+    tm.tm_sec = s;
+    return timegm(&tm);
+}
+
+response answer(const request& req, const serve_doors& doors, station_watch* station)
+{
+    const std::string& path = req.path;
+    if (path == "/")
+        return page(req, doors, station, station ? station->name() : std::string());
+    if (path == "/api/season") {
+        const query_words q = season_words(req.params);
+        if (!q.error.empty())
+            return json_error(400, q.error);
+        season_answer a = doors.season(q.words, false);
+        if (!a.error.empty())
+            return json_error(400, a.error);
+        return {200, json_type, std::move(a.json), {}};
+    }
+    if (path == "/api/stations" || path == "/api/windows" || path == "/calendar.ics" ||
+        path.rfind("/calendar/", 0) == 0) {
+        if (!station)
+            return no_station();
+        if (path == "/api/stations")
+            return stations(*station);
+        if (path == "/api/windows") {
+            windows_asked w = windows_of(req, doors, *station, param(req.params, "dish"), 400);
+            if (!w.error.empty())
+                return json_error(w.status, w.error);
+            return {200, json_type, schedule_json(w.rows), {}};
+        }
+        if (path == "/calendar.ics")
+            return calendar(req, doors, *station, {});
+        const std::string name = path.substr(std::string_view("/calendar/").size());
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ics") == 0 && name.find('/') == std::string::npos)
+            return calendar(req, doors, *station, name.substr(0, name.size() - 4));
+    }
+    return json_error(404, "no such page; the pages are /, /api/season, /api/windows, /api/stations, "
+                           "/calendar.ics and /calendar/DISH.ics");
+}

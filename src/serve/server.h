@@ -1,0 +1,55 @@
+// heliotab serve: the station's page, calendar feed and JSON API over HTTP,
+// with cpp-httplib.
+//
+//   heliotab serve [--stations FILE] [--elements FILE] [--bind ADDR] [--port N]
+#pragma once
+
+#include "serve/routes.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+struct serve_options {
+    std::string stations;          // the station file; empty: none
+    std::string elements;          // orbital elements; not taken yet
+    std::string bind = "127.0.0.1";// a numeric IPv4 or IPv6 address
+    int port = 8080;
+    unsigned threads = 0;          // workers; 0: one a core, at least 4 and at most 64
+    int exit_after = 0;            // seconds after which the server stops by itself; 0: never
+    bool help = false;
+};
+
+struct serve_parsed {
+    serve_options opt;
+    std::string error;             // empty when the words are good
+};
+
+// Reads the words after "serve" (argv[0] is "serve"). Every option takes a
+// value, as "--port 8081" or "--port=8081".
+serve_parsed parse_serve(int argc, const char* const* argv);
+
+extern const char serve_usage[];
+
+// Serves until SIGINT or SIGTERM (or exit_after), then stops taking
+// connections, finishes the requests in flight and returns 0. Says where
+// it listens on `log`, and every station file problem. Returns 2 when the
+// station file cannot be served at start, 1 when the address cannot be
+// bound.
+int run_server(const serve_options& opt, const serve_doors& doors, std::FILE* log);
+
+// The routes of run_server, without its signals, on
+// a port of 127.0.0.1 that the system picks, served from a thread of its
+// own until destroyed: for benchmarks and tests.
+class local_server {
+public:
+    local_server(const serve_doors& doors, station_watch* station, unsigned threads);
+    ~local_server();
+    local_server(const local_server&) = delete;
+    local_server& operator=(const local_server&) = delete;
+    int port() const;
+
+private:
+    struct impl;
+    std::unique_ptr<impl> p_;
+};

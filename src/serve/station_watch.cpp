@@ -1,0 +1,109 @@
+#include "serve/station_watch.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+
+namespace {
+
+// How many ranges of years a snapshot keeps the windows of.
+constexpr std::size_t ranges_kept = 8;
+
+} // namespace
+
+const dish_row* station_snapshot::dish(const std::string& name) const
+{
+    for (const dish_row& d : rows_)
+        if (d.dish == name)
+            return &d;
+    return nullptr;
+}
+
+std::shared_ptr<const station_schedule> station_snapshot::windows(int from, int to) const
+{
+    const auto key = std::make_pair(from, to);
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = made_.find(key); it != made_.end())
+            return it->second;
+    }
+    schedule_params p;
+    p.from = from;
+    p.to = to;
+    p.model = model_kind::precise;
+    auto made = std::make_shared<const station_schedule>(make_schedule(rows_, p, predict_season, clock_));
+    std::lock_guard lock(mutex_);
+    if (made_.size() >= ranges_kept)
+        made_.erase(made_.begin());
+    return made_.emplace(key, made).first->second;
+}
+
+station_watch::station_watch(std::string path, std::string shown, zone_check check, dish_clock clock,
+                             std::FILE* log)
+    : path_(std::move(path)), shown_(std::move(shown)), check_(std::move(check)), clock_(std::move(clock)), log_(log)
+{
+    seen_ = stat_file();
+    std::string problem;
+    view_.good = read(seen_, problem);
+    if (!view_.good)
+        throw std::runtime_error(problem);
+    looked_ = clock::now();
+}
+
+station_watch::look station_watch::stat_file() const
+{
+    look l;
+    struct stat st;
+    if (::stat(path_.c_str(), &st) == 0) {
+        l.ok = true;
+        l.mtime = st.st_mtim.tv_sec;
+        l.mtime_ns = st.st_mtim.tv_nsec;
+        l.size = static_cast<long long>(st.st_size);
+    }
+    return l;
+}
+
+std::shared_ptr<const station_snapshot> station_watch::read(const look& l, std::string& problem) const
+{
+    std::ifstream in(path_, std::ios::binary);
+    if (!l.ok || !in) {
+        problem = shown_ + ": cannot be read: " + std::strerror(errno != 0 ? errno : ENOENT) +
+                  "; check that the station file is there and readable";
+        return nullptr;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    station_list list = parse_station(text.str(), shown_, check_);
+    if (!list.ok()) {
+        problem = list.error;
+        return nullptr;
+    }
+    return std::make_shared<const station_snapshot>(std::move(list.rows), l.mtime, clock_);
+}
+
+station_view station_watch::current(clock::time_point now)
+{
+    std::lock_guard lock(mutex_);
+    if (now - looked_ < std::chrono::seconds(1))
+        return view_;
+    looked_ = now;
+    const look l = stat_file();
+    if (l.ok == seen_.ok && l.mtime == seen_.mtime && l.mtime_ns == seen_.mtime_ns && l.size == seen_.size)
+        return view_;
+    seen_ = l;
+    std::string problem;
+    if (auto fresh = read(l, problem)) {
+        view_.good = std::move(fresh);
+        view_.problem.clear();
+        std::fprintf(log_, "heliotab serve: %s: read again, %zu dishes\n", shown_.c_str(),
+                     view_.good->rows().size());
+    } else {
+        view_.problem = problem + "; the dishes read before are served until it is mended";
+        std::fprintf(log_, "heliotab serve: %s\n", view_.problem.c_str());
+    }
+    std::fflush(log_);
+    return view_;
+}

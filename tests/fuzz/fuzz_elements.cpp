@@ -1,0 +1,65 @@
+// Reads arbitrary bytes as an element file and checks what must hold
+// whatever the file says: no crash and no hang; a refused file gives no
+// satellites and a message naming the file and a line; a file that is read
+// gives satellites whose fields are all in their ranges, a warning naming
+// a line for each skipped entry, and orbits that either give finite
+// positions or say why not; every lookup finds a satellite or says why.
+#include "orbit/position.h"
+#include "orbit/reader.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+[[noreturn]] void broken(const char* what, const std::string& detail = {}) {
+    std::fprintf(stderr, "invariant broken: %s %s\n", what, detail.c_str());
+    std::abort();
+}
+
+// "fuzz.elements:LINE: ..." with LINE a positive number.
+bool names_a_line(const std::string& m) {
+    const std::string head = "fuzz.elements:";
+    if (m.rfind(head, 0) != 0) return false;
+    std::size_t i = head.size(), digits = 0;
+    while (i < m.size() && m[i] >= '0' && m[i] <= '9') ++i, ++digits;
+    return digits > 0 && m[head.size()] != '0' && i + 1 < m.size() && m[i] == ':' && m[i + 1] == ' ';
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const orbit::element_file f = orbit::read_elements(text, "fuzz.elements");
+    if (!f.error.empty()) {
+        if (!f.satellites.empty() || !f.warnings.empty()) broken("nothing from a refused file");
+        if (!names_a_line(f.error)) broken("the message names the file and the line:", f.error);
+        return 0;
+    }
+    if (f.satellites.empty()) broken("a file that is read has satellites");
+    if (f.warnings.size() != f.skipped.size()) broken("one warning a skipped entry");
+    for (const std::string& w : f.warnings)
+        if (!names_a_line(w)) broken("the warning names the file and the line:", w);
+    int propagated = 0;
+    for (const orbit::satellite& s : f.satellites) {
+        if (!orbit::within_ranges(s)) broken("fields within their ranges, satellite", std::to_string(s.catalogue));
+        if (s.line < 1) broken("the entry's line is known");
+        for (const std::string& key : {std::to_string(s.catalogue), s.name}) {
+            const orbit::satellite_lookup l = orbit::find_satellite(f, key);
+            if (l.sat == nullptr && l.error.empty()) broken("a lookup finds or says why:", key);
+        }
+        if (++propagated > 4) continue;
+        const orbit::satellite_orbit o = orbit::orbit_of(s);
+        orbit::sgp4_carry carry;
+        for (double days : {0.0, 0.37, -1.0, 30.0, 400.0}) {
+            const orbit::satellite_fix fix = orbit::position_at(o, o.epoch + days * 86400.0, &carry);
+            if (fix.ok() && !(std::isfinite(fix.r[0]) && std::isfinite(fix.r[1]) && std::isfinite(fix.r[2])))
+                broken("a position is finite or an error, satellite", std::to_string(s.catalogue));
+        }
+    }
+    return 0;
+}

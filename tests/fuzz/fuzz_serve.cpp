@@ -1,0 +1,104 @@
+// Sends arbitrary requests to the server's answers and checks what must hold
+// whatever is asked: no crash; only the statuses of a read-only server;
+// every JSON answer parses and every refusal says why in {"error": ...}
+// without naming a folder; no page carries a script, although the station
+// and the queries offer names that hold one; a season that is answered is
+// a whole report.
+//
+// The input: the path up to the first line end, then the query
+// (name=value pairs joined by '&', taken as they are), then, after a
+// second line end, an If-None-Match header.
+#include "serve/routes.h"
+#include "shell/serve_cmd.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void broken(const char* what, const std::string& detail = {})
+{
+    std::fprintf(stderr, "invariant broken: %s %s\n", what, detail.substr(0, 400).c_str());
+    std::abort();
+}
+
+std::string folder;
+
+station_watch& station(const serve_doors& doors)
+{
+    static std::unique_ptr<station_watch> watch = [&] {
+        char name[] = "/tmp/heliotab_fuzz_serve_XXXXXX";
+        folder = mkdtemp(name);
+        const std::string file = folder + "/station.csv";
+        std::ofstream(file) << "dish,satellite,sat_lng,lat,lng,size,zone,utc\n"
+                               "<script>x</script>,SAT 87W,87,41.07,76.2858,3,America/New_York,\n"
+                               "West,Galaxy 15,133,34.05,118.25,4.5,,8\n";
+        return std::make_unique<station_watch>(file, "station.csv", doors.zone, doors.clock, stderr);
+    }();
+    return *watch;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const serve_doors doors = [] {
+        serve_doors d = command_line_doors();
+        d.now = [] { return 1803513600.0; };   // 2027-02-25
+        return d;
+    }();
+    station_watch& watch = station(doors);
+
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    request req;
+    const std::size_t nl = text.find('\n');
+    req.path = std::string(text.substr(0, nl));
+    if (nl != std::string_view::npos) {
+        std::string_view rest = text.substr(nl + 1);
+        const std::size_t nl2 = rest.find('\n');
+        if (nl2 != std::string_view::npos)
+            req.if_none_match = std::string(rest.substr(nl2 + 1));
+        std::string_view query = rest.substr(0, nl2);
+        while (!query.empty()) {
+            const std::size_t amp = query.find('&');
+            const std::string_view pair = query.substr(0, amp);
+            const std::size_t eq = pair.find('=');
+            req.params.emplace_back(std::string(pair.substr(0, eq)),
+                                    eq == std::string_view::npos ? std::string() : std::string(pair.substr(eq + 1)));
+            query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+        }
+    }
+
+    const response r = answer(req, doors, &watch);
+    if (r.status != 200 && r.status != 304 && r.status != 400 && r.status != 404)
+        broken("a status of a read-only server:", std::to_string(r.status));
+    if (r.type == json_type) {
+        const auto doc = nlohmann::json::parse(r.body, nullptr, false);
+        if (doc.is_discarded())
+            broken("JSON that parses:", r.body);
+        if (r.status >= 400) {
+            if (!doc.contains("error") || !doc["error"].is_string() || doc["error"].get<std::string>().empty())
+                broken("a refusal says why:", r.body);
+            if (doc["error"].get<std::string>().find(folder) != std::string::npos)
+                broken("no folder in a message:", r.body);
+        } else if (req.path == "/api/season" && !doc.contains("rows")) {
+            broken("a season is a whole report:", r.body);
+        }
+    } else if (r.type == html_type) {
+        if (r.body.find("<script") != std::string::npos)
+            broken("no script on the page");
+    } else if (r.type != calendar_type) {
+        broken("a known content type:", r.type);
+    }
+    if (r.status == 304 && !r.body.empty())
+        broken("a 304 has no body");
+    return 0;
+}

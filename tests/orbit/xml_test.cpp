@@ -1,0 +1,45 @@
+// The small XML reader: what it takes and what it refuses, with the line.
+#include "orbit/xml.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace orbit;
+
+TEST(xml, accepted_forms) {
+    const xml_document d = read_xml(
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- c -->\n<ndm:omm a='1 > 0' b=\"&quot;\">\n"
+        "  <N>A &amp; B &lt;&gt; &apos;x&apos;<!-- gone --><![CDATA[ <raw> ]]></N><E/>\n</ndm:omm>\n<?pi?>\n");
+    ASSERT_EQ(d.error, "");
+    EXPECT_EQ(d.root.name, "omm");
+    ASSERT_EQ(d.root.children.size(), 2u);
+    EXPECT_EQ(d.root.children[0].text, "A & B <> 'x' <raw> ");
+    EXPECT_EQ(d.root.children[0].line, 4);
+    EXPECT_EQ(d.root.children[1].name, "E");
+}
+
+TEST(xml, refusals) {
+    struct row { std::string text; int line; const char* says; };
+    const row rows[] = {
+        {"<a>\n<b>&#65;</b></a>", 2, "only &amp;"},
+        {"<!DOCTYPE a>\n<a/>", 1, "document type"},
+        {"<a>\n<!DOCTYPE b></a>", 2, "declarations"},
+        {"<a>\n</b>", 2, "</b> closes <a>"},
+        {"<a>\n<b>", 2, "not closed"},
+        {"<a x=1/>", 1, "quoted value"},
+        {"<a x='<'/>", 1, "'<' inside"},
+        {"<a/><b/>", 1, "after the root"},
+        {"text", 1, "root element"},
+        {"<a><!-- never closed", 1, "unterminated comment"},
+        {std::string(40, '\n') + std::string(xml_max_depth + 1, '<') , 41, ""},
+        {[] { std::string s; for (int i = 0; i <= xml_max_depth; ++i) s += "<a>"; return s; }(), 1, "nested deeper"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.text.substr(0, 60));
+        const xml_document d = read_xml(r.text);
+        EXPECT_NE(d.error, "");
+        EXPECT_NE(d.error.find(r.says), std::string::npos) << d.error;
+        EXPECT_EQ(d.error_line, r.line);
+    }
+}

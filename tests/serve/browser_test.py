@@ -1,0 +1,120 @@
+"""The page in a real browser: headless Chromium driven by Selenium fills the
+form, submits it, and finds the table and the chart that the command line's
+--csv gives for the same inputs; at 360 px wide the page does not overflow;
+the station's dishes link to their seasons. The browser that cannot start
+fails the test, saying why.
+
+    python3 browser_test.py BINARY
+"""
+import csv
+import io
+import os
+import shutil
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from serve_lib import Server, cli, fail  # noqa: E402
+
+try:
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.support.ui import Select
+except ImportError as e:
+    fail("python3-selenium is missing (%s); install the packages of scripts/packages.txt" % e)
+
+FORM = {"sat_lng": "87", "sat_name": "SAT <87W>", "location": "Wilkes-Barre & Co", "lat": "41.07",
+        "lng": "76.2858", "size": "3", "year": "1992", "tz": "America/New_York", "tsys": "100",
+        "threshold": "3"}
+CHOICES = {"season": "spring", "model": "precise"}
+
+
+def browser():
+    driver_path = shutil.which("chromedriver") or "/usr/bin/chromedriver"
+    binary = shutil.which("chromium") or "/usr/bin/chromium"
+    if not os.path.exists(driver_path) or not os.path.exists(binary):
+        fail("chromium or chromedriver is missing; install chromium and chromium-driver")
+    opts = webdriver.ChromeOptions()
+    opts.binary_location = binary
+    for arg in ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+                "--window-size=1200,900", "--user-data-dir=" + tempfile.mkdtemp(prefix="heliotab_chromium_")]:
+        opts.add_argument(arg)
+    try:
+        return webdriver.Chrome(service=Service(driver_path), options=opts)
+    except Exception as e:  # the browser could not start here: say so and fail
+        fail("headless Chromium could not start: %s" % str(e).splitlines()[0])
+
+
+def main(binary):
+    code, out, err = cli(binary, "--csv", "--season", "spring", "--year", "1992", "--model", "precise",
+                         "--tz", "America/New_York", "--tsys", "100", "--threshold", "3",
+                         "87", "SAT <87W>", "Wilkes-Barre & Co", "41.07", "76.2858", "3")
+    if code != 0:
+        fail("the command line refused the inputs: " + err)
+    expected = list(csv.DictReader(io.StringIO(out.decode())))
+
+    with Server(binary) as server:
+        driver = browser()
+        driver.set_page_load_timeout(30)
+        try:
+            driver.get(server.url("/"))
+            for name, value in FORM.items():
+                field = driver.find_element(By.NAME, name)
+                field.clear()
+                field.send_keys(value)
+            for name, value in CHOICES.items():
+                Select(driver.find_element(By.NAME, name)).select_by_visible_text(value)
+            driver.find_element(By.CSS_SELECTOR, "#season-form button[type=submit]").click()
+
+            rows = driver.find_elements(By.CSS_SELECTOR, "#season-table tbody tr")
+            if len(rows) != len(expected):
+                fail("the page has %d rows, the command line %d" % (len(rows), len(expected)))
+            for tr, want in zip(rows, expected):
+                got = [td.text for td in tr.find_elements(By.TAG_NAME, "td")]
+                wanted = [want["date"], want["weekday"], want["sun_declination"], want["start"], want["peak"],
+                          want["end"], want["duration"], want["peak_degradation_db"], want["utc_offset"]]
+                if got != wanted:
+                    fail("row %s differs: page %s, command line %s" % (want["date"], got, wanted))
+            chart = driver.find_elements(By.CSS_SELECTOR, "#chart svg")
+            if len(chart) != 1 or chart[0].size["width"] < 100 or chart[0].size["height"] < 100:
+                fail("the chart is not on the page")
+            heading = driver.find_element(By.CSS_SELECTOR, "#season h2").text
+            if "SAT <87W>" not in heading or "Wilkes-Barre & Co" not in heading:
+                fail("the names are not shown as given: " + heading)
+            if driver.find_element(By.NAME, "sat_name").get_attribute("value") != "SAT <87W>":
+                fail("the form does not keep the name typed")
+
+            # A refused value: the command line's message, the form kept.
+            field = driver.find_element(By.NAME, "lat")
+            field.clear()
+            field.send_keys("100")
+            driver.find_element(By.CSS_SELECTOR, "#season-form button[type=submit]").click()
+            message = driver.find_element(By.ID, "error").text
+            if "latitude (LAT): '100' is refused" not in message:
+                fail("the refusal is not the command line's: " + message)
+
+            # At 360 px wide nothing but the tables' own boxes scrolls sideways.
+            driver.set_window_size(360, 800)
+            driver.get(server.url("/"))
+            width = driver.execute_script("return document.documentElement.scrollWidth")
+            inner = driver.execute_script("return window.innerWidth")
+            if width > inner:
+                fail("the page is %d px wide in a %d px window" % (width, inner))
+
+            # Every dish links to its season.
+            links = driver.find_elements(By.CSS_SELECTOR, "#dishes tbody a")
+            if [a.text for a in links] != ["East <script>alert(1)</script>", "West"]:
+                fail("the dishes listed: %s" % [a.text for a in links])
+            links[1].click()
+            if len(driver.find_elements(By.CSS_SELECTOR, "#season-table tbody tr")) == 0:
+                fail("the dish's link does not open its season")
+            if driver.find_element(By.NAME, "tz").get_attribute("value") != "America/Los_Angeles":
+                fail("the dish's season is not in its own zone")
+        finally:
+            driver.quit()
+    print("browser: %d rows and the chart as the command line gives them" % len(expected))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

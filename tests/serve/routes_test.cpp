@@ -1,0 +1,388 @@
+// The server's answers, called in process: the API against the command
+// line's own reports, the refusals, the feed's caching, the station file
+// read again when it changes, and the escaping of the page.
+#include "console/clock.h"
+#include "serve/html.h"
+#include "serve/routes.h"
+#include "shell/options.h"
+#include "shell/report.h"
+#include "shell/schedule_cmd.h"
+#include "shell/serve_cmd.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+// 2027-02-25T00:00:00Z: a few days before the spring windows of the dishes below.
+constexpr double test_now = 1803513600.0;
+
+const char station_text[] = "dish,satellite,sat_lng,lat,lng,size,zone\n"
+                            "East <script>,SAT 87W,87,41.07,76.2858,3,America/New_York\n"
+                            "West,Galaxy 15,133,34.05,118.25,4.5,America/Los_Angeles\n";
+
+serve_doors test_doors()
+{
+    serve_doors d = command_line_doors();
+    d.now = [] { return test_now; };
+    return d;
+}
+
+std::string cli_report(std::vector<const char*> argv)
+{
+    argv.insert(argv.begin(), "heliotab");
+    const parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(p.error, "");
+    return make_report(p.opt, system_today());
+}
+
+// The text that run_schedule writes for these words, made at `now`.
+std::string cli_schedule(std::vector<const char*> argv, double now)
+{
+    argv.insert(argv.begin(), "heliotab");
+    const parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(p.error, "");
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    std::FILE* err = std::tmpfile();
+    EXPECT_EQ(run_schedule(p.opt, now, out, err), 0);
+    std::fclose(out);
+    std::fclose(err);
+    std::string s(text, size);
+    std::free(text);
+    return s;
+}
+
+request get(std::string path, query_params params = {})
+{
+    request r;
+    r.path = std::move(path);
+    r.params = std::move(params);
+    return r;
+}
+
+class station_dir : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("heliotab_serve_" + std::to_string(::getpid()) + "_" +
+                                           testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        file = (dir / "station.csv").string();
+        write(station_text);
+        watch = std::make_unique<station_watch>(file, "station.csv", doors.zone, doors.clock, std::tmpfile());
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void write(const std::string& text) const { std::ofstream(file, std::ios::binary) << text; }
+    std::time_t mtime() const
+    {
+        struct stat st;
+        ::stat(file.c_str(), &st);
+        return st.st_mtim.tv_sec;
+    }
+
+    serve_doors doors = test_doors();
+    fs::path dir;
+    std::string file;
+    std::unique_ptr<station_watch> watch;
+};
+
+struct season_case {
+    const char* what;
+    query_params params;
+    std::vector<const char*> command_line;   // --json and its words
+};
+
+const season_case season_cases[] = {
+    {"classic, fixed hours",
+     {{"sat_lng", "87"}, {"sat_name", "SAT 87W"}, {"location", "Wilkes-Barre"}, {"lat", "41.07"}, {"lng", "76.2858"},
+      {"size", "3"}, {"season", "spring"}, {"year", "1992"}, {"utc", "5"}},
+     {"--json", "--utc", "5", "--season", "spring", "--year", "1992", "87", "SAT 87W", "Wilkes-Barre", "41.07",
+      "76.2858", "3"}},
+    {"precise, zone and receive chain",
+     {{"model", "precise"}, {"tz", "America/New_York"}, {"season", "fall"}, {"year", "2027"}, {"sat_lng", "-101"},
+      {"sat_name", "G <b>19</b>"}, {"location", "Ost & West"}, {"lat", "410412"}, {"lng", "7617.148"}, {"size", "2.4"},
+      {"freq", "12"}, {"beam_k", "65"}, {"height", "120"}, {"tsys", "90"}, {"feed_loss", "0.5"}, {"threshold", "3"},
+      {"days", "7"}},
+     {"--json", "--model", "precise", "--tz", "America/New_York", "--season", "fall", "--year", "2027", "--freq",
+      "12", "--beam-k", "65", "--height", "120", "--tsys", "90", "--feed-loss", "0.5", "--threshold", "3", "--days",
+      "7", "--", "-101", "G <b>19</b>", "Ost & West", "410412", "7617.148", "2.4"}},
+    {"names left out",
+     {{"sat_lng", "87"}, {"lat", "41.07"}, {"lng", "76.2858"}, {"size", "3"}, {"season", "s"}, {"year", "2030"},
+      {"sun_temp", "50000"}},
+     {"--json", "--season", "s", "--year", "2030", "--sun-temp", "50000", "87", "", "", "41.07", "76.2858", "3"}},
+};
+
+TEST(season_api, is_the_json_report_of_the_command_line)
+{
+    const serve_doors doors = test_doors();
+    for (const season_case& c : season_cases) {
+        const response r = answer(get("/api/season", c.params), doors, nullptr);
+        EXPECT_EQ(r.status, 200) << c.what << ": " << r.body;
+        EXPECT_EQ(r.type, json_type);
+        EXPECT_EQ(r.body, cli_report(c.command_line)) << c.what;
+    }
+}
+
+struct refused_case {
+    query_params params;
+    const char* message;   // the start of the message
+};
+
+const refused_case refused_cases[] = {
+    {{{"sat_lng", "87"}, {"lat", "100"}, {"lng", "76"}, {"size", "3"}, {"season", "fall"}, {"year", "2027"}},
+     "latitude (LAT): '100' is refused; give degrees from -90 to 90"},
+    {{{"sat_lng", "87"}, {"lng", "76"}, {"size", "3"}, {"season", "fall"}, {"year", "2027"}},
+     "latitude is not set; give it as the fourth argument (LAT)"},
+    {{{"sat_lng", "87"}, {"lat", "41"}, {"lng", "76"}, {"size", "3"}}, "season is not set"},
+    {{{"sat_lng", "87"}, {"lat", "41"}, {"lng", "76"}, {"size", "3"}, {"season", "fall"}, {"year", "3000"}},
+     "--year: '3000' is refused; give a year from 1950 to 2050"},
+    {{{"sat_lng", "87"}, {"lat", "41"}, {"lng", "76"}, {"size", "3"}, {"season", "fall"}},
+     "--season: needs --year YYYY as well"},
+    {{{"sat_lng", "nan"}}, "satellite longitude (SAT_LNG): 'nan' is refused"},
+    {{{"sat_lng", "87"}, {"freq", "0x10"}}, "--freq: '0x10' is refused"},
+    {{{"sat_lng", "87"}, {"tz", "Mars/Olympus"}}, "--tz: "},
+    {{{"sat_lng", "87"}, {"tz", "UTC"}, {"utc", "5"}}, "--tz and --utc: give the zone or the hours, not both"},
+    {{{"sat_lng", "87"}, {"sat_lng", "88"}}, "sat_lng: given twice"},
+    {{{"sat_lng", "87"}, {"from", "2027"}}, "'from': unknown parameter"},
+    {{{"sat_lng", "87"}, {"--csv", ""}}, "'--csv': unknown parameter"},
+    {{{"sat_name", std::string(300, 'x')}}, "sat_name: the value is too long; give at most 200 bytes"},
+    {{{"sat_name", "two\nlines"}}, "sat_name: holds a control character"},
+};
+
+TEST(season_api, refuses_with_the_command_lines_message)
+{
+    const serve_doors doors = test_doors();
+    for (const refused_case& c : refused_cases) {
+        for (const char* path : {"/api/season", "/"}) {
+            const response r = answer(get(path, c.params), doors, nullptr);
+            EXPECT_EQ(r.status, 400) << path << " " << c.message;
+            if (r.type == json_type)
+                EXPECT_EQ(json::parse(r.body).at("error").get<std::string>().rfind(c.message, 0), 0u) << r.body;
+            else
+                EXPECT_NE(r.body.find(html_escape(c.message)), std::string::npos) << c.message;
+        }
+    }
+}
+
+TEST(season_api, quotes_a_name_that_is_not_utf8_as_valid_json)
+{
+    const response r = answer(get("/api/season", {{"model\xa2\x9c", "precise"}}), test_doors(), nullptr);
+    EXPECT_EQ(r.status, 400);
+    EXPECT_EQ(json::parse(r.body).at("error"), "'model\xef\xbf\xbd\xef\xbf\xbd': unknown parameter; see the form at /");
+}
+
+TEST(page, shows_the_season_with_every_name_escaped)
+{
+    const serve_doors doors = test_doors();
+    const response r = answer(get("/", season_cases[1].params), doors, nullptr);
+    ASSERT_EQ(r.status, 200);
+    EXPECT_EQ(r.type, html_type);
+    EXPECT_EQ(r.body.find("<b>"), std::string::npos);
+    EXPECT_NE(r.body.find("G &lt;b&gt;19&lt;/b&gt;"), std::string::npos);
+    EXPECT_NE(r.body.find("Ost &amp; West"), std::string::npos);
+    EXPECT_NE(r.body.find("<svg"), std::string::npos);
+    EXPECT_EQ(r.body.find("<?xml"), std::string::npos);
+    EXPECT_EQ(r.body.find("<script"), std::string::npos);
+    const json rows = json::parse(cli_report(season_cases[1].command_line))["rows"];
+    std::size_t at = r.body.find("<tbody>"), count = 0;
+    while ((at = r.body.find("<tr>", at + 1)) != std::string::npos)
+        ++count;
+    EXPECT_EQ(count, rows.size());
+}
+
+TEST_F(station_dir, feed_is_the_schedules_calendar_and_answers_304_when_unchanged)
+{
+    const response all = answer(get("/calendar.ics", {{"from", "2027"}, {"to", "2028"}}), doors, watch.get());
+    ASSERT_EQ(all.status, 200) << all.body;
+    EXPECT_EQ(all.type, calendar_type);
+    EXPECT_EQ(all.body, cli_schedule({"--schedule", file.c_str(), "--from", "2027", "--to", "2028", "--ics"},
+                                     static_cast<double>(mtime())));
+    std::string tag, modified;
+    for (const auto& [k, v] : all.headers) {
+        if (k == "ETag")
+            tag = v;
+        else if (k == "Last-Modified")
+            modified = v;
+    }
+    ASSERT_FALSE(tag.empty());
+    EXPECT_EQ(modified, http_date(mtime()));
+
+    const struct {
+        std::string if_none_match, if_modified_since;
+        int status;
+    } cases[] = {
+        {"", "", 200},
+        {tag, "", 304},
+        {"\"other\", W/" + tag, "", 304},
+        {"\"other\"", http_date(mtime()), 200},   // the tag decides when both are given
+        {"", http_date(mtime()), 304},
+        {"", http_date(mtime() - 1), 200},
+        {"", "yesterday", 200},
+    };
+    for (const auto& c : cases) {
+        request r = get("/calendar.ics", {{"from", "2027"}, {"to", "2028"}});
+        r.if_none_match = c.if_none_match;
+        r.if_modified_since = c.if_modified_since;
+        const response a = answer(r, doors, watch.get());
+        EXPECT_EQ(a.status, c.status) << c.if_none_match << " / " << c.if_modified_since;
+        EXPECT_EQ(a.body.empty(), c.status == 304);
+    }
+
+    // One dish's calendar holds its events, under the same UIDs.
+    const response west = answer(get("/calendar/West.ics", {{"from", "2027"}, {"to", "2028"}}), doors, watch.get());
+    ASSERT_EQ(west.status, 200);
+    std::size_t uids = 0;
+    for (std::size_t at = 0; (at = west.body.find("UID:", at)) != std::string::npos; ++at) {
+        ++uids;
+        EXPECT_NE(all.body.find(west.body.substr(at, west.body.find("\r\n", at) - at)), std::string::npos);
+    }
+    EXPECT_GT(uids, 0u);
+    EXPECT_EQ(west.body.find("SAT 87W"), std::string::npos);
+}
+
+TEST_F(station_dir, windows_are_the_schedules_json)
+{
+    const response r = answer(get("/api/windows", {{"from", "2027"}, {"to", "2029"}}), doors, watch.get());
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(r.body, cli_schedule({"--schedule", file.c_str(), "--from", "2027", "--to", "2029", "--json"}, 0.0));
+    const json west = json::parse(answer(get("/api/windows", {{"dish", "West"}}), doors, watch.get()).body);
+    ASSERT_FALSE(west["windows"].empty());
+    for (const json& w : west["windows"]) {
+        EXPECT_EQ(w["dish"], "West");
+        EXPECT_TRUE(w["date"].get<std::string>().rfind("2027-", 0) == 0 || w["date"].get<std::string>().rfind("2028-", 0) == 0);
+    }
+}
+
+TEST_F(station_dir, refuses_bad_ranges_and_unknown_dishes)
+{
+    const struct {
+        const char* path;
+        query_params params;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"/api/windows", {{"from", "2027"}, {"to", "2037"}}, 400, "a range of at most 10 years"},
+        {"/api/windows", {{"from", "2030"}, {"to", "2027"}}, 400, "--from: the first year comes after the last"},
+        {"/api/windows", {{"from", "1949"}}, 400, "--from: '1949' is refused; give a year from 1950 to 2050"},
+        {"/api/windows", {{"to", "20x7"}}, 400, "--to: '20x7' is refused"},
+        {"/api/windows", {{"dish", "North"}}, 400, "dish 'North': not in the station file"},
+        {"/api/windows", {{"year", "2027"}}, 400, "'year': unknown parameter"},
+        {"/calendar/North.ics", {}, 404, "dish 'North': not in the station file"},
+        {"/calendar.ics", {{"from", "2000"}, {"to", "2020"}}, 400, "a range of at most 10 years"},
+        {"/etc/passwd", {}, 404, "no such page"},
+        {"/calendar/West", {}, 404, "no such page"},
+    };
+    for (const auto& c : cases) {
+        const response r = answer(get(c.path, c.params), doors, watch.get());
+        EXPECT_EQ(r.status, c.status) << c.path;
+        EXPECT_EQ(r.type, json_type);
+        EXPECT_NE(json::parse(r.body).at("error").get<std::string>().find(c.message), std::string::npos) << r.body;
+    }
+    for (const char* path : {"/api/stations", "/api/windows", "/calendar.ics"})
+        EXPECT_EQ(answer(get(path), doors, nullptr).status, 404) << path;
+}
+
+TEST_F(station_dir, page_lists_every_dish_with_its_next_window_and_the_coming_month)
+{
+    const response r = answer(get("/"), doors, watch.get());
+    ASSERT_EQ(r.status, 200);
+    EXPECT_EQ(r.body.find("<script"), std::string::npos);
+    EXPECT_NE(r.body.find("East &lt;script&gt;"), std::string::npos);
+    EXPECT_NE(r.body.find("id=\"coming\""), std::string::npos);
+    EXPECT_EQ(r.body.find("id=\"station-problem\""), std::string::npos);
+    // Each dish's link opens its season, in its own zone.
+    const json windows = json::parse(answer(get("/api/windows"), doors, watch.get()).body)["windows"];
+    for (const char* dish : {"East <script>", "West"}) {
+        const json* first = nullptr;
+        for (const json& w : windows)
+            if (w["dish"] == dish && first == nullptr)
+                first = &w;
+        ASSERT_NE(first, nullptr) << dish;
+        const std::string offset = "(UTC" + (*first)["utc_offset"].get<std::string>() + ")";
+        EXPECT_NE(r.body.find((*first)["date"].get<std::string>() + " " + (*first)["start"].get<std::string>()),
+                  std::string::npos)
+            << dish;
+        EXPECT_NE(r.body.find(offset), std::string::npos);
+    }
+    const std::string link = "href=\"/?";
+    const std::size_t at = r.body.find(link);
+    ASSERT_NE(at, std::string::npos);
+    std::string query = r.body.substr(at + link.size(), r.body.find('"', at + link.size()) - at - link.size());
+    query_params params;
+    for (std::size_t from = 0; from < query.size();) {
+        std::size_t amp = query.find("&amp;", from);
+        if (amp == std::string::npos)
+            amp = query.size();
+        const std::string pair = query.substr(from, amp - from);
+        const std::string raw = pair.substr(pair.find('=') + 1);
+        std::string decoded;
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '%') {
+                decoded += static_cast<char>(std::stoi(raw.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                decoded += raw[i];
+            }
+        }
+        params.emplace_back(pair.substr(0, pair.find('=')), decoded);
+        from = amp + 5;
+    }
+    const response season = answer(get("/", params), doors, watch.get());
+    EXPECT_EQ(season.status, 200) << query;
+    EXPECT_NE(season.body.find("id=\"season-table\""), std::string::npos);
+}
+
+TEST_F(station_dir, a_changed_file_is_read_again_and_a_broken_one_keeps_the_last_good)
+{
+    const auto later = [](int s) { return station_watch::clock::now() + std::chrono::seconds(s); };
+    EXPECT_EQ(watch->current().good->rows().size(), 2u);
+
+    write(std::string(station_text) + "North,SAT 87W,87,45,76,2,\n");
+    EXPECT_EQ(watch->current().good->rows().size(), 2u) << "looked again within the second";
+    EXPECT_EQ(watch->current(later(2)).good->rows().size(), 3u);
+
+    write(std::string(station_text) + "South,SAT 87W,87,45,76,99,\n");
+    station_view v = watch->current(later(4));
+    EXPECT_EQ(v.good->rows().size(), 3u);
+    EXPECT_NE(v.problem.find("station.csv: line 4"), std::string::npos) << v.problem;
+    EXPECT_EQ(v.problem.find(dir.string()), std::string::npos) << "no folder in a message";
+    const response page = answer(get("/"), doors, watch.get());
+    EXPECT_NE(page.body.find("id=\"station-problem\""), std::string::npos);
+    const json stations = json::parse(answer(get("/api/stations"), doors, watch.get()).body);
+    EXPECT_EQ(stations["dishes"].size(), 3u);
+    EXPECT_TRUE(stations["problem"].is_string());
+
+    fs::remove(file);
+    v = watch->current(later(6));
+    EXPECT_EQ(v.good->rows().size(), 3u);
+    EXPECT_NE(v.problem.find("cannot be read"), std::string::npos) << v.problem;
+
+    write(station_text);
+    v = watch->current(later(8));
+    EXPECT_EQ(v.good->rows().size(), 2u);
+    EXPECT_EQ(v.problem, "");
+}
+
+TEST(http_date, reads_back_what_it_writes_and_nothing_else)
+{
+    EXPECT_EQ(http_date(784111777), "Sun, 06 Nov 1994 08:49:37 GMT");
+    EXPECT_EQ(parse_http_date("Sun, 06 Nov 1994 08:49:37 GMT"), 784111777);
+    for (const char* bad : {"", "Sun, 06 Nov 1994 08:49:37", "Sun, 06 Xyz 1994 08:49:37 GMT",
+                            "Sun, 06 Nov 1994 08:49:37 GMT trailing", "Sunday, 06-Nov-94 08:49:37 GMT"})
+        EXPECT_EQ(parse_http_date(bad), -1) << bad;
+}
+
+} // namespace

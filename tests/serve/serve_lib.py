@@ -1,0 +1,95 @@
+"""Starting `heliotab serve` for a test: on a free port of 127.0.0.1, stopped
+by itself after a while (--exit-after) and by the test when it is done."""
+import os
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.error
+import urllib.request
+
+HOST = "127.0.0.1"
+
+STATION = (
+    "dish,satellite,sat_lng,lat,lng,size,zone\n"
+    "East <script>alert(1)</script>,SAT 87W,87,41.07,76.2858,3,America/New_York\n"
+    "West,Galaxy 15,133,34.05,118.25,4.5,America/Los_Angeles\n"
+)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind((HOST, 0))
+        return s.getsockname()[1]
+
+
+class Server:
+    """The real binary serving `station` (text) or nothing."""
+
+    def __init__(self, binary, station=STATION, extra=(), exit_after=120):
+        self.binary = binary
+        self.dir = tempfile.TemporaryDirectory(prefix="heliotab_serve_")
+        self.station = None
+        args = [binary, "serve", "--bind", HOST]
+        if station is not None:
+            self.station = os.path.join(self.dir.name, "station.csv")
+            with open(self.station, "w", encoding="utf-8") as f:
+                f.write(station)
+            args += ["--stations", self.station]
+        self.port = free_port()
+        self.log_path = os.path.join(self.dir.name, "log")
+        self.log = open(self.log_path, "w+")
+        args += ["--port", str(self.port), "--exit-after", str(exit_after), *extra]
+        self.proc = subprocess.Popen(args, stderr=self.log, stdout=subprocess.DEVNULL)
+        deadline = time.monotonic() + 10
+        while "listening on" not in self.log_text():
+            if self.proc.poll() is not None or time.monotonic() > deadline:
+                raise RuntimeError("the server did not start: " + self.log_text())
+            time.sleep(0.02)
+
+    def log_text(self):
+        with open(self.log_path) as f:
+            return f.read()
+
+    def url(self, path):
+        return "http://%s:%d%s" % (HOST, self.port, path)
+
+    def get(self, path, headers=None, timeout=20):
+        """(status, headers, body bytes) of a GET."""
+        req = urllib.request.Request(self.url(path), headers=headers or {})
+        try:
+            with urllib.request.urlopen(req, timeout=timeout) as r:
+                return r.status, r.headers, r.read()
+        except urllib.error.HTTPError as e:
+            return e.code, e.headers, e.read()
+
+    def stop(self):
+        """SIGTERM, then the exit status."""
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGTERM)
+        try:
+            return self.proc.wait(timeout=15)
+        finally:
+            self.log.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        self.dir.cleanup()
+
+
+def cli(binary, *words):
+    """(status, stdout, stderr) of the command line."""
+    r = subprocess.run([binary, *words], capture_output=True, timeout=60)
+    return r.returncode, r.stdout, r.stderr.decode()
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)

@@ -1,0 +1,255 @@
+"""The real `heliotab serve` over HTTP on 127.0.0.1: its answers against the
+command line's for the same inputs, hostile requests, a load of concurrent
+clients, the calendar read back by icalendar, a station file changed under
+it, and a clean stop on SIGTERM.
+
+    python3 server_test.py BINARY
+"""
+import json
+import os
+import socket
+import sys
+import threading
+import time
+import unittest
+import urllib.parse
+
+import icalendar
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from serve_lib import HOST, Server, cli  # noqa: E402
+
+BINARY = None
+
+SEASONS = [
+    # (query, the command line's words for the same season)
+    ({"sat_lng": "87", "sat_name": "SAT 87W", "location": "Wilkes-Barre", "lat": "41.07", "lng": "76.2858",
+      "size": "3", "season": "spring", "year": "1992", "utc": "5"},
+     ["--utc", "5", "--season", "spring", "--year", "1992", "87", "SAT 87W", "Wilkes-Barre", "41.07", "76.2858",
+      "3"]),
+    ({"sat_lng": "-101", "sat_name": "G-19", "location": "Zürich", "lat": "47.37", "lng": "-8.54", "size": "1.2",
+      "season": "fall", "year": "2027", "model": "precise", "tz": "Europe/Zurich", "freq": "12", "threshold": "2"},
+     ["--season", "fall", "--year", "2027", "--model", "precise", "--tz", "Europe/Zurich", "--freq", "12",
+      "--threshold", "2", "--", "-101", "G-19", "Zürich", "47.37", "-8.54", "1.2"]),
+]
+
+REFUSED = [
+    # (query, the command line's words that are refused the same way)
+    ({"sat_lng": "87", "lat": "100", "lng": "76", "size": "3", "season": "fall", "year": "2027"},
+     ["--season", "fall", "--year", "2027", "87", "", "", "100", "76", "3"]),
+    ({"sat_lng": "87", "lat": "41", "lng": "76", "size": "11", "season": "fall", "year": "2027"},
+     ["--season", "fall", "--year", "2027", "87", "", "", "41", "76", "11"]),
+    ({"sat_lng": "87", "lat": "41", "lng": "76", "size": "3", "season": "winter", "year": "2027"},
+     ["--season", "winter", "--year", "2027", "87", "", "", "41", "76", "3"]),
+    ({"sat_lng": "87", "lat": "41", "lng": "76", "size": "3", "season": "fall", "year": "2027", "freq": "inf"},
+     ["--freq", "inf", "--season", "fall", "--year", "2027", "87", "", "", "41", "76", "3"]),
+    ({"sat_lng": "87", "lat": "41", "lng": "76", "size": "3", "season": "fall", "year": "2027", "tz": "../etc"},
+     ["--tz", "../etc", "--season", "fall", "--year", "2027", "87", "", "", "41", "76", "3"]),
+    ({"sat_lng": "87", "lat": "41", "lng": "76", "size": "3"}, ["87", "", "", "41", "76", "3"]),
+    ({"sat_lng": "87", "lng": "76", "size": "3", "season": "fall", "year": "2027"},
+     ["--season", "fall", "--year", "2027", "87", "", ""]),
+]
+
+
+def q(params):
+    return urllib.parse.urlencode(params)
+
+
+class ServeTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = Server(BINARY)
+
+    @classmethod
+    def tearDownClass(cls):
+        status = cls.server.stop()
+        log = cls.server.log_text()
+        cls.server.__exit__()
+        assert status == 0, "the server's exit status on SIGTERM: %s\n%s" % (status, log)
+        assert "stopped" in log, log
+
+    def test_listens_where_it_says(self):
+        self.assertIn("listening on http://127.0.0.1:%d/" % self.server.port, self.server.log_text())
+
+    def test_season_is_the_command_lines_json(self):
+        for params, words in SEASONS:
+            status, headers, body = self.server.get("/api/season?" + q(params))
+            self.assertEqual(status, 200, body)
+            self.assertEqual(headers["Content-Type"], "application/json")
+            code, out, err = cli(BINARY, "--json", *words)
+            self.assertEqual(code, 0, err)
+            self.assertEqual(body, out)
+
+    def test_refusals_are_the_command_lines_messages(self):
+        for params, words in REFUSED:
+            status, headers, body = self.server.get("/api/season?" + q(params))
+            self.assertEqual(status, 400, body)
+            self.assertEqual(headers["Content-Type"], "application/json")
+            code, _, err = cli(BINARY, "--json", *words)
+            self.assertEqual(code, 2)
+            self.assertEqual(json.loads(body)["error"], err.strip().removeprefix("heliotab: "))
+
+    def test_windows_and_feed_are_the_schedules(self):
+        status, _, body = self.server.get("/api/windows?from=2027&to=2028")
+        self.assertEqual(status, 200, body)
+        code, out, err = cli(BINARY, "--schedule", self.server.station, "--from", "2027", "--to", "2028", "--json")
+        self.assertEqual(code, 0, err)
+        self.assertEqual(body, out)
+
+        status, headers, body = self.server.get("/calendar.ics?from=2027&to=2028")
+        self.assertEqual(status, 200)
+        self.assertEqual(headers["Content-Type"], "text/calendar; charset=utf-8")
+        served = icalendar.Calendar.from_ical(body)
+        code, out, _ = cli(BINARY, "--schedule", self.server.station, "--from", "2027", "--to", "2028", "--ics")
+        made = icalendar.Calendar.from_ical(out)
+
+        def events(cal):
+            return {str(e["UID"]): (e.decoded("DTSTART"), e.decoded("DTEND"), str(e["SUMMARY"]))
+                    for e in cal.walk("VEVENT")}
+        self.assertEqual(events(served), events(made))
+        self.assertGreater(len(events(served)), 10)
+        for e in served.walk("VEVENT"):
+            self.assertIn(str(e["SUMMARY"]).split(" on ")[0].removeprefix("Sun outage: "),
+                          ["East <script>alert(1)</script>", "West"])
+
+        # A calendar program that holds the feed is told it has not changed.
+        again, _, empty = self.server.get("/calendar.ics?from=2027&to=2028", {"If-None-Match": headers["ETag"]})
+        self.assertEqual((again, empty), (304, b""))
+        again, _, _ = self.server.get("/calendar.ics?from=2027&to=2028",
+                                      {"If-Modified-Since": headers["Last-Modified"]})
+        self.assertEqual(again, 304)
+
+        # One dish's feed: its own events, by the same UIDs.
+        status, _, body = self.server.get("/calendar/West.ics?from=2027&to=2028")
+        self.assertEqual(status, 200)
+        west = events(icalendar.Calendar.from_ical(body))
+        self.assertTrue(west and all(v[2].startswith("Sun outage: West on") for v in west.values()))
+        self.assertLessEqual(west.keys(), events(served).keys())
+
+    def test_hostile_requests_are_refused_and_the_server_goes_on(self):
+        hostile = [
+            ("/api/season?sat_name=" + urllib.parse.quote("<script>alert(1)</script>") + "&sat_lng=999", 400),
+            ("/api/season?" + "a" * 5000 + "=1", 400),
+            ("/api/season?sat_lng=%00", 400),
+            ("/api/season?sat_lng=87&sat_lng=88", 400),
+            ("/api/windows?from=1950&to=2050", 400),
+            ("/api/windows?dish=../../etc/passwd", 400),
+            ("/calendar/..%2F..%2Fetc%2Fpasswd.ics", 404),
+            ("/../../etc/passwd", 404),
+            ("/?sat_name=" + "x" * 300, 400),
+        ]
+        for path, expected in hostile:
+            status, headers, body = self.server.get(path)
+            self.assertEqual(status, expected, path)
+            if headers["Content-Type"] == "application/json":
+                message = json.loads(body)["error"]
+            else:
+                message = body.decode()
+                self.assertNotIn("<script>", message)
+            self.assertTrue(message)
+            self.assertNotIn(self.server.dir.name, message)
+        # A query beyond what the server reads at all.
+        status, _, body = self.server.get("/api/season?sat_name=" + "x" * 20000)
+        self.assertIn(status, (400, 414))
+        self.assertTrue(json.loads(body)["error"])
+        # Not HTTP at all, then a header too large, then a method that would change something.
+        for raw in [b"GARBAGE\r\n\r\n", b"GET / HTTP/1.1\r\nHost: x\r\nX-Big: " + b"y" * 20000 + b"\r\n\r\n",
+                    b"POST /api/season HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}"]:
+            with socket.create_connection((HOST, self.server.port), timeout=10) as s:
+                s.sendall(raw)
+                reply = s.recv(4096)
+            self.assertRegex(reply, rb"^HTTP/1\.1 4\d\d ")
+        self.assertEqual(self.server.get("/api/season?" + q(SEASONS[0][0]))[0], 200)
+
+    def test_page_escapes_a_script_in_a_name(self):
+        params = dict(SEASONS[0][0], sat_name="<script>alert(1)</script>")
+        status, headers, body = self.server.get("/?" + q(params))
+        self.assertEqual(status, 200)
+        self.assertEqual(headers["Content-Type"], "text/html; charset=utf-8")
+        self.assertNotIn(b"<script", body)
+        self.assertIn(b"&lt;script&gt;alert(1)&lt;/script&gt;", body)
+        status, _, body = self.server.get("/")
+        self.assertNotIn(b"<script", body)
+        self.assertIn(b"East &lt;script&gt;", body)
+
+    def test_load_of_50_clients(self):
+        paths = ["/api/season?" + q(SEASONS[0][0]), "/api/season?" + q(SEASONS[1][0]), "/api/stations",
+                 "/calendar/West.ics", "/api/season?" + q(REFUSED[0][0])]
+        expected = {p: self.server.get(p) for p in paths}
+        clients, each = 50, 40
+        results, lock = [], threading.Lock()
+
+        def client(n):
+            mine = []
+            for i in range(each):
+                p = paths[(n + i) % len(paths)]
+                try:
+                    status, _, body = self.server.get(p, timeout=30)
+                    mine.append(status == expected[p][0] and body == expected[p][2])
+                except OSError as e:
+                    mine.append(repr(e))
+            with lock:
+                results.extend(mine)
+
+        threads = [threading.Thread(target=client, args=(n,)) for n in range(clients)]
+        start = time.monotonic()
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join(timeout=120)
+        took = time.monotonic() - start
+        self.assertEqual(len(results), clients * each, "lost requests")
+        self.assertEqual([r for r in results if r is not True], [])
+        print("load: %d requests from %d clients in %.2f s, %.0f a second" %
+              (len(results), clients, took, len(results) / took), file=sys.stderr)
+
+
+class StationFileTest(unittest.TestCase):
+    def test_a_changed_file_is_served_and_a_broken_one_is_said(self):
+        with Server(BINARY) as server:
+            with open(server.station, "a", encoding="utf-8") as f:
+                f.write("North,SAT 87W,87,45,76,2,\n")
+            time.sleep(1.2)
+            dishes = json.loads(server.get("/api/stations")[2])["dishes"]
+            self.assertEqual([d["dish"] for d in dishes][-1], "North")
+            with open(server.station, "a", encoding="utf-8") as f:
+                f.write("South,SAT 87W,87,45,76,,\n")
+            time.sleep(1.2)
+            doc = json.loads(server.get("/api/stations")[2])
+            self.assertEqual(len(doc["dishes"]), 3)
+            self.assertIn("line 5", doc["problem"])
+            self.assertIn(b"station-problem", server.get("/")[2])
+            self.assertEqual(server.stop(), 0)
+            self.assertIn("station.csv: line 5", server.log_text())
+
+    def test_requests_in_flight_are_finished_on_sigterm(self):
+        # Enough dishes that ten years take a while to compute.
+        station = "dish,satellite,sat_lng,lat,lng,size\n" + "".join(
+            "D%d,S%d,%d,%d,76,3\n" % (i, i, 60 + i % 50, 20 + i % 40) for i in range(120))
+        with Server(BINARY, station) as server:
+            got = []
+            t = threading.Thread(target=lambda: got.append(server.get("/api/windows?from=2031&to=2040")))
+            t.start()
+            time.sleep(0.03)
+            self.assertEqual(server.stop(), 0)
+            t.join(timeout=30)
+            self.assertEqual(len(got), 1)
+            self.assertEqual(got[0][0], 200)
+            self.assertGreater(len(json.loads(got[0][2])["windows"]), 50)
+
+    def test_refused_starts(self):
+        for words, message in [
+            (["--elements", "x.tle"], "--elements: not yet"),
+            (["--port", "0"], "--port: '0' is refused"),
+            (["--bind", "example.com"], "--bind: 'example.com' is refused"),
+            (["--stations", "/nonexistent/station.csv"], "station.csv: cannot be read"),
+            (["--pork", "1"], "--pork: unknown option"),
+        ]:
+            code, _, err = cli(BINARY, "serve", *words)
+            self.assertEqual(code, 2, words)
+            self.assertIn(message, err)
+
+
+if __name__ == "__main__":
+    BINARY = sys.argv.pop(1)
+    unittest.main(verbosity=2)
