@@ -1,59 +1,102 @@
-// The transit search: a year of a low satellite (400 km, 51.6 degrees) at
-// one dish, on a circular orbit turned with the earth; and how many
-// positions of the satellite it asks for, to weigh a propagator's cost.
+// The transit search: a year of a low satellite (ISS-like: 400 km, 51.6
+// degrees, through SGP4) at one dish, with the count of positions it asks
+// for; and a year of a thousand satellites of every kind at one dish on
+// every core.
+#include "orbit/position.h"
+#include "orbit/reader.h"
 #include "transit/transit.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <memory>
+#include <variant>
+#include <string>
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+const char* iss =
+    "ISS\n"
+    "1 25544U 98067A   27001.50000000  .00001000  00000-0  18000-4 0  9999\n"
+    "2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.49815200  1005\n";
 
-struct circular {
-    double a = 6778.0, incl = 51.6 * pi / 180.0, node = 0.7;
-    utc_time epoch = 1798761600.0;  // 2027-01-01
-
-    sat_place operator()(utc_time t) const
-    {
-        const double n = std::sqrt(398600.8 / (a * a * a));
-        const double u = n * (t - epoch);
-        const double x1 = a * std::cos(u), y1 = a * std::sin(u);
-        const double xi = x1 * std::cos(node) - y1 * std::cos(incl) * std::sin(node);
-        const double yi = x1 * std::sin(node) + y1 * std::cos(incl) * std::cos(node);
-        const double g = 7.2921150e-5 * (t - epoch);
-        sat_place p;
-        p.km[0] = std::cos(g) * xi + std::sin(g) * yi;
-        p.km[1] = -std::sin(g) * xi + std::cos(g) * yi;
-        p.km[2] = y1 * std::sin(incl);
-        return p;
-    }
-};
-
-transit_query year_at_dish()
+satellite_fn fn_of(const orbit::satellite& s)
 {
+    struct held {
+        orbit::satellite_orbit o;
+        orbit::sgp4_carry carry;
+    };
+    const auto h = std::make_shared<held>(held{orbit::orbit_of(s), {}});
+    return [h](utc_time t) {
+        const orbit::satellite_fix f = orbit::position_at(h->o, t, &h->carry);
+        sat_place p;
+        if (!f.ok())
+            p.error = "failed";
+        for (int i = 0; i < 3; ++i)
+            p.km[i] = f.r[i];
+        return p;
+    };
+}
+
+transit_query year_at_dish(const orbit::satellite& s)
+{
+    const auto& e = std::get<orbit::mean_elements>(s.elements);
     transit_query q;
     q.lat = 41.07;
     q.lng = 76.2858;
-    q.half_beam_deg = 0.6;        // a 1.2 m dish at 12 GHz: 1.46 deg
+    q.half_beam_deg = 0.73;       // a 1.2 m dish at 12 GHz: 1.46 deg
     q.min_elevation_deg = 5.0;
-    q.from = 1798761600.0;
+    q.from = 1798761600.0;        // 2027-01-01
     q.to = q.from + 365.0 * 86400.0;
-    q.max_speed_km_s = orbit_speed_bound(15.5, 0.0005);
+    q.max_speed_km_s = orbit_speed_bound(e.mean_motion, e.eccentricity);
     return q;
+}
+
+int checksum(const std::string& l)
+{
+    int s = 0;
+    for (char c : l.substr(0, 68))
+        s += (c >= '0' && c <= '9') ? c - '0' : (c == '-');
+    return s % 10;
+}
+
+// A thousand made-up satellites: low ones of many planes, medium ones,
+// twelve-hour eccentric ones and geosynchronous ones.
+std::string fleet_text()
+{
+    std::string text;
+    for (int k = 0; k < 1000; ++k) {
+        double n, e, i;
+        switch (k % 4) {
+        case 0: n = 14.2 + 0.001 * k; e = 0.001; i = 53.0 + (k % 40); break;
+        case 1: n = 15.5 - 0.0005 * k; e = 0.0005; i = 97.5; break;
+        case 2: n = (k % 8 == 2) ? 2.006 : 4.5; e = (k % 8 == 2) ? 0.7 : 0.01; i = (k % 8 == 2) ? 63.4 : 55.0; break;
+        default: n = 1.0027; e = 0.0002; i = 0.05 * (k % 100); break;
+        }
+        char l1[80], l2[80];
+        std::snprintf(l1, sizeof l1, "1 %05dU 27001A   27001.50000000  .00000000  00000-0  00000-0 0  999", 10000 + k);
+        std::snprintf(l2, sizeof l2, "2 %05d %8.4f %8.4f %07d %8.4f %8.4f %11.8f    1", 10000 + k, i,
+                      std::fmod(k * 37.1, 360.0), static_cast<int>(e * 1e7), std::fmod(k * 11.3, 360.0),
+                      std::fmod(k * 71.9, 360.0), n);
+        text += "SAT " + std::to_string(k) + "\n" + l1 + std::to_string(checksum(l1)) + "\n" + l2 +
+                std::to_string(checksum(l2)) + "\n";
+    }
+    return text;
 }
 
 } // namespace
 
 static void bm_transit_year_low(benchmark::State& bs)
 {
-    const transit_query q = year_at_dish();
-    const circular c;
+    const orbit::element_file f = orbit::read_elements(iss, "iss.tle");
+    const orbit::satellite& s = f.satellites.at(0);
+    const transit_query q = year_at_dish(s);
+    const satellite_fn sat = fn_of(s);
     long calls = 0, found = 0;
     for (auto _ : bs) {
         calls = 0;
-        const transit_listing l = find_transits([&](utc_time t) { ++calls; return c(t); }, q);
+        const transit_listing l = find_transits([&](utc_time t) { ++calls; return sat(t); }, q);
         found = static_cast<long>(l.transits.size());
         benchmark::DoNotOptimize(l);
     }
@@ -61,3 +104,27 @@ static void bm_transit_year_low(benchmark::State& bs)
     bs.counters["transits"] = static_cast<double>(found);
 }
 BENCHMARK(bm_transit_year_low)->Unit(benchmark::kMillisecond);
+
+static void bm_transit_year_fleet(benchmark::State& bs)
+{
+    const orbit::element_file f = orbit::read_elements(fleet_text(), "fleet.tle");
+    std::vector<satellite_fn> sats;
+    std::vector<transit_query> qs;
+    for (const orbit::satellite& s : f.satellites) {
+        if (std::get<orbit::mean_elements>(s.elements).mean_motion < 1.1)
+            continue;   // geosynchronous: its outages are seasons, not transits
+        sats.push_back(fn_of(s));
+        qs.push_back(year_at_dish(s));
+    }
+    long found = 0;
+    for (auto _ : bs) {
+        const auto all = find_transits_each(sats, qs);
+        found = 0;
+        for (const auto& l : all)
+            found += static_cast<long>(l.transits.size());
+        benchmark::DoNotOptimize(all);
+    }
+    bs.counters["satellites"] = static_cast<double>(sats.size());
+    bs.counters["transits"] = static_cast<double>(found);
+}
+BENCHMARK(bm_transit_year_fleet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

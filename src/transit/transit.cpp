@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <optional>
 
 namespace {
@@ -399,4 +402,34 @@ transit_look look_at(const satellite_fn& sat, const transit_query& q, utc_time t
     l.sun_elevation = x.sun_elev / deg;
     l.range_km = x.range;
     return l;
+}
+
+std::vector<transit_listing> find_transits_each(const std::vector<satellite_fn>& sats,
+                                                const std::vector<transit_query>& queries,
+                                                unsigned threads, const std::function<void(std::size_t)>& done)
+{
+    const std::size_t n = std::min(sats.size(), queries.size());
+    std::vector<transit_listing> out(n);
+    if (threads == 0)
+        threads = std::max(1u, std::thread::hardware_concurrency());
+    threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(n, 1)));
+    std::atomic<std::size_t> next{0};
+    std::size_t finished = 0;
+    std::mutex m;
+    auto work = [&]() {
+        for (std::size_t i; (i = next.fetch_add(1)) < n;) {
+            out[i] = find_transits(sats[i], queries[i]);
+            if (done) {
+                const std::lock_guard<std::mutex> lock(m);
+                done(++finished);
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned k = 1; k < threads; ++k)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool)
+        t.join();
+    return out;
 }

@@ -79,3 +79,12 @@ struct transit_look {
     std::string error;
 };
 transit_look look_at(const satellite_fn& sat, const transit_query& q, utc_time t);
+
+// The transits of many satellites at one dish, each with its own query (its
+// speed bound), on `threads` threads (0: one a core): the listings in the
+// satellites' order, whatever the threads. `done`, when given, is called
+// from one thread at a time with the count of satellites finished.
+std::vector<transit_listing> find_transits_each(const std::vector<satellite_fn>& sats,
+                                                const std::vector<transit_query>& queries,
+                                                unsigned threads = 0,
+                                                const std::function<void(std::size_t)>& done = {});
