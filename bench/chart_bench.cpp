@@ -23,7 +23,6 @@ state station(model_kind m)
     st.ant_lng = 76.2858;
     st.utc = 5.0;
     st.size = 3.0;
-    st.hpbw = 5.25 / st.size;
     st.model = m;
     std::snprintf(st.start_date, sizeof st.start_date, "%s", "02/20/1992");
     return st;

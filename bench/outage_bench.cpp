@@ -19,7 +19,6 @@ void set_station(state& st)
     st.ant_lng = 76.2858;
     st.utc = 5.0;
     st.size = 3.0;
-    st.hpbw = 5.25 / st.size;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "astro/calendar.h"
 
+#include "math/constants.h"
+
 namespace {
 
 bool is_blank(char c)
@@ -66,6 +68,18 @@ const char days[] = "SUNMONTUEWEDTHUFRISAT";
 
 } // namespace
 
+std::int64_t days_from_civil(std::int64_t year, int month, int day)
+{
+    // Years from March, so that the leap day ends a year; eras of 400
+    // years of 146097 days.
+    const std::int64_t y = year - (month <= 2);
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yoe = y - era * 400;
+    const std::int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
 /*
 **  - - - - - - - - - - - - - -
 **   d a t e _ t o _ j u l i a n
@@ -86,11 +100,8 @@ const char days[] = "SUNMONTUEWEDTHUFRISAT";
 **  2) Refused: a field outside -32768..32767, year < 0, month outside
 **     1..12, day outside 1..31.  The day is not checked against its month:
 **     02/30 is 03/01.  A year below 100 is taken as 1900 + year.
-**  3) With the year at most 32767 no product below exceeds 2^31.
-**
-**  Reference:
-**     Fliegel, H.F. & Van Flandern, T.C., 1968, Communications of the
-**     ACM, 11, 657.
+**  3) The day count is days_from_civil's, from 1970-01-01 (Julian Day
+**     Number 2440588).
 */
 std::int32_t date_to_julian(const char* date)
 {
@@ -104,10 +115,7 @@ std::int32_t date_to_julian(const char* date)
     if (year < 0 || month < 1 || month > 12 || day < 1 || day > 31) return 0;
     if (year < 100) year += 1900;
 
-    const std::int32_t months = (month - 14) / 12;
-    return day - 32075 + 1461 * (year + 4800 + months) / 4
-         + 367 * (month - 2 - 12 * months) / 12
-         - 3 * ((year + 4900 + months) / 100) / 4;
+    return static_cast<std::int32_t>(days_from_civil(year, month, day) + unix_jdn);
 }
 
 /*

@@ -5,6 +5,12 @@
 // A date as the outage table shows it: "MM/DD/YY   DDD" and a NUL.
 struct date_text { char s[15]; };
 
+// Days from 1970-01-01 to a Gregorian date (month 1 to 12; a day past its
+// month's end runs on into the next, 02/30 is 03/01), negative before it.
+// Source: H. Hinnant, "chrono-Compatible Low-Level Date Algorithms",
+// days_from_civil.
+std::int64_t days_from_civil(std::int64_t year, int month, int day);
+
 // Julian Day Number of the date text "MM/DD/YYYY" (month, day and year read
 // from positions 0, 3 and 6); 0 when the text is refused.
 std::int32_t date_to_julian(const char* date);

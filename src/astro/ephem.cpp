@@ -1,5 +1,7 @@
 #include "astro/ephem.h"
 
+#include "math/constants.h"
+
 #include <erfa.h>
 #include <erfam.h>
 
@@ -8,11 +10,7 @@
 
 namespace {
 
-constexpr double day_s = 86400.0;
-constexpr double unix_jd = 2440587.5;   // JD of 1970-01-01 00:00 UTC
 constexpr double au_km = ERFA_DAU / 1000.0;
-constexpr double pi = 3.14159265358979323846;
-constexpr double deg = pi / 180.0;
 // The earth's rotation, radians per UT1 second (IERS Conventions).
 constexpr double earth_turn = 2.0 * pi * 1.00273781191135448 / day_s;
 
@@ -181,7 +179,7 @@ double sun_fix_dec_deg(const sun_fix& f, double t)
     double u[3];
     for (int i = 0; i < 3; ++i)
         u[i] = f.u[i] + f.rate[i] * dt;
-    return std::atan2(u[2], std::hypot(u[0], u[1])) / deg;
+    return std::atan2(u[2], std::hypot(u[0], u[1])) / rad_per_deg;
 }
 
 double sun_radius_deg(double dist_km)
@@ -189,29 +187,12 @@ double sun_radius_deg(double dist_km)
     return 959.63 / 3600.0 / (dist_km / au_km);
 }
 
-void station_itrs(double lat_deg, double lng_deg, double h_m, double out[3])
-{
-    double xyz[3];
-    eraGd2gc(ERFA_WGS84, -lng_deg * deg, lat_deg * deg, h_m, xyz);
-    for (int i = 0; i < 3; ++i)
-        out[i] = xyz[i] / 1000.0;
-}
-
-void satellite_itrs(double sat_lng_deg, double out[3])
-{
-    constexpr double geo_km = 42164.17;
-    const double east = -sat_lng_deg * deg;
-    out[0] = geo_km * std::cos(east);
-    out[1] = geo_km * std::sin(east);
-    out[2] = 0.0;
-}
-
 double rough_sun_dec_deg(double utc_s)
 {
     const double n = utc_s / day_s + unix_jd - ERFA_DJ00;
     const double L = 280.460 + 0.9856474 * n;
-    const double g = (357.528 + 0.9856003 * n) * deg;
-    const double lambda = (L + 1.915 * std::sin(g) + 0.020 * std::sin(2.0 * g)) * deg;
-    const double eps = (23.439 - 0.0000004 * n) * deg;
-    return std::asin(std::sin(eps) * std::sin(lambda)) / deg;
+    const double g = (357.528 + 0.9856003 * n) * rad_per_deg;
+    const double lambda = (L + 1.915 * std::sin(g) + 0.020 * std::sin(2.0 * g)) * rad_per_deg;
+    const double eps = (23.439 - 0.0000004 * n) * rad_per_deg;
+    return std::asin(std::sin(eps) * std::sin(lambda)) / rad_per_deg;
 }

@@ -63,15 +63,6 @@ double sun_fix_dec_deg(const sun_fix& f, double t);
 // distance (IAU solar radius 696000 km seen from 1 au).
 double sun_radius_deg(double dist_km);
 
-// An antenna at WGS84 geodetic latitude lat_deg (positive north), longitude
-// lng_deg (positive WEST, the program's convention) and height h_m above
-// the ellipsoid: its geocentric position, km (eraGd2gc).
-void station_itrs(double lat_deg, double lng_deg, double h_m, double out[3]);
-
-// A geostationary satellite at longitude sat_lng_deg (positive west), on
-// the equator 42164.17 km from the earth's centre, km.
-void satellite_itrs(double sat_lng_deg, double out[3]);
-
 // A low-precision apparent declination of the sun at a UTC instant, degrees,
 // good to about 0.01 deg from 1950 to 2050 (the Astronomical Almanac's
 // formula). For searches only.

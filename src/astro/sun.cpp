@@ -1,5 +1,7 @@
 #include "astro/sun.h"
 
+#include "math/constants.h"
+
 #include <cmath>
 
 namespace {
@@ -60,7 +62,7 @@ double reduce(double x)
 */
 sun_pos sun_position(std::int32_t jul_days)
 {
-    const double rd = 180.0 / (4.0 * std::atan(1.0)); // degrees per radian
+    const double rd = deg_per_rad;
 
     const double n = static_cast<double>(jul_days) - 2451545.5;
     const double sun_lng = reduce(0.9856474 * n + 280.46);

@@ -1,5 +1,7 @@
 #include "chart/chart_page.h"
 
+#include "chart/short_num.h"
+#include "math/constants.h"
 #include "astro/calendar.h"
 #include "session/state.h"
 #include "console/console.h"
@@ -97,6 +99,26 @@ double two_figures_above(double v)
     return k >= 0 ? std::ceil(v / p * (1.0 - 1e-12)) * p : std::ceil(v * p * (1.0 - 1e-12)) / p;
 }
 
+// The greatest number of at most two significant figures that is at most v
+// (v > 0): 0.386 gives 0.38.
+double two_figures_below(double v)
+{
+    const int k = static_cast<int>(std::floor(std::log10(v))) - 1;
+    const double p = std::pow(10.0, std::abs(k));
+    return k >= 0 ? std::floor(v / p * (1.0 + 1e-12)) * p : std::floor(v * p * (1.0 + 1e-12)) / p;
+}
+
+// The least distance between two of the offsets ys (degrees); infinity for
+// fewer than two.
+double least_gap(std::vector<double> ys)
+{
+    std::sort(ys.begin(), ys.end());
+    double gap = HUGE_VAL;
+    for (std::size_t i = 1; i < ys.size(); ++i)
+        gap = std::min(gap, ys[i] - ys[i - 1]);
+    return gap;
+}
+
 // Whether the offsets ys (degrees) fall on rows of their own.
 bool rows_apart(const chart_grid& g, const std::vector<double>& ys)
 {
@@ -107,17 +129,29 @@ bool rows_apart(const chart_grid& g, const std::vector<double>& ys)
     return true;
 }
 
-// A scale as short text: up to six decimals, trailing zeros dropped.
-std::string short_num(double v)
+// The scale for days that a round scale of at least `least` degrees a row
+// would put on one row: the least scale of two figures above `least`, if it
+// keeps every day on a row of its own; else the greatest scale of two
+// figures no more than the least gap between two days, where the days come
+// first and the circles may reach past the plotting area. Days too close to
+// tell apart (a thousandth of `least`) keep the round scale of g.
+double apart_scale(chart_grid g, const std::vector<double>& ys, double least)
 {
-    std::string t = fixed(v, 0, 6);
-    if (t.find('.') != std::string::npos) {
-        while (t.back() == '0')
-            t.pop_back();
-        if (t.back() == '.')
-            t.pop_back();
+    const double round = g.deg_per_row;
+    g.deg_per_row = two_figures_above(least);
+    if (rows_apart(g, ys))
+        return g.deg_per_row;
+    const double gap = least_gap(ys);
+    if (!(gap > least * 1e-3) || !std::isfinite(gap))
+        return round;
+    // At most the gap, two days land at least a row apart; the loop only
+    // guards the last bit of rounding.
+    for (double v = two_figures_below(gap); v > gap / 2.0; v = two_figures_below(v * (1.0 - 1e-9))) {
+        g.deg_per_row = v;
+        if (rows_apart(g, ys))
+            return v;
     }
-    return t;
+    return round;
 }
 
 // Cells a distance in cells of at most a million from the centre: far
@@ -135,7 +169,6 @@ void ring(canvas& c, const chart_grid& g, double r, char glyph)
     if (!(r > 0.0) || !std::isfinite(r))
         return;
     const double per_cell = std::min(g.deg_per_col, g.deg_per_row);
-    const double pi = 3.14159265358979323846;
     const int n = std::clamp(static_cast<int>(std::ceil(pi / 2.0 * r / per_cell * 3.0)), 16, 25000);
     for (int i = 0; i <= n; ++i) {
         const double a = pi / 2.0 * i / n;
@@ -235,6 +268,58 @@ void time_axis(canvas& c, const season_result& s, const chart_grid& g)
     }
 }
 
+// Row 2: the season, the model, the central day and its peak at the left,
+// the scale at the right.
+void info_line(canvas& c, const state& st, const season_result& s, const chart_grid& g, const offset_fn& clock)
+{
+    const local_day mid_local = local_of(*central_of(s), s.model, clock);
+    const season_query q = query_of(st);
+    std::string info = std::string(" ") + (q.season == 'F' ? "FALL" : "SPRING") + " " + std::to_string(q.year) +
+                       (s.model == model_kind::precise ? "  PRECISE MODEL" : "  CLASSIC MODEL") + "  peak day " +
+                       std::string(mid_local.date.s, 8) + " " + clock_text(mid_local.peak);
+    const std::string scale = short_num(g.deg_per_row, 6) + g_degree + "/row  " + short_num(g.deg_per_col, 6) + g_degree +
+                              "/col";
+    c.text(1, info_row, info);
+    c.text(std::max(static_cast<int>(info.size()) + 3, scrn_cols - static_cast<int>(scale.size()) + 1), info_row,
+           scale);
+}
+
+// Each day's track on the row of its least offset across the track, the
+// part within the outage window doubled, its day of month at the left.
+void day_tracks(canvas& c, const season_result& s, const chart_grid& g, const offset_fn& clock)
+{
+    const row_span span = screen_rows(s);
+    for (int i = span.first; i < span.first + span.count; ++i) {
+        const outage_day& d = s.days[static_cast<std::size_t>(i)];
+        const int row = g.row_of(track_at(s, d, d.peak).y);
+        if (row < g.top || row > g.bottom)
+            continue;
+        for (int col = g.left; col <= g.right; ++col)
+            c.put(col, row, g_track);
+        if (d.window) {
+            const int from = std::max(g.left, g.col_of(track_at(s, d, d.start).x));
+            const int to = std::min(g.right, g.col_of(track_at(s, d, d.end).x));
+            for (int col = from; col <= to; ++col)
+                c.put(col, row, g_window);
+        }
+        const civil_date day = julian_to_civil(local_of(d, s.model, clock).jdn);
+        c.text(label_col, row, fmt("%2d", static_cast<int>(day.day)));
+    }
+}
+
+// Row 24: what the glyphs mean, with the circles' radii; no outage angle
+// when the sun's noise never reaches the threshold.
+void legend_line(canvas& c, const season_result& s)
+{
+    const outage_day& mid = *central_of(s);
+    std::string legend = std::string(1, g_boresight) + " boresight  " + g_outage + " outage angle " +
+                         (mid.alpha > 0.0 ? fixed(mid.alpha, 0, 2) + g_degree : std::string("none"));
+    if (s.model == model_kind::precise)
+        legend += std::string("  ") + g_half_power + " half power " + fixed(s.hpbw / 2.0, 0, 2) + g_degree;
+    legend += std::string("  ") + g_window + " outage  " + g_track + " sun's track";
+    c.text(1, legend_row, legend.substr(0, scrn_cols));
+}
+
 void blit(const canvas& c, const std::string& foot, console& con)
 {
     con.textattr(attr_normal);
@@ -297,12 +382,8 @@ chart_grid chart_layout(const season_result& s)
         // scale that fits (to two figures) would not.
         const double least = reach / fill_rows;
         g.deg_per_row = nice_above(least);
-        if (!rows_apart(g, ys)) {
-            chart_grid fine = g;
-            fine.deg_per_row = two_figures_above(least);
-            if (rows_apart(fine, ys))
-                g.deg_per_row = fine.deg_per_row;
-        }
+        if (!rows_apart(g, ys))
+            g.deg_per_row = apart_scale(g, ys, least);
     }
     g.deg_per_col = g.deg_per_row / 2.0;
     return g;
@@ -336,62 +417,19 @@ void draw_chart(const state& st, const season_result& s, console& con)
         blit(c, foot, con);
         return;
     }
-
     const chart_grid g = chart_layout(s);
     const offset_fn clock = clock_of(st);
-    const outage_day& mid = *central_of(s);
-    const local_day mid_local = local_of(mid, s.model, clock);
-
-    // The season, the model, the central day and the scale.
-    const season_query q = query_of(st);
-    std::string info = std::string(" ") + (q.season == 'F' ? "FALL" : "SPRING") + " " + std::to_string(q.year) +
-                       (s.model == model_kind::precise ? "  PRECISE MODEL" : "  CLASSIC MODEL") + "  peak day " +
-                       std::string(mid_local.date.s, 8) + " " + clock_text(mid_local.peak);
-    const std::string scale = short_num(g.deg_per_row) + g_degree + "/row  " + short_num(g.deg_per_col) + g_degree +
-                              "/col";
-    c.text(1, info_row, info);
-    c.text(std::max(static_cast<int>(info.size()) + 3, scrn_cols - static_cast<int>(scale.size()) + 1), info_row,
-           scale);
-
+    info_line(c, st, s, g, clock);
     for (int r = g.top; r <= g.bottom; ++r)
         c.put(frame_col, r, g_frame);
-
-    // Each day's track on the row of its least offset across the track, the
-    // part within the outage window doubled, its day of month at the left.
-    const row_span span = screen_rows(s);
-    for (int i = span.first; i < span.first + span.count; ++i) {
-        const outage_day& d = s.days[static_cast<std::size_t>(i)];
-        const int row = g.row_of(track_at(s, d, d.peak).y);
-        if (row < g.top || row > g.bottom)
-            continue;
-        for (int col = g.left; col <= g.right; ++col)
-            c.put(col, row, g_track);
-        if (d.window) {
-            const int from = std::max(g.left, g.col_of(track_at(s, d, d.start).x));
-            const int to = std::min(g.right, g.col_of(track_at(s, d, d.end).x));
-            for (int col = from; col <= to; ++col)
-                c.put(col, row, g_window);
-        }
-        const civil_date day = julian_to_civil(local_of(d, s.model, clock).jdn);
-        c.text(label_col, row, fmt("%2d", static_cast<int>(day.day)));
-    }
-
+    day_tracks(c, s, g, clock);
     // The circles over the tracks, the boresight over everything.
     if (s.model == model_kind::precise)
         ring(c, g, s.hpbw / 2.0, g_half_power);
-    ring(c, g, mid.alpha, g_outage);
+    ring(c, g, central_of(s)->alpha, g_outage);
     c.put(g.centre_col, g.centre_row, g_boresight);
-
     time_axis(c, s, g);
-
-    // No outage angle when the sun's noise never reaches the threshold.
-    std::string legend = std::string(1, g_boresight) + " boresight  " + g_outage + " outage angle " +
-                         (mid.alpha > 0.0 ? fixed(mid.alpha, 0, 2) + g_degree : std::string("none"));
-    if (s.model == model_kind::precise)
-        legend += std::string("  ") + g_half_power + " half power " + fixed(s.hpbw / 2.0, 0, 2) + g_degree;
-    legend += std::string("  ") + g_window + " outage  " + g_track + " sun's track";
-    c.text(1, legend_row, legend.substr(0, scrn_cols));
-
+    legend_line(c, s);
     blit(c, foot, con);
 }
 

@@ -38,9 +38,12 @@ struct chart_grid {
 // the outage-angle circle, the half-power circle (precise model) and every
 // day's least offset y within 8.5 rows of the centre; when that puts two
 // days on one row, the smallest scale of two significant figures that does
-// the same, if it keeps every day on a row of its own. A season without days
-// is scaled by its circles alone; one without those either gets 1 degree a
-// row.
+// the same, if it keeps every day on a row of its own; failing that (a small
+// dish's wide circle), the greatest scale of two figures no more than the
+// least gap between two days' offsets, so that every day keeps a row of its
+// own and the circles reach past the plotting area, cut at its edges. A
+// season without days is scaled by its circles alone; one without those
+// either gets 1 degree a row.
 chart_grid chart_layout(const season_result& s);
 
 // The minutes between the x axis' ticks: the least of 1, 2, 5, 10, 15, 20,

@@ -402,8 +402,6 @@ sys_date curses_term::today()
 void curses_term::pause(const screen& s, int ms)
 {
     present(s);
-    for (int left = ms; left > 0; left -= poll_ms) {
-        napms(left < poll_ms ? left : poll_ms);
-        check_signals();
-    }
+    for (int left = ms; left > 0 && pending_.empty(); left -= poll_ms)
+        fetch(left < poll_ms ? left : poll_ms);
 }

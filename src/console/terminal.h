@@ -23,6 +23,7 @@ public:
     virtual int read_key(const screen& s) = 0;
     virtual void bell() = 0;
     virtual sys_date today() = 0;
-    // Leave what is on the screen for about this long.
+    // Leave what is on the screen for about this long, or until a key is
+    // typed; the key stays to be read.
     virtual void pause(const screen& s, int ms) = 0;
 };

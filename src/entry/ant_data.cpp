@@ -4,7 +4,6 @@
 #include "console/console.h"
 #include "console/kybrd.h"
 #include "outage/calc_stat.h"
-#include "outage/classic.h"
 #include "base/number.h"
 #include "session/state.h"
 #include "text/format.h"
@@ -150,11 +149,6 @@ bool zone_of(const char* entry, char (&out)[40], std::string* error)
     return true;
 }
 
-double hpbw_of(double size, double freq)
-{
-    return classic_hpbw(size, freq);
-}
-
 void ant_data(state& st, console& con)
 {
     for (;;) {
@@ -172,8 +166,6 @@ void ant_data(state& st, console& con)
             break;
         case ant_act::number:
             enter_num(st, con, *cmd.item);
-            if (cmd.item == &size_item)
-                st.hpbw = hpbw_of(st.size, st.freq);
             break;
         case ant_act::none:
             beep(con);

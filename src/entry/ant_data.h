@@ -35,10 +35,6 @@ bool is_hours(const char* entry);
 // back.
 bool zone_of(const char* entry, char (&out)[40], std::string* error);
 
-// The classic beam that goes with a dish size and a frequency: 5.25 / size
-// at 4 GHz, scaled by 4 / freq; 0.0 while the size is not set.
-double hpbw_of(double size, double freq = 4.0);
-
 // Runs the dialog on the command line until Enter, Esc or Q; every entry
 // takes effect in `st` and on the screen at once. Item 4 typed as hours
 // sets st.utc and clears st.zone; a zone sets st.zone, and st.utc to the

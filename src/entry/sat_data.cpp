@@ -56,7 +56,6 @@ void sat_data(state& st, console& con)
             break;
         case sat_act::freq:
             enter_num(st, con, freq_item);
-            st.hpbw = hpbw_of(st.size, st.freq);
             break;
         case sat_act::name:
             enter_text(con, "ENTER Satellite Name:", name_width, 21, 4);

@@ -1,5 +1,6 @@
 #include "noise/noise.h"
 
+#include "math/constants.h"
 #include "math/solve.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
 // 4 ln 2: the Gaussian beam is exp(-a x^2) with x the angle in beamwidths.
 constexpr double a = 2.77258872223978123767;
 

@@ -2,7 +2,7 @@
 
 #include "orbit/eleven.h"
 
-#include "astro/ephem.h"
+#include "astro/pointing.h"
 
 #include <erfa.h>
 #include <erfam.h>
@@ -13,12 +13,11 @@
 namespace orbit {
 namespace {
 constexpr double deg = ERFA_DD2R;
-constexpr double unix_jd = 2440587.5; // JD of 1970-01-01 00:00 UTC
 } // namespace
 
 vec3 teme_to_earth_fixed(const vec3& teme, double utc_s) {
-    const double days = std::floor(utc_s / 86400.0);
-    const double gmst = eraGmst82(unix_jd + days, (utc_s - days * 86400.0) / 86400.0);
+    const double days = std::floor(utc_s / day_s);
+    const double gmst = eraGmst82(unix_jd + days, (utc_s - days * day_s) / day_s);
     const double c = std::cos(gmst), s = std::sin(gmst);
     return {c * teme[0] + s * teme[1], -s * teme[0] + c * teme[1], teme[2]};
 }
@@ -49,11 +48,11 @@ satellite_fix position_at(const satellite_orbit& o, double utc_s, sgp4_carry* ca
     }
     if (const auto* p = std::get_if<fixed_point>(&o.model)) {
         double r[3];
-        satellite_itrs(p->lng_west_deg, r);
+        satellite_position(wgs84, p->lng_west_deg, r);
         fix.r = {r[0], r[1], r[2]};
         return fix;
     }
-    const eleven_fix e = eleven_at(std::get<eleven_params>(o.model), (utc_s - o.epoch) / 86400.0);
+    const eleven_fix e = eleven_at(std::get<eleven_params>(o.model), (utc_s - o.epoch) / day_s);
     const double cl = std::cos(e.lat_deg * deg);
     fix.r = {e.radius_km * cl * std::cos(e.lon_deg * deg), e.radius_km * cl * std::sin(e.lon_deg * deg),
              e.radius_km * std::sin(e.lat_deg * deg)};
@@ -62,7 +61,7 @@ satellite_fix position_at(const satellite_orbit& o, double utc_s, sgp4_carry* ca
 
 std::string fix_error_text(int catalogue, const satellite_orbit& o, double utc_s, sgp4_error e) {
     char days[32];
-    const auto r = std::to_chars(days, days + sizeof days, (utc_s - o.epoch) / 86400.0, std::chars_format::fixed, 1);
+    const auto r = std::to_chars(days, days + sizeof days, (utc_s - o.epoch) / day_s, std::chars_format::fixed, 1);
     return "satellite " + std::to_string(catalogue) + ": " + sgp4_error_text(e) + " " +
            std::string(days, r.ptr) + " days after its elements' epoch";
 }

@@ -28,7 +28,7 @@ vec3 teme_to_earth_fixed(const vec3& teme, double utc_s);
 
 // The ideal satellite of the program's first models: fixed over the
 // equator at a longitude, degrees, positive WEST (the program's
-// convention), 42164.17 km from the earth's centre (astro/ephem.h).
+// convention), 42164.17 km from the earth's centre (astro/pointing.h, WGS84's orbit).
 struct fixed_point {
     double lng_west_deg = 0.0;
 };

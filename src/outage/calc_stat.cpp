@@ -38,26 +38,6 @@ void blank(console& con, int col, int row, int width)
     con.cputs(std::string(static_cast<std::size_t>(width), ' '));
 }
 
-// The working values of the state as the last row of the table leaves them.
-void keep_results(state& st, const outage_table& t)
-{
-    st.jul_days = t.rows[0].solar_day;
-    const table_row& r = t.rows[table_rows - 1];
-    st.dec = r.dec;
-    st.eqt = r.eqt;
-    st.ptr_date_string = r.date;
-    st.lha = r.window ? r.end_lha : r.peak_lha;
-    st.lmt = r.window ? r.end_lmt : r.peak_lmt;
-    st.strt_lmt = r.strt_lmt;
-    st.end_lmt = r.end_lmt;
-    st.dur_lmt = r.dur_lmt;
-    st.hrs = r.dur_lmt;
-    const hms h = split_hours(r.dur_lmt);
-    st.hh = h.hh;
-    st.mm = h.mm;
-    st.ss = h.ss;
-}
-
 // "  HH:MM:SS   " of a time field, or its blanks.
 std::string time_cell(bool shown, long seconds)
 {
@@ -147,7 +127,7 @@ std::string model_line(const state& st, const season_result& s)
     return line;
 }
 
-void calc_stat(state& st, console& con)
+void calc_stat(const state& st, console& con)
 {
     const season_query q = query_of(st);
     outage_table t{};
@@ -171,10 +151,6 @@ void calc_stat(state& st, console& con)
         return;
     }
 
-    st.ant_az = s.look.azimuth;
-    st.ant_elev = s.look.elevation;
-    st.slant_r = s.look.slant_r;
-    st.ant_dec = s.look.dec;
     con.gotoxy(az_field.col, point_row);
     con.cputs(fixed(s.look.azimuth, 7, 2));
     con.gotoxy(elev_field.col, point_row);
@@ -184,7 +160,6 @@ void calc_stat(state& st, console& con)
     con.gotoxy(dec_field.col, point_row);
     con.cputs(fixed(s.look.dec, 10, 6));
 
-    st.jul_days = t.start_day;
     if (!s.has_table)
         return;   // no season yet: the rows stay as they are
 
@@ -212,8 +187,6 @@ void calc_stat(state& st, console& con)
         con.gotoxy(utc_col, utc_row);
         con.cputs(std::fmod(hours * 10.0, 1.0) == 0.0 ? fixed(hours, 6, 1) + " hr" : fixed(hours, 7, 2) + "hr");
     }
-    if (q.model == model_kind::classic)
-        keep_results(st, t);
 }
 
 void clr_model(console& con)

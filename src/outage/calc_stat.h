@@ -13,7 +13,7 @@ class console;
 
 // Recomputes the pointing data and the outage table from the inputs in `st`
 // and draws them; blanks both while an input is not set.
-void calc_stat(state& st, console& con);
+void calc_stat(const state& st, console& con);
 // Back to the classic screen: row 2 blank, the DEC column's heading.
 void clr_model(console& con);
 // Blanks the four pointing fields of row 8.

@@ -1,5 +1,6 @@
 #include "outage/classic.h"
 
+#include "math/constants.h"
 #include "outage/precise.h"
 
 #include <cmath>
@@ -7,8 +8,6 @@
 
 namespace {
 
-constexpr double day_s = 86400.0;
-constexpr std::int32_t unix_jdn = 2440588;   // Julian Day Number of 1970-01-01
 
 } // namespace
 

@@ -1,11 +1,11 @@
 #include "outage/local.h"
 
+#include "math/constants.h"
+
 #include <cmath>
 
 namespace {
 
-constexpr double day_s = 86400.0;
-constexpr std::int32_t unix_jdn = 2440588;
 
 std::string two(long v)
 {

@@ -1,6 +1,9 @@
 #include "outage/precise.h"
 
+#include "math/constants.h"
+#include "astro/calendar.h"
 #include "astro/ephem.h"
+#include "astro/pointing.h"
 #include "noise/noise.h"
 #include "math/solve.h"
 
@@ -8,11 +11,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr double pi = 3.14159265358979323846;
-constexpr double deg = pi / 180.0;
-constexpr double day_s = 86400.0;
-constexpr double c_light = 299792458.0;
 
 // How far either side of a guess the day's least separation is looked for,
 // and the longest half-window looked for around a peak, seconds.
@@ -74,7 +72,7 @@ sky_offset offset_of(const geometry& g, const sun_fix& f, double t)
     unit(s);
     double c[3];
     cross(s, g.q, c);
-    const double sep = std::atan2(std::sqrt(dot(c, c)), dot(s, g.q)) / deg;
+    const double sep = std::atan2(std::sqrt(dot(c, c)), dot(s, g.q)) / rad_per_deg;
     double tan[3];
     const double along = dot(s, g.q);
     for (int i = 0; i < 3; ++i)
@@ -109,58 +107,71 @@ double pass_near(const geometry& g, const earth_fit& fit, double guess)
     return t;
 }
 
-} // namespace
-
-namespace {
-
 struct day_spec {
     double hpbw;
     noise_spec noise;
     double freq;
 };
 
+// The day's least separation near `guess`, and the sun's fix it is taken
+// from: a search either side of the guess, taken again from the peak when
+// the guess was far from it, so that the sun's motion is held from where
+// it matters. m.x is the peak's offset from the fix's instant.
+struct day_peak {
+    sun_fix f;
+    found_min m;
+};
+
+day_peak peak_near(const geometry& g, const earth_fit& fit, double guess)
+{
+    day_peak p{sun_fix_at(guess, fit), {}};
+    auto sep = [&](double dt) { return separation(g, p.f, p.f.t0 + dt); };
+    p.m = brent_min(sep, -peak_reach, peak_reach, time_tol);
+    if (std::fabs(p.m.x) > 300.0) {
+        p.f = sun_fix_at(p.f.t0 + p.m.x, fit);
+        p.m = brent_min(sep, -1800.0, 1800.0, time_tol);
+    }
+    return p;
+}
+
+// Where the separation climbs back to alpha on one side of the peak
+// (side -1 before it, +1 after), as an offset from the fix's instant: the
+// first step of edge_step beyond it, then a root between; edge_reach when
+// it stays inside that long.
+double edge_of(const geometry& g, const day_peak& p, double alpha, int side)
+{
+    auto edge = [&](double dt) { return separation(g, p.f, p.f.t0 + dt) - alpha; };
+    double near = p.m.x, far = p.m.x;
+    for (double reach = edge_step; reach <= edge_reach; reach += edge_step) {
+        far = p.m.x + side * reach;
+        if (edge(far) > 0.0)
+            return brent_root(edge, std::min(near, far), std::max(near, far), time_tol);
+        near = far;
+    }
+    return far;
+}
+
 // One day's pass, looked for near `guess`.
 outage_day make_day(const geometry& g, const earth_fit& fit, const day_spec& spec, double guess)
 {
-    sun_fix f = sun_fix_at(guess, fit);
-    auto sep = [&](double dt) { return separation(g, f, f.t0 + dt); };
-    found_min m = brent_min(sep, -peak_reach, peak_reach, time_tol);
-    if (std::fabs(m.x) > 300.0) {
-        // Taken again at the peak, so that the sun's motion is held from
-        // where it matters.
-        f = sun_fix_at(f.t0 + m.x, fit);
-        m = brent_min(sep, -1800.0, 1800.0, time_tol);
-    }
+    const day_peak p = peak_near(g, fit, guess);
     outage_day d{};
-    d.peak = f.t0 + m.x;
-    d.least_sep = m.fx;
-    d.sun_dec = sun_fix_dec_deg(f, d.peak);
-    d.sun_radius = sun_radius_deg(f.dist_km);
+    d.peak = p.f.t0 + p.m.x;
+    d.least_sep = p.m.fx;
+    d.sun_dec = sun_fix_dec_deg(p.f, d.peak);
+    d.sun_radius = sun_radius_deg(p.f.dist_km);
     d.alpha = spec.hpbw / 2.0 + d.sun_radius;
-    d.track.t0 = f.t0;
-    d.track.sun = f;
+    d.track.t0 = p.f.t0;
+    d.track.sun = p.f;
     d.start = d.end = d.peak;
     const sun_noise noise{spec.noise, spec.freq, spec.hpbw, d.sun_radius};
     d.peak_db = noise.db(d.least_sep);
     if (spec.noise.threshold > 0.0)
         d.alpha = noise.angle_of(spec.noise.threshold);
     d.window = d.least_sep <= d.alpha;
-    if (!d.window)
-        return d;
-    auto edge = [&](double dt) { return sep(dt) - d.alpha; };
-    for (int side : {-1, 1}) {
-        double near = m.x, far = m.x;
-        bool found = false;
-        for (double reach = edge_step; reach <= edge_reach; reach += edge_step) {
-            far = m.x + side * reach;
-            if (edge(far) > 0.0) {
-                found = true;
-                break;
-            }
-            near = far;
-        }
-        const double at = found ? brent_root(edge, std::min(near, far), std::max(near, far), time_tol) : far;
-        (side < 0 ? d.start : d.end) = f.t0 + at;
+    if (d.window) {
+        d.start = p.f.t0 + edge_of(g, p, d.alpha, -1);
+        d.end = p.f.t0 + edge_of(g, p, d.alpha, 1);
     }
     return d;
 }
@@ -168,34 +179,87 @@ outage_day make_day(const geometry& g, const earth_fit& fit, const day_spec& spe
 // The UTC instant of noon on a calendar day.
 double noon_of(int year, int month, int day)
 {
-    // Days from 1970-01-01 (the civil-from-days algorithm of H. Hinnant).
-    const int y = year - (month <= 2);
-    const int era = (y >= 0 ? y : y - 399) / 400;
-    const int yoe = y - era * 400;
-    const int doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    const long days = static_cast<long>(era) * 146097 + doe - 719468;
-    return static_cast<double>(days) * day_s + 43200.0;
+    return static_cast<double>(days_from_civil(year, month, day)) * day_s + day_s / 2.0;
 }
 
-pointing_data pointing_of(const geometry& g, double lat_deg, double lng_deg)
+bool inputs_complete(const season_query& q)
 {
-    const double lat = lat_deg * deg, east = -lng_deg * deg;
-    const double up[3] = {std::cos(lat) * std::cos(east), std::cos(lat) * std::sin(east), std::sin(lat)};
-    const double e[3] = {-std::sin(east), std::cos(east), 0.0};
-    const double n[3] = {-std::sin(lat) * std::cos(east), -std::sin(lat) * std::sin(east), std::cos(lat)};
-    double v[3];
-    for (int i = 0; i < 3; ++i)
-        v[i] = g.satellite[i] - g.station[i];
-    pointing_data p;
-    p.slant_r = std::sqrt(dot(v, v));
-    double az = std::atan2(dot(v, e), dot(v, n)) / deg;
-    if (az < 0.0)
-        az += 360.0;
-    p.azimuth = az;
-    p.elevation = std::asin(dot(v, up) / p.slant_r) / deg;
-    p.dec = std::asin(g.q[2]) / deg;
-    return p;
+    return q.sat_lng != 0.0 && q.ant_lat != 0.0 && q.ant_lng != 0.0 && q.size > 0.0 && q.freq > 0.0 &&
+           q.beam_k > 0.0;
+}
+
+// The season's first guess: about when the sun crosses the satellite's
+// hour circle on the equinox's day (noon at the longitude of the
+// satellite's direction, to within the equation of time, which the search
+// can bear), and the day from it on which a rough sun's declination best
+// meets the satellite's direction, searched from late January to early May
+// for spring, from early August to mid-November for fall.
+struct season_guess {
+    double ref;   // the instant on the equinox's day
+    int best;     // the day of the best match, from ref
+};
+
+season_guess central_guess(const geometry& g, const season_query& q)
+{
+    const bool spring = q.season == 'S';
+    const double ref_guess = spring ? noon_of(q.year, 3, 20) : noon_of(q.year, 9, 22);
+    const int k_lo = spring ? -54 : -48, k_hi = spring ? 46 : 54;
+    const double toward = std::atan2(g.q[1], g.q[0]);
+    season_guess s{ref_guess - toward / (2.0 * pi) * day_s, 0};
+    const double sat_dec = std::asin(g.q[2]) / rad_per_deg;
+    double best_diff = 1e9;
+    for (int k = k_lo; k <= k_hi; ++k) {
+        const double diff = std::fabs(rough_sun_dec_deg(s.ref + k * day_s) - sat_dec);
+        if (diff < best_diff) {
+            best_diff = diff;
+            s.best = k;
+        }
+    }
+    return s;
+}
+
+// How many days either side of the central one the table will want, with
+// a day to spare: every day with a window when `all`, else half of `days`.
+int days_reach(double hpbw, bool all, int days)
+{
+    const double alpha_guess = hpbw / 2.0 + 0.27;
+    return std::max(6, all ? static_cast<int>(std::ceil(alpha_guess / 0.39)) + 3 : days / 2 + 1);
+}
+
+// The days of the season around a central one: `each` either side, each
+// looked for a day after (or before) the last one found; when `all`, each
+// side stops after its first day without a window.
+std::vector<outage_day> days_around(const geometry& g, const earth_fit& fit, const day_spec& spec,
+                                    const outage_day& centre, int each, bool all)
+{
+    std::vector<outage_day> days{centre};
+    for (int side : {-1, 1}) {
+        double guess = centre.peak;
+        double step = side * day_s;
+        for (int i = 1; i <= each; ++i) {
+            outage_day d = make_day(g, fit, spec, guess + step);
+            step = d.peak - guess;
+            guess = d.peak;
+            const bool stop = all && !d.window;
+            if (side < 0)
+                days.insert(days.begin(), d);
+            else
+                days.push_back(d);
+            if (stop)
+                break;
+        }
+    }
+    return days;
+}
+
+// The index of the day of least separation (the first of equals).
+int least_of(const std::vector<outage_day>& days)
+{
+    int at = 0;
+    for (int i = 0; i < static_cast<int>(days.size()); ++i)
+        if (days[i].least_sep < days[at].least_sep)
+            at = i;
+    return at;
 }
 
 } // namespace
@@ -215,78 +279,33 @@ season_result precise_season(const season_query& q)
 {
     season_result r;
     r.model = model_kind::precise;
-    r.complete = q.sat_lng != 0.0 && q.ant_lat != 0.0 && q.ant_lng != 0.0 && q.size > 0.0 && q.freq > 0.0 &&
-                 q.beam_k > 0.0;
+    r.complete = inputs_complete(q);
     if (!r.complete)
         return r;
-    station_itrs(q.ant_lat, q.ant_lng, q.height, r.station);
-    satellite_itrs(q.sat_lng, r.satellite);
+    station_position(wgs84, q.ant_lat, q.ant_lng, q.height, r.station);
+    satellite_position(wgs84, q.sat_lng, r.satellite);
     const geometry g = geometry_of(r.station, r.satellite);
-    r.look = pointing_of(g, q.ant_lat, q.ant_lng);
+    const sat_look look = sat_pointing(wgs84, q.ant_lat, q.ant_lng, q.height, q.sat_lng);
+    r.look = {look.azimuth, look.elev, look.slant_r, look.dec};
     r.hpbw = precise_hpbw(q.beam_k, q.freq, q.size);
     if (q.year == 0 || (q.season != 'S' && q.season != 'F'))
         return r;
     r.has_table = true;
 
-    // The day the sun's declination best meets the satellite's, from a
-    // rough sun at about the time of each day's pass.
-    const bool spring = q.season == 'S';
-    const double ref_guess = spring ? noon_of(q.year, 3, 20) : noon_of(q.year, 9, 22);
-    const int k_lo = spring ? -54 : -48, k_hi = spring ? 46 : 54;
-    // About when the sun crosses the satellite's hour circle on the
-    // reference day: noon at the longitude of the satellite's direction,
-    // to within the equation of time, which the search can bear.
-    const double toward = std::atan2(g.q[1], g.q[0]);
-    const double ref = ref_guess - toward / (2.0 * pi) * day_s;
-    const double sat_dec = std::asin(g.q[2]) / deg;
-    int best = 0;
-    double best_diff = 1e9;
-    for (int k = k_lo; k <= k_hi; ++k) {
-        const double diff = std::fabs(rough_sun_dec_deg(ref + k * day_s) - sat_dec);
-        if (diff < best_diff) {
-            best_diff = diff;
-            best = k;
-        }
-    }
-
+    season_guess guess = central_guess(g, q);
     const day_spec spec{r.hpbw, q.noise, q.freq};
     const bool all = q.days <= 0;
-    // The span the earth's state is fitted over: the days the table will
-    // want, with a day to spare.
-    const double alpha_guess = r.hpbw / 2.0 + 0.27;
-    const int reach = std::max(6, all ? static_cast<int>(std::ceil(alpha_guess / 0.39)) + 3 : q.days / 2 + 1);
-    const earth_fit fit(ref + (best - reach) * day_s, ref + (best + reach) * day_s,
+    const int reach = days_reach(r.hpbw, all, q.days);
+    const earth_fit fit(guess.ref + (guess.best - reach) * day_s, guess.ref + (guess.best + reach) * day_s,
                         std::clamp(5 + reach / 8, 5, earth_fit::max_nodes));
+    const int each = all ? 400 : (q.days - 1) / 2;
 
+    // The centre is the day of least separation among those computed; when
+    // the rough guess missed it by a day, look again from there.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        std::vector<outage_day> days;
-        const outage_day centre = make_day(g, fit, spec, pass_near(g, fit, ref + best * day_s));
-        days.push_back(centre);
-        const int each = all ? 400 : (q.days - 1) / 2;
-        for (int side : {-1, 1}) {
-            double guess = centre.peak;
-            double step = side * day_s;
-            int n = 0;
-            for (int i = 1; i <= each; ++i) {
-                outage_day d = make_day(g, fit, spec, guess + step);
-                step = d.peak - guess;
-                guess = d.peak;
-                const bool stop = all && !d.window;
-                if (side < 0)
-                    days.insert(days.begin(), d);
-                else
-                    days.push_back(d);
-                ++n;
-                if (stop)
-                    break;
-            }
-        }
-        // The centre is the day of least separation among those computed;
-        // when the rough search missed it by a day, look again from there.
-        int centre_at = 0;
-        for (int i = 0; i < static_cast<int>(days.size()); ++i)
-            if (days[i].least_sep < days[centre_at].least_sep)
-                centre_at = i;
+        const outage_day centre = make_day(g, fit, spec, pass_near(g, fit, guess.ref + guess.best * day_s));
+        std::vector<outage_day> days = days_around(g, fit, spec, centre, each, all);
+        const int centre_at = least_of(days);
         const int centre_was = static_cast<int>(std::find_if(days.begin(), days.end(), [&](const outage_day& d) {
                                                     return d.peak == centre.peak;
                                                 }) - days.begin());
@@ -295,7 +314,7 @@ season_result precise_season(const season_query& q)
             r.central = centre_at;
             break;
         }
-        best += centre_at - centre_was;
+        guess.best += centre_at - centre_was;
     }
     return r;
 }

@@ -1,11 +1,10 @@
 #include "outage/table.h"
 
+#include "math/constants.h"
 #include "astro/pointing.h"
 #include "astro/sun.h"
-#include "text/format.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -17,11 +16,6 @@ constexpr int search_days = 60;
 constexpr int no_crossing = 34;
 // The crossing day is the seventh row: six days before it, four after.
 constexpr int rows_before = 6;
-// Date, weekday and declination: columns 3 to 30 of a row.
-constexpr int date_width = 14;   // "MM/DD/YY   DDD"
-constexpr int dec_width = 11;    // "%11.6f"
-
-double degrees_per_radian() { return 180.0 / (4.0 * std::atan(1.0)); }
 
 // The sun on the days around the start date, each day computed once: the
 // crossing search and the table rows ask for many of the same days.
@@ -113,30 +107,6 @@ table_row make_row(std::int32_t day, double ant_lat, double ant_lng, double sat_
     return r;
 }
 
-// Writes exactly n characters of src at p, blanks filling up; returns the
-// end.
-char* put_text(char* p, const char* src, int n)
-{
-    int k = 0;
-    for (; k < n && src[k] != '\0'; ++k)
-        *p++ = src[k];
-    for (; k < n; ++k)
-        *p++ = ' ';
-    return p;
-}
-
-char* put_blanks(char* p, int n) { return put_text(p, "", n); }
-
-// Two digits of v in 0..99, as "%02d" gives them; outside that range the
-// field stays two characters wide and shows "**".
-char* put02(char* p, int v)
-{
-    const bool fits = v >= 0 && v <= 99;
-    *p++ = fits ? static_cast<char>('0' + v / 10) : '*';
-    *p++ = fits ? static_cast<char>('0' + v % 10) : '*';
-    return p;
-}
-
 } // namespace
 
 outage_table calc_table(double sat_lng, double ant_lat, double ant_lng, double utc,
@@ -147,7 +117,7 @@ outage_table calc_table(double sat_lng, double ant_lat, double ant_lng, double u
     if (!t.complete)
         return t;
 
-    const sat_look look = sat_pointing(ant_lat, ant_lng, sat_lng);
+    const sat_look look = sat_pointing(classic_sphere, ant_lat, ant_lng, 0.0, sat_lng);
     t.ant_az = look.azimuth;
     t.ant_elev = look.elev;
     t.slant_r = look.slant_r;
@@ -168,14 +138,14 @@ outage_table calc_table(double sat_lng, double ant_lat, double ant_lng, double u
 
 table_row calc_row(std::int32_t day, double sat_lng, double ant_lat, double ant_lng, double utc, double hpbw)
 {
-    const sat_look look = sat_pointing(ant_lat, ant_lng, sat_lng);
+    const sat_look look = sat_pointing(classic_sphere, ant_lat, ant_lng, 0.0, sat_lng);
     sun_days sun(day);
     return make_row(day, ant_lat, ant_lng, sat_lng, utc, hpbw, look.dec, look.lha, sun);
 }
 
 double clock_time(double lha, double ant_lng, double eqt, double utc)
 {
-    const double rd = degrees_per_radian();
+    const double rd = deg_per_rad;
     double lmt = (lha / rd + ant_lng / rd) / (15.0 / rd) + 12.0 - eqt / rd - utc;
 
     // Into (0, 24], a day at a time. Times from real hour angles are within
@@ -189,52 +159,4 @@ double clock_time(double lha, double ant_lng, double eqt, double utc)
     while (lmt > 24.0)
         lmt -= 24.0;
     return lmt;
-}
-
-hms split_hours(double hrs)
-{
-    if (!(std::fabs(hrs) < 1e9))   // no time of day; keeps the casts defined
-        return {0, 0, 0};
-    hms h;
-    h.hh = static_cast<int>(hrs);
-    h.mm = static_cast<int>((hrs - h.hh) * 60.0);
-    h.ss = static_cast<int>(((hrs - h.hh) * 60.0 - h.mm) * 60.0);
-    return h;
-}
-
-time_text time_field(double lmt)
-{
-    const hms h = split_hours(lmt);
-    time_text t;
-    char* p = t.s;
-    p = put_blanks(p, 2);
-    p = put02(p, h.hh);
-    *p++ = ':';
-    p = put02(p, h.mm);
-    *p++ = ':';
-    p = put02(p, h.ss);
-    p = put_blanks(p, 3);
-    *p = '\0';
-    return t;
-}
-
-row_text format_row(const table_row& r)
-{
-    row_text t;
-    char* p = t.s;
-    p = put_text(p, r.date.s, date_width);
-    *p++ = ' ';
-    p = put_text(p, fixed(r.dec, 11, 6).c_str(), dec_width);
-    p = put_blanks(p, 2);
-    p = put_text(p, r.window ? time_field(r.strt_lmt).s : "", time_width);
-    p = put_text(p, time_field(r.peak_lmt).s, time_width);
-    p = put_text(p, r.window ? time_field(r.end_lmt).s : "", time_width);
-    const hms dur = split_hours(r.dur_lmt);
-    p = put_blanks(p, 2);
-    p = put02(p, dur.mm);
-    *p++ = ':';
-    p = put02(p, dur.ss);
-    p = put_blanks(p, 3);
-    *p = '\0';
-    return t;
 }

@@ -39,11 +39,6 @@ struct outage_table {
     table_row rows[table_rows];
 };
 
-// Whole hours, minutes and seconds of an hour value, each truncated.
-struct hms {
-    int hh, mm, ss;
-};
-
 // Pointing data and outage table of an antenna (latitude, longitude, both
 // degrees, longitudes positive west, utc = UTC minus local time in hours,
 // hpbw = beamwidth in degrees) for the season that begins on start_date
@@ -62,12 +57,3 @@ table_row calc_row(std::int32_t day, double sat_lng, double ant_lat, double ant_
 // of time eqt (minutes).
 double clock_time(double lha, double ant_lng, double eqt, double utc);
 
-// hrs split into whole hours, minutes and seconds, truncating each; a
-// value that is no number of hours (not a number, beyond 1e9) gives 0.
-hms split_hours(double hrs);
-
-// "  HH:MM:SS   " of a clock time, and the 77 characters of a table row.
-struct time_text { char s[time_width + 1]; };
-struct row_text { char s[row_width + 1]; };
-time_text time_field(double lmt);
-row_text format_row(const table_row& r);

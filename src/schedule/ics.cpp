@@ -1,5 +1,6 @@
 #include "schedule/ics.h"
 
+#include "math/constants.h"
 #include "text/format.h"
 #include "outage/local.h"
 
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr std::int32_t unix_jdn = 2440588;   // Julian Day Number of 1970-01-01
 
 // The day since 1970 and the second within it of whole seconds since 1970.
 std::int32_t day_of(long long s)
@@ -186,7 +186,7 @@ int ics_repeats::next(const ics_event& e)
 {
     // Events come in the order they start; one whose start is long past
     // can have no more events of its dish, satellite and date after it.
-    constexpr double kept = 3 * 86400.0;
+    constexpr double kept = 3 * day_s;
     while (!recent_.empty() && recent_.front().first < e.start - kept) {
         auto it = count_.find(recent_.front().second);
         if (it != count_.end() && it->second.second <= recent_.front().first)

@@ -1,5 +1,6 @@
 #include "schedule/schedule.h"
 
+#include "math/constants.h"
 #include "text/format.h"
 #include "schedule/progress.h"
 
@@ -70,9 +71,6 @@ std::string json_string(const std::string& s)
 
 std::string sep_text(double deg) { return fixed(deg, 0, 6); }
 std::string db_text(double db) { return fixed(db, 0, 2); }
-
-constexpr double day_s = 86400.0;
-constexpr std::int32_t unix_jdn = 2440588;   // Julian Day Number of 1970-01-01
 
 // How long before 1 January of its year a season's first window may start.
 // The precise model takes up to 400 passes either side of a central day

@@ -7,12 +7,13 @@ constexpr int hlp_pages = 6;
 constexpr int hlp_lines = 24;
 constexpr int hlp_width = 81;   // 80 characters and a NUL
 
-// The help text: five pages of 24 lines of 80 characters (the last line of
+// The help text: six pages of 24 lines of 80 characters (the last line of
 // the last page empty).
 extern const char calc_hlp[hlp_pages][hlp_lines][hlp_width];
 
-// Draws page `p` (from 0) of `text` (laid out like calc_hlp) with its footer
-// in reverse video; `n` is the last page index. Hides the cursor.
+// Draws page `p` (from 0) of `text` (laid out like calc_hlp), line i on row
+// i + 1, with its footer in reverse video on row 25 whatever the lines'
+// lengths; `n` is the last page index. Hides the cursor.
 void page(console& con, const char* text, int p, int n);
 // Shows `text` from its first page and turns pages on keys until Esc, then
 // shows the cursor again.

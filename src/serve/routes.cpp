@@ -1,5 +1,6 @@
 #include "serve/routes.h"
 
+#include "math/constants.h"
 #include "text/format.h"
 #include "serve/html.h"
 
@@ -18,7 +19,6 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr double day_seconds = 86400.0;
 constexpr double coming_days = 30.0;
 
 response json_error(int status, const std::string& message)
@@ -240,7 +240,7 @@ station_glance glance_of(station_watch& station, const serve_doors& doors, std::
         g.dishes.push_back(std::move(dg));
     }
     for (const schedule_row& r : keep->rows)
-        if (r.end_utc >= now && r.start_utc <= now + coming_days * day_seconds)
+        if (r.end_utc >= now && r.start_utc <= now + coming_days * day_s)
             g.coming.push_back(&r);
     return g;
 }

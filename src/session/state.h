@@ -1,9 +1,9 @@
-// The state of one run: the inputs the user gives, and the results the
-// outage computation draws from them. Everything starts at zero; 0.0 means
-// "not set" for sat_lng, ant_lat, ant_lng and size (hpbw follows size).
+// The state of one interactive run: the inputs the user has given so far.
+// The results are computed from them afresh whenever they are wanted
+// (outage/predict, query_of). Everything starts at zero; 0.0 means "not
+// set" for sat_lng, ant_lat, ant_lng and size.
 #pragma once
 
-#include "astro/calendar.h"
 #include "base/model_kind.h"
 
 #include <cstdint>
@@ -21,7 +21,6 @@ struct state {
     double ant_lng = 0.0;    // antenna longitude, degrees, positive west
     double utc = 0.0;        // UTC minus local time, hours (no unset value)
     double size = 0.0;       // dish diameter, metres
-    double hpbw = 0.0;       // the classic model's beam, degrees: 5.25 / size x 4 / freq
     char start_date[25] = {};// MM/DD/YYYY, empty while no season is chosen
     date_rec today;
 
@@ -37,23 +36,6 @@ struct state {
     double sun_temp = 0.0;   // the sun's brightness temperature, K; 0 for the quiet sun of freq
     // The station's time zone: an IANA name, or empty for the fixed utc
     char zone[40] = {};
-
-    // Results, set afresh by every calc_stat
-    double ant_az = 0.0;     // azimuth, degrees clockwise from north
-    double ant_elev = 0.0;   // elevation, degrees
-    double slant_r = 0.0;    // slant range, km
-    double ant_dec = 0.0;    // declination of the pointing direction, degrees
-    std::int32_t jul_days = 0;
-    double dec = 0.0;        // the sun's declination, degrees
-    double eqt = 0.0;        // equation of time, minutes of time
-    double lha = 0.0;        // local hour angle, degrees, positive west
-    double lmt = 0.0;        // local clock time, hours, above 0 and at most 24
-    double hrs = 0.0;
-    int hh = 0, mm = 0, ss = 0;
-    double strt_lmt = 0.0;
-    double end_lmt = 0.0;
-    double dur_lmt = 0.0;
-    date_text ptr_date_string{};
 
     // Kept by the season dialog from call to call
     int yr = 0;

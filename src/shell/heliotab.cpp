@@ -26,6 +26,8 @@ const char banner[] = "HELIOTAB   ++++ Calculate Geosynchronous Satellite Data +
 const char main_prompt[] =
     "EDIT <S>atellite, <A>ntenna, solar <O>utage Data, <I>nfo or <Q>uit  < >";
 
+const char key_line[] = "KEYS: S A O I Q, <M>odel, sun's <N>oise, <G> Sun Tracks, <V>ersion  < >";
+
 const char* const frame_rows[22] = {
     "+------------------------------------------------------------------------------+",
     "| Satellite Name  :                                     Longitude:             |",
@@ -55,7 +57,8 @@ namespace {
 
 constexpr const char version_notice[] =
     "HELIOTAB " HELIOTAB_VERSION "  --  Predicted Sun Outage Time Windows  --  Edit DT: 3/12/94";
-// How long the version notice stays on the command line.
+// How long the version notice stays on the command line, unless a key is
+// typed first.
 constexpr int notice_pause_ms = 1000;
 
 // The widest a name or location may be on the main screen: the width of
@@ -91,7 +94,6 @@ void take_argument(state& st, console& con, int i, const char* word)
         break;
     case 6:
         st.size = size_of(word).v;
-        st.hpbw = hpbw_of(st.size);
         if (st.size != 0.0)
             put_at(con, 21, 6, fixed(st.size, 6, 2) + " m");
         break;
@@ -235,10 +237,18 @@ const command commands[] = {
 
 int command_cycle(state& st, console& con)
 {
+    // A key typed while the version notice shows is the next command; keys
+    // typed during any other command are dropped.
+    bool keep_typed = false;
+    // After a key that is no command, every key in place of the prompt,
+    // until the next command.
+    const char* prompt = main_prompt;
     for (;;) {
-        clr_kybrd(con);
-        ask(con, main_prompt);
-        con.gotoxy(70, cmd_row);
+        if (!keep_typed)
+            clr_kybrd(con);
+        keep_typed = false;
+        ask(con, prompt);
+        con.gotoxy(static_cast<int>(std::strlen(prompt)) - 1, cmd_row);   // inside its "< >"
         int ch = con.read_key();
         const command* cmd = nullptr;
         for (const command& c : commands) {
@@ -249,9 +259,12 @@ int command_cycle(state& st, console& con)
         }
         if (cmd == nullptr) {
             beep(con);
+            prompt = key_line;
             continue;
         }
+        prompt = main_prompt;
         cmd->act(st, con);
+        keep_typed = cmd->then == after::prompt;
         if (cmd->then == after::recompute)
             calc_stat(st, con);
         else if (cmd->then == after::maybe_quit && quit_sequence(st, con))
@@ -273,7 +286,6 @@ void apply_options(state& st, console& con, const options& opt)
         st.freq = opt.freq;
         put_at(con, 73, 4, fixed(st.freq, 4, 1) + "GHz");
     }
-    st.hpbw = hpbw_of(st.size, st.freq);
     st.beam_k = opt.beam_k;
     st.height = opt.height;
     st.tsys = opt.tsys;

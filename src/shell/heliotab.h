@@ -35,3 +35,6 @@ void do_date(state& st, console& con);
 extern const char* const frame_rows[22];
 extern const char banner[];
 extern const char main_prompt[];
+// The command line after a key that is no command: every key, M, N, G and V
+// among them, which the main prompt has no room to name.
+extern const char key_line[];

@@ -1,10 +1,13 @@
 // The database is read through Howard Hinnant's date library, built to use
+
 // the system's compiled tzdata (USE_OS_TZDB). That library reads only the
 // listed changes of a zone's file and keeps the last one's offset for ever
 // after; the files list changes up to 2037 at most and leave the years
 // after to the POSIX TZ string at the file's end. This unit reads that
 // string itself and applies it past the last listed change.
 #include "zone/zone.h"
+
+#include "math/constants.h"
 
 #include <date/tz.h>
 
@@ -188,7 +191,7 @@ int64_t change_local(const rule_day& d, int y)
         break;
     }
     }
-    return day * 86400 + d.time;
+    return day * day_whole_s + d.time;
 }
 
 struct zone_info {
@@ -200,7 +203,7 @@ zone_info rule_info(const tz_rule& r, int64_t t)
 {
     if (!r.yearly)
         return {r.std_off, r.std_abbr};
-    const int64_t day = t >= 0 ? t / 86400 : (t - 86399) / 86400;   // rounded down
+    const int64_t day = t >= 0 ? t / day_whole_s : (t - (day_whole_s - 1)) / day_whole_s;   // rounded down
     const int y = static_cast<int>(
         date::year_month_day{date::sys_days{date::days{static_cast<int>(day)}}}.year());
     // The latest change at or before t among those of the years around it;

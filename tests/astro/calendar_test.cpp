@@ -154,6 +154,20 @@ TEST(Calendar, AgreesWithCivilCalendarFrom1950To2050)
     }
 }
 
+// The day count itself, also where the date text never goes: before the
+// epoch, before year 0, far ahead; against the standard library's calendar.
+TEST(days_from_civil, agrees_with_the_standard_calendar)
+{
+    using namespace std::chrono;
+    const int dates[][3] = {{1970, 1, 1}, {1969, 12, 31}, {2000, 2, 29}, {2000, 3, 1}, {1900, 3, 1},
+                            {1600, 2, 29}, {0, 3, 1},     {-1, 12, 31},  {-4713, 11, 24}, {32767, 12, 31}};
+    for (const auto& d : dates) {
+        const sys_days t{year{d[0]} / static_cast<unsigned>(d[1]) / static_cast<unsigned>(d[2])};
+        EXPECT_EQ(days_from_civil(d[0], d[1], d[2]), t.time_since_epoch().count()) << d[0] << '-' << d[1] << '-' << d[2];
+    }
+    EXPECT_EQ(days_from_civil(1992, 2, 30), days_from_civil(1992, 3, 1));   // a day past the month runs on
+}
+
 // Far from the program's years: a bounded text, and while the date is a
 // calendar date its weekday still follows the day number.
 TEST(JulianToDate, ExtremeDayNumbers)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <erfa.h>
+#include <erfam.h>
+
 #include <cmath>
 #include <limits>
 #include <ostream>
@@ -142,6 +145,59 @@ TEST(SatStats, NonFiniteArgumentsGiveZero)
             EXPECT_EQ(sat_stats(41.07, x, 87.0, data), 0.0) << x << " data " << data;
             EXPECT_EQ(sat_stats(41.07, 76.2858, x, data), 0.0) << x << " data " << data;
         }
+}
+
+// On WGS84 the antenna stands where ERFA's geodetic-to-geocentric puts it,
+// and its look angles are those of the plain vector from there to the
+// satellite on the ellipsoid's normal: the frame, the signs and the
+// flattening all enter.
+TEST(wgs84, look_angles_from_erfa_positions)
+{
+    const double rd = 180.0 / pi;
+    const double sites[][4] = {{41.07, 76.2858, 87.0, 250.0}, {-33.87, -151.21, -156.0, 40.0},
+                               {64.5, -20.0, 5.0, 0.0},       {0.001, 10.0, 10.0, 3000.0},
+                               {-70.0, 100.0, 60.0, 1200.0},  {30.0, 179.5, -175.0, 10.0}};
+    for (const auto& w : sites) {
+        const double lat = w[0] / rd, east = -w[1] / rd, h = w[3];
+        double st[3];
+        eraGd2gc(ERFA_WGS84, east, lat, h, st);
+        double mine[3];
+        station_position(wgs84, w[0], w[1], h, mine);
+        double sat[3];
+        satellite_position(wgs84, w[2], sat);
+        double v[3];
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(mine[i], st[i] / 1000.0, 1e-9) << w[0] << ' ' << w[1] << " axis " << i;
+            v[i] = sat[i] - st[i] / 1000.0;
+        }
+        const double up[3] = {std::cos(lat) * std::cos(east), std::cos(lat) * std::sin(east), std::sin(lat)};
+        const double e[3] = {-std::sin(east), std::cos(east), 0.0};
+        const double n[3] = {-std::sin(lat) * std::cos(east), -std::sin(lat) * std::sin(east), std::cos(lat)};
+        auto dot = [](const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+        const double r = std::sqrt(dot(v, v));
+        const sat_look l = sat_pointing(wgs84, w[0], w[1], h, w[2]);
+        const auto where = ::testing::Message() << w[0] << ' ' << w[1] << ' ' << w[2];
+        EXPECT_NEAR(l.slant_r, r, 1e-8) << where;
+        EXPECT_NEAR(l.elev, std::asin(dot(v, up) / r) * rd, 1e-9) << where;
+        if (l.elev < 89.9) {
+            EXPECT_NEAR(l.azimuth, std::fmod(std::atan2(dot(v, e), dot(v, n)) * rd + 360.0, 360.0), 1e-9) << where;
+        }
+        EXPECT_NEAR(l.dec, std::asin(v[2] / r) * rd, 1e-9) << where;
+        EXPECT_NEAR(l.lha, std::remainder(east - std::atan2(v[1], v[0]), 2.0 * pi) * rd, 1e-9) << where;
+    }
+}
+
+// Under the satellite on the equator the dish looks straight up over the
+// orbit's height; the sphere and the ellipsoid differ by their radii.
+TEST(figures, straight_up_under_the_satellite)
+{
+    for (const earth_figure& f : {classic_sphere, wgs84}) {
+        const sat_look l = sat_pointing(f, 0.0, 19.2, 100.0, 19.2);
+        EXPECT_NEAR(l.elev, 90.0, 1e-9);
+        EXPECT_NEAR(l.slant_r, f.geo_km - f.radius_km - 0.1, 1e-9);
+        EXPECT_NEAR(l.dec, 0.0, 1e-12);
+        EXPECT_FALSE(std::signbit(l.lha));
+    }
 }
 
 } // namespace

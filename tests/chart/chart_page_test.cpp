@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <ostream>
@@ -174,6 +175,59 @@ TEST(chart_layout, days_closer_than_a_round_row_keep_rows_of_their_own)
     EXPECT_EQ(rows.size(), 11u);
     EXPECT_GE(g.deg_per_row * 8.5, s.days[static_cast<std::size_t>(s.central)].alpha) << "the outage circle fits";
 }
+
+// Every dish size, however wide its outage circle, gets each of the
+// table's days on a row of its own, labelled with its day of month: read
+// from the page's cells, the day labels down the left are the table's.
+struct dish_case {
+    model_kind model;
+    const char* size;
+};
+
+void PrintTo(const dish_case& c, std::ostream* os) { *os << name_of(c.model) << " " << c.size << " m"; }
+
+class chart_dishes : public testing::TestWithParam<dish_case> {};
+
+TEST_P(chart_dishes, every_day_of_the_table_has_its_row)
+{
+    const dish_case& c = GetParam();
+    charted ch(c.model, std::string("SNSAT 87W\rL87\r\rA1Wilkes-Barre\r241.07\r376.2858\r45\r5") + c.size +
+                            "\r\rO1992\rS\r");
+    const season_result& s = ch.season;
+    const row_span span = screen_rows(s);
+    ASSERT_EQ(span.count, 11);
+    screen table;
+    table.copy_in(ch.main_screen);
+    std::vector<std::string> want, shown;
+    for (int i = 0; i < span.count; ++i) {
+        const std::string day = table.row_text(13 + i, 6, 7);
+        want.push_back(day[0] == '0' ? " " + day.substr(1) : day);
+    }
+    for (int row = 3; row <= 21; ++row) {
+        if (ch.at(4, row) == track)
+            shown.push_back(ch.s.row(row, 1, 2));
+    }
+    std::sort(want.begin(), want.end());
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, want);
+    // The peak day the second line names is among them.
+    const std::string peak = ch.s.row(2).substr(ch.s.row(2).find("peak day ") + 12, 2);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), peak[0] == '0' ? " " + peak.substr(1) : peak), shown.end())
+        << ch.s.row(2);
+}
+
+const dish_case dish_cases[] = {
+    {model_kind::classic, "1"},   {model_kind::classic, "2.4"}, {model_kind::classic, "3"},
+    {model_kind::classic, "9"},   {model_kind::precise, "1"},   {model_kind::precise, "2.4"},
+    {model_kind::precise, "3"},   {model_kind::precise, "9"},
+};
+
+INSTANTIATE_TEST_SUITE_P(sizes, chart_dishes, testing::ValuesIn(dish_cases),
+                         [](const testing::TestParamInfo<dish_case>& i) {
+                             std::string n = name_of(i.param.model) + "_" + i.param.size + "m";
+                             std::replace(n.begin(), n.end(), '.', '_');
+                             return n;
+                         });
 
 TEST_P(chart_cells, axis_ticks_stand_where_the_central_track_is_at_whole_steps_from_its_peak)
 {

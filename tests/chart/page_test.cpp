@@ -38,7 +38,6 @@ state example(model_kind m)
     st.ant_lng = 76.2858;
     st.utc = 5.0;
     st.size = 3.0;
-    st.hpbw = 5.25 / 3.0;
     st.model = m;
     std::strcpy(st.start_date, "02/20/1992");
     return st;
@@ -333,6 +332,113 @@ TEST(pdf_page, poppler_renders_an_a4_portrait_page_with_the_outage_circle)
     const auto right = extremes(f, alpha)[0];
     EXPECT_TRUE(img.near(right[0], right[1], outage_colour, dpi / 72.0));
 }
+
+// --- what the page states --------------------------------------------------------
+
+// The page's text as poppler reads it from the PDF, laid out in lines.
+std::string pdf_text(const page_input& in, const scratch& tmp)
+{
+    EXPECT_EQ(draw(in, tmp.at("t.pdf"), page_format::pdf), 0);
+    const std::string cmd = "pdftotext -layout " + tmp.at("t.pdf") + " " + tmp.at("t.txt") + " 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    return slurp(tmp.at("t.txt"));
+}
+
+// The page's line that holds `what`, empty when none does.
+std::string line_with(const std::string& text, const std::string& what)
+{
+    const std::size_t at = text.find(what);
+    if (at == std::string::npos)
+        return "";
+    const std::size_t from = text.rfind('\n', at) + 1;
+    return text.substr(from, text.find('\n', at) - from);
+}
+
+struct stated_case {
+    const char* name;
+    model_kind model;
+    std::function<void(state&)> set;
+    std::vector<std::string> shown;     // on the page
+    std::vector<std::string> marked;    // the table's rows (by date) that carry the '*'
+    std::vector<std::string> unmarked;  // and some that do not
+};
+
+void PrintTo(const stated_case& c, std::ostream* os) { *os << c.name; }
+
+const char clock_note[] = "* the station's clock changes before this row";
+
+const stated_case stated_cases[] = {
+    {"classic_defaults", model_kind::classic, [](state&) {},
+     {"Dish: 3.00 m, 4.00 GHz", "Noise: Tsys 130 K, feed loss 0.00 dB, sun 42426 K (the quiet sun at 4.00 GHz)",
+      "Windows: within the classic model's outage angle"},
+     {},
+     {"02/27/92", "03/08/92"}},
+    {"classic_threshold_is_the_degradation_s_only", model_kind::classic, [](state& st) { st.threshold = 3.0; },
+     {"Windows: within the classic model's outage angle; the threshold of 3 dB is drawn on the degradation only"},
+     {},
+     {}},
+    {"precise_settings_given", model_kind::precise,
+     [](state& st) {
+         st.freq = 11.7;
+         st.beam_k = 65.0;
+         st.tsys = 100.0;
+         st.feed_loss = 0.5;
+         st.threshold = 2.5;
+         st.sun_temp = 50000.0;
+     },
+     {"Dish: 3.00 m, 11.70 GHz, beam k 65", "Noise: Tsys 100 K, feed loss 0.50 dB, sun 50000 K",
+      "Windows: where the sun's noise degrades C/N by 2.5 dB or more"},
+     {},
+     {}},
+    {"precise_geometric_rule", model_kind::precise, [](state&) {},
+     {"Dish: 3.00 m, 4.00 GHz, beam k 70", "Windows: where the sun's disc touches the half-power beam"},
+     {},
+     {}},
+    // New York's clocks go forward on 8 March 2026, within the table.
+    {"rows_after_a_clock_change", model_kind::precise,
+     [](state& st) {
+         std::snprintf(st.zone, sizeof st.zone, "America/New_York");
+         std::strcpy(st.start_date, "02/20/2026");
+     },
+     {clock_note},
+     {"03/08/26", "03/09/26"},
+     {"02/27/26", "03/07/26"}},
+    // In 1992 they went forward in April: no mark, no note.
+    {"a_zone_without_a_change", model_kind::classic,
+     [](state& st) { std::snprintf(st.zone, sizeof st.zone, "America/New_York"); },
+     {},
+     {},
+     {"02/27/92", "03/08/92"}},
+};
+
+class page_states : public testing::TestWithParam<stated_case> {};
+
+TEST_P(page_states, the_settings_its_figures_depend_on_and_the_clock_s_marks)
+{
+    if (std::system("command -v pdftotext > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const stated_case& c = GetParam();
+    state st = example(c.model);
+    c.set(st);
+    scratch tmp;
+    const std::string text = pdf_text(page_input_of(st, "SAT 87W", "Wilkes-Barre"), tmp);
+    for (const std::string& s : c.shown)
+        EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text.substr(0, 1500);
+    for (const std::string& date : c.marked) {
+        const std::string row = line_with(text, date);
+        ASSERT_FALSE(row.empty()) << date;
+        EXPECT_EQ(row.substr(row.find_last_not_of(' ')), "*") << row;
+    }
+    for (const std::string& date : c.unmarked) {
+        const std::string row = line_with(text, date);
+        ASSERT_FALSE(row.empty()) << date;
+        EXPECT_EQ(row.find('*'), std::string::npos) << row;
+    }
+    EXPECT_EQ(text.find(clock_note) != std::string::npos, !c.marked.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(inputs, page_states, testing::ValuesIn(stated_cases),
+                         [](const testing::TestParamInfo<stated_case>& i) { return std::string(i.param.name); });
 
 // --- files ---------------------------------------------------------------------------
 

@@ -23,8 +23,8 @@ footer1="[SCRN# 1 of 6]▒PRESS:▒<ENTER>▒<↓>▒<Pg Dn>▒<↑>▒<Pg Up>�
 for _ in 1 2 3 4 5; do keys NPage; done
 wait_for "[SCRN# 6 of 6]"
 shot=$(screen)
-[[ "$(row "$shot" 24)" == "[SCRN# 6 of 6]▒PRESS:"* ]] || fail "page 6 footer not on row 24: $(row "$shot" 24)"
-[ -z "$(row "$shot" 25)" ] || fail "row 25 under page 6: '$(row "$shot" 25)'"
+[[ "$(row "$shot" 25)" == "[SCRN# 6 of 6]▒PRESS:"* ]] || fail "page 6 footer not on row 25: $(row "$shot" 25)"
+[ -z "$(row "$shot" 24)" ] || fail "row 24 of page 6 not blank: '$(row "$shot" 24)'"
 [ "$(row "$shot" 21)" = "$(printf '%38s####' '')" ] || fail "end mark: '$(row "$shot" 21)'"
 
 # The terminal's own cursor and paging keys, as the viewer reads them.

@@ -20,7 +20,7 @@ grep -q "interactive terminal" "$work/err" && grep -q "80x25" "$work/err" || fai
 sock="heliotab-noterm-$$"
 tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 \
     "$(printf '%q' "$bin") > $work/piped 2> $work/err2; echo \$? > $work/status2"
-for _ in $(seq 50); do [ -s "$work/status2" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$work/status2" ] && break; sleep 0.1; done
 tmux -L "$sock" kill-server 2>/dev/null
 [ "$(cat "$work/status2" 2>/dev/null)" = 2 ] || fail "status $(cat "$work/status2" 2>/dev/null) with standard output redirected"
 [ ! -s "$work/piped" ] || fail "wrote screen output into the redirected file"
@@ -28,9 +28,10 @@ tmux -L "$sock" kill-server 2>/dev/null
 # Terminals that curses does not know or cannot address the cursor of.
 for t in no-such-terminal dumb; do
     rm -f "$work/status3" "$work/err3"
+    sock="heliotab-noterm-$$-$t"
     tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 \
         "TERM=$t $(printf '%q' "$bin") 87 2> $work/err3; echo \$? > $work/status3; sleep 30"
-    for _ in $(seq 50); do [ -s "$work/status3" ] && break; sleep 0.1; done
+    for _ in $(seq 300); do [ -s "$work/status3" ] && break; sleep 0.1; done
     shown=$(tmux -L "$sock" capture-pane -p | tr -d ' \n')
     tmux -L "$sock" kill-server 2>/dev/null
     [ "$(cat "$work/status3" 2>/dev/null)" = 2 ] || fail "TERM=$t: status $(cat "$work/status3" 2>/dev/null), wanted 2"

@@ -36,7 +36,7 @@ wait_for "EDIT <S>atellite"
 # stray key, and in an entry it is dropped, without a bell.
 count_bells
 keys C-j
-sleep 0.2
+wait_bells 1
 [ "$(bells)" = 1 ] || fail "Ctrl-J at the main prompt: $(bells) bells, wanted 1"
 screen | grep -q "SAVE SCREEN" && fail "Ctrl-J started the way out as Enter does"
 keys S; keys L; wait_for "ENTER Satellite Longitude:"

@@ -1,6 +1,8 @@
 # Helpers for driving the real program in tmux: an 80x25 window, status line
-# off, on a server of its own so that tests never touch a user's tmux.
-# Sourced by the tests in this folder; not a test itself.
+# off, on a server of its own so that tests never touch a user's tmux nor
+# each other: the tests run side by side. Every wait allows for a loaded
+# machine (patience, in tenths of a second); a test that passes never waits
+# that long. Sourced by the tests in this folder; not a test itself.
 
 # The program's glyphs need a UTF-8 locale; C.UTF-8 is on every glibc system.
 export LC_ALL=C.UTF-8
@@ -12,6 +14,8 @@ cleanup() { tm kill-server 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
 
 fail() { echo "FAIL: $*"; exit 1; }
+
+patience=300
 
 # new_server: ends the tmux server in use and moves to a fresh one (a
 # server that is shutting down can refuse a new session on its socket).
@@ -35,9 +39,9 @@ start() {
 
 screen() { tm capture-pane -p -t e2e; }
 
-# wait_for TEXT: until the screen shows it, for at most 10 seconds.
+# wait_for TEXT: until the screen shows it, for at most 30 seconds.
 wait_for() {
-    for _ in $(seq 100); do
+    for _ in $(seq $patience); do
         screen | grep -qF -- "$1" && return 0
         sleep 0.1
     done
@@ -63,10 +67,27 @@ count_bells() {
     tm set-hook -t e2e alert-bell "run-shell 'echo >> $work/bells'"
 }
 bells() { wc -l <"$work/bells"; }
+# wait_bells N: until N bells have rung since count_bells, then a moment
+# more for any bell too many; the count is then in $(bells).
+wait_bells() {
+    for _ in $(seq $patience); do
+        [ "$(bells)" -ge "$1" ] && break
+        sleep 0.1
+    done
+    sleep 0.2
+}
+
+# program_pid: the process id of the program in the window: the child of the
+# window's shell that runs $bin (never another test's program).
+program_pid() {
+    local shell_pid
+    shell_pid=$(tm display-message -p -t e2e '#{pane_pid}')
+    pgrep -P "$shell_pid" -f "^$bin( |$)" | head -1
+}
 
 # wait_status: the program's exit status, once it has ended.
 wait_status() {
-    for _ in $(seq 100); do
+    for _ in $(seq $patience); do
         [ -s "$work/status" ] && { cat "$work/status"; return 0; }
         sleep 0.1
     done

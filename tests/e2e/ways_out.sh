@@ -21,13 +21,12 @@ run_once() {
     wait_for "Calculate Geosynchronous"
 }
 
-pid_of() { pgrep -f "^$bin 87 SAT HERE" | head -1; }
 
 check_restored() {
     local name=$1 want=$2 status
     status=$(wait_status)
     [ "$status" = "$want" ] || fail "$name: exit status $status, wanted $want"
-    for _ in $(seq 50); do [ -s "$work/after" ] && break; sleep 0.1; done
+    for _ in $(seq $patience); do [ -s "$work/after" ] && break; sleep 0.1; done
     cmp -s "$work/before" "$work/after" || fail "$name: stty settings changed: $(cat "$work/before") -> $(cat "$work/after")"
     [ "$(tm display-message -p -t e2e '#{cursor_flag}')" = "1" ] || fail "$name: cursor left hidden"
     echo "ok: $name"
@@ -40,14 +39,14 @@ stty -a -F "$(tm display-message -p -t e2e '#{pane_tty}')" | grep -qw -- -ixon |
 count_bells
 keys C-s
 keys C-q
-sleep 0.2
+wait_bells 2
 [ "$(bells)" = 2 ] || fail "Ctrl-S and Ctrl-Q: $(bells) bells, wanted 2"
 keys Q   # with output stopped by Ctrl-S, the question would never show
 wait_for "SAVE SCREEN TO A FILE?"
 keys N; keys Y; check_restored "Ctrl-S, Ctrl-Q, then quit" 0
 run_once; keys C-c; check_restored ctrl-c 130
-run_once; kill -TERM "$(pid_of)"; check_restored sigterm 143
-run_once; kill -HUP "$(pid_of)"; check_restored sighup 129
+run_once; kill -TERM "$(program_pid)"; check_restored sigterm 143
+run_once; kill -HUP "$(program_pid)"; check_restored sighup 129
 
 # Ctrl-Z, from an interactive shell with job control: the program stops
 # with the terminal given back, and draws its screen again after fg.
@@ -55,7 +54,7 @@ rm -f "$work/status"
 new_server
 tm -f /dev/null new-session -d -x 80 -y 25 -s e2e "env PS1='$ ' bash --norc --noprofile -i"
 tm set-option -t e2e status off >/dev/null
-sleep 0.5
+wait_for '$'   # the shell's prompt
 tm send-keys -t e2e -l "stty -g > $work/before; $(printf '%q ' "$bin" 87 SAT HERE 41.07 76.2858 3)"
 tm send-keys -t e2e Enter
 wait_for "Calculate Geosynchronous"
@@ -69,7 +68,7 @@ wait_for "EDIT <S>atellite"
 keys C-s   # flow control is still off after fg
 keys Q; wait_for "SAVE SCREEN TO A FILE?"
 keys N; keys Y
-sleep 0.5
+for _ in $(seq $patience); do [ -z "$(program_pid)" ] && break; sleep 0.1; done
 tm send-keys -t e2e -l "echo \$? > $work/status; stty -g > $work/after"
 tm send-keys -t e2e Enter
 check_restored "ctrl-z and fg" 0

@@ -54,10 +54,10 @@ inline void expect_rows(const session& s, const std::vector<std::string>& want, 
         EXPECT_EQ(s.row(r), want[static_cast<std::size_t>(r - 1)]) << what << ", row " << r;
 }
 
-// Every input is finite and 0 or inside its range; hpbw goes with size.
+// Every input is finite and 0 or inside its range.
 inline void expect_in_range(const state& st, const char* what)
 {
-    const double v[] = {st.sat_lng, st.ant_lat, st.ant_lng, st.utc, st.size, st.hpbw};
+    const double v[] = {st.sat_lng, st.ant_lat, st.ant_lng, st.utc, st.size};
     for (double x : v)
         EXPECT_TRUE(std::isfinite(x)) << what;
     EXPECT_LE(std::fabs(st.sat_lng), 180.0) << what;
@@ -65,8 +65,6 @@ inline void expect_in_range(const state& st, const char* what)
     EXPECT_LE(std::fabs(st.ant_lng), 180.0) << what;
     EXPECT_LE(std::fabs(st.utc), 12.0) << what;
     EXPECT_TRUE(st.size == 0.0 || (st.size >= 1.0 && st.size <= 10.0)) << what;
-    EXPECT_EQ(st.hpbw, st.size == 0.0 || st.freq == 0.0 ? 0.0 : 5.25 / st.size * (st.freq == 4.0 ? 1.0 : 4.0 / st.freq))
-        << what;
 }
 
 // A field of a dialog, and the variable it shows (none for a text field).

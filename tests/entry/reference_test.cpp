@@ -2,6 +2,7 @@
 // follow from it: the reference station's spring and fall tables, the table
 // after a refused entry, and the table for the years at and past the ends.
 #include "dialog.h"
+#include "outage/calc_stat.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST(reference, typed_through_the_dialogs_gives_the_reference_screen)
         EXPECT_EQ(s.row(r), ref_row(r)) << "row " << r;
     EXPECT_EQ(s.row(25), padded(main_prompt));
     EXPECT_EQ(s.bells(), 0);
-    EXPECT_EQ(s.st.hpbw, 1.75);
+    EXPECT_EQ(screen_season(s.st).hpbw, 1.75);
     EXPECT_STREQ(s.st.start_date, "02/20/1992");
 }
 

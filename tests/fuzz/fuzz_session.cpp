@@ -50,10 +50,8 @@ bool valid_season(const char* d)
 
 bool finite_state(const state& st)
 {
-    const double v[] = {st.sat_lng, st.ant_lat, st.ant_lng, st.utc,     st.size,    st.hpbw, st.freq,
-                        st.ant_az,  st.ant_elev, st.slant_r, st.ant_dec, st.dec,     st.eqt,
-                        st.lha,     st.lmt,     st.hrs,     st.strt_lmt, st.end_lmt, st.dur_lmt,
-                        st.tsys,    st.feed_loss, st.threshold, st.sun_temp};
+    const double v[] = {st.sat_lng, st.ant_lat,   st.ant_lng,   st.utc,     st.size,     st.freq,
+                        st.beam_k,  st.height,    st.tsys,      st.feed_loss, st.threshold, st.sun_temp};
     for (double x : v)
         if (!std::isfinite(x))
             return false;
@@ -106,8 +104,6 @@ private:
     void check(const screen& s) const
     {
         const state& st = st_;
-        if (st.hpbw != hpbw_of(st.size, st.freq))
-            broken("hpbw follows size and frequency");
         if (!(st.freq == 0.0 || (st.freq >= 1.0 && st.freq <= 60.0)))
             broken("frequency in range");
         if (st.model != model_kind::classic && st.model != model_kind::precise)
@@ -141,9 +137,12 @@ private:
             broken("no NaN or infinity in the state");
         if (s.wherex() < 1 || s.wherex() > 80 || s.wherey() < 1 || s.wherey() > 25)
             broken("cursor on the screen");
-        if (s.row_text(25, 1, static_cast<int>(std::strlen(main_prompt))) == main_prompt &&
-            !frame_intact(s, st))
-            broken("frame intact at the main prompt");
+        const bool at_prompt = s.row_text(25, 1, static_cast<int>(std::strlen(main_prompt))) == main_prompt ||
+                               s.row_text(25, 1, static_cast<int>(std::strlen(key_line))) == key_line;
+        if (at_prompt && !frame_intact(s, st))
+            broken("frame intact at the main prompt and at the key line");
+        if (at_prompt && s.wherey() != 25)
+            broken("the cursor on the command line at the main prompt and at the key line");
     }
 
     const state& st_;

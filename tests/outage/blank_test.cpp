@@ -72,7 +72,6 @@ TEST_P(no_table, draws_the_pointing_data_only)
     EXPECT_EQ(b.row(8), std::string(10, 'x') + " 196.07" + std::string(12, 'x') + "  41.28"
                             + std::string(15, 'x') + "  37694.0" + std::string(7, 'x') + " -6.371376"
                             + std::string(3, 'x'));
-    EXPECT_EQ(b.st.jul_days, 0);
     for (int row = 1; row <= scrn_rows; ++row) {
         if (row == 8)
             continue;

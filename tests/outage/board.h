@@ -32,7 +32,6 @@ struct board {
         st.ant_lng = s.ant_lng;
         st.utc = s.utc;
         st.size = s.size;
-        st.hpbw = s.size != 0.0 ? 5.25 / s.size : 0.0;
         if (s.month != 0)
             std::snprintf(st.start_date, sizeof st.start_date, "%02d/%02d/%04d", s.month, 20, s.year);
         for (int r = 0; r < 22; ++r) {

@@ -1,5 +1,6 @@
 // The precise model against an independent ephemeris, the rules of thumb of
 // the outage angle, and the ends of the program's years.
+#include "astro/calendar.h"
 #include "astro/ephem.h"
 #include "outage/classic.h"
 #include "outage/local.h"
@@ -21,14 +22,16 @@ namespace {
 double utc_of_iso(const std::string& s)
 {
     const int y = std::stoi(s.substr(0, 4)), mo = std::stoi(s.substr(5, 2)), d = std::stoi(s.substr(8, 2));
-    const int yy = y - (mo <= 2);
-    const int era = (yy >= 0 ? yy : yy - 399) / 400;
-    const int yoe = yy - era * 400;
-    const int doy = (153 * (mo + (mo > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const long days = static_cast<long>(era) * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468;
-    return days * 86400.0 + std::stoi(s.substr(11, 2)) * 3600.0 + std::stoi(s.substr(14, 2)) * 60.0 +
-           std::stod(s.substr(17, s.size() - 18));
+    return static_cast<double>(days_from_civil(y, mo, d)) * 86400.0 + std::stoi(s.substr(11, 2)) * 3600.0 +
+           std::stoi(s.substr(14, 2)) * 60.0 + std::stod(s.substr(17, s.size() - 18));
 }
+
+// How close the reference must be met. Measured: peaks, starts and ends
+// within 0.015 s (the file's times are to 0.01 s), the separation and the
+// declination within 4e-6 degrees, the outage angle within 6e-7 degrees.
+constexpr double time_tol_s = 0.05;
+constexpr double angle_tol_deg = 1e-5;
+constexpr double alpha_tol_deg = 2e-6;
 
 struct ref_day {
     double peak, start, end, least_sep, dec, alpha;
@@ -90,15 +93,15 @@ TEST(precise_model, agrees_with_an_independent_ephemeris)
             const outage_day& d = s.days[i];
             const ref_day& r = c.days[i];
             const std::string at = name + " day " + iso_utc(r.peak);
-            EXPECT_NEAR(d.peak, r.peak, 1.0) << at;
+            EXPECT_NEAR(d.peak, r.peak, time_tol_s) << at;
             EXPECT_EQ(d.window, r.window) << at;
             if (d.window && r.window) {
-                EXPECT_NEAR(d.start, r.start, 2.0) << at;
-                EXPECT_NEAR(d.end, r.end, 2.0) << at;
+                EXPECT_NEAR(d.start, r.start, time_tol_s) << at;
+                EXPECT_NEAR(d.end, r.end, time_tol_s) << at;
             }
-            EXPECT_NEAR(d.least_sep, r.least_sep, 2e-4) << at;
-            EXPECT_NEAR(d.sun_dec, r.dec, 2e-4) << at;
-            EXPECT_NEAR(d.alpha, r.alpha, 1e-5) << at;
+            EXPECT_NEAR(d.least_sep, r.least_sep, angle_tol_deg) << at;
+            EXPECT_NEAR(d.sun_dec, r.dec, angle_tol_deg) << at;
+            EXPECT_NEAR(d.alpha, r.alpha, alpha_tol_deg) << at;
         }
         // The central day is the one of least separation.
         int least = 0;

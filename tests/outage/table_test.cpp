@@ -181,52 +181,6 @@ TEST_P(drawn_table, shows_every_character)
 INSTANTIATE_TEST_SUITE_P(seasons, drawn_table, testing::ValuesIn(table_cases),
                          [](const testing::TestParamInfo<table_case>& i) { return std::string(i.param.name); });
 
-// What the state holds once the table is drawn: the first row's solar day
-// and the working values of the last row.
-struct result_case {
-    const char* name;
-    station at;
-    const char* last_date;
-    double last_dec;
-    double strt_lmt, lmt, dur_lmt;   // hours; lmt is the last time shown
-    hms dur;
-};
-
-const result_case result_cases[] = {
-    {"last_row_without_window", reference, "03/08/92   SUN", -4.482882, 0.0, 13 + 4 / 60.0 + 34 / 3600.0, 0.0, {0, 0, 0}},
-    {"last_row_with_window", {87.0, 41.07, 76.2858, 5.0, 1.0, 2, 1992}, "03/08/92   SUN", -4.482882,
-     12 + 42 / 60.0 + 29 / 3600.0, 13 + 26 / 60.0 + 35 / 3600.0, 44 / 60.0 + 5 / 3600.0, {0, 44, 5}},
-};
-
-class table_state : public testing::TestWithParam<result_case> {};
-
-TEST_P(table_state, holds_the_last_row)
-{
-    const result_case& c = GetParam();
-    board b(c.at);
-    calc_stat(b.st, b.con);
-    const double second = 1 / 3600.0;
-    EXPECT_NEAR(b.st.ant_az, 196.066259, 1e-6);
-    EXPECT_NEAR(b.st.ant_elev, 41.281207, 1e-6);
-    EXPECT_NEAR(b.st.slant_r, 37694.001173, 1e-6);
-    EXPECT_NEAR(b.st.ant_dec, -6.371376, 1e-6);
-    EXPECT_EQ(b.st.jul_days, 2448681);   // 02/28/1992
-    EXPECT_STREQ(b.st.ptr_date_string.s, c.last_date);
-    EXPECT_NEAR(b.st.dec, c.last_dec, 1e-6);
-    EXPECT_NEAR(b.st.eqt, sun_stats(2448691, 7), 1e-12);
-    EXPECT_NEAR(b.st.strt_lmt, c.strt_lmt, second);
-    EXPECT_NEAR(b.st.lmt, c.lmt, second);
-    EXPECT_NEAR(b.st.dur_lmt, c.dur_lmt, second);
-    EXPECT_EQ(b.st.hrs, b.st.dur_lmt);
-    EXPECT_EQ(b.st.hh, c.dur.hh);
-    EXPECT_EQ(b.st.mm, c.dur.mm);
-    EXPECT_EQ(b.st.ss, c.dur.ss);
-    EXPECT_EQ(b.st.end_lmt, c.strt_lmt == 0.0 ? 0.0 : b.st.lmt);
-}
-
-INSTANTIATE_TEST_SUITE_P(rows, table_state, testing::ValuesIn(result_cases),
-                         [](const testing::TestParamInfo<result_case>& i) { return std::string(i.param.name); });
-
 // A latitude at which the antenna's declination is exactly the sun's on the
 // start date (diff 0), with the antenna at 40 W and the satellite at 45 W:
 // found by bisection, then by trying the neighbouring doubles.
@@ -264,8 +218,9 @@ TEST(no_crossing, starts_34_days_on)
     ASSERT_TRUE(exact_latitude(sun_stats(start, 6), lat));
     board b({45.0, lat, 40.0, 0.0, 3.0, 9, 2027});
     calc_stat(b.st, b.con);
-    ASSERT_EQ(b.st.ant_dec, sun_stats(start, 6));
-    EXPECT_EQ(b.st.jul_days, start + 34);
+    const outage_table t = calc_table(45.0, lat, 40.0, 0.0, 1.75, "09/20/2027");
+    ASSERT_EQ(t.ant_dec, sun_stats(start, 6));
+    EXPECT_EQ(t.rows[0].solar_day, start + 34);
     const char* dates[table_rows] = {"10/23/27   SAT", "10/24/27   SUN", "10/25/27   MON", "10/26/27   TUE",
                                      "10/27/27   WED", "10/28/27   THU", "10/29/27   FRI", "10/30/27   SAT",
                                      "10/31/27   SUN", "11/01/27   MON", "11/02/27   TUE"};

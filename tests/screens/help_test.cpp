@@ -52,49 +52,37 @@ std::string footer_text(int p)
            "+++ <Esc> to EXIT +++" + sh;
 }
 
-struct footer_case {
-    int p;
-    int row;   // where the footer stands
-};
+// Every page's footer on row 25: the last page's empty last line leaves
+// row 24 blank above it.
+class footer : public testing::TestWithParam<int> {};
 
-const footer_case footer_cases[] = {
-    {0, 25},       // 24 full lines above it
-    {last, 24},    // the empty last line moves it up a row
-};
-
-void PrintTo(const footer_case& c, std::ostream* os) { *os << "page " << c.p + 1; }
-
-class footer : public testing::TestWithParam<footer_case> {};
-
-TEST_P(footer, stands_below_the_text_in_reverse_video)
+TEST_P(footer, stands_on_the_last_row_in_reverse_video)
 {
-    const footer_case& c = GetParam();
+    const int p = GetParam(), row = 25;
     script_term term;
     console con(term);
-    page(con, hlp, c.p, last);
+    page(con, hlp, p, last);
     const screen& s = con.scr();
 
-    EXPECT_EQ(s.row_text(c.row, 1, 78), footer_text(c.p));
+    EXPECT_EQ(s.row_text(row, 1, 78), footer_text(p));
     for (int col = 1; col <= 78; ++col)
-        EXPECT_EQ(s.attr_at(col, c.row), attr_reverse) << "column " << col;
+        EXPECT_EQ(s.attr_at(col, row), attr_reverse) << "column " << col;
     for (int col = 79; col <= 80; ++col) {
-        EXPECT_EQ(s.char_at(col, c.row), ' ');
-        EXPECT_EQ(s.attr_at(col, c.row), attr_normal);
+        EXPECT_EQ(s.char_at(col, row), ' ');
+        EXPECT_EQ(s.attr_at(col, row), attr_normal);
     }
-    for (int r = c.row + 1; r <= 25; ++r)
-        EXPECT_EQ(s.row_text(r), std::string(80, ' '));
-    for (int r = 1; r < c.row; ++r) {
-        EXPECT_EQ(s.row_text(r), line(c.p, r - 1)) << "row " << r;
+    for (int r = 1; r < row; ++r) {
+        EXPECT_EQ(s.row_text(r), padded(line(p, r - 1))) << "row " << r;
         for (int col = 1; col <= 80; ++col)
             ASSERT_EQ(s.attr_at(col, r), attr_normal) << "(" << col << ", " << r << ")";
     }
     EXPECT_FALSE(s.cursor_visible());
     EXPECT_EQ(s.attr(), attr_normal);
     EXPECT_EQ(con.wherex(), 79);
-    EXPECT_EQ(con.wherey(), c.row);
+    EXPECT_EQ(con.wherey(), row);
 }
 
-INSTANTIATE_TEST_SUITE_P(pages, footer, testing::ValuesIn(footer_cases));
+INSTANTIATE_TEST_SUITE_P(pages, footer, testing::Range(0, hlp_pages));
 
 // --- the viewer's keys --------------------------------------------------------
 
@@ -147,8 +135,7 @@ struct hview {
     int shown() const
     {
         for (int p = 0; p < hlp_pages; ++p) {
-            int row = p == last ? 24 : 25;
-            if (con.scr().row_text(1) == line(p, 0) && con.scr().row_text(row, 1, 78) == footer_text(p))
+            if (con.scr().row_text(1) == line(p, 0) && con.scr().row_text(25, 1, 78) == footer_text(p))
                 return p;
         }
         return -1;

@@ -20,7 +20,8 @@ try:
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.by import By
-    from selenium.webdriver.support.ui import Select
+    from selenium.webdriver.support import expected_conditions
+    from selenium.webdriver.support.ui import Select, WebDriverWait
 except ImportError as e:
     fail("python3-selenium is missing (%s); install the packages of scripts/packages.txt" % e)
 
@@ -46,6 +47,16 @@ def browser():
         fail("headless Chromium could not start: %s" % str(e).splitlines()[0])
 
 
+def submit(driver):
+    """Submits the season form and waits for the answer's page: a click
+    does not wait for the navigation it starts, and on a loaded machine the
+    old page would still be read."""
+    page = driver.find_element(By.TAG_NAME, "html")
+    driver.find_element(By.CSS_SELECTOR, "#season-form button[type=submit]").click()
+    WebDriverWait(driver, 30).until(expected_conditions.staleness_of(page))
+    WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.readyState") == "complete")
+
+
 def main(binary):
     code, out, err = cli(binary, "--csv", "--season", "spring", "--year", "1992", "--model", "precise",
                          "--tz", "America/New_York", "--tsys", "100", "--threshold", "3",
@@ -65,7 +76,7 @@ def main(binary):
                 field.send_keys(value)
             for name, value in CHOICES.items():
                 Select(driver.find_element(By.NAME, name)).select_by_visible_text(value)
-            driver.find_element(By.CSS_SELECTOR, "#season-form button[type=submit]").click()
+            submit(driver)
 
             rows = driver.find_elements(By.CSS_SELECTOR, "#season-table tbody tr")
             if len(rows) != len(expected):
@@ -89,7 +100,7 @@ def main(binary):
             field = driver.find_element(By.NAME, "lat")
             field.clear()
             field.send_keys("100")
-            driver.find_element(By.CSS_SELECTOR, "#season-form button[type=submit]").click()
+            submit(driver)
             message = driver.find_element(By.ID, "error").text
             if "latitude (LAT): '100' is refused" not in message:
                 fail("the refusal is not the command line's: " + message)

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -28,37 +30,80 @@ const stray_case stray_cases[] = {
 
 class stray_key : public testing::TestWithParam<stray_case> {};
 
-TEST_P(stray_key, rings_once_and_brings_the_prompt_back)
+// A key that is no command rings once and shows every key in the prompt's
+// place, the rest of the screen untouched; the next command works from
+// there and brings the main prompt back.
+TEST_P(stray_key, rings_once_and_shows_every_key)
 {
     session s;
     s.run();
-    scrn_image_t before;
-    s.con.scr().copy_out(before);
+    scrn_image_t img;
+    s.con.scr().copy_out(img);
+    screen before;
+    before.copy_in(img);
     GetParam().keys(s.term);
     s.resume();
     EXPECT_EQ(s.bells(), 1) << GetParam().name;
-    scrn_image_t after;
-    s.con.scr().copy_out(after);
-    EXPECT_EQ(before, after);
-    EXPECT_EQ(s.con.wherex(), 70);
+    for (int r = 1; r < 25; ++r)
+        EXPECT_EQ(s.row(r), before.row_text(r)) << "row " << r;
+    EXPECT_EQ(s.row(25), padded(key_line));
+    for (const char* key : {"<M>", "<N>", "<G>", "<V>"})
+        EXPECT_NE(s.row(25).find(key), std::string::npos) << key;
+    EXPECT_EQ(s.con.wherex(), static_cast<int>(std::strlen(key_line)) - 1);
+    EXPECT_EQ(s.row(25, s.con.wherex() - 1, s.con.wherex() + 1), "< >");
     EXPECT_FALSE(s.quit);
+
+    session t;
+    t.run();
+    GetParam().keys(t.term);
+    t.term.type("SNX\r\r");
+    t.resume();
+    EXPECT_EQ(t.row(4, 21, 21), "X") << "S works from the key line";
+    EXPECT_EQ(t.row(25), padded(main_prompt)) << "and the main prompt is back";
 }
 
 INSTANTIATE_TEST_SUITE_P(keys, stray_key, testing::ValuesIn(stray_cases));
 
-TEST(version, shows_the_notice_pauses_and_drops_keys_typed_meanwhile)
+// A key typed while the notice shows is the next command, not lost.
+struct typed_case {
+    const char* name;
+    const char* ahead;   // typed during the notice
+    const char* next;    // what row 25 then begins with
+};
+
+const typed_case typed_cases[] = {
+    {"satellite", "S", "EDIT <N>ame, <L>ongitude, <F>requency, or <ENTER>:"},
+    {"quit", "q", "SAVE SCREEN TO A FILE?"},
+    {"version_again", "V", "EDIT <S>atellite"},
+    {"stray_key_rings", "X", "KEYS: S A O I Q"},
+};
+
+void PrintTo(const typed_case& c, std::ostream* os) { *os << c.name; }
+
+class version_then : public testing::TestWithParam<typed_case> {};
+
+TEST_P(version_then, a_key_typed_during_the_notice_is_the_next_command)
+{
+    const typed_case& c = GetParam();
+    session s;
+    s.term.type("v").ahead(c.ahead);
+    s.run();
+    const std::string next = c.next;
+    EXPECT_EQ(s.row(25).substr(0, next.size()), next);
+    EXPECT_EQ(s.term.pauses(), c.ahead[0] == 'V' ? 2 : 1);
+    EXPECT_EQ(s.bells(), c.ahead[0] == 'V' || c.ahead[0] == 'X' ? 2 : 1);
+    EXPECT_TRUE(s.term.done()) << "the key was read";
+}
+
+INSTANTIATE_TEST_SUITE_P(keys, version_then, testing::ValuesIn(typed_cases),
+                         [](const testing::TestParamInfo<typed_case>& i) { return std::string(i.param.name); });
+
+TEST(version, keys_typed_during_other_commands_are_still_dropped)
 {
     session s;
-    s.term.type("V");
+    s.term.type("M").ahead("S");
     s.run();
-    EXPECT_EQ(s.bells(), 1);
-    EXPECT_EQ(s.term.pauses(), 1);
-    // The notice is cleared by the next prompt: look at it from inside the pause.
-    session t;
-    t.term.type("v").ahead("qy");
-    t.run();
-    EXPECT_FALSE(t.quit) << "keys typed during the notice must be dropped";
-    EXPECT_EQ(t.row(25), padded(main_prompt));
+    EXPECT_EQ(s.row(25), padded(main_prompt));
 }
 
 TEST(version, notice_names_the_program_and_its_edit_date)

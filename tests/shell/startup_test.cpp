@@ -1,4 +1,5 @@
 // Start-up: the banner, the frame, the date, the arguments and the prompt.
+#include "outage/calc_stat.h"
 #include "session.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +92,7 @@ TEST_P(arguments, fill_their_fields_and_the_state)
     EXPECT_NEAR(s.st.ant_lat, c.ant_lat, 1e-12);
     EXPECT_NEAR(s.st.ant_lng, c.ant_lng, 1e-12);
     EXPECT_DOUBLE_EQ(s.st.size, c.size);
-    EXPECT_DOUBLE_EQ(s.st.hpbw, c.hpbw);
+    EXPECT_DOUBLE_EQ(screen_season(s.st).hpbw, c.hpbw);
     EXPECT_EQ(s.row(4, 21, 56), padded(c.sat_name, 36));
     EXPECT_EQ(s.row(4, 57, 66), "Longitude:");
     EXPECT_EQ(s.row(4, 67, 79), padded(c.sat_field, 13));

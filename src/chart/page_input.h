@@ -1,0 +1,49 @@
+// What the printed page shows: the inputs, the season as the screen
+// tabulates it and its rows as text, from the program's state.
+#pragma once
+
+#include "noise/noise.h"
+#include "outage/calc_stat.h"
+#include "outage/season.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct state;
+
+// What the page shows. Text is UTF-8; a byte that is not is shown as '?'.
+struct page_input {
+    std::string satellite;      // the satellite's name
+    std::string location;       // the antenna's location
+    model_kind model = model_kind::classic;
+    double sat_lng = 0.0;       // degrees, positive west
+    double ant_lat = 0.0;       // degrees, positive north
+    double ant_lng = 0.0;       // degrees, positive west
+    double utc = 0.0;           // UTC minus local time, hours
+    std::string zone;           // the station's time zone; empty: the fixed utc
+    double size = 0.0;          // dish diameter, metres
+    double freq = 0.0;          // GHz
+    int year = 0;               // 0 while no season is chosen
+    char season_letter = 0;     // 'S' or 'F'
+    season_result season;       // as the screen tabulates it (days = 11)
+    row_span rows{0, 0};        // the table's days in season.days
+    std::string heading;        // the table's column heading, aligned with the rows
+    std::vector<std::string> table;   // one row a day of `rows`, as the screen shows it
+    std::vector<std::string> labels;  // "MM/DD" of each of those days (local dates)
+    // The degradation of the signal, dB, at a separation of the sun's centre
+    // from the boresight in degrees; empty without a noise model. Drawn for
+    // the central day when it is set and the days carry their peak_db.
+    std::function<double(double)> degradation;
+    double beam_k = 70.0;       // the precise beam's factor: hpbw = k * wavelength / size, degrees
+    noise_spec noise;           // the receive chain and the sun the days' noise is reckoned with
+    // Whether a row of `table` is marked '*', as on the screen: its offset
+    // from UTC differs from the first row's (a clock change falls between).
+    bool clock_change = false;
+};
+
+// The page of the state's inputs and season; `satellite_name` and
+// `location` as the user gave them. The degradation is the days' own noise
+// model (the central day's sun in the season's beam), whenever the days
+// carry their peak_db.
+page_input page_input_of(const state& st, const std::string& satellite_name, const std::string& location);
