@@ -1,11 +1,14 @@
 #include "transit/transit.h"
 
 #include "astro/ephem.h"
+#include "astro/pointing.h"
+#include "math/constants.h"
 #include "math/solve.h"
+#include "orbit/sgp4.h"
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -13,9 +16,7 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-constexpr double deg = pi / 180.0;
-constexpr double day_s = 86400.0;
+constexpr double deg = rad_per_deg;
 // The turn of the sun's topocentric direction on the rotating earth, at
 // most: the earth's rotation (7.2921e-5 rad/s) and the sun's own motion of
 // about a degree a day, with a little to spare.
@@ -52,7 +53,7 @@ struct station {
 station make_station(const transit_query& q)
 {
     station s{};
-    station_itrs(q.lat, q.lng, q.height_m, s.p);
+    station_position(wgs84, q.lat, q.lng, q.height_m, s.p);
     const double phi = q.lat * deg, lam = -q.lng * deg;
     s.up[0] = std::cos(phi) * std::cos(lam);
     s.up[1] = std::cos(phi) * std::sin(lam);
@@ -375,7 +376,7 @@ transit_listing find_transits(const satellite_fn& sat, const transit_query& q,
 
 double orbit_speed_bound(double mean_motion_rev_day, double eccentricity)
 {
-    constexpr double mu = 398600.8;        // km^3/s^2, WGS-72
+    constexpr double mu = orbit::wgs72_mu;
     constexpr double earth_rate = 7.292115e-5;
     const double n = mean_motion_rev_day * 2.0 * pi / day_s;   // rad/s
     const double e = std::clamp(eccentricity, 0.0, 0.999);

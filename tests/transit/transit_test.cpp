@@ -4,6 +4,8 @@
 #include "transit/transit.h"
 
 #include "astro/ephem.h"
+#include "astro/pointing.h"
+#include "orbit/sgp4.h"
 
 #include <erfa.h>
 #include <gtest/gtest.h>
@@ -14,10 +16,9 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-constexpr double deg = pi / 180.0;
-constexpr double mu = 398600.8;
-constexpr double day = 86400.0;
+constexpr double deg = rad_per_deg;
+constexpr double mu = orbit::wgs72_mu;
+constexpr double day = day_s;
 
 // A Keplerian orbit turned onto the rotating earth by a uniform sidereal
 // rotation, aimed so that the satellite stands in front of the sun, seen
@@ -38,7 +39,7 @@ struct kepler {
         : a_km(a), e(ecc), m0(m0_deg * deg), epoch(t)
     {
         double st[3], sun[3], u[3];
-        station_itrs(lat, lng, 0.0, st);
+        station_position(wgs84, lat, lng, 0.0, st);
         const earth_fit fit(t - day, t + day, 8);
         sun_itrs(sun_fix_at(t, fit), t, sun);
         for (int i = 0; i < 3; ++i)
@@ -124,7 +125,7 @@ struct scan_geometry {
     scan_geometry(const transit_query& query)
         : q(query), fit(query.from - day, query.to + day, 16)
     {
-        station_itrs(q.lat, q.lng, q.height_m, st);
+        station_position(wgs84, q.lat, q.lng, q.height_m, st);
         const double phi = q.lat * deg, lam = -q.lng * deg;
         up[0] = std::cos(phi) * std::cos(lam);
         up[1] = std::cos(phi) * std::sin(lam);
@@ -308,7 +309,7 @@ TEST(transit, look_at_geometry)
     q.lat = 41.07;
     q.lng = 76.2858;
     double geo[3];
-    satellite_itrs(87.0, geo);
+    satellite_position(wgs84, 87.0, geo);
     const satellite_fn sat = [&](utc_time) { sat_place p; for (int i = 0; i < 3; ++i) p.km[i] = geo[i]; return p; };
     const transit_look l = look_at(sat, q, utc_of(1992, 3, 3) + 18 * 3600 + 5 * 60 + 19);
     EXPECT_NEAR(l.azimuth, 196.07, 0.05);
