@@ -2,6 +2,7 @@
 
 #include "astro/calendar.h"
 #include "console/console.h"
+#include "math/constants.h"
 #include "outage/calc_stat.h"
 #include "outage/orbit_satellite.h"
 #include "outage/precise.h"
@@ -31,7 +32,6 @@ const char season_head[] =
 constexpr int border_row = 3, title_row = 10, head_row = 11, first_row = 13, row_col = 3;
 constexpr int point_row = 8, sat_lng_col = 67, sat_lng_row = 4, sat_lng_width = 13;
 constexpr int change_col = 78, model_row = 2, model_width = 68;
-constexpr double day_s = 86400.0;
 
 // Local centiseconds of t on the clock, and the local day they fall on.
 struct local_cs {
@@ -136,7 +136,7 @@ void leave_transits(state& st, console& con)
 std::string format_transit(const transit& t, const offset_fn& clock)
 {
     const local_cs start = local_of(t.start, clock), peak = local_of(t.peak, clock), end = local_of(t.end, clock);
-    const date_text date = julian_to_date(static_cast<std::int32_t>(peak.day + 2440588));
+    const date_text date = julian_to_date(static_cast<std::int32_t>(peak.day + unix_jdn));
     std::string row = date.s;
     place(row, 20, fixed(t.least_sep, 8, 4) + "\xF8");
     place(row, 32, clock_cs(start.cs));

@@ -1,17 +1,22 @@
 #include "transit/next_transits.h"
 
 #include "astro/calendar.h"
+#include "astro/ephem.h"
+#include "astro/pointing.h"
+#include "math/constants.h"
 #include "outage/moving.h"
 #include "outage/orbit_satellite.h"
 #include "outage/precise.h"
 #include "outage/predict.h"
 #include "session/state.h"
 
+#include <cmath>
 #include <variant>
 
 namespace {
 
-constexpr double day_s = 86400.0;
+// The sidereal day, seconds (the mean of outage/moving).
+constexpr double sidereal_day_s = 86164.0905;
 constexpr double span_days = 30.0;
 constexpr double horizon_days = 2.0 * 365.25;
 
@@ -22,6 +27,18 @@ double speed_bound_of(const orbit::satellite& s)
     if (const auto* e = std::get_if<orbit::mean_elements>(&s.elements))
         ecc = e->eccentricity;
     return orbit_speed_bound(f.revs_per_day, ecc);
+}
+
+// The offset of look `a` from look `b`, degrees: west and north.
+sky_point offset_of(utc_time t, const sat_look& a, const sat_look& b)
+{
+    const double dh = std::remainder(a.lha - b.lha, 360.0);
+    return {t, dh * std::cos(b.dec / deg_per_rad), a.dec - b.dec};
+}
+
+sat_look look_from(const state& st, const double target[3])
+{
+    return look_toward(wgs84, st.ant_lat, st.ant_lng, st.height, target);
 }
 
 } // namespace
@@ -81,4 +98,49 @@ transit_listing next_transits(const state& st, int count)
         }
     }
     return all;
+}
+
+std::vector<sky_point> sun_path(const state& st, utc_time from, utc_time to, int n, std::string& error)
+{
+    std::vector<sky_point> out;
+    if (!st.elements || n < 1)
+        return out;
+    const satellite_fn sat = satellite_of(*st.elements);
+    const utc_time mid = 0.5 * (from + to);
+    const earth_fit fit(mid - 3600.0, mid + 3600.0, 6);
+    const sun_fix fix = sun_fix_at(mid, fit);
+    for (int i = 0; i <= n; ++i) {
+        const utc_time t = from + (to - from) * i / n;
+        const sat_place p = place_at(sat, t);
+        if (!p.error.empty()) {
+            error = p.error;
+            return {};
+        }
+        double sun[3];
+        sun_itrs(fix, t, sun);
+        out.push_back(offset_of(t, look_from(st, sun), look_from(st, p.km)));
+    }
+    return out;
+}
+
+std::vector<sky_point> day_figure(const state& st, utc_time from, int n, std::string& error)
+{
+    std::vector<sky_point> out;
+    if (!st.elements || n < 1)
+        return out;
+    const satellite_fn sat = satellite_of(*st.elements);
+    double mean[3];
+    if (!mean_position(sat, from, mean, error))
+        return out;
+    const sat_look centre = look_from(st, mean);
+    for (int i = 0; i <= n; ++i) {
+        const utc_time t = from + sidereal_day_s * i / n;
+        const sat_place p = place_at(sat, t);
+        if (!p.error.empty()) {
+            error = p.error;
+            return {};
+        }
+        out.push_back(offset_of(t, look_from(st, p.km), centre));
+    }
+    return out;
 }

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -86,8 +88,9 @@ TEST(transit_screen, lists_the_next_eleven_transits_of_a_low_satellite)
         EXPECT_LE(t.start, t.peak);
         EXPECT_LE(t.peak, t.end);
         EXPECT_GE(t.peak, transits_from(s.st));
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(l.transits[i - 1].peak, t.peak) << i;
+        }
     }
 }
 
@@ -132,6 +135,47 @@ TEST(transit_screen, the_satellite_dialog_chooses_among_the_file)
         if (!c.transits) {
             EXPECT_EQ(s.row(11, 1, 18), "|   DATE   | DAY |") << c.keys;
             EXPECT_NE(s.row(16).find("/27"), std::string::npos) << c.keys << "\n" << s.row(16);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// G: the chart of the table's central transit, Right and Left stepping
+// through the others (no further than the ends); an inclined satellite's
+// season chart with its day's figure in the box at the top left.
+TEST(transit_screen, charts_the_transit_chosen_and_the_inclined_figure)
+{
+    constexpr int right = 77, left = 75;
+    const struct {
+        const char* sat;
+        std::vector<int> keys;
+        const char* row2;    // how row 2 of the chart page starts
+    } rows[] = {
+        {"99003", {'G'}, " TRANSIT 6 of 11  08/30/27"},
+        {"99003", {'G', 0, right}, " TRANSIT 7 of 11  10/11/27"},
+        {"99003", {'G', 0, right, 0, right, 0, left, 0, left, 0, left}, " TRANSIT 5 of 11  08/07/27"},
+        {"99003", {'G', 0, left, 0, left, 0, left, 0, left, 0, left, 0, left}, " TRANSIT 1 of 11  04/11/27"},
+        {"99001", {'G'}, " SPRING 2027  PRECISE MODEL"},
+    };
+    for (const auto& c : rows) {
+        started r;
+        start(r, c.sat, "");
+        for (int k : c.keys)
+            r.s.term.type({k});
+        r.s.resume();
+        const session& s = r.s;
+        EXPECT_EQ(s.row(2).substr(0, std::strlen(c.row2)), c.row2) << c.sat << "\n" << s.row(2);
+        std::string plot;
+        for (int row = 3; row <= 21; ++row)
+            plot += s.row(row);
+        const bool moving = std::string(c.sat) == "99003";
+        EXPECT_EQ(plot.find('\x0F') != std::string::npos, moving) << "the sun at the peak";
+        EXPECT_EQ(plot.find('\xFE') != std::string::npos, !moving) << "the satellite's day";
+        if (!moving) {
+            EXPECT_NE(s.row(12).find("\xFE N\xF1" "5.0"), std::string::npos) << s.row(12);
         }
     }
 }
