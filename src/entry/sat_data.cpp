@@ -9,7 +9,6 @@
 #include "outage/moving.h"
 #include "outage/orbit_satellite.h"
 #include "session/state.h"
-#include "text/cp437.h"
 #include "text/format.h"
 #include "transit/next_transits.h"
 
@@ -57,9 +56,8 @@ void refuse(console& con, const std::string& why)
 
 void show_name(const state& st, console& con)
 {
-    std::string cells = utf8_to_cp437(st.sat_name);
-    cells.resize(static_cast<std::size_t>(name_item.width), ' ');
-    put_at(con, name_item.col, name_item.row, cells);
+    con.gotoxy(name_item.col, name_item.row);
+    con.scr().put_utf8(st.sat_name, name_item.width);
 }
 
 // E: another satellite of the element file, by catalogue number or by its

@@ -2,6 +2,7 @@
 
 #include "astro/calendar.h"
 #include "console/console.h"
+#include "console/fields.h"
 #include "math/constants.h"
 #include "outage/calc_stat.h"
 #include "outage/orbit_satellite.h"
@@ -30,7 +31,6 @@ const char season_head[] =
     "|   DATE   | DAY |    DEC    | Start Time | Peak Time  | End Time   | Duration |";
 
 constexpr int border_row = 3, title_row = 10, head_row = 11, first_row = 13, row_col = 3;
-constexpr int point_row = 8, sat_lng_col = 67, sat_lng_row = 4, sat_lng_width = 13;
 constexpr int change_col = 78, model_row = 2, model_width = 68;
 
 // Local centiseconds of t on the clock, and the local day they fall on.
@@ -88,8 +88,8 @@ void draw_transits(state& st, console& con)
     con.cputs(transit_title);
     con.gotoxy(1, head_row);
     con.cputs(transit_head);
-    con.gotoxy(sat_lng_col, sat_lng_row);
-    con.cputs(std::string(sat_lng_width, ' '));
+    con.gotoxy(field::sat_lng.col, field::sat_lng.row);
+    con.cputs(std::string(static_cast<std::size_t>(field::sat_lng.width), ' '));
     clr_sat_data(con);
     clr_outage(con);
     st.transit_screen = true;
