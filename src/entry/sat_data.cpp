@@ -88,6 +88,10 @@ void pick_satellite(state& st, console& con)
         st.sat_lng = -std::atan2(mean[1], mean[0]) * deg_per_rad;
         st.has_sat_lng = true;
         put_at(con, sat_lng_item.col, sat_lng_item.row, fmt(sat_lng_item.format, st.sat_lng));
+    } else {
+        // A moving satellite keeps no longitude.
+        st.sat_lng = 0.0;
+        st.has_sat_lng = false;
     }
     st.elements = sat;
     st.model = model_kind::precise;
