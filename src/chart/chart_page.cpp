@@ -400,13 +400,15 @@ chart_grid transit_layout(double reach)
     return g;
 }
 
-void transit_missing(canvas& c, const state& st)
+void transit_missing(canvas& c, const state& st, const transit_listing& l)
 {
     int row = 9;
     c.text(3, row++, "There is no transit to chart yet.");
     ++row;
     if (!st.has_lat || !st.has_lng || st.size <= 0.0)
         c.text(5, row, "Set the antenna's latitude, longitude and dish size   <A>");
+    else if (!l.error.empty())
+        c.text(5, row, ("The satellite fails at " + iso_utc(l.error_at) + ": " + l.error).substr(0, 75));
     else
         c.text(5, row, "No transit within two years of the listing's start; choose another season  <O>");
 }
@@ -516,7 +518,7 @@ void draw_transit_chart(const state& st, const transit_listing& l, int which, co
     const std::string foot = footer_text();
     title_line(c);
     if (which < 0 || which >= static_cast<int>(l.transits.size())) {
-        transit_missing(c, st);
+        transit_missing(c, st, l);
         blit(c, foot, con);
         return;
     }

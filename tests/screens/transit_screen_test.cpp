@@ -29,9 +29,9 @@ struct started {
     std::string error;
 };
 
-void start(started& r, const std::string& sat, const std::string& keys, const std::string& season = "spring")
+void start(started& r, const std::string& sat, const std::string& keys, const std::string& file = sats)
 {
-    std::vector<std::string> words = {"heliotab", "--elements", sats, "--season", season, "--year", "2027",
+    std::vector<std::string> words = {"heliotab", "--elements", file, "--season", "spring", "--year", "2027",
                                       sat,        "",           "Wilkes-Barre", "41.07", "76.2858", "3"};
     std::vector<const char*> argv;
     for (const std::string& w : words)
@@ -92,6 +92,19 @@ TEST(transit_screen, lists_the_next_eleven_transits_of_a_low_satellite)
             EXPECT_LT(l.transits[i - 1].peak, t.peak) << i;
         }
     }
+}
+
+// A satellite whose orbit decays before its next transit: the table says
+// when and why, and the chart page too.
+TEST(transit_screen, a_satellite_that_fails_ends_its_list_with_why)
+{
+    started r;
+    start(r, "falling", "", HELIOTAB_SOURCE_DIR "/tests/screens/data/decaying.tle");
+    EXPECT_EQ(r.s.row(13, 3, 25), "The satellite fails at ") << r.s.row(13);
+    EXPECT_NE((r.s.row(13) + r.s.row(14)).find("eccentricity"), std::string::npos) << r.s.row(14);
+    r.s.term.type("G");
+    r.s.resume();
+    EXPECT_NE(r.s.row(11).find("The satellite fails at 2027-03-"), std::string::npos) << r.s.row(11);
 }
 
 TEST(transit_screen, formats_a_row_on_the_station_clock)
