@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -77,7 +78,9 @@ std::string load_elements(options& opt, std::FILE* err)
         return found.error;
     const orbit::satellite& sat = *found.sat;
     const orbit_facts facts = facts_of(sat);
-    if (!facts.geostationary)
+    // The interactive program lists a moving satellite's next transits.
+    const bool screen = opt.out == output::screen && opt.schedule.empty();
+    if (!facts.geostationary && !screen)
         return who(sat) + " makes " + fixed(facts.revs_per_day, 0, 4) +
                " revolutions a day: it is not geostationary, and its sun transits are to be listed with "
                "--from and --to, which this version does not do yet";
@@ -99,16 +102,24 @@ std::string load_elements(options& opt, std::FILE* err)
                          when.c_str());
     }
 
+    if (opt.positional.size() < 2)
+        opt.positional.emplace_back();
+    if (opt.positional[1].empty())
+        opt.positional[1] = sat.name.empty() ? "SAT " + std::to_string(sat.catalogue) : sat.name;
+    if (screen)
+        opt.element_file = std::make_shared<const orbit::element_file>(file);
+    if (!facts.geostationary) {
+        opt.positional[0].clear();   // it keeps no longitude
+        opt.satellite = sat;
+        return {};
+    }
+
     // The satellite's mean longitude stands for SAT_LNG.
     double mean[3];
     if (!mean_position(satellite_of(sat), ref, mean, why))
         return who(sat) + ": no position on " + iso_utc(ref).substr(0, 10) + ": " + why;
     const double west = -std::atan2(mean[1], mean[0]) * deg_per_rad;
     opt.positional[0] = fixed(west, 0, 4);
-    if (opt.positional.size() < 2)
-        opt.positional.emplace_back();
-    if (opt.positional[1].empty())
-        opt.positional[1] = sat.name.empty() ? "SAT " + std::to_string(sat.catalogue) : sat.name;
     opt.satellite = sat;
     return {};
 }

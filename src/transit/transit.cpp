@@ -1,0 +1,436 @@
+#include "transit/transit.h"
+
+#include "astro/ephem.h"
+#include "astro/pointing.h"
+#include "math/constants.h"
+#include "math/solve.h"
+#include "orbit/sgp4.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <optional>
+
+namespace {
+
+constexpr double deg = rad_per_deg;
+// The turn of the sun's topocentric direction on the rotating earth, at
+// most: the earth's rotation (7.2921e-5 rad/s) and the sun's own motion of
+// about a degree a day, with a little to spare.
+constexpr double sun_rate = 7.5e-5;
+// The sun's apparent semi-diameter is at most 0.2711 degrees (January).
+constexpr double max_sun_radius_deg = 0.272;
+// What the search's sun may be off by between its fixes, far from a
+// transit: kept out of the bound's budget.
+constexpr double slack = 0.01 * deg;
+// The sun's fix is renewed this close to any instant that is refined, and
+// this far apart while the search only skips.
+constexpr double fine_fix_s = 1800.0;
+constexpr double coarse_fix_s = 6.0 * 3600.0;
+// Where the satellite went after the range's ends: transits are searched
+// this far past them, so that one whose peak lies inside is whole.
+constexpr double edge_s = 2.0 * 3600.0;
+
+double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double norm(const double a[3]) { return std::sqrt(dot(a, a)); }
+
+double angle_between(const double a[3], const double b[3])
+{
+    const double c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    return std::atan2(norm(c), dot(a, b));
+}
+
+// The station and its local frame on the rotating earth.
+struct station {
+    double p[3];       // km
+    double up[3];      // the ellipsoid's normal
+    double east[3], north[3];
+};
+
+station make_station(const transit_query& q)
+{
+    station s{};
+    station_position(wgs84, q.lat, q.lng, q.height_m, s.p);
+    const double phi = q.lat * deg, lam = -q.lng * deg;
+    s.up[0] = std::cos(phi) * std::cos(lam);
+    s.up[1] = std::cos(phi) * std::sin(lam);
+    s.up[2] = std::sin(phi);
+    s.east[0] = -std::sin(lam);
+    s.east[1] = std::cos(lam);
+    s.east[2] = 0.0;
+    s.north[0] = -std::sin(phi) * std::cos(lam);
+    s.north[1] = -std::sin(phi) * std::sin(lam);
+    s.north[2] = std::cos(phi);
+    return s;
+}
+
+// The sun for the search: a fit of the earth's orbit over a month at a
+// time, and a fix of the apparent sun renewed as the search moves on.
+class sun_source {
+public:
+    // The sun on the rotating earth at t, km, from a fix no farther than
+    // `within` seconds from t.
+    void at(utc_time t, double within, double out[3], double& dist_km)
+    {
+        if (!fix_ || std::abs(t - fix_->t0) > within)
+            refix(t);
+        sun_itrs(*fix_, t, out);
+        dist_km = fix_->dist_km;
+    }
+
+private:
+    void refix(utc_time t)
+    {
+        if (!fit_ || t < fit_from_ || t > fit_to_) {
+            fit_from_ = t - day_s;
+            fit_to_ = t + 30.0 * day_s;
+            fit_ = std::make_unique<earth_fit>(fit_from_, fit_to_, 12);
+        }
+        fix_ = sun_fix_at(t, *fit_);
+    }
+
+    std::unique_ptr<earth_fit> fit_;
+    double fit_from_ = 0.0, fit_to_ = 0.0;
+    std::optional<sun_fix> fix_;
+};
+
+// One instant's geometry, radians and km.
+struct sample {
+    utc_time t = 0.0;
+    double sep = 0.0;        // sun from satellite
+    double alpha = 0.0;      // the outage angle
+    double sun_radius = 0.0;
+    double elev = 0.0;       // satellite
+    double sun_elev = 0.0;
+    double range = 0.0;
+    double d[3] = {};        // station to satellite, km
+    std::string error;
+};
+
+class searcher {
+public:
+    searcher(const satellite_fn& sat, const transit_query& q)
+        : sat_(sat), q_(q), st_(make_station(q)), half_beam_(q.half_beam_deg * deg),
+          mask_(q.min_elevation_deg * deg), speed_(q.max_speed_km_s)
+    {
+    }
+
+    sample at(utc_time t, double within)
+    {
+        sample s;
+        s.t = t;
+        sat_place p = sat_(t);
+        if (!p.error.empty()) {
+            s.error = std::move(p.error);
+            return s;
+        }
+        double sun[3], dist;
+        sun_.at(t, within, sun, dist);
+        double q[3];
+        for (int i = 0; i < 3; ++i) {
+            s.d[i] = p.km[i] - st_.p[i];
+            q[i] = sun[i] - st_.p[i];
+        }
+        s.range = norm(s.d);
+        s.sep = angle_between(s.d, q);
+        s.sun_radius = sun_radius_deg(dist) * deg;
+        s.alpha = half_beam_ + s.sun_radius;
+        s.elev = std::asin(std::clamp(dot(s.d, st_.up) / s.range, -1.0, 1.0));
+        s.sun_elev = std::asin(std::clamp(dot(q, st_.up) / norm(q), -1.0, 1.0));
+        return s;
+    }
+
+    double azimuth_deg(const sample& s) const
+    {
+        const double a = std::atan2(dot(s.d, st_.east), dot(s.d, st_.north)) / deg;
+        return a < 0.0 ? a + 360.0 : a;
+    }
+
+    // The time the satellite's direction needs to turn through `a` radians
+    // from a range of rho km, at least.
+    double turn_time(double a, double rho) const
+    {
+        if (a <= 0.0)
+            return 0.0;
+        return rho / speed_ * -std::expm1(-a);
+    }
+
+    // How long from s no transit can be under way, seconds: the largest of
+    // the times each of its three conditions needs to become true.
+    double skip(const sample& s) const
+    {
+        const double max_alpha = half_beam_ + max_sun_radius_deg * deg;
+        // The separation: the satellite's turn and the sun's add up; two
+        // steps of the fixed point give a time that is never too long.
+        const double a = s.sep - max_alpha - slack;
+        double t_sep = 0.0;
+        if (a > 0.0) {
+            const double t1 = turn_time(a, s.range);
+            t_sep = turn_time(a - sun_rate * t1, s.range);
+        }
+        const double t_el = turn_time(mask_ - s.elev - slack, s.range);
+        const double sun_gap = mask_ - max_alpha - s.sun_elev - slack;
+        const double t_sun = sun_gap > 0.0 ? sun_gap / sun_rate : 0.0;
+        return std::max({t_sep, t_el, t_sun});
+    }
+
+    // The step of the close sampling near s: a third of the outage angle's
+    // worth of the fastest turn there.
+    double fine_step(const sample& s) const
+    {
+        const double rate = speed_ / std::max(s.range, 1.0) + sun_rate;
+        return std::clamp(half_beam_ / 3.0 / rate, 1e-3, 120.0);
+    }
+
+    const transit_query& query() const { return q_; }
+    double mask() const { return mask_; }
+
+private:
+    const satellite_fn& sat_;
+    transit_query q_;
+    station st_;
+    double half_beam_, mask_, speed_;
+    sun_source sun_;
+};
+
+// A failure of the satellite met while refining: it ends the listing.
+struct sat_failure {
+    std::string error;
+    utc_time t;
+};
+
+// Refines one least separation bracketed by [a, b] (the sample between
+// them is lower than both) into a transit, if it is one.
+class refiner {
+public:
+    explicit refiner(searcher& s) : s_(s) {}
+
+    std::optional<transit> refine(utc_time a, utc_time b, double h)
+    {
+        const utc_time mid = 0.5 * (a + b);
+        // One fix of the sun for the whole refinement, so that every
+        // function below is one smooth function of time.
+        (void)get(mid);
+        const found_min m = brent_min([&](double t) { return get(t).sep; }, a, b, 1e-4);
+        const sample at_min = get(m.x);
+        if (at_min.sep > at_min.alpha)
+            return std::nullopt;
+        auto excess = [&](double t) { const sample x = get(t); return x.sep - x.alpha; };
+        const utc_time start = edge(excess, m.x, -h);
+        const utc_time end = edge(excess, m.x, h);
+
+        // The mask: the part of [start, end] with the satellite at or above it.
+        auto above = [&](double t) { return get(t).elev - s_.mask(); };
+        utc_time lo = start, hi = end, peak = m.x;
+        const bool in_min = above(m.x) >= 0.0;
+        const bool in_lo = above(start) >= 0.0, in_hi = above(end) >= 0.0;
+        if (in_min) {
+            if (!in_lo)
+                lo = brent_root(above, start, m.x, 1e-4);
+            if (!in_hi)
+                hi = brent_root(above, m.x, end, 1e-4);
+        } else if (in_lo) {
+            hi = peak = brent_root(above, start, m.x, 1e-4);
+        } else if (in_hi) {
+            lo = peak = brent_root(above, m.x, end, 1e-4);
+        } else {
+            return std::nullopt;
+        }
+        const sample p = get(peak);
+        transit tr;
+        tr.start = lo;
+        tr.peak = peak;
+        tr.end = hi;
+        tr.least_sep = p.sep / deg;
+        tr.alpha = p.alpha / deg;
+        tr.sun_radius = p.sun_radius / deg;
+        tr.azimuth = s_.azimuth_deg(p);
+        tr.elevation = p.elev / deg;
+        tr.masked = lo != start || hi != end;
+        return tr;
+    }
+
+private:
+    sample get(utc_time t)
+    {
+        sample x = s_.at(t, fine_fix_s);
+        if (!x.error.empty())
+            throw sat_failure{x.error, t};
+        return x;
+    }
+
+    // Where f (negative inside the window) crosses zero going from t0 in
+    // steps of h, to a millisecond.
+    template <class F>
+    utc_time edge(F& f, utc_time t0, double h)
+    {
+        utc_time inside = t0, t = t0;
+        for (int i = 0; i < 100000; ++i) {
+            t = inside + h;
+            if (f(t) > 0.0)
+                break;
+            inside = t;
+        }
+        return h < 0.0 ? brent_root(f, t, inside, 1e-4) : brent_root(f, inside, t, 1e-4);
+    }
+
+    searcher& s_;
+};
+
+// Adds t to the listing unless it is a transit already there (two minima
+// of one window), in which case the lower one is kept.
+void add(std::vector<transit>& out, const transit& t)
+{
+    if (!out.empty() && t.start <= out.back().end) {
+        if (t.least_sep < out.back().least_sep)
+            out.back() = t;
+        return;
+    }
+    out.push_back(t);
+}
+
+} // namespace
+
+transit_listing find_transits(const satellite_fn& sat, const transit_query& q,
+                              const std::function<void(double)>& progress)
+{
+    transit_listing out;
+    if (!(q.max_speed_km_s > 0.0) || !(q.half_beam_deg > 0.0) || !(q.to >= q.from))
+        return out;
+    searcher s(sat, q);
+    refiner r(s);
+    const utc_time begin = q.from - edge_s, finish = q.to + edge_s;
+    std::vector<transit> found;
+    double next_report = 0.0;
+    try {
+        sample prev = s.at(begin, coarse_fix_s);
+        if (!prev.error.empty())
+            throw sat_failure{prev.error, begin};
+        // The close samples since the search last skipped: minima among
+        // them are bracketed by their neighbours.
+        std::vector<sample> run;
+        auto close_run = [&]() {
+            // A run that begins or ends going down is extended until the
+            // separation rises, so that every minimum has a bracket.
+            if (run.size() < 2) {
+                run.clear();
+                return;
+            }
+            const double h = s.fine_step(run.front());
+            for (int i = 0; i < 1000 && run[0].sep < run[1].sep; ++i) {
+                sample x = s.at(run[0].t - h, fine_fix_s);
+                if (!x.error.empty())
+                    break;
+                run.insert(run.begin(), std::move(x));
+            }
+            for (int i = 0; i < 1000 && run[run.size() - 1].sep < run[run.size() - 2].sep; ++i) {
+                sample x = s.at(run.back().t + h, fine_fix_s);
+                if (!x.error.empty())
+                    break;
+                run.push_back(std::move(x));
+            }
+            for (size_t i = 1; i + 1 < run.size(); ++i)
+                if (run[i].sep <= run[i - 1].sep && run[i].sep < run[i + 1].sep)
+                    if (auto t = r.refine(run[i - 1].t, run[i + 1].t, s.fine_step(run[i])))
+                        add(found, *t);
+            run.clear();
+        };
+        utc_time t = begin;
+        while (t < finish) {
+            const double jump = s.skip(prev);
+            const double h = s.fine_step(prev);
+            if (jump > h) {
+                if (!run.empty()) {
+                    run.push_back(prev);
+                    close_run();
+                }
+                t += jump;
+            } else {
+                run.push_back(prev);
+                t += h;
+            }
+            prev = s.at(std::min(t, finish), run.empty() ? coarse_fix_s : fine_fix_s);
+            if (!prev.error.empty())
+                throw sat_failure{prev.error, prev.t};
+            if (progress && t - begin >= next_report) {
+                progress(std::clamp((t - begin) / (finish - begin), 0.0, 1.0));
+                next_report += (finish - begin) / 100.0;
+            }
+        }
+        run.push_back(prev);
+        close_run();
+    } catch (const sat_failure& f) {
+        out.error = f.error;
+        out.error_at = f.t;
+    }
+    for (const transit& t : found)
+        if (t.peak >= q.from && t.peak <= q.to)
+            out.transits.push_back(t);
+    if (progress)
+        progress(1.0);
+    return out;
+}
+
+double orbit_speed_bound(double mean_motion_rev_day, double eccentricity)
+{
+    constexpr double mu = orbit::wgs72_mu;
+    constexpr double earth_rate = 7.292115e-5;
+    const double n = mean_motion_rev_day * 2.0 * pi / day_s;   // rad/s
+    const double e = std::clamp(eccentricity, 0.0, 0.999);
+    if (!(n > 0.0))
+        return 0.0;
+    const double a = std::cbrt(mu / (n * n));
+    const double v_perigee = std::sqrt(mu * (1.0 + e) / (a * (1.0 - e)));
+    return 1.1 * (v_perigee + earth_rate * a * (1.0 + e));
+}
+
+transit_look look_at(const satellite_fn& sat, const transit_query& q, utc_time t)
+{
+    searcher s(sat, q);
+    const sample x = s.at(t, fine_fix_s);
+    transit_look l;
+    l.error = x.error;
+    if (!x.error.empty())
+        return l;
+    l.sep = x.sep / deg;
+    l.alpha = x.alpha / deg;
+    l.sun_radius = x.sun_radius / deg;
+    l.azimuth = s.azimuth_deg(x);
+    l.elevation = x.elev / deg;
+    l.sun_elevation = x.sun_elev / deg;
+    l.range_km = x.range;
+    return l;
+}
+
+std::vector<transit_listing> find_transits_each(const std::vector<satellite_fn>& sats,
+                                                const std::vector<transit_query>& queries,
+                                                unsigned threads, const std::function<void(std::size_t)>& done)
+{
+    const std::size_t n = std::min(sats.size(), queries.size());
+    std::vector<transit_listing> out(n);
+    if (threads == 0)
+        threads = std::max(1u, std::thread::hardware_concurrency());
+    threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(n, 1)));
+    std::atomic<std::size_t> next{0};
+    std::size_t finished = 0;
+    std::mutex m;
+    auto work = [&]() {
+        for (std::size_t i; (i = next.fetch_add(1)) < n;) {
+            out[i] = find_transits(sats[i], queries[i]);
+            if (done) {
+                const std::lock_guard<std::mutex> lock(m);
+                done(++finished);
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned k = 1; k < threads; ++k)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool)
+        t.join();
+    return out;
+}

@@ -1,0 +1,318 @@
+// The transit search against a brute-force scan of the same geometry, for
+// satellites on made-up Keplerian orbits (not a propagator of elements:
+// what is tested here is the search, not an orbit).
+#include "transit/transit.h"
+
+#include "astro/ephem.h"
+#include "astro/pointing.h"
+#include "orbit/sgp4.h"
+
+#include <erfa.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double deg = rad_per_deg;
+constexpr double mu = orbit::wgs72_mu;
+constexpr double day = day_s;
+
+// A Keplerian orbit turned onto the rotating earth by a uniform sidereal
+// rotation, aimed so that the satellite stands in front of the sun, seen
+// from a station, at its epoch (so that every case has a transit to find,
+// and its later ones come as the orbit brings them); decayed (an error)
+// from `dies` on.
+struct kepler {
+    double a_km = 0, e = 0;
+    double P[3] = {}, Q[3] = {};
+    double m0 = 0;   // mean anomaly at the epoch, radians
+    utc_time epoch = 0;
+    utc_time dies = 1e300;
+
+    // a_km, e; the mean anomaly at the epoch; the tilt of the orbit's plane
+    // about the line of sight to the sun; the station that sees the
+    // satellite in front of the sun at the epoch.
+    kepler(double a, double ecc, double m0_deg, double tilt_deg, double lat, double lng, utc_time t)
+        : a_km(a), e(ecc), m0(m0_deg * deg), epoch(t)
+    {
+        double st[3], sun[3], u[3];
+        station_position(wgs84, lat, lng, 0.0, st);
+        const earth_fit fit(t - day, t + day, 8);
+        sun_itrs(sun_fix_at(t, fit), t, sun);
+        for (int i = 0; i < 3; ++i)
+            u[i] = sun[i] - st[i];
+        normalize(u);
+        double xp, yp;
+        perifocal(m0, xp, yp);
+        const double rr = std::hypot(xp, yp), th = std::atan2(yp, xp);
+        // |st + rho u| = rr
+        const double b = dot(st, u), c = dot(st, st) - rr * rr;
+        const double rho = -b + std::sqrt(b * b - c);
+        double r0[3], w[3], z[3] = {0, 0, 1};
+        for (int i = 0; i < 3; ++i)
+            r0[i] = st[i] + rho * u[i];
+        normalize(r0);
+        // w: perpendicular to r0, turned by the tilt about r0 from the
+        // direction toward the pole.
+        double n1[3], n2[3];
+        cross(r0, z, n1);
+        normalize(n1);
+        cross(n1, r0, n2);
+        const double tl = tilt_deg * deg;
+        for (int i = 0; i < 3; ++i)
+            w[i] = std::cos(tl) * n1[i] + std::sin(tl) * n2[i];
+        for (int i = 0; i < 3; ++i) {
+            P[i] = std::cos(th) * r0[i] - std::sin(th) * w[i];
+            Q[i] = std::sin(th) * r0[i] + std::cos(th) * w[i];
+        }
+    }
+
+    static double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+    static void cross(const double a[3], const double b[3], double o[3])
+    {
+        o[0] = a[1] * b[2] - a[2] * b[1];
+        o[1] = a[2] * b[0] - a[0] * b[2];
+        o[2] = a[0] * b[1] - a[1] * b[0];
+    }
+    static void normalize(double a[3])
+    {
+        const double n = std::sqrt(dot(a, a));
+        for (int i = 0; i < 3; ++i)
+            a[i] /= n;
+    }
+
+    void perifocal(double m, double& xp, double& yp) const
+    {
+        double E = m;
+        for (int k = 0; k < 50; ++k)
+            E -= (E - e * std::sin(E) - m) / (1 - e * std::cos(E));
+        xp = a_km * (std::cos(E) - e);
+        yp = a_km * std::sqrt(1 - e * e) * std::sin(E);
+    }
+
+    double mean_motion_rev_day() const { return std::sqrt(mu / (a_km * a_km * a_km)) * day / (2 * pi); }
+
+    sat_place operator()(utc_time t) const
+    {
+        sat_place p;
+        if (t >= dies) {
+            p.error = "decayed";
+            return p;
+        }
+        double xp, yp;
+        perifocal(m0 + std::sqrt(mu / (a_km * a_km * a_km)) * (t - epoch), xp, yp);
+        double r[3];
+        for (int i = 0; i < 3; ++i)
+            r[i] = xp * P[i] + yp * Q[i];
+        // At the epoch the inertial frame is the rotating one.
+        const double g = 7.2921150e-5 * (t - epoch);
+        p.km[0] = std::cos(g) * r[0] + std::sin(g) * r[1];
+        p.km[1] = -std::sin(g) * r[0] + std::cos(g) * r[1];
+        p.km[2] = r[2];
+        return p;
+    }
+};
+
+// The same geometry evaluated from first principles, for the scan.
+struct scan_geometry {
+    transit_query q;
+    double st[3], up[3];
+    earth_fit fit;
+
+    scan_geometry(const transit_query& query)
+        : q(query), fit(query.from - day, query.to + day, 16)
+    {
+        station_position(wgs84, q.lat, q.lng, q.height_m, st);
+        const double phi = q.lat * deg, lam = -q.lng * deg;
+        up[0] = std::cos(phi) * std::cos(lam);
+        up[1] = std::cos(phi) * std::sin(lam);
+        up[2] = std::sin(phi);
+    }
+
+    // Separation minus the outage angle, and elevation, degrees.
+    void at(const kepler& k, const sun_fix& f, double t, double& excess, double& sep, double& elev) const
+    {
+        const sat_place p = k(t);
+        double sun[3], d[3], s[3];
+        sun_itrs(f, t, sun);
+        for (int i = 0; i < 3; ++i) {
+            d[i] = p.km[i] - st[i];
+            s[i] = sun[i] - st[i];
+        }
+        const double nd = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        const double ns = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
+        sep = std::acos(std::clamp((d[0] * s[0] + d[1] * s[1] + d[2] * s[2]) / nd / ns, -1.0, 1.0)) / deg;
+        elev = std::asin((d[0] * up[0] + d[1] * up[1] + d[2] * up[2]) / nd) / deg;
+        excess = sep - (q.half_beam_deg + sun_radius_deg(f.dist_km));
+    }
+};
+
+struct scanned {
+    double start, peak, end;
+};
+
+// Every transit by stepping `step` seconds through the range and bisecting
+// each edge of the condition; the peak by a golden search between them.
+std::vector<scanned> scan(const kepler& k, const transit_query& q, double step)
+{
+    scan_geometry g(q);
+    std::vector<scanned> out;
+    sun_fix f = sun_fix_at(q.from, g.fit);
+    auto inside = [&](double t) {
+        double x, s, e;
+        g.at(k, f, t, x, s, e);
+        return x <= 0.0 && e >= q.min_elevation_deg;
+    };
+    auto sep_of = [&](double t) {
+        double x, s, e;
+        g.at(k, f, t, x, s, e);
+        return s;
+    };
+    auto bisect = [&](double out_t, double in_t) {
+        for (int i = 0; i < 40; ++i) {
+            const double m = 0.5 * (out_t + in_t);
+            (inside(m) ? in_t : out_t) = m;
+        }
+        return in_t;
+    };
+    const double begin = q.from - 3600, finish = q.to + 3600;
+    bool was = false;
+    double t_in = 0;
+    for (double t = begin; t <= finish; t += step) {
+        if (std::abs(t - f.t0) > 1800)
+            f = sun_fix_at(t, g.fit);
+        double x, s, e;
+        g.at(k, f, t, x, s, e);
+        // Far from the sun or below the horizon, big steps are safe (no
+        // satellite here turns faster than 1.5 degrees a second).
+        const double gap = std::max(s - q.half_beam_deg - 8.0, q.min_elevation_deg - 8.0 - e);
+        if (!was && gap > 0.0) {
+            t += gap / 1.5;
+            continue;
+        }
+        const bool now = x <= 0.0 && e >= q.min_elevation_deg;
+        if (now && !was)
+            t_in = bisect(t - step, t);
+        if (!now && was) {
+            const double t_out = bisect(t, t - step);
+            double lo = t_in, hi = t_out;
+            for (int i = 0; i < 80; ++i) {
+                const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+                (sep_of(m1) < sep_of(m2) ? hi : lo) = (sep_of(m1) < sep_of(m2) ? m2 : m1);
+            }
+            const double peak = 0.5 * (lo + hi);
+            if (peak >= q.from && peak <= q.to)
+                out.push_back({t_in, peak, t_out});
+        }
+        was = now;
+    }
+    return out;
+}
+
+utc_time utc_of(int y, int m, int d)
+{
+    double mjd0, mjd;
+    eraCal2jd(y, m, d, &mjd0, &mjd);
+    return (mjd - 40587.0) * day;
+}
+
+struct orbit_case {
+    const char* name;
+    double a_km, e, m0_deg, tilt_deg;
+    double lat, lng, half_beam, mask;
+    int hours;     // the epoch, hours after the range's start
+    int days;
+};
+
+transit_query query_of(const orbit_case& c, utc_time from)
+{
+    transit_query q;
+    q.lat = c.lat;
+    q.lng = c.lng;
+    q.half_beam_deg = c.half_beam;
+    q.min_elevation_deg = c.mask;
+    q.from = from;
+    q.to = from + c.days * day;
+    q.max_speed_km_s = orbit_speed_bound(std::sqrt(mu / (c.a_km * c.a_km * c.a_km)) * day / (2 * pi), c.e);
+    return q;
+}
+
+kepler orbit_of(const orbit_case& c, utc_time from)
+{
+    return kepler(c.a_km, c.e, c.m0_deg, c.tilt_deg, c.lat, c.lng, from + c.hours * 3600.0);
+}
+
+} // namespace
+
+// Every transit the scan finds, the search finds too, and no other; peaks
+// within 0.05 s, edges within 0.1 s. Low, polar, medium and eccentric
+// twelve-hour orbits, north and south, narrow and wide beams.
+TEST(transit, matches_scan)
+{
+    const utc_time t0 = utc_of(2027, 3, 1);
+    const orbit_case cases[] = {
+        {"low", 6778.0, 0.0005, 0.0, 40.0, 41.07, 76.2858, 0.6, 5.0, 17, 3},
+        {"low south", 6778.0, 0.0005, 90.0, -60.0, -33.9, -18.4, 2.5, 10.0, 11, 3},
+        {"polar", 7178.0, 0.001, 10.0, 90.0, 64.8, 147.7, 1.5, 5.0, 2, 3},
+        {"medium", 14378.0, 0.0, 0.0, 0.0, 5.0, -10.0, 1.0, 5.0, 12, 3},
+        {"twelve hour", 26560.0, 0.72, 160.0, 20.0, 55.75, -37.62, 1.5, 5.0, 9, 3},
+    };
+    for (const orbit_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const transit_query q = query_of(c, t0);
+        const kepler k = orbit_of(c, t0);
+        const transit_listing got = find_transits([&](utc_time t) { return k(t); }, q);
+        ASSERT_TRUE(got.error.empty()) << got.error;
+        const std::vector<scanned> want = scan(k, q, 0.02);
+        ASSERT_EQ(got.transits.size(), want.size());
+        printf("%s: %zu\n", c.name, want.size());
+        EXPECT_GT(want.size(), 0u) << "a case without transits tests nothing";
+        for (size_t i = 0; i < want.size(); ++i) {
+            const transit& t = got.transits[i];
+            EXPECT_NEAR(t.peak, want[i].peak, 0.05);
+            EXPECT_NEAR(t.start, want[i].start, 0.1);
+            EXPECT_NEAR(t.end, want[i].end, 0.1);
+            EXPECT_LE(t.start, t.peak);
+            EXPECT_LE(t.peak, t.end);
+            EXPECT_LE(t.least_sep, t.alpha + 1e-9);
+            EXPECT_GE(t.elevation, c.mask - 1e-6);
+        }
+    }
+}
+
+// A satellite that fails ends its listing with the failure and keeps what
+// was found before it.
+TEST(transit, failure_ends_listing)
+{
+    const utc_time t0 = utc_of(2027, 3, 1);
+    const orbit_case c{"low", 6778.0, 0.0005, 0.0, 40.0, 41.07, 76.2858, 0.6, 5.0, 17, 3};
+    const transit_query q = query_of(c, t0);
+    kepler k = orbit_of(c, t0);
+    const auto all = find_transits([&](utc_time t) { return k(t); }, q);
+    ASSERT_GE(all.transits.size(), 1u);
+    k.dies = all.transits[0].end + 600.0;
+    const auto cut = find_transits([&](utc_time t) { return k(t); }, q);
+    EXPECT_EQ(cut.error, "decayed");
+    EXPECT_GE(cut.error_at, k.dies);
+    ASSERT_EQ(cut.transits.size(), 1u);
+    EXPECT_DOUBLE_EQ(cut.transits[0].peak, all.transits[0].peak);
+}
+// A geostationary satellite seen by the search: its daily crossing agrees
+// with the geometry of the precise model (the same station and satellite
+// positions), to the degree.
+TEST(transit, look_at_geometry)
+{
+    transit_query q;
+    q.lat = 41.07;
+    q.lng = 76.2858;
+    double geo[3];
+    satellite_position(wgs84, 87.0, geo);
+    const satellite_fn sat = [&](utc_time) { sat_place p; for (int i = 0; i < 3; ++i) p.km[i] = geo[i]; return p; };
+    const transit_look l = look_at(sat, q, utc_of(1992, 3, 3) + 18 * 3600 + 5 * 60 + 19);
+    EXPECT_NEAR(l.azimuth, 196.07, 0.05);
+    EXPECT_NEAR(l.elevation, 41.28, 0.1);
+    EXPECT_LT(l.sep, 0.3);
+}
