@@ -1,17 +1,16 @@
 #include "transit/transit.h"
 
 #include "astro/ephem.h"
+#include "base/parallel.h"
 #include "astro/pointing.h"
 #include "math/constants.h"
 #include "math/solve.h"
 #include "orbit/sgp4.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <optional>
 
 namespace {
@@ -411,26 +410,14 @@ std::vector<transit_listing> find_transits_each(const std::vector<satellite_fn>&
 {
     const std::size_t n = std::min(sats.size(), queries.size());
     std::vector<transit_listing> out(n);
-    if (threads == 0)
-        threads = std::max(1u, std::thread::hardware_concurrency());
-    threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(n, 1)));
-    std::atomic<std::size_t> next{0};
     std::size_t finished = 0;
     std::mutex m;
-    auto work = [&]() {
-        for (std::size_t i; (i = next.fetch_add(1)) < n;) {
-            out[i] = find_transits(sats[i], queries[i]);
-            if (done) {
-                const std::lock_guard<std::mutex> lock(m);
-                done(++finished);
-            }
+    run_parallel(n, threads, [&](std::size_t i) {
+        out[i] = find_transits(sats[i], queries[i]);
+        if (done) {
+            const std::lock_guard<std::mutex> lock(m);
+            done(++finished);
         }
-    };
-    std::vector<std::thread> pool;
-    for (unsigned k = 1; k < threads; ++k)
-        pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool)
-        t.join();
+    });
     return out;
 }
