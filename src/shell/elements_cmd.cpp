@@ -43,6 +43,15 @@ std::string who(const orbit::satellite& s)
     return s.name.empty() ? w : w + " (" + s.name + ")";
 }
 
+// An empty or missing SAT_NAME becomes the satellite's name in the file.
+void name_from_file(options& opt, const orbit::satellite& sat)
+{
+    if (opt.positional.size() < 2)
+        opt.positional.emplace_back();
+    if (opt.positional[1].empty())
+        opt.positional[1] = sat.name.empty() ? "SAT " + std::to_string(sat.catalogue) : sat.name;
+}
+
 } // namespace
 
 bool reference_day(const options& opt, double& out)
@@ -77,10 +86,16 @@ std::string load_elements(options& opt, std::FILE* err)
         return found.error;
     const orbit::satellite& sat = *found.sat;
     const orbit_facts facts = facts_of(sat);
-    if (!facts.geostationary)
+    if (!facts.geostationary && !opt.listing())
         return who(sat) + " makes " + fixed(facts.revs_per_day, 0, 4) +
-               " revolutions a day: it is not geostationary, and its sun transits are to be listed with "
-               "--from and --to, which this version does not do yet";
+               " revolutions a day: it is not geostationary; list its sun transits with --from and --to";
+    if (!facts.geostationary) {
+        // Its transits are listed; no longitude stands for it.
+        opt.positional[0] = "0";
+        name_from_file(opt, sat);
+        opt.satellite = sat;
+        return {};
+    }
 
     double ref = facts.epoch;
     const bool has_season = reference_day(opt, ref);
@@ -105,10 +120,7 @@ std::string load_elements(options& opt, std::FILE* err)
         return who(sat) + ": no position on " + iso_utc(ref).substr(0, 10) + ": " + why;
     const double west = -std::atan2(mean[1], mean[0]) * deg_per_rad;
     opt.positional[0] = fixed(west, 0, 4);
-    if (opt.positional.size() < 2)
-        opt.positional.emplace_back();
-    if (opt.positional[1].empty())
-        opt.positional[1] = sat.name.empty() ? "SAT " + std::to_string(sat.catalogue) : sat.name;
+    name_from_file(opt, sat);
     opt.satellite = sat;
     return {};
 }

@@ -4,6 +4,7 @@
 #include "console/curses_term.h"
 #include "shell/elements_cmd.h"
 #include "shell/heliotab.h"
+#include "shell/listing_cmd.h"
 #include "shell/options.h"
 #include "shell/report.h"
 #include "shell/schedule_cmd.h"
@@ -58,6 +59,10 @@ int main(int argc, char** argv)
     if (!opt.schedule.empty()) {
         const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
         return run_schedule(opt, now, stdout, stderr);
+    }
+    if (opt.listing()) {
+        const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        return run_listing(opt, now, stdout, stderr);
     }
     if (opt.out == output::pdf || opt.out == output::png || opt.out == output::svg)
         return write_page(opt, system_today(), stdout, stderr);

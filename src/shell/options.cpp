@@ -86,6 +86,7 @@ const number_target number_targets[] = {
     {in::threshold, &options::threshold, &options::has_noise},
     {in::sun_temp, &options::sun_temp, &options::has_noise},
     {in::pad, &options::pad, nullptr},
+    {in::min_elevation, &options::min_elevation, &options::has_min_elevation},
 };
 
 struct whole_target {
@@ -156,9 +157,17 @@ std::string take_file(options& opt, const std::string& name, const std::string& 
 // An input of the table given as an option, read by the table's parser.
 std::string take_input(options& opt, const input_desc& d, const std::string& value)
 {
+    // --from and --to take a day as well as a year.
+    if ((d.id == in::from || d.id == in::to) && iso_day(value)) {
+        (d.id == in::from ? opt.from : opt.to) = std::stoi(value.substr(0, 4));
+        (d.id == in::from ? opt.from_day : opt.to_day) = value;
+        return {};
+    }
     const input_value v = read_input(d, value);
     if (!v.ok())
         return refused(d.option, v);
+    if (d.id == in::from || d.id == in::to)
+        (d.id == in::from ? opt.from_day : opt.to_day).clear();
     for (const number_target& t : number_targets)
         if (t.id == d.id) {
             opt.*t.var = v.v;
@@ -284,16 +293,33 @@ std::string check_together(const options& opt)
     if (!opt.schedule.empty()) {
         if (opt.from == 0 || opt.to == 0)
             return "--schedule: needs --from YEAR and --to YEAR";
+        if (!opt.from_day.empty() || !opt.to_day.empty())
+            return "--schedule: --from and --to take whole years (" +
+                   (opt.from_day.empty() ? opt.to_day : opt.from_day) + " was given)";
         if (opt.from > opt.to)
             return "--from: the first year comes after the last (--to)";
         if (opt.out != output::csv && opt.out != output::json && opt.out != output::ics)
             return "--schedule: give --csv, --json or --ics";
         return {};
     }
+    if (opt.listing()) {
+        if (opt.from == 0 || opt.to == 0)
+            return std::string(opt.from == 0 ? "--to" : "--from") +
+                   ": a listing needs both --from and --to (a year YYYY or a day YYYY-MM-DD)";
+        if (opt.out != output::csv && opt.out != output::json && opt.out != output::ics)
+            return "--from and --to: list the windows with --csv, --json or --ics";
+        if (opt.season != 0 || opt.year != 0)
+            return "--season and --year: a listing holds every window from --from to --to";
+        if (opt.days != 0)
+            return "--days: a listing holds every window from --from to --to";
+        return {};
+    }
+    if (opt.has_min_elevation)
+        return "--min-elevation: the mask of a listing's transits; give --from and --to";
     if (opt.out == output::profile && (opt.season != 0 || opt.year != 0))
         return "--profile: the day sets the season; leave out --season and --year";
     if (opt.out == output::ics)
-        return "--ics: writes a station's calendar; give --schedule FILE --from YEAR --to YEAR";
+        return "--ics: writes a calendar; give --from and --to (with --schedule FILE for a station)";
     if (opt.season != 0 && opt.year == 0)
         return "--season: needs --year YYYY as well";
     if (opt.season == 0 && opt.year != 0)
@@ -365,7 +391,7 @@ std::string check_complete(const options& opt)
     for (const auto& n : needed)
         if (opt.positional.size() <= n.index)
             return n.missing;
-    if (opt.season == 0 && opt.out != output::profile)
+    if (opt.season == 0 && opt.out != output::profile && !opt.listing())
         return "season is not set; give --season spring|fall and --year YYYY";
     return {};
 }

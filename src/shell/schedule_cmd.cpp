@@ -102,13 +102,13 @@ std::string check_schedule(const options& opt)
     if (opt.schedule.empty()) {
         // --pdf, --png and --svg name their own file; -o names only a schedule's.
         const bool file_output = opt.out == output::pdf || opt.out == output::png || opt.out == output::svg;
+        const bool listing = opt.listing();
         return first_given({
-            {opt.from != 0, "--from: goes with --schedule FILE, the years of a station's schedule"},
-            {opt.to != 0, "--to: goes with --schedule FILE, the years of a station's schedule"},
             {opt.pad != 0.0, "--pad: widens the windows of a station's schedule; give --schedule FILE"},
-            {opt.alarm >= 0, "--alarm: sets the reminders of a station's calendar; give --schedule FILE --ics"},
-            {!opt.out_file.empty() && !file_output,
-             "-o: names the file of a station's schedule; give --schedule FILE"},
+            {opt.alarm >= 0 && !(listing && opt.out == output::ics),
+             "--alarm: sets the reminders of a calendar; give --ics with --from and --to or --schedule FILE"},
+            {!opt.out_file.empty() && !file_output && !listing,
+             "-o: names the file of a listing or a station's schedule; give --from and --to, or --schedule FILE"},
         });
     }
     if (!opt.positional.empty())

@@ -70,13 +70,14 @@ INSTANTIATE_TEST_SUITE_P(with_schedule, schedule_line, testing::ValuesIn(line_ca
 const line_case single_cases[] = {
     {{"--csv", "--season", "s", "--year", "2027"}, nullptr},
     {{"--pdf", "page.pdf", "--season", "s", "--year", "2027"}, nullptr},
-    {{"--from", "2027"}, "--from: goes with --schedule FILE"},
-    {{"--to", "2027"}, "--to: goes with --schedule FILE"},
     {{"--pad", "5"}, "--pad: widens the windows of a station's schedule"},
-    {{"--alarm", "5"}, "--alarm: sets the reminders of a station's calendar"},
-    {{"--csv", "-o", "x.csv", "--season", "s", "--year", "2027"}, "-o: names the file of a station's schedule"},
-    {{"-o", "x.csv"}, "-o: names the file of a station's schedule"},
-    {{"--profile", "2027-03-01", "-o", "x.txt"}, "-o: names the file of a station's schedule"},
+    {{"--alarm", "5"}, "--alarm: sets the reminders of a calendar"},
+    {{"--csv", "-o", "x.csv", "--season", "s", "--year", "2027"}, "-o: names the file of a listing"},
+    {{"-o", "x.csv"}, "-o: names the file of a listing"},
+    {{"--profile", "2027-03-01", "-o", "x.txt"}, "-o: names the file of a listing"},
+    {{"--csv", "--from", "2027", "--to", "2027", "-o", "x.csv"}, nullptr},
+    {{"--ics", "--from", "2027", "--to", "2027", "--alarm", "5"}, nullptr},
+    {{"--csv", "--from", "2027", "--to", "2027", "--alarm", "5"}, "--alarm: sets the reminders of a calendar"},
 };
 
 class single_line : public testing::TestWithParam<line_case> {};
