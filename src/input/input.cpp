@@ -63,10 +63,10 @@ const input_desc table[] = {
      nullptr, "widen each window by this on both sides, 0 to 1440"},
     {in::alarm, "alarm", "--alarm", "MINUTES", nullptr, "whole minutes before the start", in_form::whole, 0, 1440,
      none, nullptr, "with --ics: a reminder before each event, 0 to 1440"},
-    {in::from, "from", "--from", "YYYY[-MM-DD]", nullptr, "a year YYYY or a day YYYY-MM-DD", in_form::year, 1950, 2050, none, nullptr,
+    {in::from, "from", "--from", "YYYY[-MM-DD]", nullptr, "a year", in_form::year, 1950, 2050, none, nullptr,
      "the first year of a schedule, 1950 to 2050; without\n--schedule the first year or day (YYYY-MM-DD) of the\n"
      "listing of one dish's windows (--csv, --json, --ics)"},
-    {in::to, "to", "--to", "YYYY[-MM-DD]", nullptr, "a year YYYY or a day YYYY-MM-DD", in_form::year, 1950, 2050, none, nullptr,
+    {in::to, "to", "--to", "YYYY[-MM-DD]", nullptr, "a year", in_form::year, 1950, 2050, none, nullptr,
      "the last year (or day) of a schedule or a listing,\ninclusive; a listing spans at most 10 years"},
     {in::elements, "elements", "--elements", "FILE", nullptr, "the name of the element file", in_form::text, 0, 0,
      none, nullptr,

@@ -163,6 +163,9 @@ std::string take_input(options& opt, const input_desc& d, const std::string& val
         (d.id == in::from ? opt.from_day : opt.to_day) = value;
         return {};
     }
+    if ((d.id == in::from || d.id == in::to) && value.find('-') != std::string::npos)
+        return std::string(d.option) + ": " + quoted(value) +
+               " is not a day; give a year YYYY or a day YYYY-MM-DD, from 1950 to 2050";
     const input_value v = read_input(d, value);
     if (!v.ok())
         return refused(d.option, v);
