@@ -34,9 +34,11 @@ void push_scrn(console& con)
 {
     // The output window of this console is always the whole screen.
     con.scr().copy_out(con.scrn_buff);
+    con.glyph_buff = con.scr().glyphs();
 }
 
 void pop_scrn(console& con)
 {
     con.scr().copy_in(con.scrn_buff);
+    con.scr().set_glyphs(con.glyph_buff);
 }

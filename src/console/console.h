@@ -38,6 +38,7 @@ public:
 
     // The one screen save area (push_scrn and pop_scrn).
     scrn_image_t scrn_buff{};
+    screen::glyph_cells glyph_buff{};
 
 private:
     void ring();

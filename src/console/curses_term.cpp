@@ -326,11 +326,14 @@ void curses_term::present(const screen& s)
             if ((a & 0x08) != 0)
                 at |= A_BOLD;
             const std::uint8_t ch = s.char_at(col, row);
-            if (!utf8_ && (ch < 0x20 || ch >= 0x7F)) {
+            const char32_t glyph = s.glyph_at(col, row);
+            if (glyph == 0)
+                continue;   // the second cell of a wide character drawn before it
+            if (!utf8_ && (ch < 0x20 || ch >= 0x7F || glyph != cp437_glyph(ch))) {
                 mvaddch(row - 1, col - 1, narrow_glyph(ch) | at);
                 continue;
             }
-            wchar_t wc[2] = {static_cast<wchar_t>(cp437_glyph(ch)), 0};
+            wchar_t wc[2] = {static_cast<wchar_t>(glyph), 0};
             cchar_t cc;
             setcchar(&cc, wc, at, 0, nullptr);
             mvadd_wch(row - 1, col - 1, &cc);

@@ -45,9 +45,29 @@ public:
     // Bells written since the last call; the console rings them.
     int take_bells();
 
-    // Whole-screen copy out and in, as the 4000-byte image.
+    // Whole-screen copy out and in, as the 4000-byte image. An image holds
+    // code page 437 only: copying one in drops the wide glyphs (below).
     void copy_out(scrn_image_t& img) const { img = cells_; }
-    void copy_in(const scrn_image_t& img) { cells_ = img; }
+    void copy_in(const scrn_image_t& img);
+
+    // Text beyond code page 437. put_utf8 writes UTF-8 text at the cursor
+    // into exactly `width` cells of its row, in the current attribute: a
+    // character code page 437 has goes into its cell as a byte; any other
+    // is a glyph of the cell's own (its byte '?', for the image), a wide
+    // one taking two cells; a wide character that would not fit whole is
+    // left out, and blanks fill the rest. Writing over a cell drops its
+    // glyph, and a wide one whose half is written over goes blank.
+    void put_utf8(std::string_view text, int width);
+    // What the cell shows: its glyph, or its byte's code page 437 glyph; 0
+    // for the second cell of a wide character.
+    char32_t glyph_at(int col, int row) const;
+    // The glyphs of one row (or part of it) as UTF-8.
+    std::string row_utf8(int row, int from = 1, int to = scrn_cols) const;
+    // The glyphs beyond code page 437, cell by cell (0: none), to save and
+    // restore with an image.
+    using glyph_cells = std::array<char32_t, scrn_cells>;
+    const glyph_cells& glyphs() const { return glyphs_; }
+    void set_glyphs(const glyph_cells& g);
 
     std::uint8_t char_at(int col, int row) const;
     std::uint8_t attr_at(int col, int row) const;
@@ -65,8 +85,13 @@ public:
 private:
     void put(unsigned char ch, bool keep_attr);
     void write(std::string_view text, bool keep_attr);
+    // Drops the glyphs of the n cells from index i of the row's cells,
+    // blanking a wide character cut in two at either end.
+    void unglyph(int i, int n);
 
     scrn_image_t cells_{};
+    glyph_cells glyphs_{};
+    int glyph_count_ = 0;   // cells with a glyph: none most of the time
     int col_ = 1;
     int row_ = 1;
     bool past_end_ = false;   // the last cell was written: further output is dropped

@@ -1,6 +1,7 @@
 #include "entry/ant_data.h"
 
 #include "console/console.h"
+#include "console/fields.h"
 #include "console/kybrd.h"
 #include "outage/calc_stat.h"
 #include "session/state.h"
@@ -14,19 +15,20 @@
 namespace {
 
 const num_item lat_item = {
-    "ENTER Antenna Latitude:", in::lat, &state::ant_lat, &state::has_lat, 42, 6, 10, "%10.5f",
+    "ENTER Antenna Latitude:", in::lat, &state::ant_lat, &state::has_lat, field::ant_lat.col, field::ant_lat.row, field::ant_lat.width, "%10.5f",
 };
 const num_item lng_item = {
-    "ENTER Antenna Longitude:", in::lng, &state::ant_lng, &state::has_lng, 67, 6, 10, "%10.5f",
+    "ENTER Antenna Longitude:", in::lng, &state::ant_lng, &state::has_lng, field::ant_lng.col, field::ant_lng.row, field::ant_lng.width, "%10.5f",
 };
 const num_item utc_item = {
-    "ENTER UTC to LOCAL TX Diff in hours:", in::utc, &state::utc, nullptr, 67, 5, 9, "%6.1f hr",
+    "ENTER UTC to LOCAL TX Diff in hours:", in::utc, &state::utc, nullptr, field::utc.col, field::utc.row, field::utc.width, "%6.1f hr",
 };
 const num_item size_item = {
-    "ENTER Antenna Size in meters:", in::size, &state::size, nullptr, 21, 6, 8, "%6.2f m",
+    "ENTER Antenna Size in meters:", in::size, &state::size, nullptr, field::size.col, field::size.row, field::size.width, "%6.2f m",
 };
 
-const text_item location_item = {"ENTER Antenna Location:", &state::location, 30, 21, 5};
+const text_item location_item = {"ENTER Antenna Location:", &state::location, field::location.width,
+                                 field::location.col, field::location.row};
 // Item 4's entry holds the longest zone names (32 characters,
 // "America/Argentina/ComodRivadavia"); its field shows hours either way.
 constexpr int utc_entry_width = 32;

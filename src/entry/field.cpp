@@ -1,7 +1,6 @@
 #include "entry/field.h"
 
 #include "console/console.h"
-#include "text/cp437.h"
 #include "console/kybrd.h"
 
 bool nothing_entered(const std::string& entry)
@@ -55,7 +54,7 @@ void enter_text(state& st, console& con, const text_item& it)
     text = read_entry(con, it.width);
     if (nothing_entered(text))
         text.clear();
-    std::string cells = utf8_to_cp437(text);
-    cells.resize(static_cast<std::size_t>(it.width), ' ');
-    put_at(con, it.col, it.row, cells);
+    // Width-aware: a wide character takes two cells, none is cut in half.
+    con.gotoxy(it.col, it.row);
+    con.scr().put_utf8(text, it.width);
 }

@@ -1,6 +1,7 @@
 #include "entry/sat_data.h"
 
 #include "console/console.h"
+#include "console/fields.h"
 #include "console/kybrd.h"
 #include "entry/ant_data.h"
 #include "session/state.h"
@@ -18,16 +19,19 @@ const key_act<sat_act> sat_keys[] = {
 };
 
 const num_item sat_lng_item = {
-    "ENTER Satellite Longitude:", in::sat_lng, &state::sat_lng, &state::has_sat_lng, 67, 4, 6,
-    "%6.1f",
+    "ENTER Satellite Longitude:", in::sat_lng, &state::sat_lng, &state::has_sat_lng,
+    field::sat_lng.col, field::sat_lng.row, field::sat_lng.width, "%6.1f",
 };
 
-// The frequency stands in the last seven columns of row 4.
+// The frequency in GHz stands at the end of row 4, a blank clear of the
+// longitude.
 const num_item freq_item = {
-    "ENTER Downlink Frequency in GHz:", in::freq, &state::freq, nullptr, 73, 4, 7, "%4.1fGHz",
+    "ENTER Downlink Frequency in GHz:", in::freq, &state::freq, nullptr,
+    field::freq.col, field::freq.row, field::freq.width, "%4.1fG",
 };
 
-const text_item name_item = {"ENTER Satellite Name:", &state::sat_name, 34, 21, 4};
+const text_item name_item = {"ENTER Satellite Name:", &state::sat_name, field::sat_name.width, field::sat_name.col,
+                             field::sat_name.row};
 
 } // namespace
 

@@ -58,7 +58,7 @@ const input_desc table[] = {
     {in::sun_temp, "sun_temp", "--sun-temp", "K", nullptr, "the sun's brightness temperature in K", in_form::number,
      1000, 1e7, 0, "the quiet sun", "the sun's temperature, 1000 to 10000000 (0: the quiet\nsun, 120000 f^-0.75)"},
     {in::days, "days", "--days", "N", nullptr, "a whole number of days", in_form::whole, 1, 99, none, nullptr,
-     "precise reports: the N days around the least separation"},
+     "precise reports: the N days around the least separation\n(an even N has one more day after it than before)"},
     {in::pad, "pad", "--pad", "MINUTES", nullptr, "the minutes to add on either side", in_form::number, 0, 1440, 0,
      nullptr, "widen each window by this on both sides, 0 to 1440"},
     {in::alarm, "alarm", "--alarm", "MINUTES", nullptr, "whole minutes before the start", in_form::whole, 0, 1440,

@@ -2,6 +2,7 @@
 
 #include "session/state.h"
 #include "console/console.h"
+#include "console/fields.h"
 #include "text/format.h"
 #include "outage/classic.h"
 #include "outage/predict.h"
@@ -16,21 +17,15 @@ namespace {
 
 constexpr int model_row = 2;
 constexpr int model_width = 68;
-constexpr int point_row = 8;
 constexpr int head_row = 11;
 constexpr int first_row = 13;
 constexpr int row_col = 3;
 constexpr int change_col = 78;   // the mark of a row whose offset differs from the first row's
-constexpr int utc_col = 67, utc_row = 5;
+constexpr int notice_col = 5, notice_row = 17;   // a dish that cannot see its satellite
 
 const char classic_head[] = "|   DATE   | DAY |    DEC    | Start Time | Peak Time  | End Time   | Duration |";
 const char precise_head[] = "|   DATE   | DAY |  PEAK dB  | Start Time | Peak Time  | End Time   | Duration |";
 
-// The four pointing fields of row 8: column and width.
-struct field {
-    int col, width;
-};
-constexpr field az_field{11, 7}, elev_field{30, 7}, range_field{52, 9}, dec_field{68, 10};
 
 void blank(console& con, int col, int row, int width)
 {
@@ -99,6 +94,14 @@ std::string format_day(const local_day& l, const outage_day& d, model_kind m)
     return row;
 }
 
+std::string below_horizon(const season_result& s)
+{
+    if (!s.complete || s.look.elevation > 0.0)
+        return std::string();
+    return "the satellite is below the horizon at this dish (elevation " + fixed(s.look.elevation, 0, 2) +
+           " degrees): it has no sun outages; check the satellite's and the antenna's longitudes and the latitude";
+}
+
 std::string model_line(const state& st, const season_result& s)
 {
     const bool precise = s.model == model_kind::precise;
@@ -111,9 +114,11 @@ std::string model_line(const state& st, const season_result& s)
         l += fixed(st.freq, 0, 2) + " GHz";
         if (angles)
             l += (brief ? " beam " : "  beam ") + fixed(s.hpbw, 0, 2) + "\xF8";
-        if (table)
-            l += (brief ? " angle " : "  outage angle ") +
-                 fixed(s.days[static_cast<std::size_t>(s.central)].alpha, 0, 2) + "\xF8";
+        if (table) {
+            // No outage angle where the sun's noise never reaches the threshold.
+            const double alpha = s.days[static_cast<std::size_t>(s.central)].alpha;
+            l += (brief ? " angle " : "  outage angle ") + (alpha > 0.0 ? fixed(alpha, 0, 2) + "\xF8" : "none");
+        }
         return l;
     };
     std::string line = line_of(false);
@@ -151,15 +156,28 @@ void calc_stat(const state& st, console& con)
         return;
     }
 
-    con.gotoxy(az_field.col, point_row);
-    con.cputs(fixed(s.look.azimuth, 7, 2));
-    con.gotoxy(elev_field.col, point_row);
-    con.cputs(fixed(s.look.elevation, 7, 2));
-    con.gotoxy(range_field.col, point_row);
-    con.cputs(fixed(s.look.slant_r, 9, 1));
-    con.gotoxy(dec_field.col, point_row);
-    con.cputs(fixed(s.look.dec, 10, 6));
+    const struct {
+        screen_field f;
+        double v;
+        int prec;
+    } pointing[] = {{field::azimuth, s.look.azimuth, 2},
+                    {field::elevation, s.look.elevation, 2},
+                    {field::slant_range, s.look.slant_r, 1},
+                    {field::declination, s.look.dec, 6}};
+    for (const auto& p : pointing) {
+        con.gotoxy(p.f.col, p.f.row);
+        con.cputs(fixed(p.v, p.f.width, p.prec));
+    }
 
+    if (s.look.elevation <= 0.0) {
+        // No outages at all: the notice stands in place of the table.
+        clr_outage(con);
+        con.gotoxy(notice_col, notice_row);
+        con.cputs("The satellite is below the horizon at this dish");
+        con.gotoxy(notice_col, notice_row + 1);
+        con.cputs("(elevation " + fixed(s.look.elevation, 0, 2) + "\xF8): it has no sun outages.");
+        return;
+    }
     if (!s.has_table)
         return;   // no season yet: the rows stay as they are
 
@@ -184,7 +202,7 @@ void calc_stat(const state& st, console& con)
     if (st.zone[0] != '\0' && span.count > 0) {
         // The first row's offset, in the program's sign: UTC minus local.
         const double hours = -first_offset / 3600.0;
-        con.gotoxy(utc_col, utc_row);
+        con.gotoxy(field::utc.col, field::utc.row);
         con.cputs(std::fmod(hours * 10.0, 1.0) == 0.0 ? fixed(hours, 6, 1) + " hr" : fixed(hours, 7, 2) + "hr");
     }
 }
@@ -198,8 +216,8 @@ void clr_model(console& con)
 
 void clr_sat_data(console& con)
 {
-    for (const field& f : {az_field, elev_field, range_field, dec_field})
-        blank(con, f.col, point_row, f.width);
+    for (const screen_field& f : {field::azimuth, field::elevation, field::slant_range, field::declination})
+        blank(con, f.col, f.row, f.width);
 }
 
 void clr_outage(console& con)

@@ -38,5 +38,10 @@ std::string format_day(const local_day& l, const outage_day& d, model_kind m);
 // The table's heading row as the screen draws it, 80 characters: its DEC
 // column is PEAK dB when the rows show the degradation (format_day).
 const char* table_head(const season_result& s);
+// Empty while the satellite stands above the dish's horizon (or an input
+// is not set); otherwise what is wrong, with the elevation, and what to do:
+// such a dish has no outages, in any model.
+std::string below_horizon(const season_result& s);
+
 // The precise model's line of row 2, columns 1 to 68.
 std::string model_line(const state& st, const season_result& s);

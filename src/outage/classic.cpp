@@ -9,6 +9,11 @@
 namespace {
 
 
+// Hours into [0, 24).
+double wrap_day(double h) { return h - 24.0 * std::floor(h / 24.0); }
+// The whole days, in hours, that bring an hour difference into [-12, 12).
+double whole_days(double dh) { return -24.0 * std::floor((dh + 12.0) / 24.0); }
+
 } // namespace
 
 double classic_hpbw(double size_m, double freq_ghz)
@@ -41,10 +46,23 @@ season_result classic_season(const season_query& q, const outage_table& t)
         return r;
     r.days.reserve(table_rows);
     int central = 0;
+    for (int i = 1; i < table_rows; ++i)
+        if (std::fabs(t.rows[i].dec - t.ant_dec) < std::fabs(t.rows[central].dec - t.ant_dec))
+            central = i;
+    // A row's clock times run in (0, 24] and wrap at local midnight, so the
+    // instant of each is placed by whole days: the central row's peak on
+    // its UTC date, every other peak within half a day of the central one's
+    // hour on its own date, and a row's start and end within half a day of
+    // its peak.
+    const double central_hour = wrap_day(t.rows[central].peak_lmt + q.utc);
     for (int i = 0; i < table_rows; ++i) {
         const table_row& row = t.rows[i];
         const double day0 = static_cast<double>(row.solar_day - 1 - unix_jdn) * day_s;
-        auto instant = [&](double lmt) { return day0 + (lmt + q.utc) * 3600.0; };
+        const double peak_hour = wrap_day(row.peak_lmt + q.utc);
+        const double peak_shift = peak_hour + whole_days(peak_hour - central_hour) - (row.peak_lmt + q.utc);
+        auto instant = [&](double lmt) {
+            return day0 + (lmt + q.utc + peak_shift + whole_days(lmt - row.peak_lmt)) * 3600.0;
+        };
         outage_day d;
         d.peak = instant(row.peak_lmt);
         d.window = row.window;
@@ -52,8 +70,6 @@ season_result classic_season(const season_query& q, const outage_table& t)
         if (row.window) {
             d.start = instant(row.strt_lmt);
             d.end = instant(row.end_lmt);
-            if (d.end < d.start)
-                d.end += day_s;
         }
         d.least_sep = std::fabs(row.dec - t.ant_dec);
         d.sun_dec = row.dec;
@@ -67,10 +83,9 @@ season_result classic_season(const season_query& q, const outage_table& t)
         d.track.x_rate = timed ? chord / (d.end - d.peak) : 360.0 / day_s;
         d.track.x_rate_before = timed ? chord / (d.peak - d.start) : 360.0 / day_s;
         r.days.push_back(d);
-        if (d.least_sep < r.days[central].least_sep)
-            central = i;
     }
     r.central = central;
+    date_days(r);
     return r;
 }
 

@@ -67,5 +67,6 @@ season_result classic_window_season(const season_query& q)
                                                       return a.least_sep < b.least_sep;
                                                   }) -
                                  r.days.begin());
+    date_days(r);   // the days one a date across the blocks they came from
     return r;
 }

@@ -12,10 +12,16 @@ std::string two(long v)
     return {static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)};
 }
 
-// Seconds of a local instant, whole, by the model's rule.
-double whole(double s, model_kind m)
+// The whole local second of a shown instant.
+double whole(double shown_local, model_kind m)
 {
-    return m == model_kind::classic ? std::floor(s) : std::round(s);
+    return m == model_kind::classic ? std::floor(shown_local) : std::floor(shown_local + 0.5);
+}
+
+// The local date of a local instant, as a Julian Day Number.
+std::int32_t jdn_of(double local)
+{
+    return static_cast<std::int32_t>(std::floor(local / day_s)) + unix_jdn;
 }
 
 } // namespace
@@ -25,20 +31,28 @@ offset_fn fixed_offset(double utc_hours)
     return [s = -utc_hours * 3600.0](utc_time) { return s; };
 }
 
+utc_time shown_instant(utc_time t, model_kind m)
+{
+    return m == model_kind::classic ? std::floor(t) : std::round(t * 10.0) / 10.0;
+}
+
 local_day local_of(const outage_day& d, model_kind m, const offset_fn& offset)
 {
     local_day l;
     l.offset = offset(d.peak);
-    const double peak = whole(d.peak + l.offset, m);
-    const double midnight = std::floor(peak / day_s) * day_s;
-    l.jdn = static_cast<std::int32_t>(midnight / day_s) + unix_jdn;
+    l.peak_utc = l.start_utc = l.end_utc = shown_instant(d.peak, m);
+    const double peak = whole(l.peak_utc + l.offset, m);
+    l.jdn = d.dated ? jdn_of(whole(shown_instant(d.date_from, m) + offset(d.date_from), m)) + d.date_step
+                    : jdn_of(peak);
     l.date = julian_to_date(l.jdn);
     l.window = d.window;
-    l.peak = static_cast<long>(peak - midnight);
+    l.peak = static_cast<long>(peak - std::floor(peak / day_s) * day_s);
     if (!d.window)
         return l;
-    const double start = whole(d.start + offset(d.start), m);
-    const double end = whole(d.end + offset(d.end), m);
+    l.start_utc = shown_instant(d.start, m);
+    l.end_utc = shown_instant(d.end, m);
+    const double start = whole(l.start_utc + offset(d.start), m);
+    const double end = whole(l.end_utc + offset(d.end), m);
     l.start = static_cast<long>(start - std::floor(start / day_s) * day_s);
     l.end = static_cast<long>(end - std::floor(end / day_s) * day_s);
     l.duration = m == model_kind::classic ? static_cast<long>(std::floor(d.end - d.start))

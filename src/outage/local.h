@@ -22,12 +22,23 @@ struct local_day {
     bool window = false;
     long start = 0, peak = 0, end = 0;   // local clock, whole seconds since the local date's midnight
     long duration = 0;           // whole seconds
+    // The instants as shown, the one value both the local and the UTC
+    // columns are written from (shown_instant); start and end equal peak
+    // without a window.
+    utc_time start_utc = 0.0, peak_utc = 0.0, end_utc = 0.0;
 };
 
-// The local day of d under `offset`. The classic model's clock times are
-// truncated to the second, as its table always was; the precise model's are
-// rounded. A window that runs over local midnight keeps its true length,
-// and its times are clock times of their own days.
+// An instant as a model's rows show it: the classic model's truncated to
+// the second, as its table always was; the precise model's rounded to the
+// tenth of a second that the UTC columns hold.
+utc_time shown_instant(utc_time t, model_kind m);
+
+// The local day of d under `offset`. Its clock times are those of the
+// shown instants: the classic model's whole seconds, the precise model's
+// tenths to the nearest second. Its date is that of the peak, or of the
+// season's dating where d has one (outage_day::dated). A window that runs
+// over local midnight keeps its true length, and its times are clock times
+// of their own days.
 local_day local_of(const outage_day& d, model_kind m, const offset_fn& offset);
 
 // "HH:MM:SS" of a clock time in seconds (taken within its day).

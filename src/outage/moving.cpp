@@ -210,8 +210,8 @@ outage_day make_day(search& s, const earth_fit& fit, utc_time guess, bool& ok)
     return d;
 }
 
-// The days around the pass near `centre_guess`: `days` of them (odd: the
-// centre and as many either side), or for days <= 0 every day with a window
+// The days around the pass near `centre_guess`: `days` of them (an even
+// number takes its extra day after the centre), or for days <= 0 every day with a window
 // and one without on either side. Empty when the satellite fails.
 std::vector<outage_day> days_around(search& s, const earth_fit& fit, utc_time centre_guess, int days)
 {
@@ -220,8 +220,9 @@ std::vector<outage_day> days_around(search& s, const earth_fit& fit, utc_time ce
     if (!ok)
         return {};
     const bool all = days <= 0;
-    const int each = all ? 400 : (days - 1) / 2;
     for (int side : {-1, 1}) {
+        // N days: (N - 1) / 2 before the central one and N / 2 after it.
+        const int each = all ? 400 : side < 0 ? (days - 1) / 2 : days / 2;
         double guess = out[side < 0 ? 0 : out.size() - 1].peak;
         double step = side * day_s;
         for (int i = 1; i <= each; ++i) {

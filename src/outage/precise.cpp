@@ -228,17 +228,17 @@ int days_reach(double hpbw, bool all, int days)
     return std::max(6, all ? static_cast<int>(std::ceil(alpha_guess / 0.39)) + 3 : days / 2 + 1);
 }
 
-// The days of the season around a central one: `each` either side, each
-// looked for a day after (or before) the last one found; when `all`, each
-// side stops after its first day without a window.
+// The days of the season around a central one: `before` before it and
+// `after` after it, each looked for a day after (or before) the last one
+// found; when `all`, each side stops after its first day without a window.
 std::vector<outage_day> days_around(const geometry& g, const earth_fit& fit, const day_spec& spec,
-                                    const outage_day& centre, int each, bool all)
+                                    const outage_day& centre, int before, int after, bool all)
 {
     std::vector<outage_day> days{centre};
     for (int side : {-1, 1}) {
         double guess = centre.peak;
         double step = side * day_s;
-        for (int i = 1; i <= each; ++i) {
+        for (int i = 1; i <= (side < 0 ? before : after); ++i) {
             outage_day d = make_day(g, fit, spec, guess + step);
             step = d.peak - guess;
             guess = d.peak;
@@ -310,13 +310,15 @@ season_result precise_season(const season_query& q)
     const int reach = days_reach(r.hpbw, all, q.days);
     const earth_fit fit(guess.ref + (guess.best - reach) * day_s, guess.ref + (guess.best + reach) * day_s,
                         std::clamp(5 + reach / 8, 5, earth_fit::max_nodes));
-    const int each = all ? 400 : (q.days - 1) / 2;
+    // N days: (N - 1) / 2 before the central day and N / 2 after it, so that
+    // an even N takes its extra day after.
+    const int before = all ? 400 : (q.days - 1) / 2, after = all ? 400 : q.days / 2;
 
     // The centre is the day of least separation among those computed; when
     // the rough guess missed it by a day, look again from there.
     for (int attempt = 0; attempt < 3; ++attempt) {
         const outage_day centre = make_day(g, fit, spec, pass_near(g, fit, guess.ref + guess.best * day_s));
-        std::vector<outage_day> days = days_around(g, fit, spec, centre, each, all);
+        std::vector<outage_day> days = days_around(g, fit, spec, centre, before, after, all);
         const int centre_at = least_of(days);
         const int centre_was = static_cast<int>(std::find_if(days.begin(), days.end(), [&](const outage_day& d) {
                                                     return d.peak == centre.peak;

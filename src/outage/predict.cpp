@@ -13,13 +13,29 @@
 
 season_result predict_season(const season_query& q)
 {
-    if (q.satellite)
-        return moving_season(q);
-    if (q.model == model_kind::precise)
-        return precise_season(q);
+    if (q.satellite || q.model == model_kind::precise) {
+        season_result s = q.satellite ? moving_season(q) : precise_season(q);
+        date_days(s);
+        return s;
+    }
     if (q.days <= 0)
         return classic_window_season(q);
     return classic_season(q, classic_table(q));
+}
+
+void date_days(season_result& s)
+{
+    const outage_day* c = central_of(s);
+    if (c == nullptr)
+        return;
+    const utc_time from = c->peak;
+    const int central = static_cast<int>(c - s.days.data());
+    for (int i = 0; i < static_cast<int>(s.days.size()); ++i) {
+        outage_day& d = s.days[static_cast<std::size_t>(i)];
+        d.dated = true;
+        d.date_from = from;
+        d.date_step = i - central;
+    }
 }
 
 season_query query_of(const state& st)

@@ -62,6 +62,13 @@ struct outage_day {
     // antenna, degrees (azimuth clockwise from north); NaN for the ideal one.
     double sat_azimuth = NAN;
     double sat_elevation = NAN;
+    // The row's local date (outage/local): that of the central day's peak
+    // (date_from) moved by date_step days, so that a season's rows hold one
+    // date each even where its peaks fall either side of local midnight.
+    // Without it (dated false) a day takes the local date of its own peak.
+    bool dated = false;
+    utc_time date_from = 0.0;
+    int date_step = 0;
 };
 
 struct pointing_data {
@@ -87,6 +94,10 @@ struct season_result {
     // no position at some instant it needs), and there is no table.
     std::string error;
 };
+
+// Dates the days of s one a day from its central day (outage_day::dated):
+// the days of a season are its consecutive passes.
+void date_days(season_result& s);
 
 // The season's day of least separation (its central index, kept within the
 // days); null when it has no days.

@@ -2,6 +2,7 @@
 
 #include "math/constants.h"
 #include "text/format.h"
+#include "text/json.h"
 #include "schedule/progress.h"
 
 #include <algorithm>
@@ -48,24 +49,6 @@ std::string quoted_csv(const std::string& s)
         if (c == '"')
             out += '"';
         out += c;
-    }
-    return out + "\"";
-}
-
-std::string json_string(const std::string& s)
-{
-    static const char hex[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            out += "\\u00";
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
-        } else
-            out += static_cast<char>(c);
     }
     return out + "\"";
 }
@@ -178,9 +161,9 @@ schedule_row row_of(const dish_row& d, const outage_day& day, const season_windo
     r.end = clock_text(l.end);
     r.utc_offset = offset_text(l.offset);
     r.duration_seconds = l.duration;
-    r.start_utc = wide.start;
-    r.peak_utc = wide.peak;
-    r.end_utc = wide.end;
+    r.start_utc = l.start_utc;
+    r.peak_utc = l.peak_utc;
+    r.end_utc = l.end_utc;
     r.window_seconds = day.end - day.start;
     r.least_sep = day.least_sep;
     r.peak_db = day.peak_db;

@@ -4,7 +4,7 @@
 #include "text/format.h"
 #include "serve/html.h"
 
-#include <nlohmann/json.hpp>
+#include "text/json.h"
 
 #include <algorithm>
 #include <charconv>
@@ -17,7 +17,6 @@ const char calendar_type[] = "text/calendar; charset=utf-8";
 
 namespace {
 
-using json = nlohmann::json;
 
 constexpr double coming_days = 30.0;
 
@@ -263,44 +262,51 @@ response page(const request& req, const serve_doors& doors, station_watch* stati
     return {200, html_type, html_page(req.params, {}, &a, shown), {}};
 }
 
-json dish_json(const dish_row& d)
+// A dish of the station file, at the precision of the reports.
+std::string dish_json(const dish_row& d)
 {
-    json j = {{"dish", d.dish},
-              {"satellite", d.satellite},
-              {"sat_lng", d.q.sat_lng},
-              {"lat", d.q.ant_lat},
-              {"lng", d.q.ant_lng},
-              {"size", d.q.size},
-              {"height", d.q.height},
-              {"freq", d.q.freq},
-              {"k", d.q.beam_k},
-              {"tsys", d.q.noise.tsys},
-              {"feed_loss", d.q.noise.feed_loss},
-              {"threshold", d.q.noise.threshold}};
+    json_object j;
+    j.str("dish", d.dish)
+        .str("satellite", d.satellite)
+        .num("sat_lng", d.q.sat_lng, 6)
+        .num("lat", d.q.ant_lat, 6)
+        .num("lng", d.q.ant_lng, 6)
+        .num("size", d.q.size, 2)
+        .num("height", d.q.height, 1)
+        .num("freq", d.q.freq, 3)
+        .num("k", d.q.beam_k, 2)
+        .num("tsys", d.q.noise.tsys, 1)
+        .num("feed_loss", d.q.noise.feed_loss, 2)
+        .num("threshold", d.q.noise.threshold, 2);
     if (d.zone.empty())
-        j["utc"] = d.q.utc;
+        j.num("utc", d.q.utc, 2);
     else
-        j["zone"] = d.zone;
-    return j;
+        j.str("zone", d.zone);
+    return j.text();
 }
 
 response stations(station_watch& station)
 {
     const station_view view = station.current();
-    json dishes = json::array();
-    for (const dish_row& d : view.good->rows())
-        dishes.push_back(dish_json(d));
-    json doc = {{"dishes", dishes}};
-    doc["problem"] = view.problem.empty() ? json(nullptr) : json(view.problem);
-    return {200, json_type, doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n", {}};
+    std::string body = "{\"dishes\": [";
+    bool first = true;
+    for (const dish_row& d : view.good->rows()) {
+        body += first ? "\n  " : ",\n  ";
+        body += dish_json(d);
+        first = false;
+    }
+    body += first ? "], " : "\n], ";
+    body += "\"problem\": " + json_string_or_null(view.problem) + "}\n";
+    return {200, json_type, std::move(body), {}};
 }
 
 } // namespace
 
 std::string json_error_body(const std::string& message)
 {
-    // A message may quote a request's bytes that are not UTF-8.
-    return json{{"error", message}}.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+    // A message may quote a request's bytes that are not UTF-8: json_string
+    // writes those as the replacement character.
+    return json_object().str("error", message).text() + "\n";
 }
 
 std::string http_date(std::time_t t)

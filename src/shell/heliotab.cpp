@@ -3,7 +3,7 @@
 #include "chart/chart_page.h"
 #include "screens/capture.h"
 #include "console/console.h"
-#include "text/cp437.h"
+#include "console/fields.h"
 #include "screens/help.h"
 #include "console/kybrd.h"
 #include "entry/ant_data.h"
@@ -53,6 +53,41 @@ const char* const frame_rows[22] = {
     "+------------------------------------------------------------------------------+",
 };
 
+void set_argument(state& st, int i, const char* word)
+{
+    // A number by the input table's rule; a refused one stays unset.
+    auto number = [&](in id, double state::*var, bool state::*given) {
+        const input_value v = read_input(id, word);
+        if (!v.ok())
+            return;
+        st.*var = v.v;
+        if (given != nullptr)
+            st.*given = true;
+    };
+    switch (i) {
+    case 1:
+        number(in::sat_lng, &state::sat_lng, &state::has_sat_lng);
+        break;
+    case 2:
+        st.sat_name = word;
+        break;
+    case 3:
+        st.location = word;
+        break;
+    case 4:
+        number(in::lat, &state::ant_lat, &state::has_lat);
+        break;
+    case 5:
+        number(in::lng, &state::ant_lng, &state::has_lng);
+        break;
+    case 6:
+        number(in::size, &state::size, nullptr);
+        break;
+    default:
+        break;
+    }
+}
+
 namespace {
 
 constexpr const char version_notice[] =
@@ -61,66 +96,38 @@ constexpr const char version_notice[] =
 // typed first.
 constexpr int notice_pause_ms = 1000;
 
-// The widest a name or location may be on the main screen: the width of
-// its dialog's entry, so that it never runs over the labels to its right.
-constexpr std::size_t name_width = 34;
-constexpr std::size_t location_width = 30;
-// The satellite longitude field starts at column 67 and must leave the
-// frame's right edge (column 80) alone.
-constexpr std::size_t sat_lng_room = 13;
-
-// A numeric argument: read by the input table's rule; a refused one is
-// left blank and not set.
-void take_number(state& st, console& con, in id, const char* word)
-{
-    const input_value v = read_input(id, word);
-    if (!v.ok())
-        return;
-    switch (id) {
-    case in::sat_lng:
-        st.sat_lng = v.v;
-        st.has_sat_lng = true;
-        put_at(con, 67, 4, fixed(st.sat_lng, 6, 1).substr(0, sat_lng_room));
-        break;
-    case in::lat:
-        st.ant_lat = v.v;
-        st.has_lat = true;
-        put_at(con, 42, 6, fixed(st.ant_lat, 10, 5));
-        break;
-    case in::lng:
-        st.ant_lng = v.v;
-        st.has_lng = true;
-        put_at(con, 67, 6, fixed(st.ant_lng, 10, 5));
-        break;
-    default:
-        st.size = v.v;
-        put_at(con, 21, 6, fixed(st.size, 6, 2) + " m");
-        break;
-    }
-}
-
 void take_argument(state& st, console& con, int i, const char* word)
 {
+    set_argument(st, i, word);
     switch (i) {
     case 1:
-        take_number(st, con, in::sat_lng, word);
+        if (st.has_sat_lng) {
+            // A value too wide for its field shows as stars rather than cut
+            // or run into the band beside it.
+            const std::string v = fixed(st.sat_lng, field::sat_lng.width, 1);
+            const auto w = static_cast<std::size_t>(field::sat_lng.width);
+            put_at(con, field::sat_lng.col, field::sat_lng.row, v.size() > w ? std::string(w, '*') : v);
+        }
         break;
     case 2:
-        st.sat_name = word;
-        put_at(con, 21, 4, utf8_to_cp437(word).substr(0, name_width));
+        con.gotoxy(field::sat_name.col, field::sat_name.row);
+        con.scr().put_utf8(word, field::sat_name.width);
         break;
     case 3:
-        st.location = word;
-        put_at(con, 21, 5, utf8_to_cp437(word).substr(0, location_width));
+        con.gotoxy(field::location.col, field::location.row);
+        con.scr().put_utf8(word, field::location.width);
         break;
     case 4:
-        take_number(st, con, in::lat, word);
+        if (st.has_lat)
+            put_at(con, field::ant_lat.col, field::ant_lat.row, fixed(st.ant_lat, field::ant_lat.width, 5));
         break;
     case 5:
-        take_number(st, con, in::lng, word);
+        if (st.has_lng)
+            put_at(con, field::ant_lng.col, field::ant_lng.row, fixed(st.ant_lng, field::ant_lng.width, 5));
         break;
     case 6:
-        take_number(st, con, in::size, word);
+        if (st.size != 0.0)
+            put_at(con, field::size.col, field::size.row, fixed(st.size, 6, 2) + " m");
         break;
     default:
         break;
@@ -302,12 +309,10 @@ int command_cycle(state& st, console& con)
     }
 }
 
-void apply_options(state& st, console& con, const options& opt)
+void preset(state& st, const options& opt)
 {
-    if (opt.has_utc) {
+    if (opt.has_utc)
         st.utc = opt.utc;
-        put_at(con, 67, 5, fixed(st.utc, 6, 1) + " hr");
-    }
     if (!opt.tz.empty())
         std::snprintf(st.zone, sizeof st.zone, "%s", opt.tz.c_str());
     if (opt.has_model)
@@ -317,20 +322,27 @@ void apply_options(state& st, console& con, const options& opt)
         st.pointing = opt.pointing;
         st.model = model_kind::precise;
     }
-    if (opt.has_freq) {
+    if (opt.has_freq)
         st.freq = opt.freq;
-        put_at(con, 73, 4, fixed(st.freq, 4, 1) + "GHz");
-    }
     st.beam_k = opt.beam_k;
     st.height = opt.height;
     st.tsys = opt.tsys;
     st.feed_loss = opt.feed_loss;
     st.threshold = opt.threshold;
     st.sun_temp = opt.sun_temp;
-    show_noise(st, con);
     if (opt.season != 0)
         std::snprintf(st.start_date, sizeof st.start_date, "%02d/%02d/%04d", opt.season == 'S' ? 2 : 9,
                       20, opt.year);
+}
+
+void apply_options(state& st, console& con, const options& opt)
+{
+    preset(st, opt);
+    if (opt.has_utc)
+        put_at(con, field::utc.col, field::utc.row, fixed(st.utc, 6, 1) + " hr");
+    if (opt.has_freq)
+        put_at(con, field::freq.col, field::freq.row, fixed(st.freq, 4, 1) + "G");
+    show_noise(st, con);
 }
 
 int run(state& st, console& con, int argc, const char* const* argv)

@@ -17,6 +17,12 @@ int run(state& st, console& con, const options& opt);
 // Sets what the options give (--utc, --season with --year) in the state and
 // on the screen.
 void apply_options(state& st, console& con, const options& opt);
+// The same in the state alone.
+void preset(state& st, const options& opt);
+// Positional argument i (1 to 6: satellite longitude, name, location,
+// latitude, longitude, size) into the state; a refused value stays unset
+// (0). The name and the location are the caller's to keep.
+void set_argument(state& st, int i, const char* word);
 
 // Start-up: clears the screen, draws the banner and the frame, shows today's
 // date and takes the positional arguments (up to six).

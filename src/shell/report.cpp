@@ -2,7 +2,7 @@
 
 #include "chart/page.h"
 #include "console/console.h"
-#include "text/cp437.h"
+#include "text/json.h"
 #include "outage/calc_stat.h"
 #include "outage/local.h"
 #include "outage/orbit_satellite.h"
@@ -43,19 +43,6 @@ std::string rtrim(std::string s)
     return s;
 }
 
-std::string trim(std::string s)
-{
-    s = rtrim(std::move(s));
-    std::size_t k = s.find_first_not_of(' ');
-    return k == std::string::npos ? std::string() : s.substr(k);
-}
-
-// A screen field as UTF-8 without its padding.
-std::string field_text(const screen& s, int row, int from, int to)
-{
-    return cp437_to_utf8(trim(s.row_text(row, from, to)));
-}
-
 // What a report gives of one day, in the station's local time.
 struct row_values {
     std::string date, weekday, start, peak, end, duration, offset;
@@ -78,16 +65,18 @@ row_values values_of(const local_day& l)
     return v;
 }
 
-// A number of the reports: fixed notation, never an exponent; NaN (not
-// computed) is empty in CSV and null in JSON.
+// A number of the CSV: fixed notation, never an exponent; NaN (not
+// computed) is empty.
 std::string csv_number(double v, int prec)
 {
     return std::isnan(v) ? std::string() : fixed(v, 0, prec);
 }
 
-std::string json_number(double v, int prec)
+// A day's outage angle, or NaN where the sun's noise never reaches the
+// threshold and there is none.
+double outage_angle(const outage_day& d)
 {
-    return std::isnan(v) ? std::string("null") : fixed(v, 0, prec);
+    return d.alpha > 0.0 ? d.alpha : NAN;
 }
 
 std::string print_report(const screen& s)
@@ -95,7 +84,7 @@ std::string print_report(const screen& s)
     std::string out;
     out.reserve(24 * 3 * 81);
     for (int r = 1; r <= 24; ++r) {
-        out += cp437_to_utf8(rtrim(s.row_text(r)));
+        out += rtrim(s.row_utf8(r));
         out += '\n';
     }
     return out;
@@ -108,12 +97,13 @@ std::string orbit_csv(const orbit_facts& f)
     return std::to_string(f.catalogue) + ',' + iso_utc(f.epoch) + ',' + fixed(f.inclination, 0, 4);
 }
 
-std::string orbit_json(const options& opt, const orbit_facts& f)
+void add_orbit(json_object& satellite, const options& opt, const orbit_facts& f)
 {
-    return ", \"catalogue\": " + std::to_string(f.catalogue) + ", \"epoch\": \"" + iso_utc(f.epoch) +
-           "\", \"inclination\": " + fixed(f.inclination, 0, 4) + ", \"pointing\": \"" +
-           (opt.pointing == pointing_kind::mean ? "mean" : "track") +
-           "\", \"elements_age_days\": " + json_number(opt.elements_age_days, 1);
+    satellite.integer("catalogue", f.catalogue)
+        .str("epoch", iso_utc(f.epoch))
+        .num("inclination", f.inclination, 4)
+        .str("pointing", opt.pointing == pointing_kind::mean ? "mean" : "track")
+        .num("elements_age_days", opt.elements_age_days, 1);
 }
 
 std::string csv_report(const season_result& r, const offset_fn& clock, const orbit_facts* orbit)
@@ -123,11 +113,13 @@ std::string csv_report(const season_result& r, const offset_fn& clock, const orb
                       "peak_degradation_db,utc_offset";
     out += orbit ? ",catalogue,epoch,inclination,satellite_azimuth,satellite_elevation\n" : "\n";
     for (const outage_day& d : r.days) {
-        const row_values v = values_of(local_of(d, r.model, clock));
+        const local_day l = local_of(d, r.model, clock);
+        const row_values v = values_of(l);
         out += v.date + ',' + v.weekday + ',' + fixed(d.sun_dec, 0, 6) + ',' + v.start + ',' + v.peak + ',' +
                v.end + ',' + v.duration + ',' + std::to_string(v.seconds) + ',';
-        out += (d.window ? iso_utc(d.start) : "") + ',' + iso_utc(d.peak) + ',' + (d.window ? iso_utc(d.end) : "");
-        out += ',' + fixed(d.least_sep, 0, 6) + ',' + fixed(d.alpha, 0, 6) + ',' + csv_number(d.peak_db, 2) + ',' +
+        out += (d.window ? iso_utc(l.start_utc) : "") + ',' + iso_utc(l.peak_utc) + ',' +
+               (d.window ? iso_utc(l.end_utc) : "");
+        out += ',' + fixed(d.least_sep, 0, 6) + ',' + csv_number(outage_angle(d), 6) + ',' + csv_number(d.peak_db, 2) + ',' +
                v.offset;
         if (orbit)
             out += ',' + orbit_csv(*orbit) + ',' + csv_number(d.sat_azimuth, 6) + ',' + csv_number(d.sat_elevation, 6);
@@ -136,68 +128,67 @@ std::string csv_report(const season_result& r, const offset_fn& clock, const orb
     return out;
 }
 
-std::string json_string(const std::string& s)
-{
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\')
-            out += {'\\', static_cast<char>(c)};
-        else if (c < 0x20)
-            out += fmt("\\u%04x", c);
-        else
-            out.push_back(static_cast<char>(c));
-    }
-    return out + "\"";
-}
-
-std::string json_clock(const std::string& t)
-{
-    return t.empty() ? "null" : json_string(t);
-}
-
-std::string json_report(const options& opt, const state& st, const screen& s, const season_result& r,
-                        const offset_fn& clock)
+std::string json_report(const options& opt, const state& st, const season_result& r, const offset_fn& clock)
 {
     const bool precise = r.model == model_kind::precise;
+    auto word = [&](std::size_t i) { return opt.positional.size() > i ? opt.positional[i] : std::string(); };
+    json_object satellite, antenna, model, noise, season, pointing;
+    satellite.str("name", word(1)).num("longitude", st.sat_lng, 6);
+    if (st.elements)
+        add_orbit(satellite, opt, facts_of(*st.elements));
+    antenna.str("location", word(2))
+        .num("latitude", st.ant_lat, 6)
+        .num("longitude", st.ant_lng, 6)
+        .num("height", st.height, 1)
+        // With a zone the offset is each row's own (utc_offset of the rows).
+        .num("utc_offset", st.zone[0] ? NAN : st.utc, 1)
+        .raw("zone", json_string_or_null(st.zone))
+        .num("size", st.size, 2)
+        .num("beamwidth", r.hpbw, 6);
+    model.str("model", precise ? "precise" : "classic").num("frequency_ghz", st.freq, 3).num("beam_k", st.beam_k, 2);
+    noise.num("tsys_k", st.tsys, 1)
+        .num("feed_loss_db", st.feed_loss, 2)
+        .num("threshold_db", st.threshold > 0.0 ? st.threshold : NAN, 2)
+        .num("sun_temp_k", st.sun_temp > 0.0 ? st.sun_temp : NAN, 0);
+    season.str("season", opt.season == 'S' ? "spring" : "fall").integer("year", opt.year);
+    pointing.num("azimuth", r.look.azimuth, 6)
+        .num("elevation", r.look.elevation, 6)
+        .num("slant_range", r.look.slant_r, 6)
+        .num("declination", r.look.dec, 6);
+
     std::string out = "{\n";
     out += "  \"inputs\": {\n";
-    out += "    \"satellite\": {\"name\": " + json_string(field_text(s, 4, 21, 54)) +
-           ", \"longitude\": " + fixed(st.sat_lng, 0, 6) +
-           (st.elements ? orbit_json(opt, facts_of(*st.elements)) : std::string()) + "},\n";
-    out += "    \"antenna\": {\"location\": " + json_string(field_text(s, 5, 21, 50)) +
-           ", \"latitude\": " + fixed(st.ant_lat, 0, 6) + ", \"longitude\": " + fixed(st.ant_lng, 0, 6) +
-           ", \"height\": " + fixed(st.height, 0, 1) + ", \"utc_offset\": " + fixed(st.utc, 0, 1) +
-           ", \"zone\": " + (st.zone[0] ? json_string(st.zone) : std::string("null")) +
-           ", \"size\": " + fixed(st.size, 0, 2) + ", \"beamwidth\": " + fixed(r.hpbw, 0, 6) + "},\n";
-    out += std::string("    \"model\": \"") + (precise ? "precise" : "classic") + "\", \"frequency_ghz\": " +
-           fixed(st.freq, 0, 3) + ", \"beam_k\": " + fixed(st.beam_k, 0, 2) + ",\n";
-    out += "    \"noise\": {\"tsys_k\": " + fixed(st.tsys, 0, 1) + ", \"feed_loss_db\": " + fixed(st.feed_loss, 0, 2) +
-           ", \"threshold_db\": " + (st.threshold > 0.0 ? fixed(st.threshold, 0, 2) : std::string("null")) +
-           ", \"sun_temp_k\": " + (st.sun_temp > 0.0 ? fixed(st.sun_temp, 0, 0) : std::string("null")) + "},\n";
-    out += std::string("    \"season\": \"") + (opt.season == 'S' ? "spring" : "fall") +
-           "\", \"year\": " + std::to_string(opt.year) + "\n";
+    out += "    \"satellite\": " + satellite.text() + ",\n";
+    out += "    \"antenna\": " + antenna.text() + ",\n";
+    out += "    " + model.members() + ",\n";
+    out += "    \"noise\": " + noise.text() + ",\n";
+    out += "    " + season.members() + "\n";
     out += "  },\n";
-    out += "  \"pointing\": {\"azimuth\": " + fixed(r.look.azimuth, 0, 6) + ", \"elevation\": " +
-           fixed(r.look.elevation, 0, 6) + ", \"slant_range\": " + fixed(r.look.slant_r, 0, 6) +
-           ", \"declination\": " + fixed(r.look.dec, 0, 6) + "},\n";
+    out += "  \"pointing\": " + pointing.text() + ",\n";
     out += "  \"rows\": [\n";
     for (std::size_t i = 0; i < r.days.size(); ++i) {
         const outage_day& d = r.days[i];
-        const row_values v = values_of(local_of(d, r.model, clock));
-        out += "    {\"date\": \"" + v.date + "\", \"weekday\": \"" + v.weekday +
-               "\", \"sun_declination\": " + fixed(d.sun_dec, 0, 6) + ", ";
-        out += "\"start\": " + json_clock(v.start) + ", \"peak\": " + json_clock(v.peak) +
-               ", \"end\": " + json_clock(v.end);
-        out += ", \"duration\": \"" + v.duration + "\", \"duration_seconds\": " + std::to_string(v.seconds);
-        out += ", \"start_utc\": " + json_clock(d.window ? iso_utc(d.start) : "") + ", \"peak_utc\": " +
-               json_clock(iso_utc(d.peak)) + ", \"end_utc\": " + json_clock(d.window ? iso_utc(d.end) : "");
-        out += ", \"least_separation_deg\": " + fixed(d.least_sep, 0, 6) + ", \"outage_angle_deg\": " +
-               fixed(d.alpha, 0, 6) + ", \"peak_degradation_db\": " + json_number(d.peak_db, 2) +
-               ", \"utc_offset\": \"" + v.offset + "\"";
+        const local_day l = local_of(d, r.model, clock);
+        const row_values v = values_of(l);
+        json_object row;
+        row.str("date", v.date)
+            .str("weekday", v.weekday)
+            .num("sun_declination", d.sun_dec, 6)
+            .raw("start", json_string_or_null(v.start))
+            .raw("peak", json_string_or_null(v.peak))
+            .raw("end", json_string_or_null(v.end))
+            .str("duration", v.duration)
+            .integer("duration_seconds", v.seconds)
+            .raw("start_utc", json_string_or_null(d.window ? iso_utc(l.start_utc) : ""))
+            .str("peak_utc", iso_utc(l.peak_utc))
+            .raw("end_utc", json_string_or_null(d.window ? iso_utc(l.end_utc) : ""))
+            .num("least_separation_deg", d.least_sep, 6)
+            .num("outage_angle_deg", outage_angle(d), 6)
+            .num("peak_degradation_db", d.peak_db, 2)
+            .str("utc_offset", v.offset);
         if (st.elements)
-            out += ", \"satellite_azimuth\": " + json_number(d.sat_azimuth, 6) + ", \"satellite_elevation\": " +
-                   json_number(d.sat_elevation, 6);
-        out += i + 1 < r.days.size() ? "},\n" : "}\n";
+            row.num("satellite_azimuth", d.sat_azimuth, 6).num("satellite_elevation", d.sat_elevation, 6);
+        out += "    " + row.text() + (i + 1 < r.days.size() ? ",\n" : "\n");
     }
     out += "  ]\n}\n";
     return out;
@@ -217,8 +208,8 @@ options profile_season(options opt)
 std::string profile_report(const options& opt, const season_query& q, const season_result& r, const offset_fn& clock)
 {
     if (!r.complete || !r.has_table || r.days.empty())
-        throw report_refused("--profile: the satellite is below the horizon at this dish; check the satellite "
-                             "and antenna longitudes and the latitude");
+        throw report_refused("--profile: the model gave no days for this dish; check the satellite and antenna "
+                             "longitudes and the latitude");
     const outage_day* day = nullptr;
     std::string first, last;
     for (const outage_day& d : r.days) {
@@ -246,7 +237,8 @@ std::string profile_report(const options& opt, const season_query& q, const seas
 }
 
 // The program started on the options with nobody at the terminal: the
-// state and the first screen, before any season is computed.
+// state and the first screen, before any season is computed. Only --print
+// draws it.
 struct unattended {
     no_term term;
     console con{term};
@@ -262,15 +254,37 @@ struct unattended {
     }
 };
 
-// A satellite of --elements that has no position when the season needs
-// one: the report is refused with the reason.
-void refuse_failed(const state& st)
+// The state of the options alone: the inputs the reports and the page
+// compute from, with no screen drawn.
+state state_of(const options& opt)
 {
-    if (!st.elements)
-        return;
-    const season_result r = predict_season(query_of(st));
+    state st;
+    for (std::size_t i = 0; i < opt.positional.size() && i < 6; ++i)
+        set_argument(st, static_cast<int>(i) + 1, opt.positional[i].c_str());
+    preset(st, opt);
+    return st;
+}
+
+// The query of a report: the state's inputs and the season the options
+// name, as year and half.
+season_query query_for(const options& opt, const state& st)
+{
+    season_query q = query_of(st);
+    q.year = opt.year;
+    q.season = opt.season;
+    return q;
+}
+
+// A satellite below the dish's horizon has no outages: refused before
+// anything is written or drawn.
+void check_horizon(const season_result& r)
+{
+    // A satellite of --elements that has no position when the season needs one.
     if (!r.error.empty())
         throw report_refused(r.error);
+    const std::string why = below_horizon(r);
+    if (!why.empty())
+        throw report_refused(why);
 }
 
 page_format format_of(output out)
@@ -282,28 +296,32 @@ page_format format_of(output out)
 
 std::string make_report(const options& opt, sys_date today)
 {
-    unattended run(opt.out == output::profile ? profile_season(opt) : opt, today);
-    state& st = run.st;
-    console& con = run.con;
-    if (opt.out == output::print) {
-        refuse_failed(st);
-        calc_stat(st, con);
-        return print_report(con.scr());
-    }
-    season_query q = query_of(st);
-    if (q.model == model_kind::precise)
+    const options o = opt.out == output::profile ? profile_season(opt) : opt;
+    const state st = state_of(o);
+    season_query q = query_for(o, st);
+    if (q.model == model_kind::precise && opt.out != output::print)
         q.days = opt.out == output::profile ? 0 : opt.days;
+    if (opt.out == output::print) {
+        // The screen computes the season itself: only the pointing is
+        // wanted here, before anything is drawn.
+        season_query pointing = q;
+        pointing.year = 0;
+        // A satellite of --elements may fail within the season itself.
+        check_horizon(predict_season(st.elements ? q : pointing));
+        unattended run(opt, today);
+        calc_stat(run.st, run.con);
+        return print_report(run.con.scr());
+    }
     const season_result r = predict_season(q);
-    if (!r.error.empty())
-        throw report_refused(r.error);
+    check_horizon(r);
     const offset_fn clock = clock_of(st);
     if (opt.out == output::profile)
-        return profile_report(profile_season(opt), q, r, clock);
+        return profile_report(o, q, r, clock);
     if (opt.out == output::csv) {
         const orbit_facts facts = st.elements ? facts_of(*st.elements) : orbit_facts{};
         return csv_report(r, clock, st.elements ? &facts : nullptr);
     }
-    return json_report(opt, st, con.scr(), r, clock);
+    return json_report(opt, st, r, clock);
 }
 
 int write_report(const options& opt, sys_date today, std::FILE* out, std::FILE* err)
@@ -326,7 +344,7 @@ int write_report(const options& opt, sys_date today, std::FILE* out, std::FILE* 
     return 0;
 }
 
-int write_page(const options& opt, sys_date today, std::FILE* out, std::FILE* err)
+int write_page(const options& opt, sys_date, std::FILE* out, std::FILE* err)
 {
     const page_format f = format_of(opt.out);
     const bool to_out = opt.out_file == "-";
@@ -335,14 +353,14 @@ int write_page(const options& opt, sys_date today, std::FILE* out, std::FILE* er
                      opt.out_option.c_str(), f == page_format::pdf ? "PDF" : "PNG");
         return 2;
     }
-    unattended run(opt, today);
+    const state st = state_of(opt);
     try {
-        refuse_failed(run.st);
+        check_horizon(predict_season(query_for(opt, st)));
     } catch (const report_refused& e) {
         std::fprintf(err, "heliotab: %s\n", e.what());
         return 2;
     }
-    const page_input in = page_input_of(run.st, opt.positional[1], opt.positional[2]);
+    const page_input in = page_input_of(st, opt.positional[1], opt.positional[2]);
     std::string error;
     const int status = draw_page(in, opt.out_file, f, error, out);
     if (status != 0)

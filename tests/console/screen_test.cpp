@@ -1,5 +1,7 @@
 // The screen model: how output lands in the cells and moves the cursor.
+#include "console/console.h"
 #include "console/screen.h"
+#include "console/script_term.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +115,71 @@ TEST(screen, cursor_positions_stay_on_the_screen)
     s.gotoxy(81, -3);
     EXPECT_EQ(s.wherex(), 80);
     EXPECT_EQ(s.wherey(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// UTF-8 text into a field of cells: wide characters take two cells, none
+// is split at the field's end, and blanks fill the rest.
+struct utf8_case {
+    const char* name;
+    const char* text;
+    int width;
+    const char* shown;   // the field's cells as UTF-8
+};
+
+const utf8_case utf8_cases[] = {
+    {"code_page_437_letters", "Año Ω", 6, "Año Ω "},
+    {"wide_characters", "東京局", 6, "東京局"},
+    {"wide_at_the_edge_left_out", "東京局", 5, "東京 "},
+    {"mixed", "a東b", 5, "a東b "},
+    {"combining_mark_dropped", "e\xCC\x81t\xC3\xA9", 4, "et\xC3\xA9 "},
+    {"not_utf8", "a\xFFz", 4, "a\xEF\xBF\xBDz "},
+    {"cut_to_the_field", "Wilkes-Barre", 6, "Wilkes"},
+};
+
+class utf8_field : public testing::TestWithParam<utf8_case> {};
+
+TEST_P(utf8_field, fills_exactly_its_cells)
+{
+    const utf8_case& c = GetParam();
+    screen s;
+    s.gotoxy(10, 3);
+    s.put_utf8(c.text, c.width);
+    EXPECT_EQ(s.row_utf8(3, 10, 9 + c.width), c.shown);
+    EXPECT_EQ(s.row_utf8(3, 9 + c.width + 1, 9 + c.width + 1), " ") << "ran past its field";
+    EXPECT_EQ(s.wherex(), 10 + c.width);
+}
+
+INSTANTIATE_TEST_SUITE_P(texts, utf8_field, testing::ValuesIn(utf8_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(utf8_field, writing_over_half_a_wide_character_blanks_it)
+{
+    screen s;
+    s.gotoxy(1, 1);
+    s.put_utf8("東京", 4);
+    s.gotoxy(2, 1);
+    s.cputs("x");
+    EXPECT_EQ(s.row_utf8(1, 1, 4), " x京");
+    s.gotoxy(1, 1);
+    s.cputs("abc");
+    EXPECT_EQ(s.row_utf8(1, 1, 4), "abc ");
+}
+
+TEST(utf8_field, survives_a_save_and_restore_but_not_a_clear)
+{
+    script_term t;
+    console con(t);
+    con.gotoxy(1, 1);
+    con.scr().put_utf8("東京", 4);
+    push_scrn(con);
+    con.clrscr();
+    EXPECT_EQ(con.scr().row_utf8(1, 1, 4), "    ");
+    pop_scrn(con);
+    EXPECT_EQ(con.scr().row_utf8(1, 1, 4), "東京");
 }
 
 } // namespace

@@ -51,7 +51,7 @@ wait_for "ENTER Downlink Frequency in GHz:"
 keys Escape
 ask "$sat_prompt" Enter
 wait_for "$main_prompt"
-row 4 | cut -c73-79 | grep -qx "12.0GHz" || fail "F 12: $(row 4)"
+row 4 | cut -c75-79 | grep -qx "12.0G" || fail "F 12: $(row 4)"
 # The classic beam at 12 GHz is a third of the 4 GHz one: fewer windows.
 [ "$(screen | grep -c ':..:..     ..:..:..     ..:..:..')" -lt 9 ] || fail "12 GHz kept the 4 GHz windows"
 quit_ok

@@ -16,6 +16,8 @@
 #include "input/input.h"
 #include "console/script_term.h"
 #include "entry/noise_data.h"
+#include "outage/calc_stat.h"
+#include "outage/local.h"
 #include "shell/elements_cmd.h"
 #include "shell/heliotab.h"
 #include "shell/listing_cmd.h"
@@ -114,6 +116,24 @@ bool frame_intact(const screen& s, const state& st)
     return true;
 }
 
+// The season the screen shows: each row runs start <= peak <= end in UTC,
+// and the rows hold one local date each, a day apart.
+void check_rows(const state& st)
+{
+    const season_result r = screen_season(st);
+    const offset_fn clock = clock_of(st);
+    std::int32_t last = 0;
+    for (std::size_t i = 0; i < r.days.size(); ++i) {
+        const outage_day& d = r.days[i];
+        if (!(d.start <= d.peak && d.peak <= d.end))
+            broken("a row runs start <= peak <= end");
+        const local_day l = local_of(d, r.model, clock);
+        if (i > 0 && l.jdn != last + 1)
+            broken("the rows hold one date each, a day apart");
+        last = l.jdn;
+    }
+}
+
 class checking_term : public script_term {
 public:
     explicit checking_term(const state& st) : st_(st) {}
@@ -179,6 +199,8 @@ private:
             broken("frame intact at the main prompt and at the key line");
         if (at_prompt && s.wherey() != 25)
             broken("the cursor on the command line at the main prompt and at the key line");
+        if (at_prompt)
+            check_rows(st);
         // A field shows the value in use, whatever was refused since.
         if (at_prompt && ((st.has_lat && s.row_text(6, 42, 51) != fixed(st.ant_lat, 10, 5)) ||
                           (st.has_lng && s.row_text(6, 67, 76) != fixed(st.ant_lng, 10, 5)) ||
@@ -189,6 +211,18 @@ private:
 
     const state& st_;
 };
+
+// A report of inputs the checks let through: made, or refused only for a
+// satellite below the dish's horizon.
+void check_report(const options& opt)
+{
+    try {
+        (void)make_report(opt, {1992, 2, 27});
+    } catch (const report_refused& e) {
+        if (std::strstr(e.what(), "below the horizon") == nullptr)
+            broken("a report of good inputs is refused only below the horizon");
+    }
+}
 
 // A day's profile, when the day is one of its season's: a header, then
 // samples on whole tens of seconds of UTC, with a separation and a
@@ -223,12 +257,21 @@ void check_page(options opt)
     opt.out_file = opt.out == output::pdf ? "page.pdf" : "page.svg";
     std::FILE* err = std::tmpfile();
     const int status = write_page(opt, {1992, 2, 27}, stdout, err);
+    char why[400] = {};
+    std::rewind(err);
+    const bool said = std::fgets(why, sizeof why, err) != nullptr;
     std::fclose(err);
     std::FILE* f = std::fopen(opt.out_file.c_str(), "rb");
     const bool written = f != nullptr && std::fgetc(f) != EOF;
     if (f)
         std::fclose(f);
     std::remove(opt.out_file.c_str());
+    // A satellite below the dish's horizon is refused before anything is drawn.
+    if (status == 2 && said && std::strstr(why, "below the horizon") != nullptr) {
+        if (written)
+            broken("nothing drawn for a satellite below the horizon");
+        return;
+    }
     if (status != 0 || !written)
         broken("a page of good inputs is written");
 }
@@ -369,7 +412,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (p.opt.out == output::print || p.opt.out == output::csv || p.opt.out == output::json) {
         if (check_positional(p.opt.positional).empty() && check_complete(p.opt).empty())
-            (void)make_report(p.opt, {1992, 2, 27});
+            check_report(p.opt);
         return 0;
     }
     if (p.opt.out == output::profile) {

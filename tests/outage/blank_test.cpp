@@ -98,3 +98,27 @@ TEST(clearing, clr_sat_data_and_clr_outage_cover_their_columns)
 }
 
 } // namespace
+
+namespace {
+
+// A dish that cannot see its satellite: the notice stands where the table
+// would, with the elevation, and no row is drawn; in both models.
+class below_horizon_screen : public testing::TestWithParam<model_kind> {};
+
+TEST_P(below_horizon_screen, shows_the_notice_in_place_of_the_table)
+{
+    board b({-100.0, 41.07, 76.2858, 5.0, 3.0, 2, 1992});
+    b.st.model = GetParam();
+    calc_stat(b.st, b.con);
+    EXPECT_EQ(b.row(17), "|   The satellite is below the horizon at this dish                            |");
+    EXPECT_EQ(b.row(18).substr(0, 16), "|   (elevation -");
+    EXPECT_NE(b.row(18).find("): it has no sun outages."), std::string::npos) << b.row(18);
+    for (int r = 13; r <= 23; ++r)
+        if (r != 17 && r != 18) {
+            EXPECT_EQ(b.row(r), frame_rows[r - 3]) << "row " << r;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(models, below_horizon_screen, testing::Values(model_kind::classic, model_kind::precise));
+
+} // namespace

@@ -57,8 +57,10 @@ TEST_P(zone_rows, carry_the_offset_in_force_at_their_instants)
         if (i == 0)
             first = minutes;
         // The peak on the clock: UTC plus the rule's offset.
-        const double local = d.peak + minutes * 60.0;
-        const double whole = model == model_kind::classic ? std::floor(local) : std::round(local);
+        // The classic rows truncate it to the second; the precise ones show
+        // the tenth of the UTC columns to the nearest second.
+        const double local = shown_instant(d.peak, model) + minutes * 60.0;
+        const double whole = model == model_kind::classic ? std::floor(local) : std::floor(local + 0.5);
         const long sod = static_cast<long>(whole - std::floor(whole / day_s) * day_s);
         char want[32];
         std::snprintf(want, sizeof want, "%02d:%02d:%02d", static_cast<int>(sod / 3600),

@@ -6,6 +6,8 @@
 #include "shell/options.h"
 #include "shell/report.h"
 
+#include "outage/local.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -158,7 +160,7 @@ TEST(station_schedule_of_a_small_dish, lists_every_classic_day_with_a_window)
         q.season = season;
         for (const outage_day& d : classic_window_season(q).days)
             if (d.window)
-                want.push_back(d.peak);
+                want.push_back(shown_instant(d.peak, model_kind::classic));   // as the rows show it
         eleven += classic_season(q, classic_table(q)).days.size();
     }
     EXPECT_EQ(peaks, want);

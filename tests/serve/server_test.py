@@ -27,10 +27,10 @@ SEASONS = [
       "size": "3", "season": "spring", "year": "1992", "utc": "5"},
      ["--utc", "5", "--season", "spring", "--year", "1992", "87", "SAT 87W", "Wilkes-Barre", "41.07", "76.2858",
       "3"]),
-    ({"sat_lng": "-101", "sat_name": "G-19", "location": "Zürich", "lat": "47.37", "lng": "-8.54", "size": "1.2",
+    ({"sat_lng": "-19.2", "sat_name": "G-19", "location": "Zürich", "lat": "47.37", "lng": "-8.54", "size": "1.2",
       "season": "fall", "year": "2027", "model": "precise", "tz": "Europe/Zurich", "freq": "12", "threshold": "2"},
      ["--season", "fall", "--year", "2027", "--model", "precise", "--tz", "Europe/Zurich", "--freq", "12",
-      "--threshold", "2", "--", "-101", "G-19", "Zürich", "47.37", "-8.54", "1.2"]),
+      "--threshold", "2", "--", "-19.2", "G-19", "Zürich", "47.37", "-8.54", "1.2"]),
 ]
 
 REFUSED = [

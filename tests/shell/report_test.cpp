@@ -2,6 +2,7 @@
 #include "session.h"
 #include "shell/options.h"
 #include "shell/report.h"
+#include "text/format.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,51 @@ TEST(print_report, writes_glyphs_as_utf8)
     opt.positional[2] = "Zürich";
     std::vector<std::string> printed = lines(make_report(opt, day));
     EXPECT_EQ(printed[4], "| Antenna Location: Zürich                           UTC/LOC Diff:   5.0 hr    |");
+    // Characters beyond the screen's own set: whole, a wide one in two
+    // cells, and none split at the field's end.
+    opt.positional[1] = "衛星 ÑΩ";
+    opt.positional[2] = "東京 Zürich, a location running past thirty";
+    printed = lines(make_report(opt, day));
+    EXPECT_EQ(printed[3], "| Satellite Name  : 衛星 ÑΩ                             Longitude:  87.0       |");
+    EXPECT_EQ(printed[4], "| Antenna Location: 東京 Zürich, a location runnin   UTC/LOC Diff:   5.0 hr    |");
+}
+
+// Row 4 keeps its label, a blank between the longitude and the band, and
+// the frame's edge, whatever the band, the longitude, the name or the model.
+struct row4_case {
+    const char* sat_lng;
+    const char* lat;
+    const char* lng;
+    double freq;
+    const char* name;
+    model_kind model;
+};
+
+const row4_case row4_cases[] = {
+    {"-19.2", "40.4", "3.7", 11.7, "ASTRA", model_kind::classic},
+    {"-179.9", "-36.85", "-174.76", 60.0, "A name of forty-four characters for the frame", model_kind::precise},
+    {"100.5", "41.07", "76.2858", 1.0, "X", model_kind::classic},
+    {"180", "-36.85", "-174.76", 12.75, "INTELSAT 901 with a name running on", model_kind::precise},
+};
+
+TEST(print_report, row_4_never_overlaps)
+{
+    for (const row4_case& c : row4_cases) {
+        options opt = reference_options(output::print);
+        opt.positional[0] = c.sat_lng;
+        opt.positional[1] = c.name;
+        opt.positional[3] = c.lat;
+        opt.positional[4] = c.lng;
+        opt.has_freq = true;
+        opt.freq = c.freq;
+        opt.has_model = true;
+        opt.model = c.model;
+        const std::string row = lines(make_report(opt, day))[3];
+        ASSERT_EQ(row.size(), 80u) << row;
+        EXPECT_EQ(row.substr(54, 12), "  Longitude:") << row;
+        EXPECT_EQ(row.substr(72, 2), "  ") << row;
+        EXPECT_EQ(row.substr(74, 6), fmt("%4.1fG|", c.freq)) << row;
+    }
 }
 
 TEST(csv_report, lists_the_eleven_rows_as_the_table_shows_them)
@@ -87,12 +133,14 @@ TEST(csv_report, lists_the_eleven_rows_as_the_table_shows_them)
     EXPECT_EQ(columns(csv[2], 8), "1992-02-28,FRI,-7.951011,13:03:15,13:06:39,13:10:02,06:46,406");
     EXPECT_EQ(columns(csv[6], 8), "1992-03-03,TUE,-6.424142,12:57:55,13:05:48,13:13:40,15:44,944");
     EXPECT_EQ(columns(csv[11], 8), "1992-03-08,SUN,-4.482882,,13:04:34,,00:00,0");
-    // The same instants in UTC, the classic separation |dec - ant_dec| and
-    // its beam as the outage angle, and the offset in local minus UTC.
+    // The same instants in UTC, truncated to the second as the local
+    // columns are (13:06:39 is 18:06:39.0Z, not a second apart), the
+    // classic separation |dec - ant_dec| and its beam as the outage angle,
+    // and the offset in local minus UTC.
     EXPECT_EQ(csv[1].substr(columns(csv[1], 8).size()),
-              ",,1992-02-27T18:06:50.4Z,,1.956813,1.750000,2.32,-05:00");
+              ",,1992-02-27T18:06:50.0Z,,1.956813,1.750000,2.32,-05:00");
     EXPECT_EQ(csv[2].substr(columns(csv[2], 8).size()),
-              ",1992-02-28T18:03:15.6Z,1992-02-28T18:06:39.1Z,1992-02-28T18:10:02.4Z,1.579635,1.750000,5.16,-05:00");
+              ",1992-02-28T18:03:15.0Z,1992-02-28T18:06:39.0Z,1992-02-28T18:10:02.0Z,1.579635,1.750000,5.16,-05:00");
 }
 
 TEST(csv_report, counts_the_widest_windows_in_whole_seconds)
@@ -114,7 +162,7 @@ TEST(json_report, holds_the_inputs_pointing_data_and_rows)
     EXPECT_NE(json.find("\"model\": \"classic\", \"frequency_ghz\": 4.000, \"beam_k\": 70.00"), std::string::npos);
     EXPECT_NE(json.find("{\"date\": \"1992-02-27\", \"weekday\": \"THU\", \"sun_declination\": -8.328189, "
                         "\"start\": null, \"peak\": \"13:06:50\", \"end\": null, \"duration\": \"00:00\", "
-                        "\"duration_seconds\": 0, \"start_utc\": null, \"peak_utc\": \"1992-02-27T18:06:50.4Z\", "
+                        "\"duration_seconds\": 0, \"start_utc\": null, \"peak_utc\": \"1992-02-27T18:06:50.0Z\", "
                         "\"end_utc\": null, \"least_separation_deg\": 1.956813, \"outage_angle_deg\": 1.750000, "
                         "\"peak_degradation_db\": 2.32, \"utc_offset\": \"-05:00\"},"),
               std::string::npos)
@@ -124,6 +172,59 @@ TEST(json_report, holds_the_inputs_pointing_data_and_rows)
 // Numbers are fixed notation, also where a printf %g would give an
 // exponent: a declination of nearly nothing, on the satellite's meridian
 // nearly on the equator.
+// Rows of a precise report for --days N: N rows whatever N's parity, the
+// extra day of an even N after the central day.
+TEST(precise_report, gives_as_many_rows_as_days_asked)
+{
+    for (int n : {1, 2, 10, 11}) {
+        options opt = reference_options(output::csv);
+        opt.has_model = true;
+        opt.model = model_kind::precise;
+        opt.days = n;
+        EXPECT_EQ(lines(make_report(opt, day)).size(), static_cast<std::size_t>(n) + 1) << "--days " << n;
+    }
+}
+
+// A threshold that no day's peak reaches: no outage angle and no window,
+// empty in CSV and null in JSON rather than -1.
+TEST(reports, a_threshold_above_every_peak_has_no_outage_angle)
+{
+    options opt = reference_options(output::csv);
+    opt.has_model = true;
+    opt.model = model_kind::precise;
+    opt.has_noise = true;
+    opt.threshold = 30.0;
+    const std::vector<std::string> csv = lines(make_report(opt, day));
+    ASSERT_GT(csv.size(), 1u);
+    for (std::size_t i = 1; i < csv.size(); ++i) {
+        EXPECT_EQ(csv[i].find("-1.0"), std::string::npos) << csv[i];
+        EXPECT_NE(csv[i].find(",,"), std::string::npos) << csv[i];
+    }
+    opt.out = output::json;
+    const std::string json = make_report(opt, day);
+    EXPECT_NE(json.find("\"outage_angle_deg\": null"), std::string::npos);
+    EXPECT_EQ(json.find("-1.0"), std::string::npos);
+}
+
+// With a zone the inputs name it and each row has the offset in force at
+// its peak; there is no fixed offset of 0 to read.
+TEST(json_report, with_a_zone_gives_the_zone_and_each_rows_offset)
+{
+    options opt = reference_options(output::json);
+    opt.has_utc = false;
+    opt.utc = 0.0;
+    opt.tz = "America/New_York";
+    // A station whose season holds the clocks' change of 14 March 2027.
+    opt.positional = {"80", "SAT 80W", "Caribbean", "15", "80.19", "3"};
+    opt.year = 2027;
+    const std::string json = make_report(opt, day);
+    EXPECT_NE(json.find("\"zone\": \"America/New_York\""), std::string::npos);
+    EXPECT_NE(json.find("\"utc_offset\": null"), std::string::npos);
+    EXPECT_EQ(json.find("\"utc_offset\": 0.0"), std::string::npos);
+    EXPECT_NE(json.find("\"utc_offset\": \"-05:00\""), std::string::npos);
+    EXPECT_NE(json.find("\"utc_offset\": \"-04:00\""), std::string::npos);
+}
+
 TEST(json_report, writes_no_exponent)
 {
     for (model_kind m : {model_kind::classic, model_kind::precise}) {
@@ -150,7 +251,19 @@ TEST(json_report, escapes_what_json_must_escape)
     opt.positional[2] = "tab\there";
     std::string json = make_report(opt, day);
     EXPECT_NE(json.find("\"name\": \"a \\\"b\\\" \\\\c\""), std::string::npos) << json;
-    EXPECT_NE(json.find("\"location\": \"tab?here\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"location\": \"tab\\u0009here\""), std::string::npos) << json;
+}
+
+// Names come from the inputs, not from the screen's cells: whole however
+// long, and in UTF-8 whatever the screen's character set can show.
+TEST(json_report, keeps_names_whole)
+{
+    options opt = reference_options(output::json);
+    opt.positional[1] = "INTELSAT 34 (a name longer than the screen's field of 34)";
+    opt.positional[2] = "São Paulo 東京 Ωmega, a location past thirty characters";
+    std::string json = make_report(opt, day);
+    EXPECT_NE(json.find("\"name\": \"" + opt.positional[1] + "\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"location\": \"" + opt.positional[2] + "\""), std::string::npos) << json;
 }
 
 // A day's profile and the day's row of the table are one computation: the
@@ -270,6 +383,55 @@ TEST(write_report, a_failed_write_is_an_error_not_a_silent_success)
     EXPECT_EQ(std::string(msg), "heliotab: cannot write the report to standard output: No space left on device\n");
     std::fclose(err);
 }
+
+// A satellite below the dish's horizon: every report and page is refused
+// with one line that says so and gives the elevation, status 2, and
+// nothing written; in both models.
+struct horizon_case {
+    const char* name;
+    output out;
+    model_kind model;
+};
+
+const horizon_case horizon_cases[] = {
+    {"print_precise", output::print, model_kind::precise}, {"csv_precise", output::csv, model_kind::precise},
+    {"json_precise", output::json, model_kind::precise},   {"svg_precise", output::svg, model_kind::precise},
+    {"profile_precise", output::profile, model_kind::precise}, {"print_classic", output::print, model_kind::classic},
+    {"csv_classic", output::csv, model_kind::classic},     {"svg_classic", output::svg, model_kind::classic},
+};
+
+class below_horizon_report : public testing::TestWithParam<horizon_case> {};
+
+TEST_P(below_horizon_report, is_refused_with_the_elevation)
+{
+    const horizon_case& c = GetParam();
+    options opt = reference_options(c.out);
+    opt.positional = {"-100", "FAR SIDE", "X", "41.07", "76.2858", "3"};
+    opt.has_model = true;
+    opt.model = c.model;
+    if (c.out == output::profile) {
+        opt.profile = "1992-03-03";
+        opt.season = 0;
+        opt.year = 0;
+    }
+    if (c.out == output::svg)
+        opt.out_file = "-";
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const int status = c.out == output::svg ? write_page(opt, day, out, err) : write_report(opt, day, out, err);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(std::ftell(out), 0L) << "something was written";
+    std::rewind(err);
+    char msg[400] = {};
+    ASSERT_NE(std::fgets(msg, sizeof msg, err), nullptr);
+    EXPECT_NE(std::string(msg).find("below the horizon at this dish (elevation -53."), std::string::npos) << msg;
+    EXPECT_EQ(std::fgets(msg, sizeof msg, err), nullptr) << "more than one line";
+    std::fclose(out);
+    std::fclose(err);
+}
+
+INSTANTIATE_TEST_SUITE_P(outputs, below_horizon_report, testing::ValuesIn(horizon_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // "-" is the stream itself, written where it stands: nothing before the
 // page is lost, and the stream stays open for more.
