@@ -1,6 +1,7 @@
 #include "schedule/schedule.h"
 
 #include "math/constants.h"
+#include "noise/noise.h"
 #include "text/format.h"
 #include "text/json.h"
 #include "schedule/progress.h"
@@ -245,6 +246,41 @@ std::string fine_clock_text(double seconds)
     char text[16];
     std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld.%02ld", cs / 360000, cs / 6000 % 60, cs / 100 % 60, cs % 100);
     return text;
+}
+
+schedule_row transit_row(const std::string& dish, const std::string& satellite, const transit& t, const sun_noise& noise,
+                         const offset_fn& clock)
+{
+    schedule_row r;
+    r.dish = dish;
+    r.satellite = satellite;
+    const double offset = clock(t.peak);
+    const double local_peak = t.peak + offset;
+    const double day = std::floor(std::round(local_peak * 100.0) / 100.0 / day_s);
+    r.date = iso_date(static_cast<std::int32_t>(day) + unix_jdn);
+    const auto local_clock = [&](utc_time u) {
+        const double l = std::round((u + clock(u)) * 100.0) / 100.0;
+        return fine_clock_text(l - std::floor(l / day_s) * day_s);
+    };
+    r.start = local_clock(t.start);
+    r.peak = local_clock(t.peak);
+    r.end = local_clock(t.end);
+    r.utc_offset = offset_text(offset);
+    r.start_utc = t.start;
+    r.peak_utc = t.peak;
+    r.end_utc = t.end;
+    r.window_seconds = t.end - t.start;
+    r.duration_exact = t.end - t.start;
+    r.duration_seconds = std::lround(r.duration_exact);
+    r.least_sep = t.least_sep;
+    sun_noise at_peak = noise;
+    at_peak.radius = t.sun_radius;
+    r.peak_db = at_peak.db(t.least_sep);
+    r.outage_angle = t.alpha;
+    r.azimuth = t.azimuth;
+    r.elevation = t.elevation;
+    r.fine = true;
+    return r;
 }
 
 offset_fn utc_clock(const dish_row& dish)

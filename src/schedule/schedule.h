@@ -7,6 +7,7 @@
 #include "outage/predict.h"
 #include "schedule/ics.h"
 #include "schedule/station_file.h"
+#include "transit/transit.h"
 
 #include <functional>
 #include <string>
@@ -97,6 +98,15 @@ station_schedule make_schedule(const std::vector<dish_row>& dishes, const schedu
 // Why the parameters are refused (years outside 1950 to 2050 or in the
 // wrong order, a pad outside 0 to 1440 minutes); empty when they are not.
 std::string schedule_params_error(const schedule_params& p);
+
+// The row of one sun transit of a dish (transit/), a fine row: its local
+// date and clock times (to the hundredth) of `clock`, its UTC instants,
+// duration, least separation, outage angle and the satellite's azimuth and
+// elevation at the peak; the degradation at the peak from `noise` (the
+// dish's chain and beam) with the sun's radius of the peak.
+struct sun_noise;
+schedule_row transit_row(const std::string& dish, const std::string& satellite, const transit& t,
+                         const sun_noise& noise, const offset_fn& clock);
 
 // "hh:mm:ss.cc" of a clock time, seconds within its day, to the hundredth
 // (a time that rounds to 24:00:00.00 is 00:00:00.00).

@@ -54,6 +54,19 @@ void name_from_file(options& opt, const orbit::satellite& sat)
 
 } // namespace
 
+std::string read_element_file(const std::string& path, std::FILE* err, orbit::element_file& file)
+{
+    std::string text, why;
+    if (!read_text(path, text, why))
+        return "--elements " + path + ": cannot read the file: " + why;
+    file = orbit::read_elements(text, path);
+    for (const std::string& w : file.warnings)
+        std::fprintf(err, "heliotab: warning: %s\n", w.c_str());
+    return file.error;
+}
+
+std::string satellite_who(const orbit::satellite& s) { return who(s); }
+
 bool reference_day(const options& opt, double& out)
 {
     int year = opt.year;
@@ -70,15 +83,10 @@ bool reference_day(const options& opt, double& out)
 
 std::string load_elements(options& opt, std::FILE* err)
 {
-    const std::string& path = opt.elements;
-    std::string text, why;
-    if (!read_text(path, text, why))
-        return "--elements " + path + ": cannot read the file: " + why;
-    const orbit::element_file file = orbit::read_elements(text, path);
-    for (const std::string& w : file.warnings)
-        std::fprintf(err, "heliotab: warning: %s\n", w.c_str());
-    if (!file.error.empty())
-        return file.error;
+    orbit::element_file file;
+    std::string why = read_element_file(opt.elements, err, file);
+    if (!why.empty())
+        return why;
     if (opt.positional.empty() || opt.positional[0].empty())
         return "--elements: give the satellite's catalogue number or name as the first argument";
     const orbit::satellite_lookup found = orbit::find_satellite(file, opt.positional[0]);

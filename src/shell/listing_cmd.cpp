@@ -111,41 +111,6 @@ std::vector<std::string> geostationary_rows(const options& opt, const dish_row& 
     return s.warnings;
 }
 
-// The row of one transit, in the dish's clock, times to the hundredth.
-schedule_row transit_row(const dish_row& dish, const transit& t, const sun_noise& noise, const offset_fn& clock)
-{
-    schedule_row r;
-    r.dish = dish.dish;
-    r.satellite = dish.satellite;
-    const double offset = clock(t.peak);
-    const double local_peak = t.peak + offset;
-    const double day = std::floor(std::round(local_peak * 100.0) / 100.0 / day_s);
-    r.date = iso_date(static_cast<std::int32_t>(day) + unix_jdn);
-    const auto local_clock = [&](utc_time u) {
-        const double l = std::round((u + clock(u)) * 100.0) / 100.0;
-        return fine_clock_text(l - std::floor(l / day_s) * day_s);
-    };
-    r.start = local_clock(t.start);
-    r.peak = local_clock(t.peak);
-    r.end = local_clock(t.end);
-    r.utc_offset = offset_text(offset);
-    r.start_utc = t.start;
-    r.peak_utc = t.peak;
-    r.end_utc = t.end;
-    r.window_seconds = t.end - t.start;
-    r.duration_exact = t.end - t.start;
-    r.duration_seconds = std::lround(r.duration_exact);
-    r.least_sep = t.least_sep;
-    sun_noise at_peak = noise;
-    at_peak.radius = t.sun_radius;
-    r.peak_db = at_peak.db(t.least_sep);
-    r.outage_angle = t.alpha;
-    r.azimuth = t.azimuth;
-    r.elevation = t.elevation;
-    r.fine = true;
-    return r;
-}
-
 // The transit search's query of the dish over the span.
 transit_query query_of(const options& opt, const dish_row& dish, const listing_span& span)
 {
@@ -235,7 +200,7 @@ int run_listing(const options& opt, double now, std::FILE* out, std::FILE* err)
             });
             const sun_noise noise{dish.q.noise, dish.q.freq, 2.0 * q.half_beam_deg, 0.0};
             for (const transit& t : l.transits)
-                o.put(o.text.row(transit_row(dish, t, noise, clock)));
+                o.put(o.text.row(transit_row(dish.dish, dish.satellite, t, noise, clock)));
             if (!l.error.empty())
                 warnings.push_back(dish.satellite + ": no position from " + iso_utc(l.error_at) + " (" + l.error +
                                    "); its transits end there");

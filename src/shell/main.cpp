@@ -34,7 +34,8 @@ int main(int argc, char** argv)
     options& opt = p.opt;
     if (p.error.empty() && !opt.help && !opt.version)
         p.error = check_schedule(opt);
-    if (p.error.empty() && !opt.elements.empty() && !opt.help && !opt.version)
+    // A schedule reads its element file for the dishes that name satellites in it.
+    if (p.error.empty() && !opt.elements.empty() && opt.schedule.empty() && !opt.help && !opt.version)
         p.error = load_elements(opt, stderr);
     // A schedule's dishes come from its file: the single-dish checks are not its.
     if (p.error.empty() && opt.out != output::screen && opt.schedule.empty() && !opt.help && !opt.version) {

@@ -290,9 +290,6 @@ std::string check_together(const options& opt)
         return "--pointing: only for a satellite of --elements FILE; the ideal satellite does not move";
     if (!opt.elements.empty() && opt.has_model && opt.model == model_kind::classic)
         return "--model classic: a satellite of --elements is predicted by the precise model only; leave out --model";
-    if (!opt.elements.empty() && !opt.schedule.empty())
-        return "--elements with --schedule: a station's dishes on satellites of an element file are not predicted "
-               "yet; give each dish its sat_lng";
     if (!opt.schedule.empty()) {
         if (opt.from == 0 || opt.to == 0)
             return "--schedule: needs --from YEAR and --to YEAR";

@@ -5,7 +5,19 @@
 #include "schedule/progress.h"
 #include "schedule/schedule.h"
 #include "schedule/station_file.h"
+#include "astro/calendar.h"
+#include "input/input.h"
+#include "math/constants.h"
+#include "noise/noise.h"
+#include "outage/moving.h"
+#include "outage/orbit_satellite.h"
+#include "outage/precise.h"
+#include "shell/elements_cmd.h"
+#include "transit/transit.h"
 #include "zone/zone.h"
+
+#include <algorithm>
+#include <cmath>
 #include "session/state.h"
 
 #include <cstring>
@@ -68,18 +80,146 @@ schedule_params params_of(const options& opt)
     return p;
 }
 
-schedule_summary write_schedule(const options& opt, const schedule_params& p, const station_list& station,
+// The dishes of a station as they are predicted: those on a geostationary
+// satellite a season at a time (a longitude, or the elements of one that
+// keeps near one), the others by their sun transits, one entry a dish and
+// satellite.
+struct station_plan {
+    std::vector<dish_row> seasons;
+    std::vector<dish_row> moving;
+    std::vector<satellite_fn> sats;
+    std::vector<transit_query> queries;
+    std::string error;
+};
+
+// The first instant of 1 January of a year, UTC seconds.
+utc_time new_year(int year) { return static_cast<double>(days_from_civil(year, 1, 1)) * day_s; }
+
+// Adds the dish `d` on satellite `s` of the element file to the plan.
+void plan_satellite(station_plan& plan, dish_row d, const orbit::satellite& s, const options& opt)
+{
+    d.satellite = s.name.empty() ? "SAT " + std::to_string(s.catalogue) : s.name;
+    const orbit_facts facts = facts_of(s);
+    if (facts.geostationary) {
+        d.q.satellite = satellite_of(s);
+        // The mean longitude stands for sat_lng where a model asks for one.
+        double mean[3];
+        std::string why;
+        if (mean_position(d.q.satellite, new_year(opt.from), mean, why))
+            d.q.sat_lng = -std::atan2(mean[1], mean[0]) * deg_per_rad;
+        plan.seasons.push_back(std::move(d));
+        return;
+    }
+    transit_query q;
+    q.lat = d.q.ant_lat;
+    q.lng = d.q.ant_lng;
+    q.height_m = d.q.height;
+    q.half_beam_deg = precise_hpbw(d.q.beam_k, d.q.freq, d.q.size) / 2.0;
+    q.min_elevation_deg = opt.min_elevation;
+    q.from = new_year(opt.from);
+    q.to = new_year(opt.to + 1);
+    const auto* e = std::get_if<orbit::mean_elements>(&s.elements);
+    q.max_speed_km_s = orbit_speed_bound(facts.revs_per_day, e ? e->eccentricity : 0.0);
+    plan.sats.push_back(satellite_of(s));
+    plan.queries.push_back(q);
+    plan.moving.push_back(std::move(d));
+}
+
+// The plan of a station file: dishes without a sat as they are; those with
+// one through the element file of --elements, which they need.
+station_plan plan_station(const options& opt, const station_list& station, const std::string& name,
+                          std::FILE* err)
+{
+    station_plan plan;
+    const auto named = std::find_if(station.rows.begin(), station.rows.end(),
+                                    [](const dish_row& d) { return !d.sat.empty(); });
+    if (opt.elements.empty()) {
+        if (named != station.rows.end())
+            plan.error = name + ": line " + std::to_string(named->line) + ", column sat: dish " + named->dish +
+                         " names satellite " + quoted(named->sat) +
+                         " of an element file; give the file with --elements FILE";
+        else
+            plan.seasons = station.rows;
+        return plan;
+    }
+    orbit::element_file file;
+    if (named != station.rows.end())
+        if (std::string why = read_element_file(opt.elements, err, file); !why.empty()) {
+            plan.error = why;
+            return plan;
+        }
+    for (const dish_row& d : station.rows) {
+        if (d.sat.empty())
+            plan.seasons.push_back(d);
+        else if (d.sat == "*")
+            for (const orbit::satellite& s : file.satellites)
+                plan_satellite(plan, d, s, opt);
+        else {
+            const orbit::satellite_lookup found = orbit::find_satellite(file, d.sat);
+            if (found.sat == nullptr) {
+                plan.error = name + ": line " + std::to_string(d.line) + ", column sat: dish " + d.dish + ": " +
+                             found.error;
+                return plan;
+            }
+            plan_satellite(plan, d, *found.sat, opt);
+        }
+    }
+    return plan;
+}
+
+// The transit rows of the plan's moving dishes, in the schedule's order (by
+// start, then dish name); a satellite whose propagator fails ends its rows
+// there with a warning.
+std::vector<schedule_row> transit_rows(const station_plan& plan, progress& bar, std::vector<std::string>& warnings)
+{
+    std::size_t shown = 0;
+    const std::vector<transit_listing> all = find_transits_each(plan.sats, plan.queries, 0, [&](std::size_t n) {
+        bar.tick(n - shown);
+        shown = n;
+    });
+    std::vector<schedule_row> rows;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const dish_row& d = plan.moving[i];
+        const offset_fn clock = dish_zone_clock(d);
+        const sun_noise noise{d.q.noise, d.q.freq, 2.0 * plan.queries[i].half_beam_deg, 0.0};
+        for (const transit& t : all[i].transits)
+            rows.push_back(transit_row(d.dish, d.satellite, t, noise, clock));
+        if (!all[i].error.empty())
+            warnings.push_back("line " + std::to_string(d.line) + ": dish " + d.dish + ": satellite " +
+                               d.satellite + ": no position from " + iso_utc(all[i].error_at) + " (" +
+                               all[i].error + "); its transits end there");
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const schedule_row& a, const schedule_row& b) {
+        return a.start_utc != b.start_utc ? a.start_utc < b.start_utc : a.dish < b.dish;
+    });
+    return rows;
+}
+
+schedule_summary write_schedule(const options& opt, const schedule_params& p, const station_plan& plan,
                                 double now, out_file& file, progress& bar)
 {
-    schedule_text text(format_of(opt.out), opt.pad, ics_options{now, opt.alarm});
+    schedule_text text(format_of(opt.out), opt.pad, ics_options{now, opt.alarm}, !opt.elements.empty());
     auto put = [&](const std::string& piece) {
         if (std::string why = file.write(piece); !why.empty())
             throw write_failed{why};
     };
+    std::vector<std::string> transit_warnings;
+    const std::vector<schedule_row> transits = transit_rows(plan, bar, transit_warnings);
+    std::size_t next = 0;
+    auto transits_before = [&](utc_time t) {
+        for (; next < transits.size() && transits[next].start_utc < t; ++next)
+            put(text.row(transits[next]));
+    };
     put(text.head());
-    schedule_summary s = stream_schedule(station.rows, p, predict_season, dish_zone_clock,
-                                         [&](schedule_row&& r) { put(text.row(r)); }, &bar);
+    schedule_summary s = stream_schedule(plan.seasons, p, predict_season, dish_zone_clock,
+                                         [&](schedule_row&& r) {
+                                             transits_before(r.start_utc);
+                                             put(text.row(r));
+                                         },
+                                         &bar);
+    transits_before(INFINITY);
     put(text.tail());
+    s.warnings.insert(s.warnings.end(), transit_warnings.begin(), transit_warnings.end());
     return s;
 }
 
@@ -160,6 +300,11 @@ int run_schedule(const options& opt, double now, std::FILE* out, std::FILE* err)
         std::fprintf(err, "heliotab: %s\n", why.c_str());
         return 2;
     }
+    const station_plan plan = plan_station(opt, station, name, err);
+    if (!plan.error.empty()) {
+        std::fprintf(err, "heliotab: %s\n", plan.error.c_str());
+        return 2;
+    }
 
     // Written as it is made; the file is put in place only when all of it is.
     out_file file;
@@ -167,10 +312,11 @@ int run_schedule(const options& opt, double now, std::FILE* out, std::FILE* err)
         std::fprintf(err, "heliotab: %s\n", why.c_str());
         return 1;
     }
-    progress bar(station.rows.size() * 2 * static_cast<std::size_t>(opt.to - opt.from + 1), "dish-seasons", err);
+    progress bar(plan.seasons.size() * 2 * static_cast<std::size_t>(opt.to - opt.from + 1) + plan.moving.size(),
+                 plan.moving.empty() ? "dish-seasons" : "dish-seasons and satellites", err);
     schedule_summary s;
     try {
-        s = write_schedule(opt, p, station, now, file, bar);
+        s = write_schedule(opt, p, plan, now, file, bar);
     } catch (const write_failed& e) {
         bar.finish();
         std::fprintf(err, "heliotab: %s\n", e.why.c_str());

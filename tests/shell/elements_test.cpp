@@ -67,8 +67,6 @@ TEST(elements_option, refuses_what_it_cannot_predict)
         {{"--elements", sats, "--model", "classic", "99001"}, "precise model only"},
         {{"--pointing", "mean", "87"}, "only for a satellite of --elements"},
         {{"--elements", sats, "--pointing", "fixed", "99001"}, "give track"},
-        {{"--elements", sats, "--schedule", "dishes.csv", "--from", "2027", "--to", "2027", "--csv"},
-         "not predicted yet"},
     };
     for (const auto& r : rows) {
         const loaded l = load(r.words);
