@@ -336,7 +336,8 @@ std::vector<std::string> check_unused(const options& opt)
     std::vector<std::string> w;
     if (!opt.schedule.empty())
         return w;   // the schedule refuses the single-dish options itself
-    const bool precise = opt.model == model_kind::precise || !opt.elements.empty();   // elements imply it
+    // Elements imply the precise model, as does a listing without --model.
+    const bool precise = opt.model == model_kind::precise || !opt.elements.empty() || (opt.listing() && !opt.has_model);
     const bool listing = opt.out == output::csv || opt.out == output::json;
     const bool report = opt.out != output::screen;
     if (opt.days != 0 && !precise)

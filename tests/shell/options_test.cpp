@@ -255,6 +255,10 @@ const warning_case warning_cases[] = {
       "--beam-k: the classic model has its own beam; --beam-k is for --model precise"}},
     {{"--height", "100"}, {}},   // on the screen M may switch to the precise model
     {{"--model", "precise", "--height", "100", "--json"}, {}},
+    // A listing is the precise model's unless --model says otherwise.
+    {{"--height", "100", "--beam-k", "60", "--csv", "--from", "2027", "--to", "2027"}, {}},
+    {{"--model", "classic", "--height", "100", "--csv", "--from", "2027", "--to", "2027"},
+     {"--height: the classic model takes no height; it is for --model precise"}},
 };
 
 class warning_line : public testing::TestWithParam<warning_case> {};
