@@ -13,6 +13,7 @@
 #include "outage/orbit_satellite.h"
 #include "outage/precise.h"
 #include "shell/elements_cmd.h"
+#include "text/format.h"
 #include "transit/transit.h"
 #include "zone/zone.h"
 
@@ -89,8 +90,14 @@ struct station_plan {
     std::vector<dish_row> moving;
     std::vector<satellite_fn> sats;
     std::vector<transit_query> queries;
+    std::vector<std::string> warnings;  // one line each
     std::string error;
 };
+
+// Days a geostationary satellite's elements may lie from a season's
+// reference day before its times may be minutes out (its manoeuvres are
+// not in them).
+constexpr double stale_days = 30.0;
 
 // The first instant of 1 January of a year, UTC seconds.
 utc_time new_year(int year) { return static_cast<double>(days_from_civil(year, 1, 1)) * day_s; }
@@ -101,6 +108,14 @@ void plan_satellite(station_plan& plan, dish_row d, const orbit::satellite& s, c
     d.satellite = s.name.empty() ? "SAT " + std::to_string(s.catalogue) : s.name;
     const orbit_facts facts = facts_of(s);
     if (facts.geostationary) {
+        const double age = std::max(std::fabs(elements_age_days(facts, mean_day_of(opt.from, 'S'))),
+                                    std::fabs(elements_age_days(facts, mean_day_of(opt.to, 'F'))));
+        if (age > stale_days)
+            plan.warnings.push_back("line " + std::to_string(d.line) + ": dish " + d.dish + ": " +
+                                    satellite_who(s) + ": its elements' epoch " + iso_utc(facts.epoch) + " is " +
+                                    fixed(age, 0, 1) + " days from a season of the run; a geostationary "
+                                    "satellite's elements drift and miss its manoeuvres, so its times may be "
+                                    "minutes out: give newer elements");
         d.q.satellite = satellite_of(s);
         // The mean longitude stands for sat_lng where a model asks for one.
         double mean[3];
@@ -219,6 +234,7 @@ schedule_summary write_schedule(const options& opt, const schedule_params& p, co
                                          &bar);
     transits_before(INFINITY);
     put(text.tail());
+    s.warnings.insert(s.warnings.begin(), plan.warnings.begin(), plan.warnings.end());
     s.warnings.insert(s.warnings.end(), transit_warnings.begin(), transit_warnings.end());
     return s;
 }

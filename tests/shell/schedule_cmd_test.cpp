@@ -157,6 +157,9 @@ TEST_F(station_on_elements, lists_every_satellite_of_a_star_sorted_in_with_the_l
     EXPECT_GT(low, 3u);        // transits, all year
     EXPECT_GT(inclined, 8u);   // both seasons of the inclined satellite
     EXPECT_GT(fixed, 8u);
+    // Elements of 2024 for a geostationary satellite's 2027 seasons are warned of.
+    EXPECT_NE(r.err.find("dish Any: satellite 99002 (OLD 87W): its elements' epoch 2024-02-29"), std::string::npos)
+        << r.err;
 
     const result ics = run("dish,satellite,lat,lng,size,sat\nC,any,41.07,76.2858,1.2,99003\n",
                            {"--elements", sats, "--ics"});
