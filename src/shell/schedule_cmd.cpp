@@ -182,33 +182,59 @@ station_plan plan_station(const options& opt, const station_list& station, const
     return plan;
 }
 
-// The transit rows of the plan's moving dishes, in the schedule's order (by
-// start, then dish name); a satellite whose propagator fails ends its rows
-// there with a warning.
-std::vector<schedule_row> transit_rows(const station_plan& plan, progress& bar, std::vector<std::string>& warnings)
-{
-    std::size_t shown = 0;
-    const std::vector<transit_listing> all = find_transits_each(plan.sats, plan.queries, 0, [&](std::size_t n) {
-        bar.tick(n - shown);
-        shown = n;
-    });
-    std::vector<schedule_row> rows;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        const dish_row& d = plan.moving[i];
-        const offset_fn clock = dish_zone_clock(d);
-        const sun_noise noise{d.q.noise, d.q.freq, 2.0 * plan.queries[i].half_beam_deg, 0.0};
-        for (const transit& t : all[i].transits)
-            rows.push_back(transit_row(d.dish, d.satellite, t, noise, clock));
-        if (!all[i].error.empty())
-            warnings.push_back("line " + std::to_string(d.line) + ": dish " + d.dish + ": satellite " +
-                               d.satellite + ": no position from " + iso_utc(all[i].error_at) + " (" +
-                               all[i].error + "); its transits end there");
+// The transits of the plan's moving dishes, in the schedule's order (by
+// start, then dish name), each row made only when it is written: what is
+// held is the transits themselves, some 100 bytes each. A satellite whose
+// propagator fails ends its transits there with a warning.
+class held_transits {
+public:
+    held_transits(const station_plan& plan, progress& bar, std::vector<std::string>& warnings) : plan_(plan)
+    {
+        std::size_t shown = 0;
+        all_ = find_transits_each(plan.sats, plan.queries, 0, [&](std::size_t n) {
+            bar.tick(n - shown);
+            shown = n;
+        });
+        for (std::size_t i = 0; i < all_.size(); ++i) {
+            const dish_row& d = plan.moving[i];
+            clocks_.push_back(dish_zone_clock(d));
+            for (std::size_t k = 0; k < all_[i].transits.size(); ++k)
+                order_.push_back({i, k});
+            if (!all_[i].error.empty())
+                warnings.push_back("line " + std::to_string(d.line) + ": dish " + d.dish + ": satellite " +
+                                   d.satellite + ": no position from " + iso_utc(all_[i].error_at) + " (" +
+                                   all_[i].error + "); its transits end there");
+        }
+        std::stable_sort(order_.begin(), order_.end(), [&](const at& a, const at& b) {
+            const double sa = start_of(a), sb = start_of(b);
+            return sa != sb ? sa < sb : plan.moving[a.sat].dish < plan.moving[b.sat].dish;
+        });
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const schedule_row& a, const schedule_row& b) {
-        return a.start_utc != b.start_utc ? a.start_utc < b.start_utc : a.dish < b.dish;
-    });
-    return rows;
-}
+
+    // Gives `put` the row of every transit not yet given that starts before t.
+    template <class Put>
+    void before(utc_time t, const Put& put)
+    {
+        for (; next_ < order_.size() && start_of(order_[next_]) < t; ++next_) {
+            const at& a = order_[next_];
+            const dish_row& d = plan_.moving[a.sat];
+            const sun_noise noise{d.q.noise, d.q.freq, 2.0 * plan_.queries[a.sat].half_beam_deg, 0.0};
+            put(transit_row(d.dish, d.satellite, all_[a.sat].transits[a.k], noise, clocks_[a.sat]));
+        }
+    }
+
+private:
+    struct at {
+        std::size_t sat, k;
+    };
+    double start_of(const at& a) const { return all_[a.sat].transits[a.k].start; }
+
+    const station_plan& plan_;
+    std::vector<transit_listing> all_;
+    std::vector<offset_fn> clocks_;   // each moving dish's, made once
+    std::vector<at> order_;
+    std::size_t next_ = 0;
+};
 
 schedule_summary write_schedule(const options& opt, const schedule_params& p, const station_plan& plan,
                                 double now, out_file& file, progress& bar)
@@ -219,12 +245,8 @@ schedule_summary write_schedule(const options& opt, const schedule_params& p, co
             throw write_failed{why};
     };
     std::vector<std::string> transit_warnings;
-    const std::vector<schedule_row> transits = transit_rows(plan, bar, transit_warnings);
-    std::size_t next = 0;
-    auto transits_before = [&](utc_time t) {
-        for (; next < transits.size() && transits[next].start_utc < t; ++next)
-            put(text.row(transits[next]));
-    };
+    held_transits transits(plan, bar, transit_warnings);
+    auto transits_before = [&](utc_time t) { transits.before(t, [&](const schedule_row& r) { put(text.row(r)); }); };
     put(text.head());
     schedule_summary s = stream_schedule(plan.seasons, p, predict_season, dish_zone_clock,
                                          [&](schedule_row&& r) {
