@@ -188,7 +188,9 @@ station_plan plan_station(const options& opt, const station_list& station, const
 // propagator fails ends its transits there with a warning.
 class held_transits {
 public:
-    held_transits(const station_plan& plan, progress& bar, std::vector<std::string>& warnings) : plan_(plan)
+    // Each transit widened by `pad` seconds on both sides, as the seasons' windows are.
+    held_transits(const station_plan& plan, double pad, progress& bar, std::vector<std::string>& warnings)
+        : plan_(plan), pad_(pad)
     {
         std::size_t shown = 0;
         all_ = find_transits_each(plan.sats, plan.queries, 0, [&](std::size_t n) {
@@ -211,15 +213,22 @@ public:
         });
     }
 
-    // Gives `put` the row of every transit not yet given that starts before t.
+    // Gives `put` the row of every transit not yet given whose widened
+    // start comes before t.
     template <class Put>
     void before(utc_time t, const Put& put)
     {
-        for (; next_ < order_.size() && start_of(order_[next_]) < t; ++next_) {
+        for (; next_ < order_.size() && start_of(order_[next_]) - pad_ < t; ++next_) {
             const at& a = order_[next_];
             const dish_row& d = plan_.moving[a.sat];
             const sun_noise noise{d.q.noise, d.q.freq, 2.0 * plan_.queries[a.sat].half_beam_deg, 0.0};
-            put(transit_row(d.dish, d.satellite, all_[a.sat].transits[a.k], noise, clocks_[a.sat]));
+            const transit& own = all_[a.sat].transits[a.k];
+            transit wide = own;
+            wide.start -= pad_;
+            wide.end += pad_;
+            schedule_row r = transit_row(d.dish, d.satellite, wide, noise, clocks_[a.sat]);
+            r.window_seconds = own.end - own.start;
+            put(r);
         }
     }
 
@@ -230,6 +239,7 @@ private:
     double start_of(const at& a) const { return all_[a.sat].transits[a.k].start; }
 
     const station_plan& plan_;
+    double pad_;
     std::vector<transit_listing> all_;
     std::vector<offset_fn> clocks_;   // each moving dish's, made once
     std::vector<at> order_;
@@ -245,7 +255,7 @@ schedule_summary write_schedule(const options& opt, const schedule_params& p, co
             throw write_failed{why};
     };
     std::vector<std::string> transit_warnings;
-    held_transits transits(plan, bar, transit_warnings);
+    held_transits transits(plan, opt.pad * 60.0, bar, transit_warnings);
     auto transits_before = [&](utc_time t) { transits.before(t, [&](const schedule_row& r) { put(text.row(r)); }); };
     put(text.head());
     schedule_summary s = stream_schedule(plan.seasons, p, predict_season, dish_zone_clock,

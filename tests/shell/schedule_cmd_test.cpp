@@ -96,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(without_schedule, single_line, testing::ValuesIn(single
 class station_on_elements : public testing::Test {
 protected:
     const std::string sats = HELIOTAB_SOURCE_DIR "/tests/shell/data/geo_sats.tle";
-    std::string path = testing::TempDir() + "station_on_elements.csv";
+    // One file a test: ctest runs them side by side.
+    std::string path = testing::TempDir() + testing::UnitTest::GetInstance()->current_test_info()->name() + ".csv";
 
     struct result {
         int status;
@@ -165,6 +166,26 @@ TEST_F(station_on_elements, lists_every_satellite_of_a_star_sorted_in_with_the_l
                            {"--elements", sats, "--ics"});
     ASSERT_EQ(ics.status, 0) << ics.err;
     EXPECT_NE(ics.out.find("SUMMARY:Sun outage: C on LOW ORBITER"), std::string::npos);
+
+    // A pad widens the transits as it does the seasons' windows.
+    const std::string one_low = "dish,satellite,lat,lng,size,freq,sat\nC,any,41.07,76.2858,1.2,12,99003\n";
+    const result plain = run(one_low, {"--elements", sats, "--csv"});
+    const result padded = run(one_low, {"--elements", sats, "--csv", "--pad", "1"});
+    ASSERT_EQ(padded.status, 0) << padded.err;
+    const auto second_row = [](const std::string& out) {
+        const std::size_t a = out.find('\n') + 1;
+        return out.substr(a, out.find('\n', a) - a);
+    };
+    const std::string p = second_row(plain.out), w = second_row(padded.out);
+    // duration_seconds, the seventh field: two minutes longer.
+    const auto field = [](const std::string& line, int n) {
+        std::size_t f = 0;
+        for (int k = 0; k < n; ++k)
+            f = line.find(',', f) + 1;
+        return line.substr(f, line.find(',', f) - f);
+    };
+    EXPECT_NEAR(std::stod(field(w, 6)) - std::stod(field(p, 6)), 120.0, 0.011) << p << "\n" << w;
+    EXPECT_EQ(field(w, 9), field(p, 9));   // the peak stays
 }
 
 TEST_F(station_on_elements, refuses_a_satellite_it_cannot_find_naming_the_line)
