@@ -183,6 +183,20 @@ TEST(listing, of_a_geostationary_dish_holds_the_schedules_rows)
     }
 }
 
+TEST(listing, of_geostationary_elements_gives_the_moving_satellites_seasons)
+{
+    const run_result r = listing({"--csv", "--from", "2027", "--to", "2027", "--elements", sats, "99001", "",
+                                  "Wilkes-Barre", "41.07", "76.2858", "3"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = csv_rows(r.out);
+    ASSERT_GT(rows.size(), 10u);
+    const std::regex tenths(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\dZ)");
+    for (const auto& f : rows) {
+        EXPECT_EQ(f[1], "INCLINED 87W");
+        EXPECT_TRUE(std::regex_match(f[9], tenths)) << f[9];   // a season's window keeps its precision
+    }
+}
+
 // A value of a fine row's instant, "2027-04-11T21:12:13.27Z", as seconds of its day.
 double seconds_of(const std::string& iso_text)
 {
