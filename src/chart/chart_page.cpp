@@ -9,6 +9,9 @@
 #include "console/kybrd.h"
 #include "outage/local.h"
 #include "outage/predict.h"
+#include "outage/precise.h"
+#include "outage/table.h"
+#include "transit/next_transits.h"
 
 #include <algorithm>
 #include <array>
@@ -50,7 +53,12 @@ constexpr char g_tick = '\xC2';       // ┬
 constexpr char g_shade = '\xB1';      // ▒
 constexpr char g_degree = '\xF8';     // °
 
+constexpr char g_sun_peak = '\x0F';   // ☼ the sun at the transit's peak
+constexpr char g_figure = '\xFE';     // ■ the satellite's day
+constexpr char g_box = '\xC4';        // ─ the figure's box
+
 constexpr int key_esc = 27;
+constexpr int key_left = 75, key_right = 77;   // scan codes, after the 0
 
 const char title[] = "HELIOTAB";
 const char heading[] = "The Sun's Daily Tracks Through the Beam";
@@ -335,6 +343,76 @@ void blit(const canvas& c, const std::string& foot, console& con)
     con.textattr(attr_normal);
 }
 
+// The box of the figure of eight: columns and rows, inclusive.
+constexpr int fig_left = 5, fig_right = 21, fig_top = 4, fig_bottom = 10;
+
+// An inclined satellite's path over the sidereal day around its mean
+// direction, scaled to fill its box (north up, west to the right), with the
+// half-extent of its declination swing under it.
+void figure_box(canvas& c, const state& st, const season_result& s)
+{
+    if (!st.elements || s.days.empty())
+        return;
+    std::string why;
+    // The sidereal day around the central day's peak.
+    const std::vector<sky_point> fig = day_figure(st, central_of(s)->peak - 43082.0, 192, why);
+    if (fig.empty())
+        return;
+    const int mid_col = (fig_left + fig_right) / 2, mid_row = (fig_top + fig_bottom) / 2;
+    const int half_w = (fig_right - fig_left) / 2, half_h = (fig_bottom - fig_top) / 2;
+    // Each way scaled to its own reach: the east-west swing of a small
+    // inclination is a sliver of the north-south one.
+    double reach_x = 0.0, reach_y = 0.0;
+    for (const sky_point& p : fig) {
+        reach_x = std::max(reach_x, std::fabs(p.x));
+        reach_y = std::max(reach_y, std::fabs(p.y));
+    }
+    if (!(reach_y > 0.0))
+        return;
+    const double per_col = reach_x > 0.0 ? reach_x / half_w : 1.0, per_row = reach_y / half_h;
+    for (int col = fig_left - 1; col <= fig_right + 1; ++col) {
+        c.put(col, fig_top - 1, g_box);
+        c.put(col, fig_bottom + 1, g_box);
+    }
+    for (int row = fig_top; row <= fig_bottom; ++row)
+        for (int col = fig_left - 1; col <= fig_right + 1; ++col)
+            c.put(col, row, col == fig_left - 1 || col == fig_right + 1 ? g_frame : ' ');
+    c.put(mid_col, mid_row, g_boresight);
+    for (const sky_point& p : fig)
+        c.put(mid_col + cells(p.x / per_col), mid_row - cells(p.y / per_row), g_figure);
+    c.text(fig_left - 1, fig_bottom + 2,
+           std::string(1, g_figure) + " N\xF1" + fixed(reach_y, 0, 2) + g_degree + " W\xF1" + fixed(reach_x, 0, 2) + g_degree);
+}
+
+// The transit's grid: the boresight in the middle, the outage circle and
+// the half-power circle within 8.5 rows.
+chart_grid transit_layout(double reach)
+{
+    chart_grid g;
+    g.deg_per_row = nice_above(reach > 0.0 ? reach / fill_rows : 1.0);
+    g.deg_per_col = g.deg_per_row / 2.0;
+    g.centre_col = plot_left + half_cols;
+    g.centre_row = plot_top + half_rows;
+    g.left = plot_left;
+    g.right = plot_right;
+    g.top = plot_top;
+    g.bottom = plot_bottom;
+    return g;
+}
+
+void transit_missing(canvas& c, const state& st, const transit_listing& l)
+{
+    int row = 9;
+    c.text(3, row++, "There is no transit to chart yet.");
+    ++row;
+    if (!st.has_lat || !st.has_lng || st.size <= 0.0)
+        c.text(5, row, "Set the antenna's latitude, longitude and dish size   <A>");
+    else if (!l.error.empty())
+        c.text(5, row, ("The satellite fails at " + iso_utc(l.error_at) + ": " + l.error).substr(0, 75));
+    else
+        c.text(5, row, "No transit within two years of the listing's start; choose another season  <O>");
+}
+
 } // namespace
 
 int chart_grid::col_of(double x) const
@@ -428,8 +506,66 @@ void draw_chart(const state& st, const season_result& s, console& con)
         ring(c, g, s.hpbw / 2.0, g_half_power);
     ring(c, g, central_of(s)->alpha, g_outage);
     c.put(g.centre_col, g.centre_row, g_boresight);
+    figure_box(c, st, s);
     time_axis(c, s, g);
     legend_line(c, s);
+    blit(c, foot, con);
+}
+
+void draw_transit_chart(const state& st, const transit_listing& l, int which, console& con)
+{
+    canvas c;
+    const std::string foot = footer_text();
+    title_line(c);
+    if (which < 0 || which >= static_cast<int>(l.transits.size())) {
+        transit_missing(c, st, l);
+        blit(c, foot, con);
+        return;
+    }
+    const transit& t = l.transits[static_cast<std::size_t>(which)];
+    const double half_power = precise_hpbw(st.beam_k, st.freq, st.size) / 2.0;
+    const chart_grid g = transit_layout(std::max(t.alpha, half_power));
+    // The sun's path from well before the transit to well after it: cells
+    // beyond the plotting area are left out.
+    const double len = std::max(t.end - t.start, 1.0);
+    std::string why;
+    const std::vector<sky_point> path = sun_path(st, t.peak - 4.0 * len, t.peak + 4.0 * len, 1600, why);
+    for (int r = g.top; r <= g.bottom; ++r)
+        c.put(frame_col, r, g_frame);
+    for (const sky_point& p : path) {
+        const int col = g.col_of(p.x), row = g.row_of(p.y);
+        if (g.inside(col, row))
+            c.put(col, row, p.t >= t.start && p.t <= t.end ? g_window : g_track);
+    }
+    ring(c, g, half_power, g_half_power);
+    ring(c, g, t.alpha, g_outage);
+    c.put(g.centre_col, g.centre_row, g_boresight);
+    if (!path.empty()) {
+        const std::vector<sky_point> at = sun_path(st, t.peak, t.peak + 1.0, 1, why);
+        if (!at.empty() && g.inside(g.col_of(at[0].x), g.row_of(at[0].y)))
+            c.put(g.col_of(at[0].x), g.row_of(at[0].y), g_sun_peak);
+    }
+    const offset_fn clock = clock_of(st);
+    const double local = t.peak + clock(t.peak);
+    const std::int32_t jdn = static_cast<std::int32_t>(std::floor(local / day_s)) + unix_jdn;
+    const double within = local - std::floor(local / day_s) * day_s;
+    std::string info = " TRANSIT " + std::to_string(which + 1) + " of " + std::to_string(l.transits.size()) + "  " +
+                       std::string(julian_to_date(jdn).s, 8) + " " + clock_text(static_cast<long>(within)) +
+                       "  least " + fixed(t.least_sep, 0, 3) + g_degree + "  " + fixed(t.end - t.start, 0, 2) + " s";
+    const std::string scale = short_num(g.deg_per_row, 6) + g_degree + "/row  " + short_num(g.deg_per_col, 6) + g_degree +
+                              "/col";
+    c.text(1, info_row, info);
+    c.text(std::max(static_cast<int>(info.size()) + 3, scrn_cols - static_cast<int>(scale.size()) + 1), info_row,
+           scale);
+    c.put(frame_col, axis_row, g_corner);
+    for (int col = plot_left; col <= plot_right; ++col)
+        c.put(col, axis_row, g_track);
+    c.text(1, tick_row, std::string("<\x1B \x1A> the transit before or after; ") + g_sun_peak + " the sun at the peak");
+    const std::string legend = std::string(1, g_boresight) + " the satellite  " + g_outage + " outage angle " +
+                               fixed(t.alpha, 0, 2) + g_degree + "  " + g_half_power + " half power " +
+                               fixed(half_power, 0, 2) + g_degree + "  " + g_window + " in the beam  " + g_track +
+                               " sun's path";
+    c.text(1, legend_row, legend.substr(0, scrn_cols));
     blit(c, foot, con);
 }
 
@@ -437,12 +573,30 @@ void chart(state& st, console& con)
 {
     push_scrn(con);
     curoff(con);
-    draw_chart(st, screen_season(st), con);
+    const bool moving = moving_satellite(st);
+    transit_listing l;
+    int which = 0;
+    if (moving) {
+        l = next_transits(st, table_rows);
+        which = static_cast<int>(l.transits.size()) / 2;
+        if (l.transits.size() == static_cast<std::size_t>(table_rows))
+            which = table_rows / 2;
+        draw_transit_chart(st, l, which, con);
+    } else {
+        draw_chart(st, screen_season(st), con);
+    }
     for (;;) {
         clr_kybrd(con);
         const int ch = con.read_key();
         if (ch == 0) {
-            con.read_key();   // the scan code of a key without a character
+            // The scan code of a key without a character.
+            const int scan = con.read_key();
+            const int step = scan == key_left ? -1 : scan == key_right ? 1 : 0;
+            const int n = static_cast<int>(l.transits.size());
+            if (moving && step != 0 && which + step >= 0 && which + step < n) {
+                which += step;
+                draw_transit_chart(st, l, which, con);
+            }
             continue;
         }
         if (ch == key_esc)

@@ -9,6 +9,7 @@
 
 #include "outage/calc_stat.h"
 #include "outage/season.h"
+#include "transit/transit.h"
 
 struct state;
 class console;
@@ -56,6 +57,18 @@ int tick_minutes(const season_result& s, const chart_grid& g);
 // says which inputs to set. Leaves the text attribute normal.
 void draw_chart(const state& st, const season_result& s, console& con);
 
+// The chart page of a moving satellite's transit (transit/next_transits):
+// the sun's path relative to the satellite, which the dish tracks, in the
+// same sky frame, the outage circle around the boresight; row 2 the
+// transit's date, peak, least separation and length. `which` of the listing,
+// counted from 0; a page that says what is missing when there is none.
+void draw_transit_chart(const state& st, const transit_listing& l, int which, console& con);
+
 // The G command: saves the main screen, shows the chart page until Esc and
 // puts the main screen back, cell for cell. The cursor is hidden meanwhile.
+// For a moving satellite, the chart of the table's central transit (the
+// sixth of eleven, or the middle one of fewer); Left and Right step to the
+// one before or after. An inclined geosynchronous satellite's figure of
+// eight over the sidereal day stands in a box at the top left beside the
+// sun's tracks, each way scaled to its own reach (given under the box).
 void chart(state& st, console& con);

@@ -4,18 +4,27 @@
 #include "console/fields.h"
 #include "console/kybrd.h"
 #include "entry/ant_data.h"
+#include "math/constants.h"
+#include "orbit/reader.h"
+#include "outage/moving.h"
+#include "outage/orbit_satellite.h"
 #include "session/state.h"
+#include "text/format.h"
+#include "transit/next_transits.h"
+
+#include <cmath>
+#include <string>
 
 namespace {
 
-enum class sat_act { none, leave, lng, name, freq };
+enum class sat_act { none, leave, lng, name, freq, pick };
 
 // Searched in order; Esc and Q leave like Enter, though the prompt names
 // only Enter.
 const key_act<sat_act> sat_keys[] = {
-    {13, sat_act::leave}, {27, sat_act::leave}, {'F', sat_act::freq}, {'L', sat_act::lng},
-    {'N', sat_act::name}, {'Q', sat_act::leave}, {'f', sat_act::freq}, {'l', sat_act::lng},
-    {'n', sat_act::name}, {'q', sat_act::leave},
+    {13, sat_act::leave}, {27, sat_act::leave}, {'E', sat_act::pick}, {'F', sat_act::freq},
+    {'L', sat_act::lng},  {'N', sat_act::name},  {'Q', sat_act::leave}, {'e', sat_act::pick},
+    {'f', sat_act::freq}, {'l', sat_act::lng},   {'n', sat_act::name},  {'q', sat_act::leave},
 };
 
 const num_item sat_lng_item = {
@@ -33,17 +42,99 @@ const num_item freq_item = {
 const text_item name_item = {"ENTER Satellite Name:", &state::sat_name, field::sat_name.width, field::sat_name.col,
                              field::sat_name.row};
 
+// How long a refusal stays on the command line, unless a key comes first.
+constexpr int refusal_pause_ms = 2500;
+constexpr int pick_width = 34;
+
+// A refused entry: the bell, and why on the command line for a while.
+void refuse(console& con, const std::string& why)
+{
+    beep(con);
+    ask(con, why.substr(0, 78).c_str());
+    con.pause(refusal_pause_ms);
+}
+
+void show_name(const state& st, console& con)
+{
+    con.gotoxy(name_item.col, name_item.row);
+    con.scr().put_utf8(st.sat_name, name_item.width);
+}
+
+// E: another satellite of the element file, by catalogue number or by its
+// whole name in any case. It takes the satellite's name; a geostationary
+// one also its mean longitude from the listing's start (the season's
+// reference day), which the longitude field shows.
+void pick_satellite(state& st, console& con)
+{
+    ask(con, "ENTER Catalogue Number or Name:");
+    const std::string entry = read_entry(con, pick_width);
+    if (nothing_entered(entry)) {
+        beep(con);
+        return;
+    }
+    const orbit::satellite_lookup found = orbit::find_satellite(*st.element_file, entry);
+    if (found.sat == nullptr) {
+        refuse(con, found.error);
+        return;
+    }
+    const orbit::satellite& sat = *found.sat;
+    if (facts_of(sat).geostationary) {
+        double mean[3];
+        std::string why;
+        if (!mean_position(satellite_of(sat), transits_from(st), mean, why)) {
+            refuse(con, "satellite " + std::to_string(sat.catalogue) + ": " + why);
+            return;
+        }
+        st.sat_lng = -std::atan2(mean[1], mean[0]) * deg_per_rad;
+        st.has_sat_lng = true;
+        put_at(con, sat_lng_item.col, sat_lng_item.row, fmt(sat_lng_item.format, st.sat_lng));
+    } else {
+        // A moving satellite keeps no longitude.
+        st.sat_lng = 0.0;
+        st.has_sat_lng = false;
+    }
+    st.elements = sat;
+    st.model = model_kind::precise;
+    st.sat_name = sat.name.empty() ? "SAT " + std::to_string(sat.catalogue) : sat.name;
+    show_name(st, con);
+}
+
+// L: a longitude typed in place of an element file's satellite is the ideal
+// satellite there again.
+void enter_longitude(state& st, console& con)
+{
+    if (!st.elements) {
+        enter_num(st, con, sat_lng_item);
+        return;
+    }
+    const bool had = st.has_sat_lng;
+    st.has_sat_lng = false;
+    enter_num(st, con, sat_lng_item);
+    if (st.has_sat_lng)
+        st.elements.reset();
+    else
+        st.has_sat_lng = had;
+}
+
 } // namespace
 
 void sat_data(state& st, console& con)
 {
     for (;;) {
-        const int ch = dialog_key(con, "EDIT <N>ame, <L>ongitude, <F>requency, or <ENTER>:");
-        switch (find_key(sat_keys, ch, sat_act::none)) {
+        const bool file = st.element_file != nullptr;
+        const int ch = dialog_key(con, file ? "EDIT <N>ame, <L>ongitude, <E>lements' satellite, <F>requency, or <ENTER>:"
+                                            : "EDIT <N>ame, <L>ongitude, <F>requency, or <ENTER>:");
+        sat_act act = find_key(sat_keys, ch, sat_act::none);
+        if (act == sat_act::pick && !file)
+            act = sat_act::none;
+        switch (act) {
         case sat_act::leave:
             return;
         case sat_act::lng:
-            enter_num(st, con, sat_lng_item);
+            enter_longitude(st, con);
+            break;
+        case sat_act::pick:
+            pick_satellite(st, con);
             break;
         case sat_act::freq:
             enter_num(st, con, freq_item);

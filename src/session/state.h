@@ -8,8 +8,10 @@
 #include "base/model_kind.h"
 #include "base/pointing_kind.h"
 #include "orbit/elements.h"
+#include "orbit/reader.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -49,6 +51,13 @@ struct state {
     // without it. The pointing of the dish on it.
     std::optional<orbit::satellite> elements;
     pointing_kind pointing = pointing_kind::track;
+    // The whole element file the satellite came from, for the satellite
+    // dialog to choose another of its satellites; none without --elements.
+    std::shared_ptr<const orbit::element_file> element_file;
+    // The elevation mask of a moving satellite's transits, degrees.
+    double min_elevation = 5.0;
+    // The table shows a moving satellite's transits, not a season's days.
+    bool transit_screen = false;
 
     // Kept by the season dialog from call to call
     int yr = 0;

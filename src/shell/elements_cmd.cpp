@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -94,11 +95,14 @@ std::string load_elements(options& opt, std::FILE* err)
         return found.error;
     const orbit::satellite& sat = *found.sat;
     const orbit_facts facts = facts_of(sat);
-    if (!facts.geostationary && !opt.listing())
+    // The interactive program lists a moving satellite's next transits, and
+    // a listing its transits between two days.
+    const bool screen = opt.out == output::screen && opt.schedule.empty();
+    if (!facts.geostationary && !screen && !opt.listing())
         return who(sat) + " makes " + fixed(facts.revs_per_day, 0, 4) +
                " revolutions a day: it is not geostationary; list its sun transits with --from and --to";
-    if (!facts.geostationary) {
-        // Its transits are listed; no longitude stands for it.
+    if (!facts.geostationary && opt.listing()) {
+        // No longitude stands for it: 0 fills SAT_LNG for the arguments' checks.
         opt.positional[0] = "0";
         name_from_file(opt, sat);
         opt.satellite = sat;
@@ -122,13 +126,21 @@ std::string load_elements(options& opt, std::FILE* err)
                          when.c_str());
     }
 
+    name_from_file(opt, sat);
+    if (screen)
+        opt.element_file = std::make_shared<const orbit::element_file>(file);
+    if (!facts.geostationary) {
+        opt.positional[0].clear();   // it keeps no longitude
+        opt.satellite = sat;
+        return {};
+    }
+
     // The satellite's mean longitude stands for SAT_LNG.
     double mean[3];
     if (!mean_position(satellite_of(sat), ref, mean, why))
         return who(sat) + ": no position on " + iso_utc(ref).substr(0, 10) + ": " + why;
     const double west = -std::atan2(mean[1], mean[0]) * deg_per_rad;
     opt.positional[0] = fixed(west, 0, 4);
-    name_from_file(opt, sat);
     opt.satellite = sat;
     return {};
 }

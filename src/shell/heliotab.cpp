@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/fields.h"
 #include "screens/help.h"
+#include "screens/transit_table.h"
 #include "console/kybrd.h"
 #include "entry/ant_data.h"
 #include "entry/field.h"
@@ -303,7 +304,7 @@ int command_cycle(state& st, console& con)
         cmd->act(st, con);
         keep_typed = cmd->then == after::prompt;
         if (cmd->then == after::recompute)
-            calc_stat(st, con);
+            show_results(st, con);
         else if (cmd->then == after::maybe_quit && quit_sequence(st, con))
             return 0;
     }
@@ -319,6 +320,7 @@ void preset(state& st, const options& opt)
         st.model = opt.model;
     if (opt.satellite) {
         st.elements = opt.satellite;
+        st.element_file = opt.element_file;
         st.pointing = opt.pointing;
         st.model = model_kind::precise;
     }
@@ -359,6 +361,6 @@ int run(state& st, console& con, const options& opt)
     start_up(st, con, static_cast<int>(argv.size()), argv.data());
     apply_options(st, con, opt);
     if (opt.any_preset())
-        calc_stat(st, con);
+        show_results(st, con);
     return command_cycle(st, con);
 }

@@ -3,6 +3,7 @@
 //   heliotab [OPTIONS] [SAT_LNG [SAT_NAME [LOCATION [LAT [LNG [SIZE]]]]]]
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "base/model_kind.h"
 #include "base/pointing_kind.h"
 #include "orbit/elements.h"
+#include "orbit/reader.h"
 
 enum class output { screen, print, csv, json, ics, profile, pdf, png, svg };
 
@@ -46,6 +48,7 @@ struct options {
     bool has_pointing = false;
     pointing_kind pointing = pointing_kind::track;
     std::optional<orbit::satellite> satellite;
+    std::shared_ptr<const orbit::element_file> element_file;   // the whole file, for the S dialog
     double elements_age_days = 0.0;
     // --schedule FILE --from YEAR --to YEAR; without --schedule, --from and
     // --to (a year or a day) ask for the listing of one dish's windows

@@ -24,6 +24,8 @@
 #include "shell/options.h"
 #include "shell/report.h"
 #include "shell/schedule_cmd.h"
+#include "screens/transit_table.h"
+#include "transit/next_transits.h"
 #include "session/state.h"
 #include "entry/ant_data.h"
 #include "zone/zone.h"
@@ -98,10 +100,19 @@ bool frame_intact(const screen& s, const state& st)
     // The precise screen heads its DEC column PEAK dB.
     static const char precise_head[] =
         "|   DATE   | DAY |  PEAK dB  | Start Time | Peak Time  | End Time   | Duration |";
+    // An element file's satellite names its orbit in the top border; a
+    // moving one's transits have a title and heading of their own.
+    const std::string border = orbit_border(st);
     for (int r = 0; r < 22; ++r) {
         const char* want = frame_rows[r];
         if (r + 3 == 11 && s.row_text(11) == precise_head)
             want = precise_head;
+        if (r + 3 == 3)
+            want = border.c_str();
+        if (st.transit_screen && r + 3 == 10)
+            want = transit_title;
+        if (st.transit_screen && r + 3 == 11)
+            want = transit_head;
         for (int c = 1; c <= 80; ++c) {
             const int ch = s.char_at(c, r + 3);
             if (legend && r + 3 == 24 && c >= 3 && c <= 78) {
@@ -118,8 +129,34 @@ bool frame_intact(const screen& s, const state& st)
 
 // The season the screen shows: each row runs start <= peak <= end in UTC,
 // and the rows hold one local date each, a day apart.
+// The transits a moving satellite's table shows: in time order, each
+// start <= peak <= end, none before the listing's start, at most eleven;
+// the table shows them row by row.
+void check_transits(const state& st, const screen& s, bool at_prompt)
+{
+    if (st.transit_screen != moving_satellite(st) && at_prompt)
+        broken("the table shows transits for a moving satellite only");
+    if (!moving_satellite(st))
+        return;
+    const transit_listing l = next_transits(st, 11);
+    if (l.transits.size() > 11)
+        broken("at most eleven transits");
+    const offset_fn clock = clock_of(st);
+    for (std::size_t i = 0; i < l.transits.size(); ++i) {
+        const transit& t = l.transits[i];
+        if (!(t.start <= t.peak && t.peak <= t.end))
+            broken("a transit runs start <= peak <= end");
+        if (t.peak < transits_from(st) || (i > 0 && !(l.transits[i - 1].peak < t.peak)))
+            broken("the transits in time order from the listing's start");
+        if (at_prompt && s.row_text(13 + static_cast<int>(i), 3, 79) != format_transit(t, clock))
+            broken("the table shows the transits");
+    }
+}
+
 void check_rows(const state& st)
 {
+    if (moving_satellite(st))
+        return;   // check_transits
     const season_result r = screen_season(st);
     const offset_fn clock = clock_of(st);
     std::int32_t last = 0;
@@ -403,7 +440,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fclose(err);
         if (!refused.empty())
             return 0;
-        if (!p.opt.satellite || p.opt.positional.size() < 2 || p.opt.positional[1].empty())
+        if (!p.opt.satellite || p.opt.positional.size() < 2 || p.opt.positional[1].empty() ||
+            (p.opt.out == output::screen && !p.opt.element_file))
             broken("a satellite read from its file, with its longitude and name");
     }
     if (p.opt.listing()) {
@@ -442,5 +480,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         run(st, con, p.opt);
     } catch (const script_end&) {
     }
+    // Once a session, as the search is the costly part: the transits of the
+    // state it ended in.
+    const screen& s = con.scr();
+    const bool at_prompt = s.row_text(25, 1, static_cast<int>(std::strlen(main_prompt))) == main_prompt;
+    check_transits(st, s, at_prompt);
     return 0;
 }

@@ -1,0 +1,186 @@
+#include "screens/transit_table.h"
+
+#include "astro/calendar.h"
+#include "console/console.h"
+#include "console/fields.h"
+#include "math/constants.h"
+#include "outage/calc_stat.h"
+#include "outage/orbit_satellite.h"
+#include "outage/precise.h"
+#include "outage/table.h"
+#include "session/state.h"
+#include "text/format.h"
+#include "transit/next_transits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+const char transit_title[] =
+    "+-------------------------  Next Eleven Sun Transits  -------------------------+";
+const char transit_head[] =
+    "|   DATE   | DAY | LEAST SEP | Start Time | Peak Time  | End Time   | Duration |";
+
+namespace {
+
+// The rows of the frame the transits replace, as the season shows them.
+const char season_title[] =
+    "+---------------------  Predicted Sun Outage Time Window  ---------------------+";
+const char plain_border[] =
+    "+------------------------------------------------------------------------------+";
+const char season_head[] =
+    "|   DATE   | DAY |    DEC    | Start Time | Peak Time  | End Time   | Duration |";
+
+constexpr int border_row = 3, title_row = 10, head_row = 11, first_row = 13, row_col = 3;
+constexpr int change_col = 78, model_row = 2, model_width = 68;
+
+// Local centiseconds of t on the clock, and the local day they fall on.
+struct local_cs {
+    long long day;     // days since 1970-01-01, local
+    long long cs;      // centiseconds since the local midnight
+};
+
+local_cs local_of(utc_time t, const offset_fn& clock)
+{
+    const long long all = std::llround((t + clock(t)) * 100.0);
+    const long long per_day = 8640000;
+    long long day = all / per_day, cs = all % per_day;
+    if (cs < 0) {
+        cs += per_day;
+        --day;
+    }
+    return {day, cs};
+}
+
+// "HH:MM:SS.ss" of centiseconds within a day (0 to 8639999).
+std::string clock_cs(long long cs)
+{
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld.%02lld", cs / 360000, cs / 6000 % 60, cs / 100 % 60,
+                  cs % 100);
+    return buf;
+}
+
+// Writes `text` into `row` from column `col` (row starts at column 3).
+void place(std::string& row, int col, const std::string& text)
+{
+    const std::size_t at = static_cast<std::size_t>(col - row_col);
+    if (row.size() < at + text.size())
+        row.resize(at + text.size(), ' ');
+    row.replace(at, text.size(), text);
+}
+
+// Row 2 while the transits show: the beam and the mask they are found with.
+std::string transit_line(const state& st)
+{
+    std::string l = " SUN TRANSITS  " + fixed(st.freq, 0, 2) + " GHz";
+    if (st.size > 0.0)
+        l += "  beam " + fixed(precise_hpbw(st.beam_k, st.freq, st.size), 0, 2) + "\xF8";
+    l += "  mask " + fixed(st.min_elevation, 0, 1) + "\xF8";
+    if (st.zone[0] != '\0')
+        l += std::string("  ") + st.zone;
+    l.resize(model_width, ' ');
+    return l;
+}
+
+void draw_transits(state& st, console& con)
+{
+    con.gotoxy(1, title_row);
+    con.cputs(transit_title);
+    con.gotoxy(1, head_row);
+    con.cputs(transit_head);
+    con.gotoxy(field::sat_lng.col, field::sat_lng.row);
+    con.cputs(std::string(static_cast<std::size_t>(field::sat_lng.width), ' '));
+    clr_sat_data(con);
+    clr_outage(con);
+    st.transit_screen = true;
+    con.gotoxy(1, model_row);
+    con.cputs(transit_line(st));
+
+    const transit_listing l = next_transits(st, table_rows);
+    const offset_fn clock = clock_of(st);
+    int row = 0;
+    double first_offset = 0.0;
+    for (const transit& t : l.transits) {
+        con.gotoxy(row_col, first_row + row);
+        con.cputs(format_transit(t, clock));
+        const double off = clock(t.peak);
+        if (row == 0)
+            first_offset = off;
+        else if (off != first_offset) {
+            con.gotoxy(change_col, first_row + row);
+            con.cputs("*");
+        }
+        ++row;
+    }
+    // Why the listing ends, over the rows left (74 columns a row).
+    const std::string why = l.error.empty() ? "" : "The satellite fails at " + iso_utc(l.error_at) + ": " + l.error;
+    for (std::size_t at = 0; at < why.size() && row < table_rows; ++row) {
+        // Broken at the last blank that fits, a word longer than a row cut.
+        std::size_t n = std::min<std::size_t>(74, why.size() - at);
+        if (at + n < why.size()) {
+            const std::size_t blank = why.rfind(' ', at + n);
+            if (blank != std::string::npos && blank > at)
+                n = blank - at;
+        }
+        std::string part = why.substr(at, n);
+        at += n;
+        while (at < why.size() && why[at] == ' ')
+            ++at;
+        part.resize(74, ' ');
+        con.gotoxy(row_col, first_row + row);
+        con.cputs(part);
+    }
+}
+
+// Back from the transits to the season's frame.
+void leave_transits(state& st, console& con)
+{
+    con.gotoxy(1, title_row);
+    con.cputs(season_title);
+    con.gotoxy(1, head_row);
+    con.cputs(season_head);
+    clr_outage(con);
+    st.transit_screen = false;
+}
+
+} // namespace
+
+std::string format_transit(const transit& t, const offset_fn& clock)
+{
+    const local_cs start = local_of(t.start, clock), peak = local_of(t.peak, clock), end = local_of(t.end, clock);
+    const date_text date = julian_to_date(static_cast<std::int32_t>(peak.day + unix_jdn));
+    std::string row = date.s;
+    place(row, 20, fixed(t.least_sep, 8, 4) + "\xF8");
+    place(row, 32, clock_cs(start.cs));
+    place(row, 45, clock_cs(peak.cs));
+    place(row, 58, clock_cs(end.cs));
+    place(row, 71, fixed(t.end - t.start, 6, 2) + "s");
+    row.resize(row_width, ' ');
+    return row;
+}
+
+std::string orbit_border(const state& st)
+{
+    if (!st.elements)
+        return plain_border;
+    const orbit_facts f = facts_of(*st.elements);
+    std::string b = "+-- catalogue " + std::to_string(f.catalogue) + "  inclination " + fixed(f.inclination, 0, 4) +
+                    "\xF8  epoch " + iso_utc(f.epoch) + " ";
+    b.resize(79, '-');
+    b += '+';
+    return b;
+}
+
+void show_results(state& st, console& con)
+{
+    con.gotoxy(1, border_row);
+    con.cputs(orbit_border(st));
+    if (moving_satellite(st)) {
+        draw_transits(st, con);
+        return;
+    }
+    if (st.transit_screen)
+        leave_transits(st, con);
+    calc_stat(st, con);
+}

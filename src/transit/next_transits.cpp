@@ -1,0 +1,146 @@
+#include "transit/next_transits.h"
+
+#include "astro/calendar.h"
+#include "astro/ephem.h"
+#include "astro/pointing.h"
+#include "math/constants.h"
+#include "outage/moving.h"
+#include "outage/orbit_satellite.h"
+#include "outage/precise.h"
+#include "outage/predict.h"
+#include "session/state.h"
+
+#include <cmath>
+#include <variant>
+
+namespace {
+
+// The sidereal day, seconds (the mean of outage/moving).
+constexpr double sidereal_day_s = 86164.0905;
+constexpr double span_days = 30.0;
+constexpr double horizon_days = 2.0 * 365.25;
+
+double speed_bound_of(const orbit::satellite& s)
+{
+    const orbit_facts f = facts_of(s);
+    double ecc = 0.0;
+    if (const auto* e = std::get_if<orbit::mean_elements>(&s.elements))
+        ecc = e->eccentricity;
+    return orbit_speed_bound(f.revs_per_day, ecc);
+}
+
+// The offset of look `a` from look `b`, degrees: west and north.
+sky_point offset_of(utc_time t, const sat_look& a, const sat_look& b)
+{
+    const double dh = std::remainder(a.lha - b.lha, 360.0);
+    return {t, dh * std::cos(b.dec / deg_per_rad), a.dec - b.dec};
+}
+
+sat_look look_from(const state& st, const double target[3])
+{
+    return look_toward(wgs84, st.ant_lat, st.ant_lng, st.height, target);
+}
+
+} // namespace
+
+bool moving_satellite(const state& st)
+{
+    return st.elements && !facts_of(*st.elements).geostationary;
+}
+
+utc_time transits_from(const state& st)
+{
+    const season_query sq = query_of(st);
+    if (sq.year != 0 && (sq.season == 'S' || sq.season == 'F'))
+        return mean_day_of(sq.year, sq.season);
+    return static_cast<double>(days_from_civil(st.today.year, st.today.month, st.today.day)) * day_s;
+}
+
+bool transit_query_of(const state& st, utc_time from, double days, transit_query& q)
+{
+    if (!st.elements || !st.has_lat || !st.has_lng || st.size <= 0.0)
+        return false;
+    q.lat = st.ant_lat;
+    q.lng = st.ant_lng;
+    q.height_m = st.height;
+    q.half_beam_deg = precise_hpbw(st.beam_k, st.freq, st.size) / 2.0;
+    q.min_elevation_deg = st.min_elevation;
+    q.from = from;
+    q.to = from + days * day_s;
+    q.max_speed_km_s = speed_bound_of(*st.elements);
+    return true;
+}
+
+transit_listing next_transits(const state& st, int count)
+{
+    transit_listing all;
+    transit_query q;
+    const utc_time from = transits_from(st);
+    if (count <= 0 || !transit_query_of(st, from, span_days, q))
+        return all;
+    const satellite_fn sat = satellite_of(*st.elements);
+    for (double done = 0.0; done < horizon_days && static_cast<int>(all.transits.size()) < count;
+         done += span_days) {
+        q.from = from + done * day_s;
+        // Peaks in [from, to]: the next span starts a hair later, so that a
+        // peak on the boundary is listed once.
+        q.to = q.from + span_days * day_s - 1e-3;
+        transit_listing part = find_transits(sat, q);
+        for (const transit& t : part.transits) {
+            if (static_cast<int>(all.transits.size()) == count)
+                break;
+            all.transits.push_back(t);
+        }
+        if (!part.error.empty()) {
+            all.error = part.error;
+            all.error_at = part.error_at;
+            break;
+        }
+    }
+    return all;
+}
+
+std::vector<sky_point> sun_path(const state& st, utc_time from, utc_time to, int n, std::string& error)
+{
+    std::vector<sky_point> out;
+    if (!st.elements || n < 1)
+        return out;
+    const satellite_fn sat = satellite_of(*st.elements);
+    const utc_time mid = 0.5 * (from + to);
+    const earth_fit fit(mid - 3600.0, mid + 3600.0, 6);
+    const sun_fix fix = sun_fix_at(mid, fit);
+    for (int i = 0; i <= n; ++i) {
+        const utc_time t = from + (to - from) * i / n;
+        const sat_place p = place_at(sat, t);
+        if (!p.error.empty()) {
+            error = p.error;
+            return {};
+        }
+        double sun[3];
+        sun_itrs(fix, t, sun);
+        out.push_back(offset_of(t, look_from(st, sun), look_from(st, p.km)));
+    }
+    return out;
+}
+
+std::vector<sky_point> day_figure(const state& st, utc_time from, int n, std::string& error)
+{
+    std::vector<sky_point> out;
+    if (!st.elements || n < 1)
+        return out;
+    const satellite_fn sat = satellite_of(*st.elements);
+    double mean[3];
+    if (!mean_position(sat, from, mean, error))
+        return out;
+    const sat_look centre = look_from(st, mean);
+    for (int i = 0; i <= n; ++i) {
+        const utc_time t = from + sidereal_day_s * i / n;
+        const sat_place p = place_at(sat, t);
+        if (!p.error.empty()) {
+            error = p.error;
+            return {};
+        }
+        out.push_back(offset_of(t, look_from(st, p.km), centre));
+    }
+    return out;
+}

@@ -1,0 +1,196 @@
+// A satellite of an element file at the interactive screen: the S dialog
+// choosing among the file's satellites, and the table of a moving
+// satellite's next sun transits.
+#include "session.h"
+#include "outage/local.h"
+#include "screens/transit_table.h"
+#include "shell/elements_cmd.h"
+#include "shell/options.h"
+#include "transit/next_transits.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace {
+
+// An inclined satellite near 87 W, a station-kept one, a low orbiter
+// (51.6 degrees, 15.5 revolutions a day) and a broken entry.
+const std::string sats = HELIOTAB_SOURCE_DIR "/tests/shell/data/geo_sats.tle";
+
+// The program started as `heliotab --elements sats ARGS...` with `keys`
+// typed, run until the keys run out.
+struct started {
+    session s;
+    std::string error;
+};
+
+void start(started& r, const std::string& sat, const std::string& keys, const std::string& file = sats)
+{
+    std::vector<std::string> words = {"heliotab", "--elements", file, "--season", "spring", "--year", "2027",
+                                      sat,        "",           "Wilkes-Barre", "41.07", "76.2858", "3"};
+    std::vector<const char*> argv;
+    for (const std::string& w : words)
+        argv.push_back(w.c_str());
+    parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
+    ASSERT_EQ(p.error, "");
+    std::FILE* err = std::tmpfile();
+    r.error = load_elements(p.opt, err);
+    std::fclose(err);
+    ASSERT_EQ(r.error, "");
+    r.s.term.type(keys);
+    try {
+        ::run(r.s.st, r.s.con, p.opt);
+    } catch (const script_end&) {
+    }
+}
+
+// The transits of the table's rows, read back: every row a transit, in
+// time order, start <= peak <= end on the station's clock.
+std::vector<std::string> table(const session& s)
+{
+    std::vector<std::string> rows;
+    for (int r = 13; r <= 23; ++r) {
+        const std::string row = s.row(r, 3, 79);
+        if (row.find_first_not_of(' ') != std::string::npos)
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST(transit_screen, lists_the_next_eleven_transits_of_a_low_satellite)
+{
+    started r;
+    start(r, "99003", "");
+    const session& s = r.s;
+    EXPECT_EQ(s.row(10), transit_title);
+    EXPECT_EQ(s.row(11), transit_head);
+    EXPECT_NE(s.row(3).find("catalogue 99003  inclination 51.6000"), std::string::npos) << s.row(3);
+    EXPECT_NE(s.row(3).find("epoch 2027-03-11T12:00:00.0Z"), std::string::npos) << s.row(3);
+    EXPECT_NE(s.row(4).find("LOW ORBITER"), std::string::npos) << s.row(4);
+    EXPECT_EQ(s.row(8, 11, 17), "       ") << "no pointing data for a moving satellite: " << s.row(8);
+    EXPECT_NE(s.row(2).find("SUN TRANSITS"), std::string::npos) << s.row(2);
+
+    // The same transits as the search, from 21 March 2027 on the station's clock.
+    const transit_listing l = next_transits(s.st, 11);
+    ASSERT_EQ(l.error, "");
+    ASSERT_EQ(l.transits.size(), 11u);
+    const std::vector<std::string> rows = table(s);
+    ASSERT_EQ(rows.size(), 11u);
+    const offset_fn clock = fixed_offset(0.0);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const transit& t = l.transits[i];
+        EXPECT_EQ(rows[i], format_transit(t, clock).substr(0, 77)) << i;
+        EXPECT_LE(t.start, t.peak);
+        EXPECT_LE(t.peak, t.end);
+        EXPECT_GE(t.peak, transits_from(s.st));
+        if (i > 0) {
+            EXPECT_LT(l.transits[i - 1].peak, t.peak) << i;
+        }
+    }
+}
+
+// A satellite whose orbit decays before its next transit: the table says
+// when and why, and the chart page too.
+TEST(transit_screen, a_satellite_that_fails_ends_its_list_with_why)
+{
+    started r;
+    start(r, "falling", "", HELIOTAB_SOURCE_DIR "/tests/screens/data/decaying.tle");
+    EXPECT_EQ(r.s.row(13, 3, 25), "The satellite fails at ") << r.s.row(13);
+    EXPECT_NE((r.s.row(13) + r.s.row(14)).find("eccentricity"), std::string::npos) << r.s.row(14);
+    r.s.term.type("G");
+    r.s.resume();
+    EXPECT_NE(r.s.row(11).find("The satellite fails at 2027-03-"), std::string::npos) << r.s.row(11);
+}
+
+TEST(transit_screen, formats_a_row_on_the_station_clock)
+{
+    // 2027-03-02 13:35:00.73 UTC, five hours behind: 08:35 local.
+    transit t;
+    t.start = 1803994499.94;
+    t.peak = 1803994500.73;
+    t.end = 1803994501.70;
+    t.least_sep = 0.41234;
+    const std::string row = format_transit(t, fixed_offset(5.0));
+    EXPECT_EQ(row, padded("03/02/27   TUE     0.4123\xF8   08:34:59.94  08:35:00.73  08:35:01.70    1.76s", 77));
+}
+
+// S E takes another satellite of the file by number or name; a bad one is
+// the bell and changes nothing; L and a longitude is the ideal satellite
+// there again, with the season's table back.
+TEST(transit_screen, the_satellite_dialog_chooses_among_the_file)
+{
+    const struct {
+        const char* keys;
+        int catalogue;     // the state's satellite after; 0 for none
+        int bells;
+        bool transits;
+    } rows[] = {
+        {"SEinclined 87w\r\r", 99001, 0, false},
+        {"SE99001\r\r", 99001, 0, false},
+        {"SE12345\r\r", 99003, 1, true},
+        {"SEbroken one\r\r", 99003, 1, true},
+        {"SE\r\r", 99003, 1, true},
+        {"SL87\r\r", 0, 0, false},
+        {"SE99001\rElow orbiter\r\r", 99003, 0, true},
+    };
+    for (const auto& c : rows) {
+        started r;
+        start(r, "99003", c.keys);
+        const session& s = r.s;
+        EXPECT_EQ(s.st.elements ? s.st.elements->catalogue : 0, c.catalogue) << c.keys;
+        EXPECT_EQ(s.bells(), c.bells) << c.keys;
+        EXPECT_EQ(s.row(10) == transit_title, c.transits) << c.keys << "\n" << s.row(10);
+        if (!c.transits) {
+            EXPECT_EQ(s.row(11, 1, 18), "|   DATE   | DAY |") << c.keys;
+            EXPECT_NE(s.row(16).find("/27"), std::string::npos) << c.keys << "\n" << s.row(16);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// G: the chart of the table's central transit, Right and Left stepping
+// through the others (no further than the ends); an inclined satellite's
+// season chart with its day's figure in the box at the top left.
+TEST(transit_screen, charts_the_transit_chosen_and_the_inclined_figure)
+{
+    constexpr int right = 77, left = 75;
+    const struct {
+        const char* sat;
+        std::vector<int> keys;
+        const char* row2;    // how row 2 of the chart page starts
+    } rows[] = {
+        {"99003", {'G'}, " TRANSIT 6 of 11  08/30/27"},
+        {"99003", {'G', 0, right}, " TRANSIT 7 of 11  10/11/27"},
+        {"99003", {'G', 0, right, 0, right, 0, left, 0, left, 0, left}, " TRANSIT 5 of 11  08/07/27"},
+        {"99003", {'G', 0, left, 0, left, 0, left, 0, left, 0, left, 0, left}, " TRANSIT 1 of 11  04/11/27"},
+        {"99001", {'G'}, " SPRING 2027  PRECISE MODEL"},
+    };
+    for (const auto& c : rows) {
+        started r;
+        start(r, c.sat, "");
+        for (int k : c.keys)
+            r.s.term.type({k});
+        r.s.resume();
+        const session& s = r.s;
+        EXPECT_EQ(s.row(2).substr(0, std::strlen(c.row2)), c.row2) << c.sat << "\n" << s.row(2);
+        std::string plot;
+        for (int row = 3; row <= 21; ++row)
+            plot += s.row(row);
+        const bool moving = std::string(c.sat) == "99003";
+        EXPECT_EQ(plot.find('\x0F') != std::string::npos, moving) << "the sun at the peak";
+        EXPECT_EQ(plot.find('\xFE') != std::string::npos, !moving) << "the satellite's day";
+        if (!moving) {
+            EXPECT_NE(s.row(12).find("\xFE N\xF1" "5.0"), std::string::npos) << s.row(12);
+        }
+    }
+}
+
+} // namespace
