@@ -1,5 +1,6 @@
 #include "shell/elements_cmd.h"
 
+#include "astro/calendar.h"
 #include "math/constants.h"
 #include "orbit/reader.h"
 #include "outage/local.h"
@@ -8,6 +9,7 @@
 #include "text/format.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -16,9 +18,6 @@
 #include <sstream>
 
 namespace {
-
-constexpr double stale_days = 30.0;
-constexpr double refused_days = 2.0 * 365.25;
 
 bool read_text(const std::string& path, std::string& text, std::string& why)
 {
@@ -70,6 +69,18 @@ std::string satellite_who(const orbit::satellite& s) { return who(s); }
 
 bool reference_day(const options& opt, double& out)
 {
+    if (opt.listing() && opt.from != 0) {
+        // A listing's first day, 00:00 UTC.
+        int y = opt.from, m = 1, d = 1;
+        if (opt.from_day.size() == 10) {
+            const char* p = opt.from_day.data();
+            std::from_chars(p, p + 4, y);
+            std::from_chars(p + 5, p + 7, m);
+            std::from_chars(p + 8, p + 10, d);
+        }
+        out = static_cast<double>(days_from_civil(y, m, d)) * day_s;
+        return true;
+    }
     int year = opt.year;
     char season = opt.season;
     if (opt.out == output::profile && opt.profile.size() >= 7) {
@@ -101,29 +112,29 @@ std::string load_elements(options& opt, std::FILE* err)
     if (!facts.geostationary && !screen && !opt.listing())
         return who(sat) + " makes " + fixed(facts.revs_per_day, 0, 4) +
                " revolutions a day: it is not geostationary; list its sun transits with --from and --to";
+    double ref = facts.epoch;
+    const bool has_season = reference_day(opt, ref);
+    opt.elements_age_days = has_season ? elements_age_days(facts, ref) : NAN;
+    if (has_season) {
+        const double age = std::fabs(opt.elements_age_days);
+        const char* from = opt.listing() ? " days from the listing's first day " : " days from the season's reference day ";
+        const std::string when = who(sat) + ": its elements' epoch " + iso_utc(facts.epoch) + " is " +
+                                 fixed(age, 0, 1) + from + iso_utc(ref).substr(0, 10);
+        if (age > elements_refused_days)
+            return when + "; more than two years is refused: give elements from nearer the time";
+        if (age > elements_stale_days)
+            std::fprintf(err,
+                         "heliotab: warning: %s; published elements drift from the real orbit and miss its "
+                         "manoeuvres, so the times may be minutes out: give newer elements\n",
+                         when.c_str());
+    }
+
     if (!facts.geostationary && opt.listing()) {
         // No longitude stands for it: 0 fills SAT_LNG for the arguments' checks.
         opt.positional[0] = "0";
         name_from_file(opt, sat);
         opt.satellite = sat;
         return {};
-    }
-
-    double ref = facts.epoch;
-    const bool has_season = reference_day(opt, ref);
-    opt.elements_age_days = has_season ? elements_age_days(facts, ref) : NAN;
-    if (has_season) {
-        const double age = std::fabs(opt.elements_age_days);
-        const std::string when = who(sat) + ": its elements' epoch " + iso_utc(facts.epoch) + " is " +
-                                 fixed(age, 0, 1) + " days from the season's reference day " +
-                                 iso_utc(ref).substr(0, 10);
-        if (age > refused_days)
-            return when + "; more than two years is refused: give elements from nearer the season";
-        if (age > stale_days)
-            std::fprintf(err,
-                         "heliotab: warning: %s; a geostationary satellite's elements drift and miss its "
-                         "manoeuvres, so its times may be minutes out: give newer elements\n",
-                         when.c_str());
     }
 
     name_from_file(opt, sat);

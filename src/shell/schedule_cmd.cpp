@@ -94,11 +94,6 @@ struct station_plan {
     std::string error;
 };
 
-// Days a geostationary satellite's elements may lie from a season's
-// reference day before its times may be minutes out (its manoeuvres are
-// not in them).
-constexpr double stale_days = 30.0;
-
 // The first instant of 1 January of a year, UTC seconds.
 utc_time new_year(int year) { return static_cast<double>(days_from_civil(year, 1, 1)) * day_s; }
 
@@ -110,7 +105,7 @@ void plan_satellite(station_plan& plan, dish_row d, const orbit::satellite& s, c
     if (facts.geostationary) {
         const double age = std::max(std::fabs(elements_age_days(facts, mean_day_of(opt.from, 'S'))),
                                     std::fabs(elements_age_days(facts, mean_day_of(opt.to, 'F'))));
-        if (age > stale_days)
+        if (age > elements_stale_days)
             plan.warnings.push_back("line " + std::to_string(d.line) + ": dish " + d.dish + ": " +
                                     satellite_who(s) + ": its elements' epoch " + iso_utc(facts.epoch) + " is " +
                                     fixed(age, 0, 1) + " days from a season of the run; a geostationary "
