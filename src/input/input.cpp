@@ -63,10 +63,11 @@ const input_desc table[] = {
      nullptr, "widen each window by this on both sides, 0 to 1440"},
     {in::alarm, "alarm", "--alarm", "MINUTES", nullptr, "whole minutes before the start", in_form::whole, 0, 1440,
      none, nullptr, "with --ics: a reminder before each event, 0 to 1440"},
-    {in::from, "from", "--from", "YYYY", nullptr, "a year", in_form::year, 1950, 2050, none, nullptr,
-     "the schedule's first year, 1950 to 2050"},
-    {in::to, "to", "--to", "YYYY", nullptr, "a year", in_form::year, 1950, 2050, none, nullptr,
-     "the schedule's last year"},
+    {in::from, "from", "--from", "YYYY[-MM-DD]", nullptr, "a year", in_form::year, 1950, 2050, none, nullptr,
+     "the first year of a schedule, 1950 to 2050; without\n--schedule the first year or day (YYYY-MM-DD) of the\n"
+     "listing of one dish's windows (--csv, --json, --ics)"},
+    {in::to, "to", "--to", "YYYY[-MM-DD]", nullptr, "a year", in_form::year, 1950, 2050, none, nullptr,
+     "the last year (or day) of a schedule or a listing,\ninclusive; a listing spans at most 10 years"},
     {in::elements, "elements", "--elements", "FILE", nullptr, "the name of the element file", in_form::text, 0, 0,
      none, nullptr,
      "the satellite's published orbital elements (two-line\nsets, OMM CSV, XML or JSON, 11-parameter CSV); the first\n"
@@ -74,8 +75,11 @@ const input_desc table[] = {
     {in::pointing, "pointing", "--pointing", "track|mean", nullptr,
      "track (the dish follows the satellite) or mean (it stays at its mean position)", in_form::pointing, 0, 0, none,
      nullptr, "with --elements: the dish follows the satellite (track)\nor stays at its mean position (mean)"},
+    {in::min_elevation, "min_elevation", "--min-elevation", "DEG", nullptr,
+     "the elevation mask in degrees above the horizon", in_form::number, 0, 90, 5, nullptr,
+     "a listing's transits: the satellite at least this high,\n0 to 90 (5)"},
 };
-static_assert(std::size(table) == static_cast<std::size_t>(in::pointing) + 1,
+static_assert(std::size(table) == static_cast<std::size_t>(in::min_elevation) + 1,
               "one row an input, in the enum's order");
 
 std::string_view trimmed(std::string_view s)

@@ -23,3 +23,11 @@ orbit_facts facts_of(const orbit::satellite& s);
 
 // Days from the elements' epoch to instant t (negative before it).
 double elements_age_days(const orbit_facts& f, utc_time t);
+
+// How far, in days either way, a geostationary satellite's elements may lie
+// from the day they are used for: beyond the first its times may be
+// minutes out (the elements drift by kilometres a day and miss every
+// manoeuvre after their epoch), and the program warns; beyond the second
+// they are refused.
+inline constexpr double elements_stale_days = 30.0;
+inline constexpr double elements_refused_days = 2.0 * 365.25;

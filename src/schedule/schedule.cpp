@@ -2,6 +2,7 @@
 
 #include "base/parallel.h"
 #include "math/constants.h"
+#include "noise/noise.h"
 #include "text/format.h"
 #include "text/json.h"
 #include "schedule/progress.h"
@@ -19,7 +20,7 @@ namespace {
 // What one dish-season leaves once the model has answered.
 struct season_windows {
     bool computed = false;     // the model gave the pointing data and the days
-    double elevation = 0.0;
+    double elevation = 0.0, azimuth = 0.0;
     std::vector<outage_day> days;   // the days with a window, tracks dropped
     std::exception_ptr failed;
 };
@@ -29,6 +30,7 @@ season_windows windows_of(const season_result& r)
     season_windows w;
     w.computed = r.complete && r.has_table;
     w.elevation = r.look.elevation;
+    w.azimuth = r.look.azimuth;
     if (!w.computed || w.elevation <= 0.0)
         return w;
     for (const outage_day& d : r.days)
@@ -134,7 +136,8 @@ std::string dish_warning(const dish_row& d, const season_windows& first)
 
 // The row of one window of a dish, widened by `pad` seconds, in the dish's
 // clock.
-schedule_row row_of(const dish_row& d, const outage_day& day, double pad, model_kind model, const offset_fn& offset)
+schedule_row row_of(const dish_row& d, const outage_day& day, const season_windows& w, double pad, model_kind model,
+                    const offset_fn& offset)
 {
     outage_day wide = day;
     wide.start -= pad;
@@ -155,6 +158,10 @@ schedule_row row_of(const dish_row& d, const outage_day& day, double pad, model_
     r.window_seconds = day.end - day.start;
     r.least_sep = day.least_sep;
     r.peak_db = day.peak_db;
+    r.outage_angle = day.alpha;
+    r.azimuth = std::isnan(day.sat_azimuth) ? w.azimuth : day.sat_azimuth;
+    r.elevation = std::isnan(day.sat_elevation) ? w.elevation : day.sat_elevation;
+    r.duration_exact = static_cast<double>(r.duration_seconds);
     return r;
 }
 
@@ -223,6 +230,49 @@ private:
 
 } // namespace
 
+std::string fine_clock_text(double seconds)
+{
+    const long cs = std::lround(seconds * 100.0) % 8640000L;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld.%02ld", cs / 360000, cs / 6000 % 60, cs / 100 % 60, cs % 100);
+    return text;
+}
+
+schedule_row transit_row(const std::string& dish, const std::string& satellite, const transit& t, const sun_noise& noise,
+                         const offset_fn& clock)
+{
+    schedule_row r;
+    r.dish = dish;
+    r.satellite = satellite;
+    const double offset = clock(t.peak);
+    const double local_peak = t.peak + offset;
+    const double day = std::floor(std::round(local_peak * 100.0) / 100.0 / day_s);
+    r.date = iso_date(static_cast<std::int32_t>(day) + unix_jdn);
+    const auto local_clock = [&](utc_time u) {
+        const double l = std::round((u + clock(u)) * 100.0) / 100.0;
+        return fine_clock_text(l - std::floor(l / day_s) * day_s);
+    };
+    r.start = local_clock(t.start);
+    r.peak = local_clock(t.peak);
+    r.end = local_clock(t.end);
+    r.utc_offset = offset_text(offset);
+    r.start_utc = t.start;
+    r.peak_utc = t.peak;
+    r.end_utc = t.end;
+    r.window_seconds = t.end - t.start;
+    r.duration_exact = t.end - t.start;
+    r.duration_seconds = std::lround(r.duration_exact);
+    r.least_sep = t.least_sep;
+    sun_noise at_peak = noise;
+    at_peak.radius = t.sun_radius;
+    r.peak_db = at_peak.db(t.least_sep);
+    r.outage_angle = t.alpha;
+    r.azimuth = t.azimuth;
+    r.elevation = t.elevation;
+    r.fine = true;
+    return r;
+}
+
 offset_fn utc_clock(const dish_row& dish)
 {
     return fixed_offset(dish.q.utc);
@@ -275,7 +325,7 @@ schedule_summary stream_schedule(const std::vector<dish_row>& dishes, const sche
                 continue;
             for (std::size_t k = i * per_dish; k < (i + 1) * per_dish; ++k)
                 for (const outage_day& day : done[k].days)
-                    pending.add(row_of(dishes[i], day, pad, p.model, offsets[i]), rank[i]);
+                    pending.add(row_of(dishes[i], day, done[k], pad, p.model, offsets[i]), rank[i]);
         }
         const utc_time bound = last == p.to ? INFINITY : earliest_start(last + 1, pad);
         out.rows += pending.release_before(bound, sink);
@@ -297,35 +347,64 @@ station_schedule make_schedule(const std::vector<dish_row>& dishes, const schedu
 namespace {
 
 const char csv_header[] = "dish,satellite,date,start,peak,end,duration_seconds,utc_offset,start_utc,peak_utc,"
-                          "end_utc,least_separation_deg,peak_degradation_db\n";
+                          "end_utc,least_separation_deg,peak_degradation_db";
+const char csv_detail[] = ",outage_angle_deg,azimuth_deg,elevation_deg";
 
-std::string csv_row(const schedule_row& r)
+// An instant as the row writes it: to the tenth, or to the hundredth for a
+// fine row ("2027-03-02T13:35:00.73Z").
+std::string instant_text(const schedule_row& r, utc_time t)
+{
+    if (!r.fine)
+        return iso_utc(t);
+    const double c = std::round(t * 100.0) / 100.0;
+    const double day = std::floor(c / day_s);
+    return iso_date(static_cast<std::int32_t>(day) + unix_jdn) + 'T' + fine_clock_text(c - day * day_s) + 'Z';
+}
+
+std::string duration_text(const schedule_row& r)
+{
+    return r.fine ? fixed(r.duration_exact, 0, 2) : std::to_string(r.duration_seconds);
+}
+
+std::string angle_text(double deg) { return std::isnan(deg) ? std::string() : fixed(deg, 0, 4); }
+
+std::string csv_row(const schedule_row& r, bool detail)
 {
     std::string out;
     for (const std::string* f : {&r.dish, &r.satellite})
         (out += quoted_csv(*f)) += ',';
     for (const std::string* f : {&r.date, &r.start, &r.peak, &r.end})
         (out += *f) += ',';
-    (out += std::to_string(r.duration_seconds)) += ',';
+    (out += duration_text(r)) += ',';
     (out += r.utc_offset) += ',';
     for (utc_time t : {r.start_utc, r.peak_utc, r.end_utc})
-        (out += iso_utc(t)) += ',';
+        (out += instant_text(r, t)) += ',';
     (out += sep_text(r.least_sep)) += ',';
     if (!std::isnan(r.peak_db))
         out += db_text(r.peak_db);
+    if (detail)
+        for (double a : {r.outage_angle, r.azimuth, r.elevation})
+            (out += ',') += angle_text(a);
     out += '\n';
     return out;
 }
 
-std::string json_row(const schedule_row& r)
+std::string json_number(const std::string& text) { return text.empty() ? std::string("null") : text; }
+
+std::string json_row(const schedule_row& r, bool detail)
 {
-    return "{\"dish\": " + json_string(r.dish) + ", \"satellite\": " + json_string(r.satellite) +
+    std::string out = "{\"dish\": " + json_string(r.dish) + ", \"satellite\": " + json_string(r.satellite) +
            ", \"date\": \"" + r.date + "\", \"start\": \"" + r.start + "\", \"peak\": \"" + r.peak +
-           "\", \"end\": \"" + r.end + "\", \"duration_seconds\": " + std::to_string(r.duration_seconds) +
-           ", \"utc_offset\": \"" + r.utc_offset + "\", \"start_utc\": \"" + iso_utc(r.start_utc) +
-           "\", \"peak_utc\": \"" + iso_utc(r.peak_utc) + "\", \"end_utc\": \"" + iso_utc(r.end_utc) +
-           "\", \"least_separation_deg\": " + sep_text(r.least_sep) +
-           ", \"peak_degradation_db\": " + (std::isnan(r.peak_db) ? std::string("null") : db_text(r.peak_db)) + "}";
+           "\", \"end\": \"" + r.end + "\", \"duration_seconds\": " + duration_text(r) +
+           ", \"utc_offset\": \"" + r.utc_offset + "\", \"start_utc\": \"" + instant_text(r, r.start_utc) +
+           "\", \"peak_utc\": \"" + instant_text(r, r.peak_utc) + "\", \"end_utc\": \"" +
+           instant_text(r, r.end_utc) + "\", \"least_separation_deg\": " + sep_text(r.least_sep) +
+           ", \"peak_degradation_db\": " + (std::isnan(r.peak_db) ? std::string("null") : db_text(r.peak_db));
+    if (detail)
+        out += ", \"outage_angle_deg\": " + json_number(angle_text(r.outage_angle)) +
+               ", \"azimuth_deg\": " + json_number(angle_text(r.azimuth)) +
+               ", \"elevation_deg\": " + json_number(angle_text(r.elevation));
+    return out + "}";
 }
 
 ics_event event_of(const schedule_row& r, double pad_minutes)
@@ -355,15 +434,15 @@ std::string whole(schedule_text text, const std::vector<schedule_row>& rows)
 
 } // namespace
 
-schedule_text::schedule_text(schedule_format f, double pad_minutes, ics_options opt)
-    : format_(f), pad_minutes_(pad_minutes), ics_(opt)
+schedule_text::schedule_text(schedule_format f, double pad_minutes, ics_options opt, bool detail)
+    : format_(f), pad_minutes_(pad_minutes), ics_(opt), detail_(detail)
 {
 }
 
 std::string schedule_text::head() const
 {
     switch (format_) {
-    case schedule_format::csv: return csv_header;
+    case schedule_format::csv: return std::string(csv_header) + (detail_ ? csv_detail : "") + '\n';
     case schedule_format::json: return "{\"windows\": [";
     case schedule_format::ics: break;
     }
@@ -375,8 +454,8 @@ std::string schedule_text::row(const schedule_row& r)
     const bool first = first_;
     first_ = false;
     switch (format_) {
-    case schedule_format::csv: return csv_row(r);
-    case schedule_format::json: return (first ? "\n  " : ",\n  ") + json_row(r);
+    case schedule_format::csv: return csv_row(r, detail_);
+    case schedule_format::json: return (first ? "\n  " : ",\n  ") + json_row(r, detail_);
     case schedule_format::ics: break;
     }
     const ics_event e = event_of(r, pad_minutes_);

@@ -7,6 +7,7 @@
 #include "outage/predict.h"
 #include "schedule/ics.h"
 #include "schedule/station_file.h"
+#include "transit/transit.h"
 
 #include <functional>
 #include <string>
@@ -47,6 +48,11 @@ struct schedule_row {
     double window_seconds = 0.0; // the window's own length, before the pad
     double least_sep = 0.0;      // the least separation of the sun from the satellite, degrees
     double peak_db = NAN;        // degradation at the peak, dB; NaN: not computed
+    double outage_angle = NAN;   // the outage angle at the peak, degrees
+    double azimuth = NAN;        // of the satellite at the peak, seen from the dish, degrees from north
+    double elevation = NAN;      // degrees
+    bool fine = false;           // a transit: its times and duration written to 0.01 s
+    double duration_exact = 0.0; // end minus start, seconds (a transit's duration)
 };
 
 struct station_schedule {
@@ -93,6 +99,19 @@ station_schedule make_schedule(const std::vector<dish_row>& dishes, const schedu
 // wrong order, a pad outside 0 to 1440 minutes); empty when they are not.
 std::string schedule_params_error(const schedule_params& p);
 
+// The row of one sun transit of a dish (transit/), a fine row: its local
+// date and clock times (to the hundredth) of `clock`, its UTC instants,
+// duration, least separation, outage angle and the satellite's azimuth and
+// elevation at the peak; the degradation at the peak from `noise` (the
+// dish's chain and beam) with the sun's radius of the peak.
+struct sun_noise;
+schedule_row transit_row(const std::string& dish, const std::string& satellite, const transit& t,
+                         const sun_noise& noise, const offset_fn& clock);
+
+// "hh:mm:ss.cc" of a clock time, seconds within its day, to the hundredth
+// (a time that rounds to 24:00:00.00 is 00:00:00.00).
+std::string fine_clock_text(double seconds);
+
 enum class schedule_format { csv, json, ics };
 
 // The text of a schedule file, made a piece at a time: the head, a piece a
@@ -101,7 +120,9 @@ enum class schedule_format { csv, json, ics };
 // those of schedule_ics.
 class schedule_text {
 public:
-    explicit schedule_text(schedule_format f, double pad_minutes = 0.0, ics_options opt = {});
+    // `detail` adds the listing's columns (outage_angle_deg, azimuth_deg,
+    // elevation_deg) to the CSV and the JSON.
+    explicit schedule_text(schedule_format f, double pad_minutes = 0.0, ics_options opt = {}, bool detail = false);
     std::string head() const;
     std::string row(const schedule_row& r);
     std::string tail() const;
@@ -111,11 +132,13 @@ private:
     double pad_minutes_;
     ics_options ics_;
     ics_repeats repeats_;
+    bool detail_;
     bool first_ = true;
 };
 
 // The rows as CSV (RFC 4180, LF line ends; instants as outage/local's
-// iso_utc, to a tenth of a second), with the header
+// iso_utc, to a tenth of a second; a fine row's times, instants and
+// duration to a hundredth, "2027-03-02T13:35:00.73Z"), with the header
 // dish,satellite,date,start,peak,end,duration_seconds,utc_offset,start_utc,
 // peak_utc,end_utc,least_separation_deg,peak_degradation_db. A name holding a
 // comma, a quote or a line end is quoted; an unknown degradation is empty.

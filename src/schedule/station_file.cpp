@@ -177,7 +177,7 @@ bool has_control(std::string_view s)
 }
 
 enum class col {
-    dish, satellite, sat_lng, lat, lng, size, height, freq, zone, utc, k, tsys, feed_loss, threshold
+    dish, satellite, sat_lng, lat, lng, size, height, freq, zone, utc, k, tsys, feed_loss, threshold, sat
 };
 
 struct col_info {
@@ -194,6 +194,7 @@ const col_info columns[] = {
     {"zone", col::zone, false},          {"utc", col::utc, false},
     {"k", col::k, false},                {"tsys", col::tsys, false},
     {"feed_loss", col::feed_loss, false}, {"threshold", col::threshold, false},
+    {"sat", col::sat, false},
 };
 constexpr std::size_t n_columns = std::size(columns);
 
@@ -305,14 +306,16 @@ private:
             if (found == nullptr)
                 return message(r.line, quoted(name),
                                "unknown column (the columns are dish, satellite, sat_lng, lat, lng, size, "
-                               "height, freq, zone, utc, k, tsys, feed_loss, threshold)");
+                               "height, freq, zone, utc, k, tsys, feed_loss, threshold, sat)");
             int& w = where_[static_cast<std::size_t>(found->c)];
             if (w >= 0)
                 return message(r.line, found->name, "named twice in the header");
             w = static_cast<int>(i);
         }
+        // With a sat column, sat_lng may be left out: its dishes name their satellites.
+        const bool by_sat = where_[static_cast<std::size_t>(col::sat)] >= 0;
         for (const col_info& c : columns)
-            if (c.required && where_[static_cast<std::size_t>(c.c)] < 0)
+            if (c.required && where_[static_cast<std::size_t>(c.c)] < 0 && !(by_sat && c.c == col::sat_lng))
                 return message(r.line, c.name,
                                "missing (the header must name dish, satellite, sat_lng, lat, lng and size)");
         width_ = r.fields.size();
@@ -350,9 +353,14 @@ private:
         if (std::string e = name(r, col::satellite, d.satellite); !e.empty())
             return e;
 
+        d.sat = cell(r, col::sat);
+        if (has_control(d.sat))
+            return message(r.line, "sat", quoted(d.sat) + " holds a control character");
         for (const num_column& n : num_columns) {
             const std::string text = cell(r, n.c);
             if (text.empty()) {
+                if (n.c == col::sat_lng && !d.sat.empty())
+                    continue;   // the dish's satellite comes from its elements
                 if (columns[static_cast<std::size_t>(n.c)].required)
                     return message(r.line, name_of(n.c), "empty; " + accepted(input(n.id)));
                 continue;

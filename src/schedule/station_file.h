@@ -34,6 +34,8 @@ struct dish_row {
     std::string dish, satellite;
     season_query q;     // the inputs of the row; model, year and season untouched
     std::string zone;   // empty: the fixed q.utc
+    std::string sat;    // the sat column: a satellite of --elements by catalogue number or name, "*" for
+                        // every one of the file; empty: the satellite at q.sat_lng
     int line = 0;       // the line of the file the row starts on, from 1
 };
 

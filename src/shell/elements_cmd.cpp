@@ -1,5 +1,6 @@
 #include "shell/elements_cmd.h"
 
+#include "astro/calendar.h"
 #include "math/constants.h"
 #include "orbit/reader.h"
 #include "outage/local.h"
@@ -8,6 +9,7 @@
 #include "text/format.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -16,9 +18,6 @@
 #include <sstream>
 
 namespace {
-
-constexpr double stale_days = 30.0;
-constexpr double refused_days = 2.0 * 365.25;
 
 bool read_text(const std::string& path, std::string& text, std::string& why)
 {
@@ -44,10 +43,44 @@ std::string who(const orbit::satellite& s)
     return s.name.empty() ? w : w + " (" + s.name + ")";
 }
 
+// An empty or missing SAT_NAME becomes the satellite's name in the file.
+void name_from_file(options& opt, const orbit::satellite& sat)
+{
+    if (opt.positional.size() < 2)
+        opt.positional.emplace_back();
+    if (opt.positional[1].empty())
+        opt.positional[1] = sat.name.empty() ? "SAT " + std::to_string(sat.catalogue) : sat.name;
+}
+
 } // namespace
+
+std::string read_element_file(const std::string& path, std::FILE* err, orbit::element_file& file)
+{
+    std::string text, why;
+    if (!read_text(path, text, why))
+        return "--elements " + path + ": cannot read the file: " + why;
+    file = orbit::read_elements(text, path);
+    for (const std::string& w : file.warnings)
+        std::fprintf(err, "heliotab: warning: %s\n", w.c_str());
+    return file.error;
+}
+
+std::string satellite_who(const orbit::satellite& s) { return who(s); }
 
 bool reference_day(const options& opt, double& out)
 {
+    if (opt.listing() && opt.from != 0) {
+        // A listing's first day, 00:00 UTC.
+        int y = opt.from, m = 1, d = 1;
+        if (opt.from_day.size() == 10) {
+            const char* p = opt.from_day.data();
+            std::from_chars(p, p + 4, y);
+            std::from_chars(p + 5, p + 7, m);
+            std::from_chars(p + 8, p + 10, d);
+        }
+        out = static_cast<double>(days_from_civil(y, m, d)) * day_s;
+        return true;
+    }
     int year = opt.year;
     char season = opt.season;
     if (opt.out == output::profile && opt.profile.size() >= 7) {
@@ -62,15 +95,10 @@ bool reference_day(const options& opt, double& out)
 
 std::string load_elements(options& opt, std::FILE* err)
 {
-    const std::string& path = opt.elements;
-    std::string text, why;
-    if (!read_text(path, text, why))
-        return "--elements " + path + ": cannot read the file: " + why;
-    const orbit::element_file file = orbit::read_elements(text, path);
-    for (const std::string& w : file.warnings)
-        std::fprintf(err, "heliotab: warning: %s\n", w.c_str());
-    if (!file.error.empty())
-        return file.error;
+    orbit::element_file file;
+    std::string why = read_element_file(opt.elements, err, file);
+    if (!why.empty())
+        return why;
     if (opt.positional.empty() || opt.positional[0].empty())
         return "--elements: give the satellite's catalogue number or name as the first argument";
     const orbit::satellite_lookup found = orbit::find_satellite(file, opt.positional[0]);
@@ -78,34 +106,38 @@ std::string load_elements(options& opt, std::FILE* err)
         return found.error;
     const orbit::satellite& sat = *found.sat;
     const orbit_facts facts = facts_of(sat);
-    // The interactive program lists a moving satellite's next transits.
+    // The interactive program lists a moving satellite's next transits, and
+    // a listing its transits between two days.
     const bool screen = opt.out == output::screen && opt.schedule.empty();
-    if (!facts.geostationary && !screen)
+    if (!facts.geostationary && !screen && !opt.listing())
         return who(sat) + " makes " + fixed(facts.revs_per_day, 0, 4) +
-               " revolutions a day: it is not geostationary, and its sun transits are to be listed with "
-               "--from and --to, which this version does not do yet";
-
+               " revolutions a day: it is not geostationary; list its sun transits with --from and --to";
     double ref = facts.epoch;
     const bool has_season = reference_day(opt, ref);
     opt.elements_age_days = has_season ? elements_age_days(facts, ref) : NAN;
     if (has_season) {
         const double age = std::fabs(opt.elements_age_days);
+        const char* from = opt.listing() ? " days from the listing's first day " : " days from the season's reference day ";
         const std::string when = who(sat) + ": its elements' epoch " + iso_utc(facts.epoch) + " is " +
-                                 fixed(age, 0, 1) + " days from the season's reference day " +
-                                 iso_utc(ref).substr(0, 10);
-        if (age > refused_days)
-            return when + "; more than two years is refused: give elements from nearer the season";
-        if (age > stale_days)
+                                 fixed(age, 0, 1) + from + iso_utc(ref).substr(0, 10);
+        if (age > elements_refused_days)
+            return when + "; more than two years is refused: give elements from nearer the time";
+        if (age > elements_stale_days)
             std::fprintf(err,
-                         "heliotab: warning: %s; a geostationary satellite's elements drift and miss its "
-                         "manoeuvres, so its times may be minutes out: give newer elements\n",
+                         "heliotab: warning: %s; published elements drift from the real orbit and miss its "
+                         "manoeuvres, so the times may be minutes out: give newer elements\n",
                          when.c_str());
     }
 
-    if (opt.positional.size() < 2)
-        opt.positional.emplace_back();
-    if (opt.positional[1].empty())
-        opt.positional[1] = sat.name.empty() ? "SAT " + std::to_string(sat.catalogue) : sat.name;
+    if (!facts.geostationary && opt.listing()) {
+        // No longitude stands for it: 0 fills SAT_LNG for the arguments' checks.
+        opt.positional[0] = "0";
+        name_from_file(opt, sat);
+        opt.satellite = sat;
+        return {};
+    }
+
+    name_from_file(opt, sat);
     if (screen)
         opt.element_file = std::make_shared<const orbit::element_file>(file);
     if (!facts.geostationary) {

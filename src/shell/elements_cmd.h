@@ -2,6 +2,7 @@
 // element file and checked before anything is predicted for it.
 #pragma once
 
+#include "orbit/reader.h"
 #include "shell/options.h"
 
 #include <cstdio>
@@ -21,3 +22,11 @@ std::string load_elements(options& opt, std::FILE* err);
 // The season's reference day of the options (--season and --year, or
 // --profile's day), UTC seconds; false without a season.
 bool reference_day(const options& opt, double& out);
+
+// Reads the element file at `path` into `file`, its skipped entries as
+// warnings on err; the message of a file that cannot be read or holds no
+// good entry, else empty.
+std::string read_element_file(const std::string& path, std::FILE* err, orbit::element_file& file);
+
+// Who a satellite of a file is in messages: "satellite 25544 (ISS)".
+std::string satellite_who(const orbit::satellite& s);

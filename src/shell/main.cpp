@@ -4,6 +4,7 @@
 #include "console/curses_term.h"
 #include "shell/elements_cmd.h"
 #include "shell/heliotab.h"
+#include "shell/listing_cmd.h"
 #include "shell/options.h"
 #include "shell/report.h"
 #include "shell/schedule_cmd.h"
@@ -33,7 +34,8 @@ int main(int argc, char** argv)
     options& opt = p.opt;
     if (p.error.empty() && !opt.help && !opt.version)
         p.error = check_schedule(opt);
-    if (p.error.empty() && !opt.elements.empty() && !opt.help && !opt.version)
+    // A schedule reads its element file for the dishes that name satellites in it.
+    if (p.error.empty() && !opt.elements.empty() && opt.schedule.empty() && !opt.help && !opt.version)
         p.error = load_elements(opt, stderr);
     // A schedule's dishes come from its file: the single-dish checks are not its.
     if (p.error.empty() && opt.out != output::screen && opt.schedule.empty() && !opt.help && !opt.version) {
@@ -58,6 +60,10 @@ int main(int argc, char** argv)
     if (!opt.schedule.empty()) {
         const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
         return run_schedule(opt, now, stdout, stderr);
+    }
+    if (opt.listing()) {
+        const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        return run_listing(opt, now, stdout, stderr);
     }
     if (opt.out == output::pdf || opt.out == output::png || opt.out == output::svg)
         return write_page(opt, system_today(), stdout, stderr);

@@ -29,11 +29,13 @@ std::string usage()
            "                       the season): utc,local,separation_deg,degradation_db\n"
            "  --schedule FILE      every window of every dish of a station file (CSV:\n"
            "                       dish, satellite, sat_lng, lat, lng, size, zone or\n"
-           "                       utc...); takes no arguments; with --from, --to and\n"
-           "                       --csv, --json or --ics; a FILE of - is standard input\n"
-           "  --ics                write the schedule as an iCalendar calendar\n"
-           "  -o FILE              write the schedule to FILE, replaced whole (- is\n"
-           "                       standard output)\n"
+           "                       utc..., sat with --elements); takes no arguments;\n"
+           "                       with --from, --to and --csv, --json or --ics; a FILE\n"
+           "                       of - is standard input\n"
+           "  --ics                write the schedule or the listing as an iCalendar\n"
+           "                       calendar\n"
+           "  -o FILE              write the schedule or the listing to FILE, replaced\n"
+           "                       whole (- is standard output)\n"
            "  --help               this text\n"
            "  --version            the program's name and version\n"
            "  --                   the end of the options\n"
@@ -86,6 +88,7 @@ const number_target number_targets[] = {
     {in::threshold, &options::threshold, &options::has_noise},
     {in::sun_temp, &options::sun_temp, &options::has_noise},
     {in::pad, &options::pad, nullptr},
+    {in::min_elevation, &options::min_elevation, &options::has_min_elevation},
 };
 
 struct whole_target {
@@ -156,9 +159,20 @@ std::string take_file(options& opt, const std::string& name, const std::string& 
 // An input of the table given as an option, read by the table's parser.
 std::string take_input(options& opt, const input_desc& d, const std::string& value)
 {
+    // --from and --to take a day as well as a year.
+    if ((d.id == in::from || d.id == in::to) && iso_day(value)) {
+        (d.id == in::from ? opt.from : opt.to) = std::stoi(value.substr(0, 4));
+        (d.id == in::from ? opt.from_day : opt.to_day) = value;
+        return {};
+    }
+    if ((d.id == in::from || d.id == in::to) && value.find('-') != std::string::npos)
+        return std::string(d.option) + ": " + quoted(value) +
+               " is not a day; give a year YYYY or a day YYYY-MM-DD, from 1950 to 2050";
     const input_value v = read_input(d, value);
     if (!v.ok())
         return refused(d.option, v);
+    if (d.id == in::from || d.id == in::to)
+        (d.id == in::from ? opt.from_day : opt.to_day).clear();
     for (const number_target& t : number_targets)
         if (t.id == d.id) {
             opt.*t.var = v.v;
@@ -278,22 +292,36 @@ std::string check_together(const options& opt)
         return "--pointing: only for a satellite of --elements FILE; the ideal satellite does not move";
     if (!opt.elements.empty() && opt.has_model && opt.model == model_kind::classic)
         return "--model classic: a satellite of --elements is predicted by the precise model only; leave out --model";
-    if (!opt.elements.empty() && !opt.schedule.empty())
-        return "--elements with --schedule: a station's dishes on satellites of an element file are not predicted "
-               "yet; give each dish its sat_lng";
     if (!opt.schedule.empty()) {
         if (opt.from == 0 || opt.to == 0)
             return "--schedule: needs --from YEAR and --to YEAR";
+        if (!opt.from_day.empty() || !opt.to_day.empty())
+            return "--schedule: --from and --to take whole years (" +
+                   (opt.from_day.empty() ? opt.to_day : opt.from_day) + " was given)";
         if (opt.from > opt.to)
             return "--from: the first year comes after the last (--to)";
         if (opt.out != output::csv && opt.out != output::json && opt.out != output::ics)
             return "--schedule: give --csv, --json or --ics";
         return {};
     }
+    if (opt.listing()) {
+        if (opt.from == 0 || opt.to == 0)
+            return std::string(opt.from == 0 ? "--to" : "--from") +
+                   ": a listing needs both --from and --to (a year YYYY or a day YYYY-MM-DD)";
+        if (opt.out != output::csv && opt.out != output::json && opt.out != output::ics)
+            return "--from and --to: list the windows with --csv, --json or --ics";
+        if (opt.season != 0 || opt.year != 0)
+            return "--season and --year: a listing holds every window from --from to --to";
+        if (opt.days != 0)
+            return "--days: a listing holds every window from --from to --to";
+        return {};
+    }
+    if (opt.has_min_elevation)
+        return "--min-elevation: the mask of a listing's transits; give --from and --to";
     if (opt.out == output::profile && (opt.season != 0 || opt.year != 0))
         return "--profile: the day sets the season; leave out --season and --year";
     if (opt.out == output::ics)
-        return "--ics: writes a station's calendar; give --schedule FILE --from YEAR --to YEAR";
+        return "--ics: writes a calendar; give --from and --to (with --schedule FILE for a station)";
     if (opt.season != 0 && opt.year == 0)
         return "--season: needs --year YYYY as well";
     if (opt.season == 0 && opt.year != 0)
@@ -308,7 +336,8 @@ std::vector<std::string> check_unused(const options& opt)
     std::vector<std::string> w;
     if (!opt.schedule.empty())
         return w;   // the schedule refuses the single-dish options itself
-    const bool precise = opt.model == model_kind::precise || !opt.elements.empty();   // elements imply it
+    // Elements imply the precise model, as does a listing without --model.
+    const bool precise = opt.model == model_kind::precise || !opt.elements.empty() || (opt.listing() && !opt.has_model);
     const bool listing = opt.out == output::csv || opt.out == output::json;
     const bool report = opt.out != output::screen;
     if (opt.days != 0 && !precise)
@@ -365,7 +394,7 @@ std::string check_complete(const options& opt)
     for (const auto& n : needed)
         if (opt.positional.size() <= n.index)
             return n.missing;
-    if (opt.season == 0 && opt.out != output::profile)
+    if (opt.season == 0 && opt.out != output::profile && !opt.listing())
         return "season is not set; give --season spring|fall and --year YYYY";
     return {};
 }

@@ -50,11 +50,16 @@ struct options {
     std::optional<orbit::satellite> satellite;
     std::shared_ptr<const orbit::element_file> element_file;   // the whole file, for the S dialog
     double elements_age_days = 0.0;
-    // --schedule FILE --from YEAR --to YEAR
+    // --schedule FILE --from YEAR --to YEAR; without --schedule, --from and
+    // --to (a year or a day) ask for the listing of one dish's windows
     std::string schedule;
-    int from = 0, to = 0;
+    int from = 0, to = 0;       // the years
+    std::string from_day, to_day; // "YYYY-MM-DD" when a day was given; empty for a whole year
+    bool has_min_elevation = false;
+    double min_elevation = 5.0; // degrees: the listing's elevation mask for transits
     double pad = 0.0;           // minutes
     int alarm = -1;             // minutes before the start; -1 for none
+    bool listing() const { return schedule.empty() && (from != 0 || to != 0); }
     bool any_preset() const
     {
         return has_utc || season != 0 || has_model || has_freq || has_noise || !tz.empty() || beam_k != 70.0 ||

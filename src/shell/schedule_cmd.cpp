@@ -5,7 +5,20 @@
 #include "schedule/progress.h"
 #include "schedule/schedule.h"
 #include "schedule/station_file.h"
+#include "astro/calendar.h"
+#include "input/input.h"
+#include "math/constants.h"
+#include "noise/noise.h"
+#include "outage/moving.h"
+#include "outage/orbit_satellite.h"
+#include "outage/precise.h"
+#include "shell/elements_cmd.h"
+#include "text/format.h"
+#include "transit/transit.h"
 #include "zone/zone.h"
+
+#include <algorithm>
+#include <cmath>
 #include "session/state.h"
 
 #include <cstring>
@@ -68,18 +81,188 @@ schedule_params params_of(const options& opt)
     return p;
 }
 
-schedule_summary write_schedule(const options& opt, const schedule_params& p, const station_list& station,
+// The dishes of a station as they are predicted: those on a geostationary
+// satellite a season at a time (a longitude, or the elements of one that
+// keeps near one), the others by their sun transits, one entry a dish and
+// satellite.
+struct station_plan {
+    std::vector<dish_row> seasons;
+    std::vector<dish_row> moving;
+    std::vector<satellite_fn> sats;
+    std::vector<transit_query> queries;
+    std::vector<std::string> warnings;  // one line each
+    std::string error;
+};
+
+// The first instant of 1 January of a year, UTC seconds.
+utc_time new_year(int year) { return static_cast<double>(days_from_civil(year, 1, 1)) * day_s; }
+
+// Adds the dish `d` on satellite `s` of the element file to the plan.
+void plan_satellite(station_plan& plan, dish_row d, const orbit::satellite& s, const options& opt)
+{
+    d.satellite = s.name.empty() ? "SAT " + std::to_string(s.catalogue) : s.name;
+    const orbit_facts facts = facts_of(s);
+    if (facts.geostationary) {
+        const double age = std::max(std::fabs(elements_age_days(facts, mean_day_of(opt.from, 'S'))),
+                                    std::fabs(elements_age_days(facts, mean_day_of(opt.to, 'F'))));
+        if (age > elements_stale_days)
+            plan.warnings.push_back("line " + std::to_string(d.line) + ": dish " + d.dish + ": " +
+                                    satellite_who(s) + ": its elements' epoch " + iso_utc(facts.epoch) + " is " +
+                                    fixed(age, 0, 1) + " days from a season of the run; a geostationary "
+                                    "satellite's elements drift and miss its manoeuvres, so its times may be "
+                                    "minutes out: give newer elements");
+        d.q.satellite = satellite_of(s);
+        // The mean longitude stands for sat_lng where a model asks for one.
+        double mean[3];
+        std::string why;
+        if (mean_position(d.q.satellite, new_year(opt.from), mean, why))
+            d.q.sat_lng = -std::atan2(mean[1], mean[0]) * deg_per_rad;
+        plan.seasons.push_back(std::move(d));
+        return;
+    }
+    transit_query q;
+    q.lat = d.q.ant_lat;
+    q.lng = d.q.ant_lng;
+    q.height_m = d.q.height;
+    q.half_beam_deg = precise_hpbw(d.q.beam_k, d.q.freq, d.q.size) / 2.0;
+    q.min_elevation_deg = opt.min_elevation;
+    q.from = new_year(opt.from);
+    q.to = new_year(opt.to + 1);
+    const auto* e = std::get_if<orbit::mean_elements>(&s.elements);
+    q.max_speed_km_s = orbit_speed_bound(facts.revs_per_day, e ? e->eccentricity : 0.0);
+    plan.sats.push_back(satellite_of(s));
+    plan.queries.push_back(q);
+    plan.moving.push_back(std::move(d));
+}
+
+// The plan of a station file: dishes without a sat as they are; those with
+// one through the element file of --elements, which they need.
+station_plan plan_station(const options& opt, const station_list& station, const std::string& name,
+                          std::FILE* err)
+{
+    station_plan plan;
+    const auto named = std::find_if(station.rows.begin(), station.rows.end(),
+                                    [](const dish_row& d) { return !d.sat.empty(); });
+    if (opt.elements.empty()) {
+        if (named != station.rows.end())
+            plan.error = name + ": line " + std::to_string(named->line) + ", column sat: dish " + named->dish +
+                         " names satellite " + quoted(named->sat) +
+                         " of an element file; give the file with --elements FILE";
+        else
+            plan.seasons = station.rows;
+        return plan;
+    }
+    orbit::element_file file;
+    if (named != station.rows.end())
+        if (std::string why = read_element_file(opt.elements, err, file); !why.empty()) {
+            plan.error = why;
+            return plan;
+        }
+    for (const dish_row& d : station.rows) {
+        if (d.sat.empty())
+            plan.seasons.push_back(d);
+        else if (d.sat == "*")
+            for (const orbit::satellite& s : file.satellites)
+                plan_satellite(plan, d, s, opt);
+        else {
+            const orbit::satellite_lookup found = orbit::find_satellite(file, d.sat);
+            if (found.sat == nullptr) {
+                plan.error = name + ": line " + std::to_string(d.line) + ", column sat: dish " + d.dish + ": " +
+                             found.error;
+                return plan;
+            }
+            plan_satellite(plan, d, *found.sat, opt);
+        }
+    }
+    return plan;
+}
+
+// The transits of the plan's moving dishes, in the schedule's order (by
+// start, then dish name), each row made only when it is written: what is
+// held is the transits themselves, some 100 bytes each. A satellite whose
+// propagator fails ends its transits there with a warning.
+class held_transits {
+public:
+    // Each transit widened by `pad` seconds on both sides, as the seasons' windows are.
+    held_transits(const station_plan& plan, double pad, progress& bar, std::vector<std::string>& warnings)
+        : plan_(plan), pad_(pad)
+    {
+        std::size_t shown = 0;
+        all_ = find_transits_each(plan.sats, plan.queries, 0, [&](std::size_t n) {
+            bar.tick(n - shown);
+            shown = n;
+        });
+        for (std::size_t i = 0; i < all_.size(); ++i) {
+            const dish_row& d = plan.moving[i];
+            clocks_.push_back(dish_zone_clock(d));
+            for (std::size_t k = 0; k < all_[i].transits.size(); ++k)
+                order_.push_back({i, k});
+            if (!all_[i].error.empty())
+                warnings.push_back("line " + std::to_string(d.line) + ": dish " + d.dish + ": satellite " +
+                                   d.satellite + ": no position from " + iso_utc(all_[i].error_at) + " (" +
+                                   all_[i].error + "); its transits end there");
+        }
+        std::stable_sort(order_.begin(), order_.end(), [&](const at& a, const at& b) {
+            const double sa = start_of(a), sb = start_of(b);
+            return sa != sb ? sa < sb : plan.moving[a.sat].dish < plan.moving[b.sat].dish;
+        });
+    }
+
+    // Gives `put` the row of every transit not yet given whose widened
+    // start comes before t.
+    template <class Put>
+    void before(utc_time t, const Put& put)
+    {
+        for (; next_ < order_.size() && start_of(order_[next_]) - pad_ < t; ++next_) {
+            const at& a = order_[next_];
+            const dish_row& d = plan_.moving[a.sat];
+            const sun_noise noise{d.q.noise, d.q.freq, 2.0 * plan_.queries[a.sat].half_beam_deg, 0.0};
+            const transit& own = all_[a.sat].transits[a.k];
+            transit wide = own;
+            wide.start -= pad_;
+            wide.end += pad_;
+            schedule_row r = transit_row(d.dish, d.satellite, wide, noise, clocks_[a.sat]);
+            r.window_seconds = own.end - own.start;
+            put(r);
+        }
+    }
+
+private:
+    struct at {
+        std::size_t sat, k;
+    };
+    double start_of(const at& a) const { return all_[a.sat].transits[a.k].start; }
+
+    const station_plan& plan_;
+    double pad_;
+    std::vector<transit_listing> all_;
+    std::vector<offset_fn> clocks_;   // each moving dish's, made once
+    std::vector<at> order_;
+    std::size_t next_ = 0;
+};
+
+schedule_summary write_schedule(const options& opt, const schedule_params& p, const station_plan& plan,
                                 double now, out_file& file, progress& bar)
 {
-    schedule_text text(format_of(opt.out), opt.pad, ics_options{now, opt.alarm});
+    schedule_text text(format_of(opt.out), opt.pad, ics_options{now, opt.alarm}, !opt.elements.empty());
     auto put = [&](const std::string& piece) {
         if (std::string why = file.write(piece); !why.empty())
             throw write_failed{why};
     };
+    std::vector<std::string> transit_warnings;
+    held_transits transits(plan, opt.pad * 60.0, bar, transit_warnings);
+    auto transits_before = [&](utc_time t) { transits.before(t, [&](const schedule_row& r) { put(text.row(r)); }); };
     put(text.head());
-    schedule_summary s = stream_schedule(station.rows, p, predict_season, dish_zone_clock,
-                                         [&](schedule_row&& r) { put(text.row(r)); }, &bar);
+    schedule_summary s = stream_schedule(plan.seasons, p, predict_season, dish_zone_clock,
+                                         [&](schedule_row&& r) {
+                                             transits_before(r.start_utc);
+                                             put(text.row(r));
+                                         },
+                                         &bar);
+    transits_before(INFINITY);
     put(text.tail());
+    s.warnings.insert(s.warnings.begin(), plan.warnings.begin(), plan.warnings.end());
+    s.warnings.insert(s.warnings.end(), transit_warnings.begin(), transit_warnings.end());
     return s;
 }
 
@@ -102,13 +285,13 @@ std::string check_schedule(const options& opt)
     if (opt.schedule.empty()) {
         // --pdf, --png and --svg name their own file; -o names only a schedule's.
         const bool file_output = opt.out == output::pdf || opt.out == output::png || opt.out == output::svg;
+        const bool listing = opt.listing();
         return first_given({
-            {opt.from != 0, "--from: goes with --schedule FILE, the years of a station's schedule"},
-            {opt.to != 0, "--to: goes with --schedule FILE, the years of a station's schedule"},
             {opt.pad != 0.0, "--pad: widens the windows of a station's schedule; give --schedule FILE"},
-            {opt.alarm >= 0, "--alarm: sets the reminders of a station's calendar; give --schedule FILE --ics"},
-            {!opt.out_file.empty() && !file_output,
-             "-o: names the file of a station's schedule; give --schedule FILE"},
+            {opt.alarm >= 0 && !(listing && opt.out == output::ics),
+             "--alarm: sets the reminders of a calendar; give --ics with --from and --to or --schedule FILE"},
+            {!opt.out_file.empty() && !file_output && !listing,
+             "-o: names the file of a listing or a station's schedule; give --from and --to, or --schedule FILE"},
         });
     }
     if (!opt.positional.empty())
@@ -160,6 +343,11 @@ int run_schedule(const options& opt, double now, std::FILE* out, std::FILE* err)
         std::fprintf(err, "heliotab: %s\n", why.c_str());
         return 2;
     }
+    const station_plan plan = plan_station(opt, station, name, err);
+    if (!plan.error.empty()) {
+        std::fprintf(err, "heliotab: %s\n", plan.error.c_str());
+        return 2;
+    }
 
     // Written as it is made; the file is put in place only when all of it is.
     out_file file;
@@ -167,10 +355,11 @@ int run_schedule(const options& opt, double now, std::FILE* out, std::FILE* err)
         std::fprintf(err, "heliotab: %s\n", why.c_str());
         return 1;
     }
-    progress bar(station.rows.size() * 2 * static_cast<std::size_t>(opt.to - opt.from + 1), "dish-seasons", err);
+    progress bar(plan.seasons.size() * 2 * static_cast<std::size_t>(opt.to - opt.from + 1) + plan.moving.size(),
+                 plan.moving.empty() ? "dish-seasons" : "dish-seasons and satellites", err);
     schedule_summary s;
     try {
-        s = write_schedule(opt, p, station, now, file, bar);
+        s = write_schedule(opt, p, plan, now, file, bar);
     } catch (const write_failed& e) {
         bar.finish();
         std::fprintf(err, "heliotab: %s\n", e.why.c_str());

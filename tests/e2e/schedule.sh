@@ -237,5 +237,5 @@ refused "--utc and --tz" "${sched[@]}" --csv --tz America/New_York
 refused "--alarm: sets the reminders of a calendar" "${sched[@]}" --csv --alarm 10
 refused "--schedule: give --csv, --json or --ics" "${sched[@]}" --print
 refused "--schedule: needs --from YEAR and --to YEAR" --schedule "$station" --csv
-refused "--from: goes with --schedule" --from 2027 --csv --season s --year 2027 87 S L 41.07 76.2858 3
+refused "--season and --year: a listing" --from 2027 --to 2027 --csv --season s --year 2027 87 S L 41.07 76.2858 3
 echo "1 passed, 0 failed"

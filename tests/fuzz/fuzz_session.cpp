@@ -20,6 +20,7 @@
 #include "outage/local.h"
 #include "shell/elements_cmd.h"
 #include "shell/heliotab.h"
+#include "shell/listing_cmd.h"
 #include "shell/options.h"
 #include "shell/report.h"
 #include "shell/schedule_cmd.h"
@@ -351,6 +352,41 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
+// The listing of --from and --to: refused with status 2 and nothing
+// written, or whole in its format. Spans beyond two months are only measured,
+// to keep each input quick.
+void check_listing(const options& opt)
+{
+    if (!check_schedule(opt).empty() || !check_positional(opt.positional).empty() || !check_complete(opt).empty())
+        return;
+    if (opt.out_file.find('/') != std::string::npos)
+        return;   // files only in the fuzzer's own directory
+    dish_row d;
+    d.zone = opt.tz;
+    d.q.utc = opt.utc;
+    const listing_span span = listing_span_of(opt, dish_zone_clock(d));
+    if (span.error.empty() && !(span.from < span.to && span.to - span.from <= 3653.0 * 86400.0 + 1.0))
+        broken("a listing's span within ten years");
+    if (!span.error.empty() || span.to - span.from > 62.0 * 86400.0)
+        return;
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const int status = run_listing(opt, 1.8e9, out, err);
+    const long written = std::ftell(out);
+    std::rewind(out);
+    char head[16] = {};
+    const std::size_t got = std::fread(head, 1, sizeof head - 1, out);
+    std::fclose(out);
+    std::fclose(err);
+    if (status != 0 && status != 1 && status != 2)
+        broken("a listing's status is 0, 1 or 2");
+    if (status == 2 && written != 0)
+        broken("a refused listing writes nothing");
+    const char* begins = opt.out == output::csv ? "dish," : opt.out == output::json ? "{\"windows\"" : "BEGIN:VCALENDAR";
+    if (status == 0 && opt.out_file.empty() && std::string(head, got).rfind(begins, 0) != 0)
+        broken("a listing begins with its format's head");
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     std::size_t at = 0;
@@ -407,6 +443,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!p.opt.satellite || p.opt.positional.size() < 2 || p.opt.positional[1].empty() ||
             (p.opt.out == output::screen && !p.opt.element_file))
             broken("a satellite read from its file, with its longitude and name");
+    }
+    if (p.opt.listing()) {
+        check_listing(p.opt);
+        return 0;
     }
     if (p.opt.out == output::print || p.opt.out == output::csv || p.opt.out == output::json) {
         if (check_positional(p.opt.positional).empty() && check_complete(p.opt).empty())

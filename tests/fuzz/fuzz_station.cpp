@@ -50,10 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             broken("names not empty");
         if (!names.insert(d.dish).second)
             broken("dish names unique:", d.dish);
-        for (const std::string* n : {&d.dish, &d.satellite, &d.zone})
+        for (const std::string* n : {&d.dish, &d.satellite, &d.zone, &d.sat})
             for (unsigned char c : *n)
                 if (c < 0x20 || c == 0x7F)
                     broken("no control characters in names");
+        if (!d.sat.empty() && (d.sat.front() == ' ' || d.sat.back() == ' '))
+            broken("a sat trimmed");
         // 0 is a coordinate; a read row is always located.
         if (!within(q.sat_lng, -180, 180) || !q.located)
             broken("sat_lng in range");

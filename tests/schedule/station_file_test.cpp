@@ -203,6 +203,12 @@ const bad_case bad_cases[] = {
      "line 2, column zone", "'Mars/Olympus': unknown zone"},
     {"zone and utc in one row", "dish,satellite,sat_lng,lat,lng,size,zone,utc\nA,S,87,41,76,3,America/New_York,5\n",
      "line 2, column zone", "both"},
+    {"neither sat_lng nor sat", "dish,satellite,sat_lng,lat,lng,size,sat\nA,S,,41,76,3,\n",
+     "line 2, column sat_lng", "empty"},
+    {"no sat_lng column and no sat", "dish,satellite,lat,lng,size,sat\nA,S,41,76,3,\n", "line 2, column sat_lng",
+     "empty"},
+    {"a line break in sat", "dish,satellite,lat,lng,size,sat\nA,S,41,76,3,\"ISS\n\"\n", "line 2, column sat",
+     "control character"},
     // A bad row after good ones fails the whole file.
     {"the last row bad", head + row + "B,S,87,41,76,3\nC,S,87,41,76,36\n", "line 4, column size", "out of range"},
 };
@@ -221,6 +227,21 @@ TEST_P(bad_station, is_refused_with_the_file_the_line_the_column_and_what)
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, bad_station, testing::ValuesIn(bad_cases));
+
+TEST(station_file, takes_a_satellite_of_the_element_file_in_place_of_sat_lng)
+{
+    const station_list s = parse_station("dish,satellite,lat,lng,size,sat\nA,S,41,76,3,25544\nB,S,41,76,3,*\n"
+                                         "C,S,41,76,3, ISS (ZARYA) \n",
+                                         "st.csv", known_zones);
+    ASSERT_TRUE(s.ok()) << s.error;
+    ASSERT_EQ(s.rows.size(), 3u);
+    EXPECT_EQ(s.rows[0].sat, "25544");
+    EXPECT_EQ(s.rows[1].sat, "*");
+    EXPECT_EQ(s.rows[2].sat, "ISS (ZARYA)");
+    const station_list plain = parse_station(head + row, "st.csv", known_zones);
+    ASSERT_TRUE(plain.ok());
+    EXPECT_EQ(plain.rows[0].sat, "");
+}
 
 TEST(station_file, refuses_every_zone_without_a_check)
 {

@@ -67,8 +67,6 @@ TEST(elements_option, refuses_what_it_cannot_predict)
         {{"--elements", sats, "--model", "classic", "99001"}, "precise model only"},
         {{"--pointing", "mean", "87"}, "only for a satellite of --elements"},
         {{"--elements", sats, "--pointing", "fixed", "99001"}, "give track"},
-        {{"--elements", sats, "--schedule", "dishes.csv", "--from", "2027", "--to", "2027", "--csv"},
-         "not predicted yet"},
     };
     for (const auto& r : rows) {
         const loaded l = load(r.words);
@@ -104,6 +102,24 @@ TEST(elements_option, takes_the_satellite_and_warns_of_what_is_doubtful)
     ASSERT_EQ(old.error, "");
     EXPECT_NE(old.warnings.find("385.8 days from the season's reference day 2025-03-21"), std::string::npos)
         << old.warnings;
+
+    // A listing's elements are judged from its first day, whatever the orbit.
+    struct listed {
+        const char* sat;
+        const char* from;
+        const char* warning;   // empty: none
+    };
+    for (const listed& c : {listed{"99003", "2027-03-20", ""},
+                            listed{"99003", "2027-06-01", "81.5 days from the listing's first day 2027-06-01"},
+                            listed{"99001", "2026", "424.2 days from the listing's first day 2026-01-01"}}) {
+        const loaded l = load({"--elements", sats, "--from", c.from, "--to", "2027-12-31", "--csv", c.sat, "",
+                               "Wilkes-Barre", "41.07", "76.2858", "3"});
+        ASSERT_EQ(l.error, "") << c.sat << " " << c.from;
+        if (*c.warning)
+            EXPECT_NE(l.warnings.find(c.warning), std::string::npos) << l.warnings;
+        else
+            EXPECT_EQ(l.warnings.find("give newer elements"), std::string::npos) << l.warnings;
+    }
 }
 
 // The reports of such a satellite: the precise model, the orbit's facts
@@ -145,6 +161,28 @@ TEST(elements_option, keeps_the_precise_model_at_the_keyboard)
     EXPECT_NE(s.row(2).find("PRECISE MODEL"), std::string::npos) << s.row(2);
     EXPECT_NE(s.row(4).find("INCLINED 87W"), std::string::npos) << s.row(4);
     EXPECT_NE(s.row(16).find("02/17/27"), std::string::npos) << s.row(16);
+}
+
+// The frame's top border names the elements; elements far from the
+// season's reference day are marked stale there, with how far.
+TEST(elements_option, border_marks_stale_elements)
+{
+    struct row {
+        const char* year;
+        const char* want;
+    };
+    for (const row& r : {row{"2027", "epoch 2027-03-01T06:00:00.0Z"}, row{"2026", "epoch 2027-03-01 STALE 345 d"}}) {
+        std::vector<std::string> words = station("99001", r.year);
+        words.erase(words.begin() + 6);   // --json: the program itself
+        loaded l = load(words);
+        ASSERT_EQ(l.error, "") << r.year;
+        session s;
+        try {
+            ::run(s.st, s.con, l.p.opt);
+        } catch (const script_end&) {
+        }
+        EXPECT_NE(s.row(3).find(r.want), std::string::npos) << s.row(3);
+    }
 }
 
 } // namespace

@@ -153,7 +153,17 @@ const bad_case bad_cases[] = {
     {{"--pdf", "a.pdf", "-o", "b.pdf"}, "--pdf and -o: give the file once, as --pdf FILE"},
     {{"-o", "b.svg", "--svg", "a.svg"}, "--svg and -o: give the file once, as --svg FILE"},
     {{"-o", "a.csv", "-o", "b.csv"}, "-o: given twice; give the file once"},
-    {{"--ics"}, "--ics: writes a station's calendar; give --schedule FILE --from YEAR --to YEAR"},
+    {{"--ics"}, "--ics: writes a calendar; give --from and --to (with --schedule FILE for a station)"},
+    {{"--csv", "--from", "2027"}, "--from: a listing needs both --from and --to (a year YYYY or a day YYYY-MM-DD)"},
+    {{"--csv", "--to", "2027-03-01"}, "--to: a listing needs both --from and --to (a year YYYY or a day YYYY-MM-DD)"},
+    {{"--print", "--from", "2027", "--to", "2027"}, "--from and --to: list the windows with --csv, --json or --ics"},
+    {{"--csv", "--from", "2027", "--to", "2027", "--days", "3"}, "--days: a listing holds every window from --from to --to"},
+    {{"--csv", "--from", "2027-02-30", "--to", "2027"}, "--from: '2027-02-30' is not a day; give a year YYYY or a day YYYY-MM-DD, from 1950 to 2050"},
+    {{"--csv", "--from", "2027", "--to", "2051-01-01"}, "--to: '2051-01-01' is not a day; give a year YYYY or a day YYYY-MM-DD, from 1950 to 2050"},
+    {{"--csv", "--min-elevation", "5"}, "--min-elevation: the mask of a listing's transits; give --from and --to"},
+    {{"--csv", "--from", "2027", "--to", "2027", "--min-elevation", "91"}, "--min-elevation: '91' is out of range; give the elevation mask in degrees above the horizon, from 0 to 90"},
+    {{"--csv", "--from", "2027", "--to", "2027", "--min-elevation", "-1"}, "--min-elevation: '-1' is out of range; give the elevation mask in degrees above the horizon, from 0 to 90"},
+    {{"--schedule", "st.csv", "--csv", "--from", "2027-03-01", "--to", "2027"}, "--schedule: --from and --to take whole years (2027-03-01 was given)"},
 };
 
 class bad_line : public testing::TestWithParam<bad_case> {};
@@ -245,6 +255,10 @@ const warning_case warning_cases[] = {
       "--beam-k: the classic model has its own beam; --beam-k is for --model precise"}},
     {{"--height", "100"}, {}},   // on the screen M may switch to the precise model
     {{"--model", "precise", "--height", "100", "--json"}, {}},
+    // A listing is the precise model's unless --model says otherwise.
+    {{"--height", "100", "--beam-k", "60", "--csv", "--from", "2027", "--to", "2027"}, {}},
+    {{"--model", "classic", "--height", "100", "--csv", "--from", "2027", "--to", "2027"},
+     {"--height: the classic model takes no height; it is for --model precise"}},
 };
 
 class warning_line : public testing::TestWithParam<warning_case> {};

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -70,13 +72,14 @@ INSTANTIATE_TEST_SUITE_P(with_schedule, schedule_line, testing::ValuesIn(line_ca
 const line_case single_cases[] = {
     {{"--csv", "--season", "s", "--year", "2027"}, nullptr},
     {{"--pdf", "page.pdf", "--season", "s", "--year", "2027"}, nullptr},
-    {{"--from", "2027"}, "--from: goes with --schedule FILE"},
-    {{"--to", "2027"}, "--to: goes with --schedule FILE"},
     {{"--pad", "5"}, "--pad: widens the windows of a station's schedule"},
-    {{"--alarm", "5"}, "--alarm: sets the reminders of a station's calendar"},
-    {{"--csv", "-o", "x.csv", "--season", "s", "--year", "2027"}, "-o: names the file of a station's schedule"},
-    {{"-o", "x.csv"}, "-o: names the file of a station's schedule"},
-    {{"--profile", "2027-03-01", "-o", "x.txt"}, "-o: names the file of a station's schedule"},
+    {{"--alarm", "5"}, "--alarm: sets the reminders of a calendar"},
+    {{"--csv", "-o", "x.csv", "--season", "s", "--year", "2027"}, "-o: names the file of a listing"},
+    {{"-o", "x.csv"}, "-o: names the file of a listing"},
+    {{"--profile", "2027-03-01", "-o", "x.txt"}, "-o: names the file of a listing"},
+    {{"--csv", "--from", "2027", "--to", "2027", "-o", "x.csv"}, nullptr},
+    {{"--ics", "--from", "2027", "--to", "2027", "--alarm", "5"}, nullptr},
+    {{"--csv", "--from", "2027", "--to", "2027", "--alarm", "5"}, "--alarm: sets the reminders of a calendar"},
 };
 
 class single_line : public testing::TestWithParam<line_case> {};
@@ -88,5 +91,123 @@ TEST_P(single_line, refuses_what_only_a_schedule_reads)
 }
 
 INSTANTIATE_TEST_SUITE_P(without_schedule, single_line, testing::ValuesIn(single_cases));
+
+// A station whose dishes name satellites of an element file.
+class station_on_elements : public testing::Test {
+protected:
+    const std::string sats = HELIOTAB_SOURCE_DIR "/tests/shell/data/geo_sats.tle";
+    // One file a test: ctest runs them side by side.
+    std::string path = testing::TempDir() + testing::UnitTest::GetInstance()->current_test_info()->name() + ".csv";
+
+    struct result {
+        int status;
+        std::string out, err;
+    };
+
+    result run(const std::string& station, std::vector<std::string> extra)
+    {
+        std::ofstream(path) << station;
+        std::vector<std::string> words = {"heliotab", "--schedule", path, "--from", "2027", "--to", "2027"};
+        words.insert(words.end(), extra.begin(), extra.end());
+        std::vector<const char*> argv;
+        for (const std::string& w : words)
+            argv.push_back(w.c_str());
+        const parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(p.error, "");
+        EXPECT_EQ(check_schedule(p.opt), "");
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        result r{run_schedule(p.opt, 1.8e9, out, err), text(out), text(err)};
+        return r;
+    }
+
+    static std::string text(std::FILE* f)
+    {
+        std::string s;
+        std::rewind(f);
+        for (int c; (c = std::fgetc(f)) != EOF;)
+            s.push_back(static_cast<char>(c));
+        std::fclose(f);
+        return s;
+    }
+};
+
+TEST_F(station_on_elements, lists_every_satellite_of_a_star_sorted_in_with_the_longitudes)
+{
+    const result r = run("dish,satellite,sat_lng,lat,lng,size,freq,sat\n"
+                         "Fixed,SAT 87W,87,41.07,76.2858,3,4,\n"
+                         "Any,any,,41.07,76.2858,1.2,12,*\n",
+                         {"--elements", sats, "--csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::size_t low = 0, inclined = 0, fixed = 0;
+    std::string last;
+    std::size_t at = r.out.find('\n') + 1;
+    for (std::size_t end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = r.out.substr(at, end - at);
+        low += line.rfind("Any,LOW ORBITER,", 0) == 0;
+        inclined += line.rfind("Any,INCLINED 87W,", 0) == 0;
+        fixed += line.rfind("Fixed,SAT 87W,", 0) == 0;
+        // start_utc, the ninth field: the rows in order of their starts.
+        std::size_t f = 0;
+        for (int k = 0; k < 8; ++k)
+            f = line.find(',', f) + 1;
+        const std::string start = line.substr(f, line.find(',', f) - f);
+        EXPECT_LE(last.substr(0, 21), start.substr(0, 21)) << line;
+        last = start;
+    }
+    EXPECT_GT(low, 3u);        // transits, all year
+    EXPECT_GT(inclined, 8u);   // both seasons of the inclined satellite
+    EXPECT_GT(fixed, 8u);
+    // Elements of 2024 for a geostationary satellite's 2027 seasons are warned of.
+    EXPECT_NE(r.err.find("dish Any: satellite 99002 (OLD 87W): its elements' epoch 2024-02-29"), std::string::npos)
+        << r.err;
+
+    const result ics = run("dish,satellite,lat,lng,size,sat\nC,any,41.07,76.2858,1.2,99003\n",
+                           {"--elements", sats, "--ics"});
+    ASSERT_EQ(ics.status, 0) << ics.err;
+    EXPECT_NE(ics.out.find("SUMMARY:Sun outage: C on LOW ORBITER"), std::string::npos);
+
+    // A pad widens the transits as it does the seasons' windows.
+    const std::string one_low = "dish,satellite,lat,lng,size,freq,sat\nC,any,41.07,76.2858,1.2,12,99003\n";
+    const result plain = run(one_low, {"--elements", sats, "--csv"});
+    const result padded = run(one_low, {"--elements", sats, "--csv", "--pad", "1"});
+    ASSERT_EQ(padded.status, 0) << padded.err;
+    const auto second_row = [](const std::string& out) {
+        const std::size_t a = out.find('\n') + 1;
+        return out.substr(a, out.find('\n', a) - a);
+    };
+    const std::string p = second_row(plain.out), w = second_row(padded.out);
+    // duration_seconds, the seventh field: two minutes longer.
+    const auto field = [](const std::string& line, int n) {
+        std::size_t f = 0;
+        for (int k = 0; k < n; ++k)
+            f = line.find(',', f) + 1;
+        return line.substr(f, line.find(',', f) - f);
+    };
+    EXPECT_NEAR(std::stod(field(w, 6)) - std::stod(field(p, 6)), 120.0, 0.011) << p << "\n" << w;
+    EXPECT_EQ(field(w, 9), field(p, 9));   // the peak stays
+}
+
+TEST_F(station_on_elements, refuses_a_satellite_it_cannot_find_naming_the_line)
+{
+    const struct {
+        std::string station;
+        std::vector<std::string> extra;
+        const char* says;
+    } rows[] = {
+        {"dish,satellite,lat,lng,size,sat\nA,S,41,76,3,99003\n", {"--csv"},
+         "line 2, column sat: dish A names satellite '99003' of an element file; give the file with --elements"},
+        {"dish,satellite,lat,lng,size,sat\nA,S,41,76,3,99003\nB,S,41,76,3,NOBODY\n", {"--elements", sats, "--csv"},
+         "line 3, column sat: dish B: "},
+        {"dish,satellite,lat,lng,size,sat\nA,S,41,76,3,99003\n", {"--elements", "/nonexistent.tle", "--csv"},
+         "cannot read the file"},
+    };
+    for (const auto& row : rows) {
+        const result r = run(row.station, row.extra);
+        EXPECT_EQ(r.status, 2) << row.says;
+        EXPECT_NE(r.err.find(row.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
 
 } // namespace

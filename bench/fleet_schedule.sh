@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The wall time and peak resident memory of a whole station schedule of one
+# dish with sat = * over a year of an element file of many satellites:
+#   bench/fleet_schedule.sh [path/to/heliotab] [COUNT...]   (default 100 1000)
+# The file is made up: of every ten satellites one near-geostationary
+# (inclined up to 5 degrees, predicted a season at a time), one of a
+# medium orbit (12 hours, 55 degrees) and eight low ones (14.2 to 15.6
+# revolutions a day, 40 to 98 degrees), all with elements of 1 January
+# 2027. Set CPUS (e.g. CPUS=0-5) to run on those cores.
+set -euo pipefail
+bin=${1:-build/heliotab}
+shift || true
+counts=("${@:-100}")
+[ $# -gt 0 ] || counts=(100 1000)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# COUNT two-line sets, each line's checksum its own.
+fleet() {
+    awk -v n="$1" '
+    function check(l,   s, i, c) {
+        s = 0
+        for (i = 1; i <= 68; ++i) {
+            c = substr(l, i, 1)
+            if (c ~ /[0-9]/) s += c + 0
+            else if (c == "-") s += 1
+        }
+        return s % 10
+    }
+    BEGIN {
+        srand(7)
+        for (i = 0; i < n; ++i) {
+            kind = i % 10
+            if (kind == 0) { inc = 5 * rand(); mm = 1.0027; ecc = 3000; name = "GEO" }
+            else if (kind == 1) { inc = 55; mm = 2.0056; ecc = 10000; name = "MEO" }
+            else { inc = 40 + 58 * rand(); mm = 14.2 + 1.4 * rand(); ecc = 10000; name = "LEO" }
+            l1 = sprintf("1 %05dU 27001A   27001.50000000  .00000000  00000-0  00000-0 0  999", 10000 + i)
+            l2 = sprintf("2 %05d %8.4f %8.4f %07d %8.4f %8.4f %11.8f  100", 10000 + i, inc, 360 * rand(), ecc,
+                         360 * rand(), 360 * rand(), mm)
+            printf "%s %d\n%s%d\n%s%d\n", name, i, l1, check(l1), l2, check(l2)
+        }
+    }'
+}
+
+printf 'dish,satellite,lat,lng,size,freq,sat\nWilkes-Barre,any,41.07,76.2858,1.2,12,*\n' > "$work/station.csv"
+for n in "${counts[@]}"; do
+    fleet "$n" > "$work/fleet.tle"
+    pin=()
+    [ -z "${CPUS:-}" ] || pin=(taskset -c "$CPUS")
+    /usr/bin/time -v "${pin[@]}" "$bin" --schedule "$work/station.csv" --elements "$work/fleet.tle" \
+        --from 2027 --to 2027 --csv -o "$work/out.csv" 2> "$work/time" < /dev/null
+    rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time")
+    wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$work/time")
+    printf '%d satellites, 2027: %d windows; peak resident %d MB, wall %s\n' "$n" \
+        "$(( $(wc -l < "$work/out.csv") - 1 ))" "$(( rss / 1024 ))" "$wall"
+done

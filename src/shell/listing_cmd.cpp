@@ -1,0 +1,229 @@
+#include "shell/listing_cmd.h"
+
+#include "astro/calendar.h"
+#include "base/out_file.h"
+#include "input/input.h"
+#include "math/constants.h"
+#include "noise/noise.h"
+#include "outage/orbit_satellite.h"
+#include "outage/precise.h"
+#include "schedule/progress.h"
+#include "schedule/schedule.h"
+#include "shell/schedule_cmd.h"
+#include "text/format.h"
+#include "transit/transit.h"
+
+#include <cmath>
+#include <exception>
+
+namespace {
+
+constexpr int max_years = 10;
+
+// Year, month and day of a --from or --to: the day given, or the year's
+// first (or last) day.
+struct civil {
+    int y, m, d;
+};
+
+civil day_of(int year, const std::string& day, bool last)
+{
+    if (day.empty())
+        return last ? civil{year, 12, 31} : civil{year, 1, 1};
+    return {std::stoi(day.substr(0, 4)), std::stoi(day.substr(5, 2)), std::stoi(day.substr(8, 2))};
+}
+
+// The first instant of a local day (midnight, as seconds of a UTC
+// calendar), in UTC: the offset taken where that midnight falls.
+utc_time midnight_utc(double local_midnight, const offset_fn& clock)
+{
+    const double guess = local_midnight - clock(local_midnight);
+    return local_midnight - clock(guess);
+}
+
+double civil_seconds(const civil& c) { return static_cast<double>(days_from_civil(c.y, c.m, c.d)) * day_s; }
+
+std::string text_of(const civil& c)
+{
+    char t[16];
+    std::snprintf(t, sizeof t, "%04d-%02d-%02d", c.y, c.m, c.d);
+    return t;
+}
+
+// The one dish of the command line as a station's row: its positional
+// arguments, the receive chain's options, and the satellite of --elements.
+dish_row dish_of(const options& opt)
+{
+    const auto word = [&](std::size_t i) { return i < opt.positional.size() ? opt.positional[i] : std::string(); };
+    dish_row d;
+    d.dish = word(2);
+    d.satellite = word(1);
+    d.zone = opt.tz;
+    season_query& q = d.q;
+    q.sat_lng = read_input(in::sat_lng, word(0)).v;
+    q.ant_lat = read_input(in::lat, word(3)).v;
+    q.ant_lng = read_input(in::lng, word(4)).v;
+    q.size = read_input(in::size, word(5)).v;
+    q.height = opt.height;
+    q.freq = opt.freq;
+    q.beam_k = opt.beam_k;
+    q.utc = opt.utc;
+    q.noise = noise_spec{opt.tsys, opt.feed_loss, opt.threshold, opt.sun_temp};
+    if (opt.satellite) {
+        q.satellite = satellite_of(*opt.satellite);
+        q.pointing = opt.pointing;
+    }
+    return d;
+}
+
+// A write to the output that failed.
+struct write_failed {
+    std::string why;
+};
+
+// Where the rows go: the text of the format, written as it is made.
+struct listing_out {
+    schedule_text text;
+    out_file& file;
+    void put(const std::string& piece)
+    {
+        if (std::string why = file.write(piece); !why.empty())
+            throw write_failed{why};
+    }
+};
+
+// The geostationary windows: the schedule of a station of this one dish
+// over the listing's years, the rows whose peaks fall in the span.
+std::vector<std::string> geostationary_rows(const options& opt, const dish_row& dish, const listing_span& span,
+                                            listing_out& o, progress& bar)
+{
+    schedule_params p;
+    p.from = opt.from;
+    p.to = opt.to;
+    p.model = opt.has_model ? opt.model : model_kind::precise;
+    schedule_summary s = stream_schedule(
+        {dish}, p, predict_season, dish_zone_clock,
+        [&](schedule_row&& r) {
+            if (r.peak_utc >= span.from && r.peak_utc < span.to)
+                o.put(o.text.row(r));
+        },
+        &bar);
+    return s.warnings;
+}
+
+// The transit search's query of the dish over the span.
+transit_query query_of(const options& opt, const dish_row& dish, const listing_span& span)
+{
+    const orbit::satellite& sat = *opt.satellite;
+    transit_query q;
+    q.lat = dish.q.ant_lat;
+    q.lng = dish.q.ant_lng;
+    q.height_m = dish.q.height;
+    q.half_beam_deg = precise_hpbw(dish.q.beam_k, dish.q.freq, dish.q.size) / 2.0;
+    q.min_elevation_deg = opt.min_elevation;
+    q.from = span.from;
+    q.to = span.to;
+    const auto* e = std::get_if<orbit::mean_elements>(&sat.elements);
+    q.max_speed_km_s = orbit_speed_bound(facts_of(sat).revs_per_day, e ? e->eccentricity : 0.0);
+    return q;
+}
+
+} // namespace
+
+listing_span listing_span_of(const options& opt, const offset_fn& clock)
+{
+    const offset_fn utc = [](utc_time) { return 0.0; };
+    const offset_fn& days = opt.tz.empty() && !opt.has_utc ? utc : clock;
+    const civil first = day_of(opt.from, opt.from_day, false);
+    const civil last = day_of(opt.to, opt.to_day, true);
+    listing_span s;
+    const double first_s = civil_seconds(first), last_s = civil_seconds(last);
+    if (last_s < first_s) {
+        s.error = "--to " + text_of(last) + " comes before --from " + text_of(first) +
+                  "; give the first day, then the last";
+        return s;
+    }
+    const double limit = civil_seconds({first.y + max_years, first.m, first.d});
+    if (last_s + day_s > limit) {
+        s.error = "--from " + text_of(first) + " --to " + text_of(last) + ": a listing spans at most " +
+                  std::to_string(max_years) + " years; list the rest in another run";
+        return s;
+    }
+    s.from = midnight_utc(first_s, days);
+    s.to = midnight_utc(last_s + day_s, days);
+    return s;
+}
+
+int run_listing(const options& opt, double now, std::FILE* out, std::FILE* err)
+{
+    const dish_row dish = dish_of(opt);
+    const offset_fn clock = dish_zone_clock(dish);
+    const listing_span span = listing_span_of(opt, clock);
+    if (!span.error.empty()) {
+        std::fprintf(err, "heliotab: %s\n", span.error.c_str());
+        return 2;
+    }
+    const bool moving = opt.satellite && !facts_of(*opt.satellite).geostationary;
+    transit_query q;
+    if (moving) {
+        q = query_of(opt, dish, span);
+        if (const transit_look l = look_at(dish.q.satellite, q, span.from); !l.error.empty()) {
+            std::fprintf(err, "heliotab: %s: its elements give no position on %s: %s; give elements of the range\n",
+                         dish.satellite.c_str(), iso_utc(span.from).substr(0, 10).c_str(), l.error.c_str());
+            return 2;
+        }
+    }
+
+    out_file file;
+    if (const std::string why = file.open(opt.out_file, out); !why.empty()) {
+        std::fprintf(err, "heliotab: %s\n", why.c_str());
+        return 1;
+    }
+    const schedule_format f = opt.out == output::csv    ? schedule_format::csv
+                              : opt.out == output::json ? schedule_format::json
+                                                        : schedule_format::ics;
+    listing_out o{schedule_text(f, 0.0, ics_options{now, opt.alarm}, true), file};
+    const std::size_t days = static_cast<std::size_t>(std::lround((span.to - span.from) / day_s));
+    progress bar(moving ? days : 2 * static_cast<std::size_t>(opt.to - opt.from + 1), moving ? "days" : "seasons",
+                 err);
+    std::vector<std::string> warnings;
+    try {
+        o.put(o.text.head());
+        if (moving) {
+            std::size_t shown = 0;
+            const transit_listing l = find_transits(dish.q.satellite, q, [&](double part) {
+                const auto now_done = static_cast<std::size_t>(part * static_cast<double>(days));
+                if (now_done > shown) {
+                    bar.tick(now_done - shown);
+                    shown = now_done;
+                }
+            });
+            const sun_noise noise{dish.q.noise, dish.q.freq, 2.0 * q.half_beam_deg, 0.0};
+            for (const transit& t : l.transits)
+                o.put(o.text.row(transit_row(dish.dish, dish.satellite, t, noise, clock)));
+            if (!l.error.empty())
+                warnings.push_back(dish.satellite + ": no position from " + iso_utc(l.error_at) + " (" + l.error +
+                                   "); its transits end there");
+        } else
+            warnings = geostationary_rows(opt, dish, span, o, bar);
+        o.put(o.text.tail());
+    } catch (const write_failed& e) {
+        bar.finish();
+        std::fprintf(err, "heliotab: %s\n", e.why.c_str());
+        return 1;
+    } catch (const std::exception& e) {
+        bar.finish();
+        std::fprintf(err, "heliotab: %s\n", e.what());
+        return 2;
+    }
+    bar.complete();
+    const std::string why = file.commit();
+    bar.finish();
+    for (const std::string& w : warnings)
+        std::fprintf(err, "heliotab: %s\n", w.c_str());
+    if (!why.empty()) {
+        std::fprintf(err, "heliotab: %s\n", why.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,285 @@
+// The listing of one dish's windows between two days: its span, its
+// refusals, a geostationary satellite's rows against the schedule's, and a
+// low orbiter's transits in CSV, JSON and a calendar.
+#include "outage/predict.h"
+#include "schedule/schedule.h"
+#include "shell/elements_cmd.h"
+#include "shell/listing_cmd.h"
+#include "shell/options.h"
+#include "shell/schedule_cmd.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string sats = HELIOTAB_SOURCE_DIR "/tests/shell/data/geo_sats.tle";
+const std::vector<std::string> dish = {"Wilkes-Barre", "41.07", "76.2858", "1.2"};
+
+std::string read_back(std::FILE* f)
+{
+    std::string s;
+    std::rewind(f);
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        s.push_back(static_cast<char>(c));
+    std::fclose(f);
+    return s;
+}
+
+struct run_result {
+    int status = -1;
+    std::string out, err;
+};
+
+// The program's way to the listing: the command line read and checked,
+// the elements loaded, then the listing.
+run_result listing(std::vector<std::string> words)
+{
+    words.insert(words.begin(), "heliotab");
+    std::vector<const char*> argv;
+    for (const std::string& w : words)
+        argv.push_back(w.c_str());
+    parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
+    run_result r;
+    std::string why = p.error.empty() ? check_schedule(p.opt) : p.error;
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    if (why.empty() && !p.opt.elements.empty())
+        why = load_elements(p.opt, err);
+    if (why.empty())
+        why = check_positional(p.opt.positional);
+    if (why.empty())
+        why = check_complete(p.opt);
+    r.status = why.empty() ? run_listing(p.opt, 1.8e9, out, err) : 2;
+    r.out = read_back(out);
+    r.err = read_back(err) + why;
+    return r;
+}
+
+std::vector<std::string> low(std::vector<std::string> extra)
+{
+    std::vector<std::string> w = {"--elements", sats, "--freq", "12"};
+    w.insert(w.end(), extra.begin(), extra.end());
+    w.insert(w.end(), {"99003", ""});
+    w.insert(w.end(), dish.begin(), dish.end());
+    return w;
+}
+
+std::vector<std::string> fields(const std::string& line)
+{
+    std::vector<std::string> f;
+    std::stringstream in(line);
+    for (std::string x; std::getline(in, x, ',');)
+        f.push_back(x);
+    return f;
+}
+
+std::vector<std::vector<std::string>> csv_rows(const std::string& text)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::stringstream in(text);
+    std::string line;
+    std::getline(in, line);   // the header
+    while (std::getline(in, line))
+        rows.push_back(fields(line));
+    return rows;
+}
+
+std::string iso(utc_time t)
+{
+    const std::time_t s = static_cast<std::time_t>(t);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&s));
+    return text;
+}
+
+TEST(listing_span, covers_the_days_given_in_the_dish_clock)
+{
+    const struct {
+        std::vector<std::string> words;
+        const char* from;
+        const char* to;
+    } rows[] = {
+        {{"--from", "2027", "--to", "2027"}, "2027-01-01T00:00:00Z", "2028-01-01T00:00:00Z"},
+        {{"--from", "2027-03-01", "--to", "2027-03-01"}, "2027-03-01T00:00:00Z", "2027-03-02T00:00:00Z"},
+        {{"--from", "2027-03-01", "--to", "2028"}, "2027-03-01T00:00:00Z", "2029-01-01T00:00:00Z"},
+        {{"--from", "2027-03-01", "--to", "2037-02-28"}, "2027-03-01T00:00:00Z", "2037-03-01T00:00:00Z"},
+        {{"--utc", "5", "--from", "2027-01-10", "--to", "2027-01-10"}, "2027-01-10T05:00:00Z", "2027-01-11T05:00:00Z"},
+        // The zone's days: EST in January, EDT from 14 March (a 23-hour day).
+        {{"--tz", "America/New_York", "--from", "2027-03-14", "--to", "2027-03-14"}, "2027-03-14T05:00:00Z",
+         "2027-03-15T04:00:00Z"},
+    };
+    for (const auto& row : rows) {
+        std::vector<const char*> argv = {"heliotab", "--csv"};
+        for (const std::string& w : row.words)
+            argv.push_back(w.c_str());
+        const parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
+        ASSERT_EQ(p.error, "");
+        dish_row d;
+        d.zone = p.opt.tz;
+        d.q.utc = p.opt.utc;
+        const listing_span s = listing_span_of(p.opt, dish_zone_clock(d));
+        ASSERT_EQ(s.error, "") << row.from;
+        EXPECT_EQ(iso(s.from), row.from);
+        EXPECT_EQ(iso(s.to), row.to);
+    }
+}
+
+TEST(listing, refuses_bad_ranges_with_status_2_and_writes_nothing)
+{
+    const struct {
+        std::vector<std::string> words;
+        const char* says;
+    } rows[] = {
+        {{"--from", "2027-03-02", "--to", "2027-03-01"}, "--to 2027-03-01 comes before --from 2027-03-02"},
+        {{"--from", "2028", "--to", "2027"}, "--to 2027-12-31 comes before --from 2028-01-01"},
+        {{"--from", "2027", "--to", "2037"}, "a listing spans at most 10 years"},
+        {{"--from", "2027-03-01", "--to", "2037-03-01"}, "a listing spans at most 10 years"},
+        {{"--from", "2027", "--to", "2027", "--min-elevation", "90.5"}, "--min-elevation: '90.5' is out of range"},
+        {{"--from", "2027", "--to", "2027", "--season", "s", "--year", "2027"}, "--season and --year: a listing"},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> words = {"--csv"};
+        words.insert(words.end(), row.words.begin(), row.words.end());
+        const run_result r = listing(low(words));
+        EXPECT_EQ(r.status, 2) << row.says;
+        EXPECT_NE(r.err.find(row.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "") << row.says;
+    }
+}
+
+TEST(listing, of_a_geostationary_dish_holds_the_schedules_rows)
+{
+    const std::vector<std::string> args = {"87", "SAT 87W", "Wilkes-Barre", "41.07", "76.2858", "3"};
+    std::vector<std::string> words = {"--csv", "--from", "2027", "--to", "2028"};
+    words.insert(words.end(), args.begin(), args.end());
+    const run_result r = listing(words);
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    dish_row d;
+    d.dish = "Wilkes-Barre";
+    d.satellite = "SAT 87W";
+    d.q.sat_lng = 87;
+    d.q.ant_lat = 41.07;
+    d.q.ant_lng = 76.2858;
+    d.q.size = 3;
+    schedule_params p;
+    p.from = 2027;
+    p.to = 2028;
+    const station_schedule s = make_schedule({d}, p, predict_season, dish_zone_clock);
+    const auto got = csv_rows(r.out);
+    const auto want = csv_rows(schedule_csv(s.rows));
+    ASSERT_EQ(got.size(), want.size());
+    ASSERT_GT(got.size(), 20u);
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        ASSERT_EQ(got[i].size(), want[i].size() + 3);
+        EXPECT_EQ(std::vector<std::string>(got[i].begin(), got[i].begin() + 13), want[i]) << i;
+    }
+}
+
+TEST(listing, of_geostationary_elements_gives_the_moving_satellites_seasons)
+{
+    const run_result r = listing({"--csv", "--from", "2027", "--to", "2027", "--elements", sats, "99001", "",
+                                  "Wilkes-Barre", "41.07", "76.2858", "3"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = csv_rows(r.out);
+    ASSERT_GT(rows.size(), 10u);
+    const std::regex tenths(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\dZ)");
+    for (const auto& f : rows) {
+        EXPECT_EQ(f[1], "INCLINED 87W");
+        EXPECT_TRUE(std::regex_match(f[9], tenths)) << f[9];   // a season's window keeps its precision
+    }
+}
+
+// A value of a fine row's instant, "2027-04-11T21:12:13.27Z", as seconds of its day.
+double seconds_of(const std::string& iso_text)
+{
+    return std::stod(iso_text.substr(11, 2)) * 3600 + std::stod(iso_text.substr(14, 2)) * 60 +
+           std::stod(iso_text.substr(17));
+}
+
+TEST(listing, of_a_low_orbiter_gives_its_transits_to_the_hundredth)
+{
+    const run_result r = listing(low({"--csv", "--from", "2027-03-01", "--to", "2027-12-31"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+              "dish,satellite,date,start,peak,end,duration_seconds,utc_offset,start_utc,peak_utc,end_utc,"
+              "least_separation_deg,peak_degradation_db,outage_angle_deg,azimuth_deg,elevation_deg");
+    const auto rows = csv_rows(r.out);
+    ASSERT_GE(rows.size(), 5u);
+    const std::regex instant(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d\dZ)");
+    const std::regex local(R"(\d\d:\d\d:\d\d\.\d\d)");
+    for (const auto& f : rows) {
+        ASSERT_EQ(f.size(), 16u);
+        EXPECT_EQ(f[1], "LOW ORBITER");
+        for (int i : {8, 9, 10})
+            EXPECT_TRUE(std::regex_match(f[static_cast<std::size_t>(i)], instant)) << f[static_cast<std::size_t>(i)];
+        for (int i : {3, 4, 5})
+            EXPECT_TRUE(std::regex_match(f[static_cast<std::size_t>(i)], local)) << f[static_cast<std::size_t>(i)];
+        const double start = seconds_of(f[8]), peak = seconds_of(f[9]), end = seconds_of(f[10]);
+        EXPECT_LE(start, peak);
+        EXPECT_LE(peak, end);
+        EXPECT_NEAR(std::stod(f[6]), end - start, 0.011);
+        EXPECT_LT(std::stod(f[6]), 60.0);   // a low orbiter crosses the sun in seconds
+        EXPECT_LE(std::stod(f[11]), std::stod(f[13]));
+        EXPECT_GE(std::stod(f[15]), 5.0);
+        EXPECT_EQ(f[2], f[9].substr(0, 10));
+        EXPECT_EQ(f[7], "+00:00");
+    }
+
+    // A higher mask keeps only the transits above it.
+    const run_result high = listing(low({"--csv", "--from", "2027-03-01", "--to", "2027-12-31", "--min-elevation", "20"}));
+    ASSERT_EQ(high.status, 0) << high.err;
+    std::size_t above = 0;
+    for (const auto& f : rows)
+        above += std::stod(f[15]) >= 20.0;
+    EXPECT_EQ(csv_rows(high.out).size(), above);
+    EXPECT_LT(above, rows.size());
+
+    // The same transits as JSON and as calendar events naming the satellite.
+    const run_result json = listing(low({"--json", "--from", "2027-03-01", "--to", "2027-12-31"}));
+    ASSERT_EQ(json.status, 0) << json.err;
+    const auto doc = nlohmann::json::parse(json.out);
+    ASSERT_EQ(doc.at("windows").size(), rows.size());
+    const auto& w = doc["windows"][0];
+    EXPECT_EQ(w.at("peak_utc").get<std::string>(), rows[0][9]);
+    EXPECT_NEAR(w.at("duration_seconds").get<double>(), std::stod(rows[0][6]), 1e-9);
+    for (const char* key : {"outage_angle_deg", "azimuth_deg", "elevation_deg", "peak_degradation_db"})
+        EXPECT_TRUE(w.at(key).is_number()) << key;
+
+    const run_result ics = listing(low({"--ics", "--from", "2027-03-01", "--to", "2027-12-31"}));
+    ASSERT_EQ(ics.status, 0) << ics.err;
+    std::size_t events = 0;
+    for (std::size_t at = 0; (at = ics.out.find("BEGIN:VEVENT", at)) != std::string::npos; ++at)
+        ++events;
+    EXPECT_EQ(events, rows.size());
+    EXPECT_NE(ics.out.find("LOW ORBITER"), std::string::npos);
+}
+
+TEST(listing, holds_a_transit_when_its_peak_falls_in_the_range_and_in_the_zones_days)
+{
+    const auto all = csv_rows(listing(low({"--csv", "--from", "2027-03-01", "--to", "2027-12-31"})).out);
+    ASSERT_FALSE(all.empty());
+    const auto& t = all[0];   // 2027-04-11, 21:12 UTC: 17:12 in New York, the same day
+    const std::string day = t[9].substr(0, 10);
+    EXPECT_EQ(csv_rows(listing(low({"--csv", "--from", day, "--to", day})).out).size(), 1u);
+
+    // The UTC day after holds it in New York's days only when that zone's
+    // day of the peak is the next one: here it is not.
+    const auto ny = csv_rows(listing(low({"--csv", "--tz", "America/New_York", "--from", day, "--to", day})).out);
+    ASSERT_EQ(ny.size(), 1u);
+    EXPECT_EQ(ny[0][7], "-04:00");
+    EXPECT_EQ(ny[0][9], t[9]);
+    EXPECT_NEAR(seconds_of(ny[0][9]) - 4 * 3600.0,
+                std::stod(ny[0][4].substr(0, 2)) * 3600 + std::stod(ny[0][4].substr(3, 2)) * 60 +
+                    std::stod(ny[0][4].substr(6)),
+                0.011);
+}
+
+} // namespace
