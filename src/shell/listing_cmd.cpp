@@ -11,6 +11,7 @@
 #include "schedule/schedule.h"
 #include "shell/schedule_cmd.h"
 #include "text/format.h"
+#include "transit/tracking.h"
 #include "transit/transit.h"
 
 #include <cmath>
@@ -114,18 +115,7 @@ std::vector<std::string> geostationary_rows(const options& opt, const dish_row& 
 // The transit search's query of the dish over the span.
 transit_query query_of(const options& opt, const dish_row& dish, const listing_span& span)
 {
-    const orbit::satellite& sat = *opt.satellite;
-    transit_query q;
-    q.lat = dish.q.ant_lat;
-    q.lng = dish.q.ant_lng;
-    q.height_m = dish.q.height;
-    q.half_beam_deg = precise_hpbw(dish.q.beam_k, dish.q.freq, dish.q.size) / 2.0;
-    q.min_elevation_deg = opt.min_elevation;
-    q.from = span.from;
-    q.to = span.to;
-    const auto* e = std::get_if<orbit::mean_elements>(&sat.elements);
-    q.max_speed_km_s = orbit_speed_bound(facts_of(sat).revs_per_day, e ? e->eccentricity : 0.0);
-    return q;
+    return tracking_query(dish.q, *opt.satellite, opt.min_elevation, span.from, span.to);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "outage/precise.h"
 #include "shell/elements_cmd.h"
 #include "text/format.h"
+#include "transit/tracking.h"
 #include "transit/transit.h"
 #include "zone/zone.h"
 
@@ -120,16 +121,7 @@ void plan_satellite(station_plan& plan, dish_row d, const orbit::satellite& s, c
         plan.seasons.push_back(std::move(d));
         return;
     }
-    transit_query q;
-    q.lat = d.q.ant_lat;
-    q.lng = d.q.ant_lng;
-    q.height_m = d.q.height;
-    q.half_beam_deg = precise_hpbw(d.q.beam_k, d.q.freq, d.q.size) / 2.0;
-    q.min_elevation_deg = opt.min_elevation;
-    q.from = new_year(opt.from);
-    q.to = new_year(opt.to + 1);
-    const auto* e = std::get_if<orbit::mean_elements>(&s.elements);
-    q.max_speed_km_s = orbit_speed_bound(facts.revs_per_day, e ? e->eccentricity : 0.0);
+    const transit_query q = tracking_query(d.q, s, opt.min_elevation, new_year(opt.from), new_year(opt.to + 1));
     plan.sats.push_back(satellite_of(s));
     plan.queries.push_back(q);
     plan.moving.push_back(std::move(d));

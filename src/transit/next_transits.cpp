@@ -9,6 +9,7 @@
 #include "outage/precise.h"
 #include "outage/predict.h"
 #include "session/state.h"
+#include "transit/tracking.h"
 
 #include <cmath>
 #include <variant>
@@ -19,15 +20,6 @@ namespace {
 constexpr double sidereal_day_s = 86164.0905;
 constexpr double span_days = 30.0;
 constexpr double horizon_days = 2.0 * 365.25;
-
-double speed_bound_of(const orbit::satellite& s)
-{
-    const orbit_facts f = facts_of(s);
-    double ecc = 0.0;
-    if (const auto* e = std::get_if<orbit::mean_elements>(&s.elements))
-        ecc = e->eccentricity;
-    return orbit_speed_bound(f.revs_per_day, ecc);
-}
 
 // The offset of look `a` from look `b`, degrees: west and north.
 sky_point offset_of(utc_time t, const sat_look& a, const sat_look& b)
@@ -60,14 +52,7 @@ bool transit_query_of(const state& st, utc_time from, double days, transit_query
 {
     if (!st.elements || !st.has_lat || !st.has_lng || st.size <= 0.0)
         return false;
-    q.lat = st.ant_lat;
-    q.lng = st.ant_lng;
-    q.height_m = st.height;
-    q.half_beam_deg = precise_hpbw(st.beam_k, st.freq, st.size) / 2.0;
-    q.min_elevation_deg = st.min_elevation;
-    q.from = from;
-    q.to = from + days * day_s;
-    q.max_speed_km_s = speed_bound_of(*st.elements);
+    q = tracking_query(query_of(st), *st.elements, st.min_elevation, from, from + days * day_s);
     return true;
 }
 
