@@ -320,7 +320,7 @@ void day_tracks(canvas& c, const season_result& s, const chart_grid& g, const of
 void legend_line(canvas& c, const season_result& s)
 {
     const outage_day& mid = *central_of(s);
-    std::string legend = std::string(1, g_boresight) + " boresight  " + g_outage + " outage angle " +
+    std::string legend = std::string(1, g_boresight) + " boresight  " + g_outage + " outage " +
                          (mid.alpha > 0.0 ? fixed(mid.alpha, 0, 2) + g_degree : std::string("none"));
     if (s.model == model_kind::precise)
         legend += std::string("  ") + g_half_power + " half power " + fixed(s.hpbw / 2.0, 0, 2) + g_degree;
@@ -561,7 +561,7 @@ void draw_transit_chart(const state& st, const transit_listing& l, int which, co
     for (int col = plot_left; col <= plot_right; ++col)
         c.put(col, axis_row, g_track);
     c.text(1, tick_row, std::string("<\x1B \x1A> the transit before or after; ") + g_sun_peak + " the sun at the peak");
-    const std::string legend = std::string(1, g_boresight) + " the satellite  " + g_outage + " outage angle " +
+    const std::string legend = std::string(1, g_boresight) + " satellite  " + g_outage + " outage " +
                                fixed(t.alpha, 0, 2) + g_degree + "  " + g_half_power + " half power " +
                                fixed(half_power, 0, 2) + g_degree + "  " + g_window + " in the beam  " + g_track +
                                " sun's path";

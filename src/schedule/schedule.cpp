@@ -239,17 +239,17 @@ std::string fine_clock_text(double seconds)
 }
 
 schedule_row transit_row(const std::string& dish, const std::string& satellite, const transit& t, const sun_noise& noise,
-                         const offset_fn& clock)
+                         const offset_fn& offset_of)
 {
     schedule_row r;
     r.dish = dish;
     r.satellite = satellite;
-    const double offset = clock(t.peak);
+    const double offset = offset_of(t.peak);
     const double local_peak = t.peak + offset;
     const double day = std::floor(std::round(local_peak * 100.0) / 100.0 / day_s);
     r.date = iso_date(static_cast<std::int32_t>(day) + unix_jdn);
     const auto local_clock = [&](utc_time u) {
-        const double l = std::round((u + clock(u)) * 100.0) / 100.0;
+        const double l = std::round((u + offset_of(u)) * 100.0) / 100.0;
         return fine_clock_text(l - std::floor(l / day_s) * day_s);
     };
     r.start = local_clock(t.start);
@@ -289,7 +289,7 @@ std::string schedule_params_error(const schedule_params& p)
 }
 
 schedule_summary stream_schedule(const std::vector<dish_row>& dishes, const schedule_params& p,
-                                 const predict_fn& predict, const dish_clock& clock, const row_sink& sink,
+                                 const predict_fn& predict, const dish_clock& clock_of, const row_sink& sink,
                                  progress* bar)
 {
     schedule_summary out;
@@ -319,7 +319,7 @@ schedule_summary stream_schedule(const std::vector<dish_row>& dishes, const sche
                 if (silent[i])
                     out.warnings.push_back(why);
                 else
-                    offsets[i] = clock(dishes[i]);
+                    offsets[i] = clock_of(dishes[i]);
             }
             if (silent[i])
                 continue;
@@ -334,11 +334,11 @@ schedule_summary stream_schedule(const std::vector<dish_row>& dishes, const sche
 }
 
 station_schedule make_schedule(const std::vector<dish_row>& dishes, const schedule_params& p,
-                               const predict_fn& predict, const dish_clock& clock, progress* bar)
+                               const predict_fn& predict, const dish_clock& clock_of, progress* bar)
 {
     station_schedule out;
     schedule_summary s = stream_schedule(
-        dishes, p, predict, clock, [&](schedule_row&& r) { out.rows.push_back(std::move(r)); }, bar);
+        dishes, p, predict, clock_of, [&](schedule_row&& r) { out.rows.push_back(std::move(r)); }, bar);
     out.warnings = std::move(s.warnings);
     out.error = std::move(s.error);
     return out;
