@@ -111,6 +111,11 @@ windows_asked windows_of(const request& req, const serve_doors& doors, station_w
         w.status = unknown_dish_status;
         return w;
     }
+    if (!w.snapshot->refused().empty()) {
+        w.error = w.snapshot->refused() + "; until then the station's windows are not served";
+        w.status = 409;
+        return w;
+    }
     try {
         const auto s = w.snapshot->windows(years.from, years.to, req.deadline);
         if (!s->error.empty()) {
@@ -130,6 +135,17 @@ windows_asked windows_of(const request& req, const serve_doors& doors, station_w
         w.status = 500;
     }
     return w;
+}
+
+// The rows as the station schedule's --json writes them; `detail` (an
+// element file is served, as with --elements) adds the listing's columns.
+std::string windows_json(const std::vector<schedule_row>& rows, bool detail)
+{
+    schedule_text text(schedule_format::json, 0.0, {}, detail);
+    std::string body = text.head();
+    for (const schedule_row& r : rows)
+        body += text.row(r);
+    return body + text.tail();
 }
 
 std::string etag_of(const std::string& body)
@@ -245,6 +261,8 @@ station_glance glance_of(const request& req, station_watch& station, const serve
         g.problem = std::string("the model failed: ") + e.what();
         keep = std::make_shared<const station_schedule>();
     }
+    if (g.problem.empty())
+        g.problem = keep->error;
     for (const dish_row& d : view.good->rows()) {
         dish_glance dg{d.dish, d.satellite, nullptr, {}};
         for (const schedule_row& r : keep->rows)
@@ -388,7 +406,7 @@ response answer(const request& req, const serve_doors& doors, station_watch* sta
             windows_asked w = windows_of(req, doors, *station, param(req.params, "dish"), 400);
             if (!w.error.empty())
                 return json_error(w.status, w.error);
-            return {200, json_type, schedule_json(w.rows), {}};
+            return {200, json_type, windows_json(w.rows, !doors.elements.empty()), {}};
         }
         if (path == "/calendar.ics")
             return calendar(req, doors, *station, {});

@@ -56,6 +56,9 @@ struct serve_doors {
     // The zone check of the station file, and the clock of each dish.
     zone_check zone;
     dish_clock clock;
+    // How the station's windows are made: as the station schedule with the
+    // served element file makes them.
+    station_planning planning;
     // Now, UTC seconds since 1970.
     std::function<double()> now;
     // The element file whose satellites the seasons take, by its own name

@@ -252,7 +252,7 @@ int run_server(const serve_options& opt, const serve_doors& doors, std::FILE* lo
     if (!opt.stations.empty()) {
         try {
             station = std::make_unique<station_watch>(opt.stations, file_name_of(opt.stations), doors.zone, doors.clock,
-                                                      log);
+                                                      log, doors.planning);
         } catch (const std::exception& e) {
             std::fprintf(log, "heliotab serve: %s\n", e.what());
             return 2;

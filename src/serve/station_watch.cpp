@@ -25,24 +25,34 @@ const dish_row* station_snapshot::dish(const std::string& name) const
 std::shared_ptr<const station_schedule> station_snapshot::windows(int from, int to,
                                                                   std::chrono::steady_clock::time_point deadline) const
 {
+    if (!refused_.empty()) {
+        station_schedule none;
+        none.error = refused_;
+        return std::make_shared<const station_schedule>(std::move(none));
+    }
     const auto key = std::make_pair(from, to);
     {
         std::lock_guard lock(mutex_);
         if (auto it = made_.find(key); it != made_.end())
             return it->second;
     }
-    schedule_params p;
-    p.from = from;
-    p.to = to;
-    p.model = model_kind::precise;
-    // Each dish-season looks at the clock first: past the deadline the
-    // schedule stops as soon as its threads have.
-    const predict_fn predict = [deadline](const season_query& q) {
-        if (std::chrono::steady_clock::now() > deadline)
-            throw past_deadline();
-        return predict_season(q);
-    };
-    auto made = std::make_shared<const station_schedule>(make_schedule(rows_, p, predict, clock_));
+    std::shared_ptr<const station_schedule> made;
+    if (planning_.windows) {
+        made = std::make_shared<const station_schedule>(planning_.windows(rows_, name_, from, to, deadline));
+    } else {
+        schedule_params p;
+        p.from = from;
+        p.to = to;
+        p.model = model_kind::precise;
+        // Each dish-season looks at the clock first: past the deadline the
+        // schedule stops as soon as its threads have.
+        const predict_fn predict = [deadline](const season_query& q) {
+            if (std::chrono::steady_clock::now() > deadline)
+                throw past_deadline();
+            return predict_season(q);
+        };
+        made = std::make_shared<const station_schedule>(make_schedule(rows_, p, predict, clock_));
+    }
     std::lock_guard lock(mutex_);
     if (made_.size() >= ranges_kept)
         made_.erase(made_.begin());
@@ -50,14 +60,20 @@ std::shared_ptr<const station_schedule> station_snapshot::windows(int from, int 
 }
 
 station_watch::station_watch(std::string path, std::string shown, zone_check check, dish_clock clock,
-                             std::FILE* log)
-    : path_(std::move(path)), shown_(std::move(shown)), check_(std::move(check)), clock_(std::move(clock)), log_(log)
+                             std::FILE* log, station_planning planning)
+    : path_(std::move(path)), shown_(std::move(shown)), check_(std::move(check)), clock_(std::move(clock)),
+      planning_(std::move(planning)), log_(log)
 {
     seen_ = stat_file();
     std::string problem;
     view_.good = load(seen_, problem);
     if (!view_.good)
         throw std::runtime_error(problem);
+    view_.problem = view_.good->refused();
+    if (!view_.problem.empty()) {
+        std::fprintf(log_, "heliotab serve: %s\n", view_.problem.c_str());
+        std::fflush(log_);
+    }
     looked_ = clock::now();
 }
 
@@ -89,7 +105,7 @@ std::shared_ptr<const station_snapshot> station_watch::load(const look& l, std::
         problem = list.error;
         return nullptr;
     }
-    return std::make_shared<const station_snapshot>(std::move(list.rows), l.mtime, clock_);
+    return std::make_shared<const station_snapshot>(std::move(list.rows), l.mtime, clock_, planning_, shown_);
 }
 
 station_view station_watch::current(clock::time_point now)
@@ -105,9 +121,11 @@ station_view station_watch::current(clock::time_point now)
     std::string problem;
     if (auto fresh = load(l, problem)) {
         view_.good = std::move(fresh);
-        view_.problem.clear();
+        view_.problem = view_.good->refused();
         std::fprintf(log_, "heliotab serve: %s: read again, %zu dishes\n", shown_.c_str(),
                      view_.good->rows().size());
+        if (!view_.problem.empty())
+            std::fprintf(log_, "heliotab serve: %s\n", view_.problem.c_str());
     } else {
         view_.problem = problem + "; the dishes read before are served until it is mended";
         std::fprintf(log_, "heliotab serve: %s\n", view_.problem.c_str());

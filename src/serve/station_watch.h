@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -24,21 +25,42 @@ struct past_deadline : std::runtime_error {
     past_deadline() : std::runtime_error("past the request's time limit") {}
 };
 
+// How the windows of a station's dishes are made.
+struct station_planning {
+    // The windows of `rows` (of the file named `name` in messages) from year
+    // `from` to `to`, in the station schedule's order; throws past_deadline
+    // when `deadline` passes first. Empty: every dish by its sat_lng, by
+    // the precise model.
+    std::function<station_schedule(const std::vector<dish_row>& rows, const std::string& name, int from, int to,
+                                   std::chrono::steady_clock::time_point deadline)>
+        windows;
+    // Why the windows of `rows` cannot be made at all (a dish names a
+    // satellite and no element file is served); empty when they can.
+    std::function<std::string(const std::vector<dish_row>& rows, const std::string& name)> refused;
+};
+
 // One good reading of the file, and the windows made from it.
 class station_snapshot {
 public:
-    station_snapshot(std::vector<dish_row> rows, std::time_t mtime, dish_clock clock)
-        : rows_(std::move(rows)), mtime_(mtime), clock_(std::move(clock))
+    station_snapshot(std::vector<dish_row> rows, std::time_t mtime, dish_clock clock, station_planning planning = {},
+                     std::string name = {})
+        : rows_(std::move(rows)), mtime_(mtime), clock_(std::move(clock)), planning_(std::move(planning)),
+          name_(std::move(name))
     {
+        if (planning_.refused)
+            refused_ = planning_.refused(rows_, name_);
     }
 
     const std::vector<dish_row>& rows() const { return rows_; }
     // When the file read was last modified, UTC seconds since 1970.
     std::time_t mtime() const { return mtime_; }
     const dish_row* dish(const std::string& name) const;
+    // Why no windows are made from these rows; empty when they are.
+    const std::string& refused() const { return refused_; }
 
     // Every window of every dish from year `from` to `to` (at most ten
-    // years), by the precise model, as the station schedule makes them. The
+    // years), as the planning makes them (or the station schedule, by the
+    // precise model); refused() as the error when it is not empty. The
     // last few ranges asked for are kept, so that the feed and the page
     // cost one computation per change of the file. Throws what the model
     // throws, and past_deadline when `deadline` passes before the windows
@@ -51,6 +73,9 @@ private:
     std::vector<dish_row> rows_;
     std::time_t mtime_;
     dish_clock clock_;
+    station_planning planning_;
+    std::string name_;
+    std::string refused_;
     mutable std::mutex mutex_;
     mutable std::map<std::pair<int, int>, std::shared_ptr<const station_schedule>> made_;
 };
@@ -67,10 +92,13 @@ public:
 
     // Reads the file at `path`; its messages name it `shown` (the file's
     // own name, never its folder). `check` checks the zone names, `clock`
-    // gives each dish its clock; `log`
+    // gives each dish its clock, `planning` makes the windows; `log`
     // receives each problem as one line. Throws std::runtime_error with
     // the message when the first reading fails: there is nothing to serve.
-    station_watch(std::string path, std::string shown, zone_check check, dish_clock clock, std::FILE* log);
+    // Rows whose windows the planning refuses are served (the dishes), with
+    // the refusal as the problem.
+    station_watch(std::string path, std::string shown, zone_check check, dish_clock clock, std::FILE* log,
+                  station_planning planning = {});
 
     // The station as of `now`: looks at the file again when a second has
     // passed since the last look.
@@ -93,6 +121,7 @@ private:
     std::string path_, shown_;
     zone_check check_;
     dish_clock clock_;
+    station_planning planning_;
     std::FILE* log_;
     std::mutex mutex_;
     clock::time_point looked_;

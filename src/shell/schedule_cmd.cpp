@@ -136,11 +136,8 @@ station_plan plan_station(const options& opt, const station_list& station, const
     const auto named = std::find_if(station.rows.begin(), station.rows.end(),
                                     [](const dish_row& d) { return !d.sat.empty(); });
     if (opt.elements.empty()) {
-        if (named != station.rows.end())
-            plan.error = name + ": line " + std::to_string(named->line) + ", column sat: dish " + named->dish +
-                         " names satellite " + quoted(named->sat) +
-                         " of an element file; give the file with --elements FILE";
-        else
+        plan.error = station_needs_elements(station.rows, name);
+        if (plan.error.empty())
             plan.seasons = station.rows;
         return plan;
     }
@@ -176,12 +173,14 @@ station_plan plan_station(const options& opt, const station_list& station, const
 class held_transits {
 public:
     // Each transit widened by `pad` seconds on both sides, as the seasons' windows are.
-    held_transits(const station_plan& plan, double pad, progress& bar, std::vector<std::string>& warnings)
+    // The bar, when given, counts the satellites.
+    held_transits(const station_plan& plan, double pad, progress* bar, std::vector<std::string>& warnings)
         : plan_(plan), pad_(pad)
     {
         std::size_t shown = 0;
         all_ = find_transits_each(plan.sats, plan.queries, 0, [&](std::size_t n) {
-            bar.tick(n - shown);
+            if (bar)
+                bar->tick(n - shown);
             shown = n;
         });
         for (std::size_t i = 0; i < all_.size(); ++i) {
@@ -233,6 +232,34 @@ private:
     std::size_t next_ = 0;
 };
 
+// Gives `sink` every row of the plan in the schedule's order: the seasons'
+// windows of `predict` and the transits, merged by start. `before_transits`
+// is called once before the transits are looked for. Throws what the sink
+// or the model throws.
+schedule_summary stream_plan(const schedule_params& p, const station_plan& plan, const predict_fn& predict,
+                             const row_sink& sink, progress* bar, const std::function<void()>& before_transits = {})
+{
+    std::vector<std::string> transit_warnings;
+    if (before_transits && !plan.moving.empty())
+        before_transits();
+    held_transits transits(plan, p.pad_minutes * 60.0, bar, transit_warnings);
+    auto transits_before = [&](utc_time t) {
+        transits.before(t, [&](const schedule_row& r) { sink(schedule_row(r)); });
+    };
+    schedule_summary s = stream_schedule(plan.seasons, p, predict, dish_zone_clock,
+                                         [&](schedule_row&& r) {
+                                             transits_before(r.start_utc);
+                                             sink(std::move(r));
+                                         },
+                                         bar);
+    transits_before(INFINITY);
+    s.warnings.insert(s.warnings.begin(), plan.warnings.begin(), plan.warnings.end());
+    s.warnings.insert(s.warnings.end(), transit_warnings.begin(), transit_warnings.end());
+    return s;
+}
+
+// Writes the schedule as it is made: the head, every row, the tail.
+// Throws write_failed, or what the model throws.
 schedule_summary write_schedule(const options& opt, const schedule_params& p, const station_plan& plan,
                                 double now, out_file& file, progress& bar)
 {
@@ -241,20 +268,9 @@ schedule_summary write_schedule(const options& opt, const schedule_params& p, co
         if (std::string why = file.write(piece); !why.empty())
             throw write_failed{why};
     };
-    std::vector<std::string> transit_warnings;
-    held_transits transits(plan, opt.pad * 60.0, bar, transit_warnings);
-    auto transits_before = [&](utc_time t) { transits.before(t, [&](const schedule_row& r) { put(text.row(r)); }); };
     put(text.head());
-    schedule_summary s = stream_schedule(plan.seasons, p, predict_season, dish_zone_clock,
-                                         [&](schedule_row&& r) {
-                                             transits_before(r.start_utc);
-                                             put(text.row(r));
-                                         },
-                                         &bar);
-    transits_before(INFINITY);
+    schedule_summary s = stream_plan(p, plan, predict_season, [&](schedule_row&& r) { put(text.row(r)); }, &bar);
     put(text.tail());
-    s.warnings.insert(s.warnings.begin(), plan.warnings.begin(), plan.warnings.end());
-    s.warnings.insert(s.warnings.end(), transit_warnings.begin(), transit_warnings.end());
     return s;
 }
 
@@ -304,6 +320,46 @@ std::string check_schedule(const options& opt)
          "dish's tsys, feed_loss and threshold columns of the station file, with the quiet sun"},
         {opt.alarm >= 0 && opt.out != output::ics, "--alarm: sets the reminders of a calendar; give --ics"},
     });
+}
+
+std::string station_needs_elements(const std::vector<dish_row>& rows, const std::string& name)
+{
+    for (const dish_row& d : rows)
+        if (!d.sat.empty())
+            return name + ": line " + std::to_string(d.line) + ", column sat: dish " + d.dish + " names satellite " +
+                   quoted(d.sat) + " of an element file; give the file with --elements FILE";
+    return {};
+}
+
+station_schedule station_windows(const std::vector<dish_row>& rows, const std::string& name, int from, int to,
+                                 const std::string& elements, const predict_fn& predict,
+                                 const std::function<void()>& before_transits)
+{
+    options opt;
+    opt.from = from;
+    opt.to = to;
+    opt.elements = elements;
+    const schedule_params p = params_of(opt);
+    station_schedule out;
+    out.error = schedule_params_error(p);
+    if (!out.error.empty())
+        return out;
+    // The element file's own messages (entries skipped) are not the station's.
+    std::FILE* quiet = std::fopen("/dev/null", "w");
+    const station_plan plan = plan_station(opt, station_list{rows, {}}, name, quiet ? quiet : stderr);
+    if (quiet)
+        std::fclose(quiet);
+    if (!plan.error.empty()) {
+        out.error = plan.error;
+        return out;
+    }
+    schedule_summary s =
+        stream_plan(p, plan, predict, [&](schedule_row&& r) { out.rows.push_back(std::move(r)); }, nullptr,
+                    before_transits);
+    out.warnings = std::move(s.warnings);
+    if (out.error.empty())
+        out.error = std::move(s.error);
+    return out;
 }
 
 std::string station_zone_check(std::string_view name)

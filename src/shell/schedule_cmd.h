@@ -4,11 +4,14 @@
 #pragma once
 
 #include "outage/local.h"
+#include "schedule/schedule.h"
 #include "schedule/station_file.h"
 #include "shell/options.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 // The options that cannot go with what the command line asks for, as one
 // line; empty when there are none. With --schedule: positional arguments,
@@ -22,6 +25,23 @@ std::string check_schedule(const options& opt);
 // time zone database that the program can hold, else "unknown zone" (or why
 // the database cannot be read).
 std::string station_zone_check(std::string_view name);
+
+// Why the dishes `rows` of the station file `name` cannot be planned
+// without an element file: the first that names a satellite of one (its sat
+// column), as --schedule refuses it; empty when none does.
+std::string station_needs_elements(const std::vector<dish_row>& rows, const std::string& name);
+
+// The windows of the dishes `rows` of the station file `name` from year
+// `from` to `to`, planned as --schedule with --elements `elements` (empty:
+// none) plans them: the same rows in the same order as its --json, with no
+// pad. The seasons come from `predict` (predict_season, or one that stops a
+// run); `before_transits` is called once before the transits of satellites
+// that are not geostationary are looked for. `error` is --schedule's message
+// when the plan or the years are refused; the warnings are the run's.
+// Throws what `predict` or `before_transits` throws.
+station_schedule station_windows(const std::vector<dish_row>& rows, const std::string& name, int from, int to,
+                                 const std::string& elements, const predict_fn& predict,
+                                 const std::function<void()>& before_transits = {});
 
 // The clock of a dish: its zone's offsets, or the fixed hours of its utc,
 // made as the single-dish reports make theirs.

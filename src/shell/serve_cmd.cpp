@@ -111,6 +111,35 @@ season_shown season_page_of(const std::vector<std::string>& words, const std::st
     return a;
 }
 
+// The station's windows as --schedule FILE --elements `elements` (none
+// when empty) makes them, each dish-season and the transits looking at the
+// request's deadline first; the messages name the element file without its
+// folder.
+station_planning station_planning_of(const std::string& elements)
+{
+    station_planning p;
+    p.windows = [elements](const std::vector<dish_row>& rows, const std::string& name, int from, int to,
+                           std::chrono::steady_clock::time_point deadline) {
+        const auto in_time = [deadline] {
+            if (std::chrono::steady_clock::now() > deadline)
+                throw past_deadline();
+        };
+        const predict_fn predict = [in_time](const season_query& q) {
+            in_time();
+            return predict_season(q);
+        };
+        station_schedule s = station_windows(rows, name, from, to, elements, predict, in_time);
+        s.error = without_folder(s.error, elements);
+        for (std::string& w : s.warnings)
+            w = without_folder(w, elements);
+        return s;
+    };
+    p.refused = [elements](const std::vector<dish_row>& rows, const std::string& name) {
+        return elements.empty() ? station_needs_elements(rows, name) : std::string();
+    };
+    return p;
+}
+
 } // namespace
 
 serve_doors command_line_doors(const std::string& elements)
@@ -124,6 +153,7 @@ serve_doors command_line_doors(const std::string& elements)
     };
     d.zone = station_zone_check;
     d.clock = dish_zone_clock;
+    d.planning = station_planning_of(elements);
     d.now = [] {
         return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     };

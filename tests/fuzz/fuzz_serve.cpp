@@ -43,7 +43,7 @@ station_watch& station(const serve_doors& doors)
         std::ofstream(file) << "dish,satellite,sat_lng,lat,lng,size,zone,utc\n"
                                "<script>x</script>,SAT 87W,87,41.07,76.2858,3,America/New_York,\n"
                                "West,Galaxy 15,133,34.05,118.25,4.5,,8\n";
-        return std::make_unique<station_watch>(file, "station.csv", doors.zone, doors.clock, stderr);
+        return std::make_unique<station_watch>(file, "station.csv", doors.zone, doors.clock, stderr, doors.planning);
     }();
     return *watch;
 }

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -86,8 +87,13 @@ protected:
                                            testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
         file = (dir / "station.csv").string();
-        write(station_text);
-        watch = std::make_unique<station_watch>(file, "station.csv", doors.zone, doors.clock, std::tmpfile());
+        watch = watch_of(station_text, doors);
+    }
+    // The file rewritten as `text`, watched as the server with `d` watches it.
+    std::unique_ptr<station_watch> watch_of(const std::string& text, const serve_doors& d) const
+    {
+        write(text);
+        return std::make_unique<station_watch>(file, "station.csv", d.zone, d.clock, std::tmpfile(), d.planning);
     }
     void TearDown() override { fs::remove_all(dir); }
     void write(const std::string& text) const { std::ofstream(file, std::ios::binary) << text; }
@@ -496,6 +502,68 @@ TEST_F(station_dir, a_changed_file_is_read_again_and_a_broken_one_keeps_the_last
     v = watch->current(later(8));
     EXPECT_EQ(v.good->rows().size(), 2u);
     EXPECT_EQ(v.problem, "");
+}
+
+const std::string geo_sats = HELIOTAB_SOURCE_DIR "/tests/shell/data/geo_sats.tle";
+
+// A dish by its longitude, one on an inclined satellite of the element file
+// and one on a low orbiter, whose windows only the element file gives.
+const char satellites_station[] = "dish,satellite,sat_lng,lat,lng,size,freq,zone,sat\n"
+                                  "Fixed,SAT 87W,87,41.07,76.2858,3,4,America/New_York,\n"
+                                  "Inclined,any,,41.07,76.2858,3,4,America/New_York,99001\n"
+                                  "Low,any,,41.07,76.2858,1.2,12,America/New_York,99003\n";
+
+TEST_F(station_dir, dishes_on_satellites_of_the_element_file_have_the_schedules_windows)
+{
+    serve_doors on_elements = command_line_doors(geo_sats);
+    on_elements.now = [] { return test_now; };
+    watch = watch_of(satellites_station, on_elements);
+    EXPECT_EQ(watch->current().problem, "");
+    const query_params years = {{"from", "2027"}, {"to", "2027"}};
+
+    const response windows = answer(get("/api/windows", years), on_elements, watch.get());
+    ASSERT_EQ(windows.status, 200) << windows.body;
+    EXPECT_EQ(windows.body, cli_schedule({"--schedule", file.c_str(), "--elements", geo_sats.c_str(), "--from", "2027",
+                                          "--to", "2027", "--json"},
+                                         0.0));
+    std::map<std::string, std::string> satellite_of;
+    const json listed = json::parse(windows.body);
+    for (const json& w : listed["windows"])
+        satellite_of[w["dish"].get<std::string>()] = w["satellite"].get<std::string>();
+    EXPECT_EQ(satellite_of, (std::map<std::string, std::string>{
+                                {"Fixed", "SAT 87W"}, {"Inclined", "INCLINED 87W"}, {"Low", "LOW ORBITER"}}));
+
+    const response feed = answer(get("/calendar.ics", years), on_elements, watch.get());
+    ASSERT_EQ(feed.status, 200) << feed.body;
+    EXPECT_EQ(feed.body, cli_schedule({"--schedule", file.c_str(), "--elements", geo_sats.c_str(), "--from", "2027",
+                                       "--to", "2027", "--ics"},
+                                      static_cast<double>(mtime())));
+
+    // Past the deadline the transits are not looked for either.
+    request late = get("/api/windows", {{"from", "2028"}, {"to", "2028"}});
+    late.deadline = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+    late.time_limit = 10;
+    EXPECT_EQ(answer(late, on_elements, watch.get()).status, 503);
+}
+
+TEST_F(station_dir, dishes_naming_a_satellite_without_an_element_file_get_no_windows)
+{
+    watch = watch_of(satellites_station, doors);
+    const std::string says = "station.csv: line 3, column sat: dish Inclined names satellite '99001' of an element "
+                             "file; give the file with --elements FILE";
+    EXPECT_EQ(watch->current().problem, says);
+    const json stations = json::parse(answer(get("/api/stations"), doors, watch.get()).body);
+    EXPECT_EQ(stations["dishes"].size(), 3u);
+    EXPECT_EQ(stations["problem"], says);
+    for (const char* path : {"/api/windows", "/calendar.ics", "/calendar/Fixed.ics"}) {
+        const response r = answer(get(path), doors, watch.get());
+        EXPECT_EQ(r.status, 409) << path;
+        EXPECT_NE(json::parse(r.body).at("error").get<std::string>().find(says), std::string::npos) << r.body;
+    }
+    const response page = answer(get("/"), doors, watch.get());
+    EXPECT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("id=\"station-problem\""), std::string::npos);
+    EXPECT_NE(page.body.find("dish Inclined names satellite"), std::string::npos);
 }
 
 TEST(http_date, reads_back_what_it_writes_and_nothing_else)
