@@ -17,6 +17,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,11 @@ struct station_planning {
     // Why the windows of `rows` cannot be made at all (a dish names a
     // satellite and no element file is served); empty when they can.
     std::function<std::string(const std::vector<dish_row>& rows, const std::string& name)> refused;
+    // What else the windows are made from (the element file): a token that
+    // changes whenever it changes, and when it last did (UTC seconds since
+    // 1970, 0 when unknown). Empty: nothing else.
+    std::function<std::string()> version;
+    std::function<std::time_t()> modified;
 };
 
 // One good reading of the file, and the windows made from it.
@@ -52,8 +58,9 @@ public:
     }
 
     const std::vector<dish_row>& rows() const { return rows_; }
-    // When the file read was last modified, UTC seconds since 1970.
-    std::time_t mtime() const { return mtime_; }
+    // When what the windows are made from was last modified, UTC seconds
+    // since 1970: the station file, or the element file when it is newer.
+    std::time_t mtime() const;
     const dish_row* dish(const std::string& name) const;
     // Why no windows are made from these rows; empty when they are.
     const std::string& refused() const { return refused_; }
@@ -62,7 +69,8 @@ public:
     // years), as the planning makes them (or the station schedule, by the
     // precise model); refused() as the error when it is not empty. The
     // last few ranges asked for are kept, so that the feed and the page
-    // cost one computation per change of the file. Throws what the model
+    // cost one computation per change of the file or of what the planning
+    // reads besides it (its version). Throws what the model
     // throws, and past_deadline when `deadline` passes before the windows
     // are made (nothing is kept then).
     std::shared_ptr<const station_schedule>
@@ -77,7 +85,7 @@ private:
     std::string name_;
     std::string refused_;
     mutable std::mutex mutex_;
-    mutable std::map<std::pair<int, int>, std::shared_ptr<const station_schedule>> made_;
+    mutable std::map<std::tuple<int, int, std::string>, std::shared_ptr<const station_schedule>> made_;
 };
 
 // What a request sees of the station.

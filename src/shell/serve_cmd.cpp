@@ -13,6 +13,7 @@
 #include <cstring>
 #include <cstdio>
 #include <exception>
+#include <sys/stat.h>
 
 namespace {
 
@@ -137,6 +138,21 @@ station_planning station_planning_of(const std::string& elements)
     p.refused = [elements](const std::vector<dish_row>& rows, const std::string& name) {
         return elements.empty() ? station_needs_elements(rows, name) : std::string();
     };
+    if (!elements.empty()) {
+        // A changed element file makes the windows anew and moves the
+        // feed's Last-Modified, so that subscribed calendars follow it.
+        p.version = [elements] {
+            struct stat st {};
+            if (::stat(elements.c_str(), &st) != 0)
+                return std::string("unreadable");
+            return std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ":" +
+                   std::to_string(st.st_size);
+        };
+        p.modified = [elements] {
+            struct stat st {};
+            return ::stat(elements.c_str(), &st) == 0 ? st.st_mtim.tv_sec : std::time_t{0};
+        };
+    }
     return p;
 }
 

@@ -546,6 +546,55 @@ TEST_F(station_dir, dishes_on_satellites_of_the_element_file_have_the_schedules_
     EXPECT_EQ(answer(late, on_elements, watch.get()).status, 503);
 }
 
+// A changed element file is a changed feed: its windows made anew, and its
+// Last-Modified that of the element file when it is the newer.
+TEST_F(station_dir, a_changed_element_file_changes_the_feed)
+{
+    const auto with_checksum = [](std::string line) {
+        int sum = 0;
+        for (char c : line.substr(0, 68))
+            sum += (c >= '0' && c <= '9') ? c - '0' : (c == '-');
+        return line.substr(0, 68) + std::to_string(sum % 10);
+    };
+    const auto elements = [&](const char* inclination) {
+        return "INCLINED 87W\n" +
+               with_checksum("1 99001U 27001A   27060.25000000  .00000000  00000-0  00000-0 0  999") + "\n" +
+               with_checksum(std::string("2 99001   ") + inclination +
+                             "  80.0000 0003000 270.0000 171.5753  1.00271000   10") +
+               "\n";
+    };
+    const std::string sats = (dir / "sats.tle").string();
+    std::ofstream(sats, std::ios::binary) << elements("4.5000");
+    serve_doors on_elements = command_line_doors(sats);
+    on_elements.now = [] { return test_now; };
+    watch = watch_of("dish,satellite,sat_lng,lat,lng,size,freq,zone,sat\n"
+                     "Inclined,any,,41.07,76.2858,3,4,America/New_York,99001\n",
+                     on_elements);
+    const query_params years = {{"from", "2027"}, {"to", "2027"}};
+    const auto last_modified = [](const response& r) {
+        for (const auto& [k, v] : r.headers)
+            if (k == "Last-Modified")
+                return v;
+        return std::string();
+    };
+    const response before = answer(get("/calendar.ics", years), on_elements, watch.get());
+    ASSERT_EQ(before.status, 200) << before.body;
+
+    std::ofstream(sats, std::ios::binary) << elements("1.5000");
+    const auto later_time = fs::last_write_time(file) + std::chrono::seconds(30);
+    fs::last_write_time(sats, later_time);
+    struct stat st {};
+    ::stat(sats.c_str(), &st);
+    const response after = answer(get("/calendar.ics", years), on_elements, watch.get());
+    ASSERT_EQ(after.status, 200) << after.body;
+    EXPECT_NE(after.body, before.body);
+    EXPECT_EQ(after.body, cli_schedule({"--schedule", file.c_str(), "--elements", sats.c_str(), "--from", "2027",
+                                        "--to", "2027", "--ics"},
+                                       static_cast<double>(st.st_mtim.tv_sec)));
+    EXPECT_EQ(last_modified(before), http_date(mtime()));
+    EXPECT_EQ(last_modified(after), http_date(st.st_mtim.tv_sec));
+}
+
 TEST_F(station_dir, dishes_naming_a_satellite_without_an_element_file_get_no_windows)
 {
     watch = watch_of(satellites_station, doors);
