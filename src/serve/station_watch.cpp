@@ -1,6 +1,5 @@
 #include "serve/station_watch.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -23,11 +22,6 @@ const dish_row* station_snapshot::dish(const std::string& name) const
     return nullptr;
 }
 
-std::time_t station_snapshot::mtime() const
-{
-    return std::max(mtime_, planning_.modified ? planning_.modified() : std::time_t{0});
-}
-
 std::shared_ptr<const station_schedule> station_snapshot::windows(int from, int to,
                                                                   std::chrono::steady_clock::time_point deadline) const
 {
@@ -36,7 +30,7 @@ std::shared_ptr<const station_schedule> station_snapshot::windows(int from, int 
         none.error = refused_;
         return std::make_shared<const station_schedule>(std::move(none));
     }
-    const auto key = std::make_tuple(from, to, planning_.version ? planning_.version() : std::string());
+    const auto key = std::make_tuple(from, to, planning_.source_state ? planning_.source_state() : std::string());
     {
         std::lock_guard lock(mutex_);
         if (auto it = made_.find(key); it != made_.end())

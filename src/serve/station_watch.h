@@ -41,7 +41,7 @@ struct station_planning {
     // What else the windows are made from (the element file): a token that
     // changes whenever it changes, and when it last did (UTC seconds since
     // 1970, 0 when unknown). Empty: nothing else.
-    std::function<std::string()> version;
+    std::function<std::string()> source_state;
     std::function<std::time_t()> modified;
 };
 
@@ -60,7 +60,11 @@ public:
     const std::vector<dish_row>& rows() const { return rows_; }
     // When what the windows are made from was last modified, UTC seconds
     // since 1970: the station file, or the element file when it is newer.
-    std::time_t mtime() const;
+    std::time_t mtime() const
+    {
+        const std::time_t other = planning_.modified ? planning_.modified() : 0;
+        return other > mtime_ ? other : mtime_;
+    }
     const dish_row* dish(const std::string& name) const;
     // Why no windows are made from these rows; empty when they are.
     const std::string& refused() const { return refused_; }
@@ -70,7 +74,7 @@ public:
     // precise model); refused() as the error when it is not empty. The
     // last few ranges asked for are kept, so that the feed and the page
     // cost one computation per change of the file or of what the planning
-    // reads besides it (its version). Throws what the model
+    // reads besides it (its source_state). Throws what the model
     // throws, and past_deadline when `deadline` passes before the windows
     // are made (nothing is kept then).
     std::shared_ptr<const station_schedule>

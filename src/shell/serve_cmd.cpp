@@ -141,7 +141,7 @@ station_planning station_planning_of(const std::string& elements)
     if (!elements.empty()) {
         // A changed element file makes the windows anew and moves the
         // feed's Last-Modified, so that subscribed calendars follow it.
-        p.version = [elements] {
+        p.source_state = [elements] {
             struct stat st {};
             if (::stat(elements.c_str(), &st) != 0)
                 return std::string("unreadable");
