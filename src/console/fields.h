@@ -43,4 +43,11 @@ static_assert(azimuth.end() < 20 && elevation.end() < 39 && slant_range.end() < 
                   declination.end() <= right_edge,
               "row 8's fields overlap");
 
+// The results area below the frame: row 2's model line, the heading of
+// the table (row 11), its rows from row 13 at column 3, and the mark of a
+// row whose clock offset differs from the first row's (column 78).
+constexpr int model_row = 2, model_width = 68;
+constexpr int table_title_row = 10, table_head_row = 11, table_first_row = 13, table_col = 3;
+constexpr int offset_mark_col = 78;
+
 } // namespace field

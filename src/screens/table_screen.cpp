@@ -14,12 +14,12 @@
 
 namespace {
 
-constexpr int model_row = 2;
-constexpr int model_width = 68;
-constexpr int head_row = 11;
-constexpr int first_row = 13;
-constexpr int row_col = 3;
-constexpr int change_col = 78;   // the mark of a row whose offset differs from the first row's
+constexpr int model_row = field::model_row;
+constexpr int model_width = field::model_width;
+constexpr int head_row = field::table_head_row;
+constexpr int first_row = field::table_first_row;
+constexpr int row_col = field::table_col;
+constexpr int change_col = field::offset_mark_col;
 constexpr int notice_col = 5, notice_row = 17;   // a dish that cannot see its satellite
 
 

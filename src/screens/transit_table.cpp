@@ -32,8 +32,9 @@ const char plain_border[] =
 const char season_head[] =
     "|   DATE   | DAY |    DEC    | Start Time | Peak Time  | End Time   | Duration |";
 
-constexpr int border_row = 3, title_row = 10, head_row = 11, first_row = 13, row_col = 3;
-constexpr int change_col = 78, model_row = 2, model_width = 68;
+constexpr int border_row = 3, title_row = field::table_title_row, head_row = field::table_head_row,
+              first_row = field::table_first_row, row_col = field::table_col;
+constexpr int change_col = field::offset_mark_col, model_row = field::model_row, model_width = field::model_width;
 
 // Local centiseconds of t on the clock, and the local day they fall on.
 struct local_cs {
