@@ -31,3 +31,7 @@ double elements_age_days(const orbit_facts& f, utc_time t);
 // they are refused.
 inline constexpr double elements_stale_days = 30.0;
 inline constexpr double elements_refused_days = 2.0 * 365.25;
+// What a warning of stale elements goes on to say.
+inline constexpr const char* elements_stale_advice =
+    "published elements drift from the real orbit and miss its manoeuvres, so the times may be minutes out: "
+    "give newer elements";

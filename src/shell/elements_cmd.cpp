@@ -123,10 +123,7 @@ std::string load_elements(options& opt, std::FILE* err)
         if (age > elements_refused_days)
             return when + "; more than two years is refused: give elements from nearer the time";
         if (age > elements_stale_days)
-            std::fprintf(err,
-                         "heliotab: warning: %s; published elements drift from the real orbit and miss its "
-                         "manoeuvres, so the times may be minutes out: give newer elements\n",
-                         when.c_str());
+            std::fprintf(err, "heliotab: warning: %s; %s\n", when.c_str(), elements_stale_advice);
     }
 
     if (!facts.geostationary && opt.listing()) {

@@ -109,9 +109,7 @@ void plan_satellite(station_plan& plan, dish_row d, const orbit::satellite& s, c
         if (age > elements_stale_days)
             plan.warnings.push_back("line " + std::to_string(d.line) + ": dish " + d.dish + ": " +
                                     satellite_who(s) + ": its elements' epoch " + iso_utc(facts.epoch) + " is " +
-                                    fixed(age, 0, 1) + " days from a season of the run; a geostationary "
-                                    "satellite's elements drift and miss its manoeuvres, so its times may be "
-                                    "minutes out: give newer elements");
+                                    fixed(age, 0, 1) + " days from a season of the run; " + elements_stale_advice);
         d.q.satellite = satellite_of(s);
         // The mean longitude stands for sat_lng where a model asks for one.
         double mean[3];
