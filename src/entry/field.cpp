@@ -45,15 +45,16 @@ bool ask_number(console& con, const char* prompt, in id, double& out)
     return true;
 }
 
-void enter_num(state& st, console& con, const num_item& it)
+bool enter_num(state& st, console& con, const num_item& it)
 {
     double v = 0.0;
     if (!ask_number(con, it.prompt, it.id, v))
-        return;
+        return false;
     st.*it.var = v;
     if (it.given != nullptr)
         st.*it.given = true;
     put_at(con, it.col, it.row, fmt(it.format, v));
+    return true;
 }
 
 void enter_text(state& st, console& con, const text_item& it)

@@ -78,8 +78,8 @@ void put_at(console& con, int col, int row, const std::string& text);
 // the input's rule refuses ("2,5", "3abc", "7 8", out of range), ring the
 // bell and change nothing: the field goes on showing the value in use. An
 // accepted value goes into the variable, sets its mark, and the field
-// shows it.
-void enter_num(state& st, console& con, const num_item& it);
+// shows it: true then.
+bool enter_num(state& st, console& con, const num_item& it);
 
 // One text item (the satellite name, the antenna location): asks, reads the
 // entry (UTF-8, stored whole) into its variable and shows it at its field,

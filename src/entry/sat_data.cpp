@@ -100,20 +100,11 @@ void pick_satellite(state& st, console& con)
 }
 
 // L: a longitude typed in place of an element file's satellite is the ideal
-// satellite there again.
+// satellite there again; while it is typed, the state stays as it was.
 void enter_longitude(state& st, console& con)
 {
-    if (!st.elements) {
-        enter_num(st, con, sat_lng_item);
-        return;
-    }
-    const bool had = st.has_sat_lng;
-    st.has_sat_lng = false;
-    enter_num(st, con, sat_lng_item);
-    if (st.has_sat_lng)
+    if (enter_num(st, con, sat_lng_item))
         st.elements.reset();
-    else
-        st.has_sat_lng = had;
 }
 
 } // namespace
