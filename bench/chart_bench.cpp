@@ -25,7 +25,8 @@ state station(model_kind m)
     st.utc = 5.0;
     st.size = 3.0;
     st.model = m;
-    std::snprintf(st.start_date, sizeof st.start_date, "%s", "02/20/1992");
+    st.season = 'S';
+    st.season_year = 1992;
     return st;
 }
 

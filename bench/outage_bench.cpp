@@ -33,7 +33,8 @@ static void bm_calc_stat(benchmark::State& bs)
     set_station(st);
     int n = 0;
     for (auto _ : bs) {
-        std::snprintf(st.start_date, sizeof st.start_date, "%s", (++n & 1) ? "02/20/1992" : "09/20/1992");
+        st.season = (++n & 1) ? 'S' : 'F';
+        st.season_year = 1992;
         calc_stat(st, con);
         benchmark::DoNotOptimize(con.scr().char_at(31, 14));
     }
@@ -45,7 +46,7 @@ static void bm_calc_table(benchmark::State& bs)
 {
     int n = 0;
     for (auto _ : bs) {
-        const char* start = (++n & 1) ? "02/20/1992" : "09/20/1992";
+        const std::int32_t start = civil_to_julian(1992, (++n & 1) ? 2 : 9, 20);
         outage_table t = calc_table(87.0, 41.07, 76.2858, 5.0, 1.75, start);
         benchmark::DoNotOptimize(t);
     }

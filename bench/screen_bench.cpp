@@ -31,7 +31,8 @@ state iss_state()
     st.ant_lng = 76.2858;
     st.has_lat = st.has_lng = true;
     st.size = 3.0;
-    std::snprintf(st.start_date, sizeof st.start_date, "02/20/2027");
+    st.season = 'S';
+    st.season_year = 2027;
     return st;
 }
 

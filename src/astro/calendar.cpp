@@ -4,45 +4,6 @@
 
 namespace {
 
-bool is_blank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-/*
-**  Decimal integer at s: leading white space, an optional sign, digits.
-**  Reading stops at the first other character, the terminating NUL among
-**  them.  The magnitude is held at 100000, beyond any 16-bit field, so no
-**  run of digits can overflow.  Needs no locale.
-*/
-long read_long(const char* s)
-{
-    while (is_blank(*s)) ++s;
-    bool neg = false;
-    if (*s == '+' || *s == '-') {
-        neg = *s == '-';
-        ++s;
-    }
-    long v = 0;
-    for (; *s >= '0' && *s <= '9'; ++s)
-        if (v < 100000) v = v * 10 + (*s - '0');
-    return neg ? -v : v;
-}
-
-/*
-**  The field that starts at position at of text s, read as if the text were
-**  padded with NULs: a text that ends before the field gives 0, and nothing
-**  past its NUL is touched.
-*/
-long field(const char* s, int at)
-{
-    for (int k = 0; k < at; ++k)
-        if (s[k] == '\0') return 0;
-    return read_long(s + at);
-}
-
-bool fits16(long v) { return v >= -32768 && v <= 32767; }
-
 /*
 **  "%02ld" of v at p; returns the end.
 */
@@ -80,41 +41,8 @@ std::int64_t days_from_civil(std::int64_t year, int month, int day)
     return era * 146097 + doe - 719468;
 }
 
-/*
-**  - - - - - - - - - - - - - -
-**   d a t e _ t o _ j u l i a n
-**  - - - - - - - - - - - - - -
-**
-**  Gregorian calendar date to Julian Day Number.
-**
-**  Given:
-**     date   const char*   "MM/DD/YYYY": month from position 0, day from 3,
-**                          year from 6; positions 2 and 5 are not examined
-**
-**  Returned (function value):
-**            int32_t       Julian Day Number, or 0 if refused
-**
-**  Notes:
-**  1) Each field is a decimal integer (white space, sign, digits).  A text
-**     shorter than 7 characters reads as if padded with NULs.
-**  2) Refused: a field outside -32768..32767, year < 0, month outside
-**     1..12, day outside 1..31.  The day is not checked against its month:
-**     02/30 is 03/01.  A year below 100 is taken as 1900 + year.
-**  3) The day count is days_from_civil's, from 1970-01-01 (Julian Day
-**     Number 2440588).
-*/
-std::int32_t date_to_julian(const char* date)
+std::int32_t civil_to_julian(std::int64_t year, int month, int day)
 {
-    if (date == nullptr) return 0;
-    const long m = field(date, 0), d = field(date, 3), y = field(date, 6);
-    if (!fits16(m) || !fits16(d) || !fits16(y)) return 0;
-
-    const std::int16_t month = static_cast<std::int16_t>(m);
-    const std::int16_t day = static_cast<std::int16_t>(d);
-    std::int32_t year = static_cast<std::int16_t>(y);
-    if (year < 0 || month < 1 || month > 12 || day < 1 || day > 31) return 0;
-    if (year < 100) year += 1900;
-
     return static_cast<std::int32_t>(days_from_civil(year, month, day) + unix_jdn);
 }
 

@@ -11,9 +11,9 @@ struct date_text { char s[15]; };
 // days_from_civil.
 std::int64_t days_from_civil(std::int64_t year, int month, int day);
 
-// Julian Day Number of the date text "MM/DD/YYYY" (month, day and year read
-// from positions 0, 3 and 6); 0 when the text is refused.
-std::int32_t date_to_julian(const char* date);
+// Julian Day Number of a Gregorian date (as days_from_civil: a day past its
+// month's end runs on into the next).
+std::int32_t civil_to_julian(std::int64_t year, int month, int day);
 
 // The Gregorian year, month and day of Julian Day Number jd.
 struct civil_date {

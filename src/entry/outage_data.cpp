@@ -6,25 +6,7 @@
 #include "session/state.h"
 
 #include <cctype>
-#include <cstdio>
 #include <string>
-
-bool season_date(char letter, int yr, char (&out)[25])
-{
-    int month;
-    switch (std::toupper(static_cast<unsigned char>(letter))) {
-    case 'S':
-        month = 2;
-        break;
-    case 'F':
-        month = 9;
-        break;
-    default:
-        return false;
-    }
-    std::snprintf(out, sizeof out, "%02d/%02d/%04d", month, 20, yr);
-    return true;
-}
 
 namespace {
 
@@ -55,7 +37,10 @@ bool outage_data(state& st, console& con)
         if (left_empty(season))
             break;
         const input_value letter = read_input(in::season, season);
-        if (letter.ok() && season_date(letter.text[0], st.yr, st.start_date)) {
+        const char half = letter.ok() ? static_cast<char>(std::toupper(static_cast<unsigned char>(letter.text[0]))) : 0;
+        if (half == 'S' || half == 'F') {
+            st.season = half;
+            st.season_year = st.yr;
             given = true;
             break;
         }

@@ -4,7 +4,6 @@
 #include "outage/precise.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -28,9 +27,9 @@ outage_table classic_table(const season_query& q)
 {
     if (!q.located)
         return outage_table{};
-    char start[16] = {};
-    if (q.year != 0 && (q.season == 'S' || q.season == 'F'))
-        std::snprintf(start, sizeof start, "%02d/20/%04d", q.season == 'S' ? 2 : 9, q.year % 10000);
+    const std::int32_t start = q.year != 0 && (q.season == 'S' || q.season == 'F')
+                                   ? civil_to_julian(q.year, q.season == 'S' ? 2 : 9, 20)
+                                   : 0;
     return calc_table(q.sat_lng, q.ant_lat, q.ant_lng, q.utc, classic_hpbw(q.size, q.freq), start);
 }
 

@@ -39,12 +39,8 @@ season_query query_of(const state& st)
     // offsets applied to their instants afterwards.
     q.utc = st.zone[0] != '\0' ? 0.0 : st.utc;
     q.noise = {st.tsys, st.feed_loss, st.threshold, st.sun_temp};
-    const std::int32_t start = date_to_julian(st.start_date);
-    if (start != 0) {
-        const civil_date c = julian_to_civil(start);
-        q.year = static_cast<int>(c.year);
-        q.season = c.month <= 6 ? 'S' : 'F';
-    }
+    q.year = st.season_year;
+    q.season = st.season;
     if (st.elements) {
         q.model = model_kind::precise;
         q.satellite = satellite_of(*st.elements);

@@ -110,7 +110,7 @@ table_row make_row(std::int32_t day, double ant_lat, double ant_lng, double sat_
 } // namespace
 
 outage_table calc_table(double sat_lng, double ant_lat, double ant_lng, double utc,
-                        double hpbw, const char* start_date)
+                        double hpbw, std::int32_t start_day)
 {
     outage_table t{};
     t.complete = hpbw != 0.0;
@@ -123,7 +123,7 @@ outage_table calc_table(double sat_lng, double ant_lat, double ant_lng, double u
     t.slant_r = look.slant_r;
     t.ant_dec = look.dec;
 
-    t.start_day = date_to_julian(start_date);
+    t.start_day = start_day;
     if (t.start_day == 0)
         return t;
     t.has_table = true;

@@ -41,11 +41,12 @@ struct outage_table {
 
 // Pointing data and outage table of an antenna (latitude, longitude, both
 // degrees, longitudes positive west, utc = UTC minus local time in hours,
-// hpbw = beamwidth in degrees) for the season that begins on start_date
-// ("MM/DD/YYYY"). A beam of 0.0 (no size) is not set; an empty or invalid
-// start date gives no table. 0 is a longitude and latitude like any other.
+// hpbw = beamwidth in degrees) for the season whose search begins on Julian
+// Day Number start_day (20 February or 20 September of its year). A beam of
+// 0.0 (no size) is not set; a start_day of 0 gives no table. 0 is a
+// longitude and latitude like any other.
 outage_table calc_table(double sat_lng, double ant_lat, double ant_lng, double utc,
-                        double hpbw, const char* start_date);
+                        double hpbw, std::int32_t start_day);
 
 // The row of solar day `day` for the antenna and beam of calc_table, as
 // calc_table makes it for each of its eleven days; for days before or after

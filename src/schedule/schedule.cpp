@@ -70,9 +70,7 @@ constexpr double reach_before_new_year = 1200.0 * day_s;
 // The instant before which no window of `year` or any later year starts.
 utc_time earliest_start(int year, double pad_s)
 {
-    char jan1[24];
-    std::snprintf(jan1, sizeof jan1, "01/01/%04d", year);
-    return static_cast<double>(date_to_julian(jan1) - unix_jdn) * day_s - reach_before_new_year - pad_s;
+    return static_cast<double>(days_from_civil(year, 1, 1)) * day_s - reach_before_new_year - pad_s;
 }
 
 // Dish-seasons computed at once: enough to keep every thread busy, a year

@@ -31,7 +31,10 @@ struct state {
     bool has_sat_lng = false, has_lat = false, has_lng = false;   // given
     std::string sat_name;    // the satellite's name, UTF-8, as typed
     std::string location;    // the antenna's location, UTF-8, as typed
-    char start_date[25] = {};// MM/DD/YYYY, empty while no season is chosen
+    // The season chosen: 'S' (spring) or 'F' (fall) of season_year; 0
+    // while none is.
+    char season = 0;
+    int season_year = 0;
     date_rec today;
 
     // The model and the receive chain

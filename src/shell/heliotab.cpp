@@ -349,9 +349,10 @@ void preset(state& st, const options& opt)
     st.feed_loss = opt.feed_loss;
     st.threshold = opt.threshold;
     st.sun_temp = opt.sun_temp;
-    if (opt.season != 0)
-        std::snprintf(st.start_date, sizeof st.start_date, "%02d/%02d/%04d", opt.season == 'S' ? 2 : 9,
-                      20, opt.year);
+    if (opt.season != 0) {
+        st.season = opt.season;
+        st.season_year = opt.year;
+    }
 }
 
 void apply_options(state& st, console& con, const options& opt)

@@ -23,76 +23,6 @@ std::int32_t civil_jd(int y, unsigned m, unsigned d)
     return static_cast<std::int32_t>(t.time_since_epoch().count()) + unix_epoch_jd;
 }
 
-// The text in a heap buffer of exactly its own size, so that a read past
-// its NUL is caught by the address sanitizer.
-std::int32_t jd_of(const std::string& text)
-{
-    auto buf = std::make_unique<char[]>(text.size() + 1);
-    std::memcpy(buf.get(), text.c_str(), text.size() + 1);
-    return date_to_julian(buf.get());
-}
-
-struct text_case {
-    const char* text;
-    std::int32_t jd;
-};
-
-void PrintTo(const text_case& c, std::ostream* os) { *os << '"' << c.text << '"'; }
-
-class DateToJulian : public ::testing::TestWithParam<text_case> {};
-
-TEST_P(DateToJulian, GivesDayNumberOrZero)
-{
-    const text_case& c = GetParam();
-    EXPECT_EQ(jd_of(c.text), c.jd) << '"' << c.text << '"';
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, DateToJulian,
-    ::testing::Values(
-        text_case{"02/27/1992", 2448680},
-        text_case{"02/29/2000", 2451604},
-        text_case{"02/20/1992", 2448673},
-        text_case{"09/20/1992", 2448886},
-        text_case{"01/01/1950", 2433283},
-        text_case{"12/31/2050", 2470172},
-        text_case{"02/31/1992", 2448684},  // counts on into March
-        text_case{"02/30/1992", 2448683},  // same day as 03/01/1992
-        text_case{"02/27/92", 2448680},    // two-digit year is of the 1900s
-        text_case{"02/27/0092", 2448680},
-        text_case{" 2/27/1992", 2448680},  // blank for the month's leading zero
-        text_case{"02-27-1992", 2448680},  // hyphens
-        text_case{"+2/27/1992", 2448680},  // a sign is part of the number
-        text_case{"02/ 7/1992", 2448660},  // blank for the day's leading zero
-        text_case{"00/10/1992", 0},
-        text_case{"13/10/1992", 0},
-        text_case{"01/00/1992", 0},
-        text_case{"01/32/1992", 0},
-        text_case{"02/27/-1", 0},          // negative year
-        text_case{"-1/27/1992", 0},
-        text_case{"", 0},
-        text_case{"0", 0},
-        text_case{"02/2", 2415053},        // year field missing: 02/02/1900
-        text_case{"02/27/", 2415078},      // 02/27/1900
-        text_case{"02/27", 2415078},       // the year reads as NULs too
-        text_case{"99999/27/1992", 0},     // fields beyond 16 bits
-        text_case{"65537/27/1992", 0},
-        text_case{"02/27/65536", 0},
-        text_case{"02/27/99999999999999999999", 0},
-        text_case{"xx/yy/zzzz", 0}));
-
-TEST(DateToJulian, EmptyBufferOfZeroBytes)
-{
-    const char zeros[8] = {};
-    EXPECT_EQ(date_to_julian(zeros), 0);
-}
-
-TEST(DateToJulian, LargestYearDoesNotOverflow)
-{
-    EXPECT_EQ(jd_of("12/31/32767"), civil_jd(32767, 12, 31));
-    EXPECT_EQ(jd_of("01/01/0100"), civil_jd(100, 1, 1));
-}
-
 struct date_case {
     std::int32_t jd;
     const char* text;
@@ -138,9 +68,7 @@ TEST(Calendar, AgreesWithCivilCalendarFrom1950To2050)
         const unsigned m = static_cast<unsigned>(ymd.month());
         const unsigned d = static_cast<unsigned>(ymd.day());
 
-        char in[16];
-        std::snprintf(in, sizeof in, "%02u/%02u/%04d", m, d, y);
-        ASSERT_EQ(date_to_julian(in), jd) << in;
+        ASSERT_EQ(civil_to_julian(y, static_cast<int>(m), static_cast<int>(d)), jd) << y << '-' << m << '-' << d;
 
         char want[32];
         std::snprintf(want, sizeof want, "%02u/%02u/%02d   %s", m, d, y % 100,

@@ -40,7 +40,8 @@ state example(model_kind m)
     st.utc = 5.0;
     st.size = 3.0;
     st.model = m;
-    std::strcpy(st.start_date, "02/20/1992");
+    st.season = 'S';
+    st.season_year = 1992;
     return st;
 }
 
@@ -399,7 +400,8 @@ const stated_case stated_cases[] = {
     {"rows_after_a_clock_change", model_kind::precise,
      [](state& st) {
          std::snprintf(st.zone, sizeof st.zone, "America/New_York");
-         std::strcpy(st.start_date, "02/20/2026");
+         st.season = 'S';
+         st.season_year = 2026;
      },
      {clock_note},
      {"03/08/26", "03/09/26"},

@@ -11,7 +11,7 @@ const char year_prompt[] = "ENTER year <1992>: ";
 struct season_case {
     const char* name;
     const char* keys;        // typed after O
-    const char* start_date;  // afterwards
+    const char* start_date;  // the season's first day afterwards, MM/DD/YYYY
     int yr;                  // afterwards: the last year accepted
     int bells;
     const char* prompt;      // row 25 afterwards: main_prompt once the dialog is left
@@ -67,7 +67,10 @@ TEST_P(season_entry, sets_the_season_only_from_a_complete_answer)
     session s;
     s.term.type(std::string("O") + c.keys);
     s.run();
-    EXPECT_STREQ(s.st.start_date, c.start_date) << c.name;
+    char start[16] = {};
+    if (s.st.season != 0)
+        std::snprintf(start, sizeof start, "%02d/20/%04d", s.st.season == 'S' ? 2 : 9, s.st.season_year);
+    EXPECT_STREQ(start, c.start_date) << c.name;
     EXPECT_EQ(s.st.yr, c.yr) << c.name;
     EXPECT_EQ(s.bells(), c.bells) << c.name;
     EXPECT_EQ(s.row(25), padded(c.prompt)) << c.name;

@@ -47,16 +47,12 @@ namespace {
     std::abort();
 }
 
-bool valid_season(const char* d)
+// No season, or spring or fall of a year the season dialog takes.
+bool valid_season(const state& st)
 {
-    if (d[0] == '\0')
-        return true;
-    if (std::strlen(d) != 10)
-        return false;
-    bool spring = std::strncmp(d, "02/20/", 6) == 0;
-    bool fall = std::strncmp(d, "09/20/", 6) == 0;
-    int year = std::atoi(d + 6);
-    return (spring || fall) && year >= 1950 && year <= 2050;
+    if (st.season == 0)
+        return st.season_year == 0;
+    return (st.season == 'S' || st.season == 'F') && st.season_year >= 1950 && st.season_year <= 2050;
 }
 
 // Names typed at the dialogs are whole UTF-8 (positional names are the
@@ -212,8 +208,8 @@ private:
         const double utc_lo = st.zone[0] == '\0' ? -12.0 : -14.0;
         if (!(st.utc >= utc_lo && st.utc <= 12.0))
             broken("utc in range");
-        if (!valid_season(st.start_date))
-            broken("start date a season date");
+        if (!valid_season(st))
+            broken("a season of a year from 1950 to 2050, or none");
         if (!(st.tsys >= 20.0 && st.tsys <= 2000.0))
             broken("tsys in range");
         if (!(st.feed_loss >= 0.0 && st.feed_loss <= 3.0))

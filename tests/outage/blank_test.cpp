@@ -49,16 +49,17 @@ TEST_P(incomplete, blanks_the_fields_and_rows_only)
 INSTANTIATE_TEST_SUITE_P(inputs, incomplete, testing::ValuesIn(blank_cases),
                          [](const testing::TestParamInfo<blank_case>& i) { return std::string(i.param.name); });
 
-// A start date that is no date: the pointing data are drawn, the rows stay.
+// A season that is none: the pointing data are drawn, the rows stay.
 struct no_table_case {
     const char* name;
-    const char* start_date;
+    char season;
+    int year;
 };
 
 const no_table_case no_table_cases[] = {
-    {"no_season", ""},
-    {"month_13", "13/20/1992"},
-    {"day_0", "02/00/1992"},
+    {"no_season", 0, 0},
+    {"no_year", 'S', 0},
+    {"no_half", 'X', 1992},
 };
 
 class no_table : public testing::TestWithParam<no_table_case> {};
@@ -67,7 +68,8 @@ TEST_P(no_table, draws_the_pointing_data_only)
 {
     board b(reference);
     b.fill('x');
-    std::snprintf(b.st.start_date, sizeof b.st.start_date, "%s", GetParam().start_date);
+    b.st.season = GetParam().season;
+    b.st.season_year = GetParam().year;
     calc_stat(b.st, b.con);
     EXPECT_EQ(b.row(8), std::string(10, 'x') + " 196.07" + std::string(12, 'x') + "  41.28"
                             + std::string(15, 'x') + "  37694.0" + std::string(7, 'x') + " -6.371376"

@@ -36,8 +36,10 @@ struct board {
         st.has_lng = s.ant_lng != 0.0;
         st.utc = s.utc;
         st.size = s.size;
-        if (s.month != 0)
-            std::snprintf(st.start_date, sizeof st.start_date, "%02d/%02d/%04d", s.month, 20, s.year);
+        if (s.month != 0) {
+            st.season = s.month <= 6 ? 'S' : 'F';
+            st.season_year = s.year;
+        }
         for (int r = 0; r < 22; ++r) {
             con.gotoxy(1, 3 + r);
             con.cputs(frame_rows[r]);

@@ -206,7 +206,7 @@ TEST(classic_model, scales_its_beam_with_the_frequency)
     q.season = 'S';
     q.freq = 12.0;
     const season_result ku = predict_season(q);
-    const outage_table t = calc_table(87.0, 41.07, 76.2858, 5.0, 1.75 / 3.0, "02/20/1992");
+    const outage_table t = calc_table(87.0, 41.07, 76.2858, 5.0, 1.75 / 3.0, civil_to_julian(1992, 2, 20));
     ASSERT_EQ(ku.days.size(), 11u);
     for (int i = 0; i < table_rows; ++i) {
         EXPECT_EQ(ku.days[static_cast<std::size_t>(i)].window, t.rows[i].window) << i;

@@ -214,12 +214,12 @@ bool exact_latitude(double target, double& lat)
 // The table then starts 34 days after the start date.
 TEST(no_crossing, starts_34_days_on)
 {
-    const std::int32_t start = date_to_julian("09/20/2027");
+    const std::int32_t start = civil_to_julian(2027, 9, 20);
     double lat = 0.0;
     ASSERT_TRUE(exact_latitude(sun_stats(start, 6), lat));
     board b({45.0, lat, 40.0, 0.0, 3.0, 9, 2027});
     calc_stat(b.st, b.con);
-    const outage_table t = calc_table(45.0, lat, 40.0, 0.0, 1.75, "09/20/2027");
+    const outage_table t = calc_table(45.0, lat, 40.0, 0.0, 1.75, start);
     ASSERT_EQ(t.ant_dec, sun_stats(start, 6));
     EXPECT_EQ(t.rows[0].solar_day, start + 34);
     const char* dates[table_rows] = {"10/23/27   SAT", "10/24/27   SUN", "10/25/27   MON", "10/26/27   TUE",
@@ -235,7 +235,7 @@ TEST(no_crossing, starts_34_days_on)
 // double) are still set: each one is tested on its own.
 TEST(completeness, tiny_inputs_count_as_set)
 {
-    const outage_table t = calc_table(87.0, 1e-200, 1e-200, 5.0, 1.75, "02/20/1992");
+    const outage_table t = calc_table(87.0, 1e-200, 1e-200, 5.0, 1.75, civil_to_julian(1992, 2, 20));
     EXPECT_TRUE(t.complete);
     EXPECT_TRUE(t.has_table);
 }
