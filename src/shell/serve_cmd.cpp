@@ -113,9 +113,9 @@ season_shown season_page_of(const std::vector<std::string>& words, const std::st
 }
 
 // The station's windows as --schedule FILE --elements `elements` (none
-// when empty) makes them, each dish-season and the transits looking at the
-// request's deadline first; the messages name the element file without its
-// folder.
+// when empty) makes them, each dish-season looking at the request's
+// deadline first and the transit search all through; the messages name the
+// element file without its folder.
 station_planning station_planning_of(const std::string& elements)
 {
     station_planning p;
