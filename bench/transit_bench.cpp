@@ -1,7 +1,8 @@
 // The transit search: a year of a low satellite (ISS-like: 400 km, 51.6
 // degrees, through SGP4) at one dish, with the count of positions it asks
 // for; and a year of a thousand satellites of every kind at one dish on
-// every core.
+// every core; and how soon ten years of those stop once a deadline has
+// passed.
 #include "orbit/position.h"
 #include "outage/orbit_satellite.h"
 #include "orbit/reader.h"
@@ -9,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -88,17 +91,29 @@ static void bm_transit_year_low(benchmark::State& bs)
 }
 BENCHMARK(bm_transit_year_low)->Unit(benchmark::kMillisecond);
 
-static void bm_transit_year_fleet(benchmark::State& bs)
-{
-    const orbit::element_file f = orbit::read_elements(fleet_text(), "fleet.tle");
+// The fleet's satellites that are not geosynchronous (those have seasons,
+// not transits), each with its query of `years` years at the dish.
+struct fleet {
     std::vector<satellite_fn> sats;
     std::vector<transit_query> qs;
-    for (const orbit::satellite& s : f.satellites) {
-        if (std::get<orbit::mean_elements>(s.elements).mean_motion < 1.1)
-            continue;   // geosynchronous: its outages are seasons, not transits
-        sats.push_back(satellite_of(s));
-        qs.push_back(year_at_dish(s));
+    explicit fleet(int years)
+    {
+        const orbit::element_file f = orbit::read_elements(fleet_text(), "fleet.tle");
+        for (const orbit::satellite& s : f.satellites) {
+            if (std::get<orbit::mean_elements>(s.elements).mean_motion < 1.1)
+                continue;
+            sats.push_back(satellite_of(s));
+            qs.push_back(year_at_dish(s));
+            qs.back().to = qs.back().from + years * 365.0 * 86400.0;
+        }
     }
+};
+
+static void bm_transit_year_fleet(benchmark::State& bs)
+{
+    const fleet fl(1);
+    const auto& sats = fl.sats;
+    const auto& qs = fl.qs;
     long found = 0;
     for (auto _ : bs) {
         const auto all = find_transits_each(sats, qs);
@@ -111,3 +126,27 @@ static void bm_transit_year_fleet(benchmark::State& bs)
     bs.counters["transits"] = static_cast<double>(found);
 }
 BENCHMARK(bm_transit_year_fleet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Ten years of the fleet on every core, stopped by a check of the clock
+// 200 ms in, as a request's time limit stops it: `late_ms` is the longest
+// time from the deadline to the search's return.
+static void bm_transit_fleet_stop(benchmark::State& bs)
+{
+    using clock = std::chrono::steady_clock;
+    struct past {};
+    const fleet fl(10);
+    double late_ms = 0.0;
+    for (auto _ : bs) {
+        const clock::time_point deadline = clock::now() + std::chrono::milliseconds(200);
+        try {
+            benchmark::DoNotOptimize(find_transits_each(fl.sats, fl.qs, 0, {}, [deadline] {
+                if (clock::now() > deadline)
+                    throw past{};
+            }));
+        } catch (const past&) {
+        }
+        late_ms = std::max(late_ms, std::chrono::duration<double, std::milli>(clock::now() - deadline).count());
+    }
+    bs.counters["late_ms"] = late_ms;
+}
+BENCHMARK(bm_transit_fleet_stop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);

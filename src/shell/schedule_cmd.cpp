@@ -177,8 +177,10 @@ station_plan plan_station(const options& opt, const station_list& station, const
 class held_transits {
 public:
     // Each transit widened by `pad` seconds on both sides, as the seasons' windows are.
-    // The bar, when given, counts the satellites.
-    held_transits(const station_plan& plan, double pad, progress* bar, std::vector<std::string>& warnings)
+    // The bar, when given, counts the satellites. `check` is the searches'
+    // (find_transits_each): what it throws comes out of the constructor.
+    held_transits(const station_plan& plan, double pad, progress* bar, std::vector<std::string>& warnings,
+                  const search_check& check = {})
         : plan_(plan), pad_(pad)
     {
         std::size_t shown = 0;
@@ -186,7 +188,7 @@ public:
             if (bar)
                 bar->tick(n - shown);
             shown = n;
-        });
+        }, check);
         for (std::size_t i = 0; i < all_.size(); ++i) {
             const dish_row& d = plan.moving[i];
             clocks_.push_back(dish_zone_clock(d));
@@ -237,16 +239,14 @@ private:
 };
 
 // Gives `sink` every row of the plan in the schedule's order: the seasons'
-// windows of `predict` and the transits, merged by start. `before_transits`
-// is called once before the transits are looked for. Throws what the sink
-// or the model throws.
+// windows of `predict` and the transits, merged by start. `transits_check`
+// is the transit searches' (find_transits_each). Throws what the sink, the
+// model or the check throws.
 schedule_summary stream_plan(const schedule_params& p, const station_plan& plan, const predict_fn& predict,
-                             const row_sink& sink, progress* bar, const std::function<void()>& before_transits = {})
+                             const row_sink& sink, progress* bar, const search_check& transits_check = {})
 {
     std::vector<std::string> transit_warnings;
-    if (before_transits && !plan.moving.empty())
-        before_transits();
-    held_transits transits(plan, p.pad_minutes * 60.0, bar, transit_warnings);
+    held_transits transits(plan, p.pad_minutes * 60.0, bar, transit_warnings, transits_check);
     auto transits_before = [&](utc_time t) {
         transits.before(t, [&](const schedule_row& r) { sink(schedule_row(r)); });
     };
@@ -337,7 +337,7 @@ std::string station_needs_elements(const std::vector<dish_row>& rows, const std:
 
 station_schedule station_windows(const std::vector<dish_row>& rows, const std::string& name, int from, int to,
                                  const std::string& elements, const predict_fn& predict,
-                                 const std::function<void()>& before_transits,
+                                 const std::function<void()>& transits_check,
                                  std::shared_ptr<const orbit::element_file> file)
 {
     options opt;
@@ -361,7 +361,7 @@ station_schedule station_windows(const std::vector<dish_row>& rows, const std::s
     }
     schedule_summary s =
         stream_plan(p, plan, predict, [&](schedule_row&& r) { out.rows.push_back(std::move(r)); }, nullptr,
-                    before_transits);
+                    transits_check);
     out.warnings = std::move(s.warnings);
     if (out.error.empty())
         out.error = std::move(s.error);

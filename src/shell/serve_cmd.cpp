@@ -114,9 +114,9 @@ season_shown season_page_of(const std::vector<std::string>& words, elements_watc
 }
 
 // The station's windows as --schedule FILE --elements makes them with the
-// served element file (none when null), each dish-season and the transits
-// looking at the request's deadline first; the messages name the element
-// file without its folder.
+// served element file (none when null), each dish-season looking at the
+// request's deadline first and the transit search all through; the
+// messages name the element file without its folder.
 station_planning station_planning_of(const std::shared_ptr<elements_watch>& elements)
 {
     station_planning p;

@@ -8,7 +8,9 @@
 #include "orbit/sgp4.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -111,14 +113,18 @@ struct sample {
 
 class searcher {
 public:
-    searcher(const satellite_fn& sat, const transit_query& q)
+    searcher(const satellite_fn& sat, const transit_query& q, const search_check* check = nullptr)
         : sat_(sat), q_(q), st_(make_station(q)), half_beam_(q.half_beam_deg * deg),
-          mask_(q.min_elevation_deg * deg), speed_(q.max_speed_km_s)
+          mask_(q.min_elevation_deg * deg), speed_(q.max_speed_km_s), check_(check)
     {
     }
 
+    // Every position of the search is asked for here, so that the check
+    // comes at a steady pace wherever the search is.
     sample at(utc_time t, double within)
     {
+        if (check_ && positions_++ % check_every_positions == 0)
+            (*check_)();
         sample s;
         s.t = t;
         sat_place p = sat_(t);
@@ -193,6 +199,8 @@ private:
     station st_;
     double half_beam_, mask_, speed_;
     sun_source sun_;
+    const search_check* check_;   // null: none
+    long positions_ = 0;
 };
 
 // A failure of the satellite met while refining: it ends the listing.
@@ -294,12 +302,12 @@ void add(std::vector<transit>& out, const transit& t)
 } // namespace
 
 transit_listing find_transits(const satellite_fn& sat, const transit_query& q,
-                              const std::function<void(double)>& progress)
+                              const std::function<void(double)>& progress, const search_check& check)
 {
     transit_listing out;
     if (!(q.max_speed_km_s > 0.0) || !(q.half_beam_deg > 0.0) || !(q.to >= q.from))
         return out;
-    searcher s(sat, q);
+    searcher s(sat, q, check ? &check : nullptr);
     refiner r(s);
     const utc_time begin = q.from - edge_s, finish = q.to + edge_s;
     std::vector<transit> found;
@@ -406,18 +414,45 @@ transit_look look_at(const satellite_fn& sat, const transit_query& q, utc_time t
 
 std::vector<transit_listing> find_transits_each(const std::vector<satellite_fn>& sats,
                                                 const std::vector<transit_query>& queries,
-                                                unsigned threads, const std::function<void(std::size_t)>& done)
+                                                unsigned threads, const std::function<void(std::size_t)>& done,
+                                                const search_check& check)
 {
     const std::size_t n = std::min(sats.size(), queries.size());
     std::vector<transit_listing> out(n);
     std::size_t finished = 0;
     std::mutex m;
-    run_parallel(n, threads, [&](std::size_t i) {
-        out[i] = find_transits(sats[i], queries[i]);
-        if (done) {
-            const std::lock_guard<std::mutex> lock(m);
-            done(++finished);
-        }
-    });
+    // Once the check has thrown in one search, the others stop at their
+    // next check with this, and what the check threw is the one that comes out.
+    struct stopped_elsewhere {};
+    std::atomic<bool> stopped{false};
+    std::exception_ptr why;
+    search_check each;
+    if (check)
+        each = [&] {
+            if (stopped)
+                throw stopped_elsewhere{};
+            try {
+                check();
+            } catch (...) {
+                {
+                    const std::lock_guard<std::mutex> lock(m);
+                    if (!why)
+                        why = std::current_exception();
+                }
+                stopped = true;
+                throw;
+            }
+        };
+    try {
+        run_parallel(n, threads, [&](std::size_t i) {
+            out[i] = find_transits(sats[i], queries[i], {}, each);
+            if (done) {
+                const std::lock_guard<std::mutex> lock(m);
+                done(++finished);
+            }
+        });
+    } catch (const stopped_elsewhere&) {
+        std::rethrow_exception(why);
+    }
     return out;
 }

@@ -57,10 +57,20 @@ struct transit_listing {
     utc_time error_at = 0.0;       // the instant it failed at
 };
 
+// What stops a search before its end, such as a request's time limit: it
+// is called before the first position is asked for and then after every
+// check_every_positions more, anywhere in the search (a third of a
+// millisecond of work apart for a low satellite through SGP4), and stops
+// the search by throwing. Empty: the search runs to its end.
+using search_check = std::function<void()>;
+constexpr long check_every_positions = 256;
+
 // Every transit of the query's range, in order. `progress`, when given, is
 // called now and then with the fraction of the range searched (0 to 1).
+// What `check` throws comes out of find_transits, and nothing of the
+// search is kept.
 transit_listing find_transits(const satellite_fn& sat, const transit_query& q,
-                              const std::function<void(double)>& progress = {});
+                              const std::function<void(double)>& progress = {}, const search_check& check = {});
 
 // A bound on the speed of a satellite on the rotating earth, km/s, from its
 // mean motion (revolutions a day) and eccentricity: the speed at perigee
@@ -84,7 +94,11 @@ transit_look look_at(const satellite_fn& sat, const transit_query& q, utc_time t
 // speed bound), on `threads` threads (0: one a core): the listings in the
 // satellites' order, whatever the threads. `done`, when given, is called
 // from one thread at a time with the count of satellites finished.
+// `check` is every search's, called from all the threads at once: once it
+// has thrown in one, no satellite is begun and the others stop at their
+// next check; what it threw comes out once every thread has stopped.
 std::vector<transit_listing> find_transits_each(const std::vector<satellite_fn>& sats,
                                                 const std::vector<transit_query>& queries,
                                                 unsigned threads = 0,
-                                                const std::function<void(std::size_t)>& done = {});
+                                                const std::function<void(std::size_t)>& done = {},
+                                                const search_check& check = {});

@@ -9,6 +9,7 @@ import json
 import os
 import socket
 import sys
+import tempfile
 import threading
 import time
 import unittest
@@ -236,6 +237,39 @@ class StationFileTest(unittest.TestCase):
             self.assertEqual(len(got), 1)
             self.assertEqual(got[0][0], 200)
             self.assertGreater(len(json.loads(got[0][2])["windows"]), 50)
+
+    def test_transits_past_the_time_limit_stop_with_503(self):
+        # Every satellite of a file of low ones at one dish: ten years of
+        # their transits take far longer than the limit of one second.
+        def tle(line):
+            return line + str(sum(int(c) if c.isdigit() else c == "-" for c in line) % 10)
+        elements = "".join(
+            "LOW %d\n%s\n%s\n" % (
+                k, tle("1 %05dU 27001A   27001.50000000  .00000000  00000-0  00000-0 0  999" % (20000 + k)),
+                tle("2 %05d %8.4f %8.4f 0010000 %8.4f %8.4f %11.8f    1" %
+                    (20000 + k, 53.0 + k % 40, k * 37.1 % 360, k * 11.3 % 360, k * 71.9 % 360, 15.0 + 0.001 * k)))
+            for k in range(400))
+        station = ("dish,satellite,sat_lng,lat,lng,size,freq,zone,sat\n"
+                   "Tracker,any,,41.07,76.2858,1.2,12,America/New_York,*\n")
+        with tempfile.TemporaryDirectory(prefix="heliotab_sats_") as d:
+            path = os.path.join(d, "low.tle")
+            with open(path, "w") as f:
+                f.write(elements)
+            with Server(BINARY, station, ["--elements", path, "--time-limit", "1"]) as server:
+                # The second asks for the same years again: nothing of the first was kept.
+                for path in ["/api/windows?from=2027&to=2036", "/calendar.ics?from=2027&to=2036"]:
+                    start = time.monotonic()
+                    status, _, body = server.get(path, timeout=60)
+                    took = time.monotonic() - start
+                    self.assertEqual(status, 503, body[:300])
+                    self.assertIn("from 2027 to 2036 take longer than the server's limit of 1 s a request; "
+                                  "ask for fewer years", json.loads(body)["error"])
+                    # The search stops within moments of the limit, every thread of it.
+                    self.assertLess(took, 3.0, path)
+                status, _, body = server.get("/api/stations")
+                self.assertEqual(status, 200)
+                self.assertEqual([dish["dish"] for dish in json.loads(body)["dishes"]], ["Tracker"])
+                self.assertEqual(server.stop(), 0)
 
     def test_refused_starts(self):
         for words, message in [

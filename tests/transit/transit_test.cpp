@@ -10,8 +10,11 @@
 #include <erfa.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -315,4 +318,83 @@ TEST(transit, look_at_geometry)
     EXPECT_NEAR(l.azimuth, 196.07, 0.05);
     EXPECT_NEAR(l.elevation, 41.28, 0.1);
     EXPECT_LT(l.sep, 0.3);
+}
+
+namespace {
+
+// What a stopping check throws in the tests below.
+struct stop_now {};
+
+// Four months of a low satellite, with every position it is asked for counted.
+struct counted_orbit {
+    orbit_case c{"low", 6778.0, 0.0005, 0.0, 40.0, 41.07, 76.2858, 0.6, 5.0, 17, 120};
+    utc_time t0 = utc_of(2027, 3, 1);
+    transit_query q = query_of(c, t0);
+    kepler k = orbit_of(c, t0);
+    std::atomic<long> positions{0};
+    satellite_fn sat() { return [this](utc_time t) { ++positions; return k(t); }; }
+};
+
+void expect_same(const transit_listing& a, const transit_listing& b)
+{
+    EXPECT_EQ(a.error, b.error);
+    ASSERT_EQ(a.transits.size(), b.transits.size());
+    for (std::size_t i = 0; i < a.transits.size(); ++i) {
+        const transit &x = a.transits[i], &y = b.transits[i];
+        EXPECT_EQ(std::tie(x.start, x.peak, x.end, x.least_sep, x.alpha, x.azimuth, x.elevation, x.masked),
+                  std::tie(y.start, y.peak, y.end, y.least_sep, y.alpha, y.azimuth, y.elevation, y.masked));
+    }
+}
+
+} // namespace
+
+// A check that never stops the search changes nothing, and it is looked at
+// before the first position and then at a steady pace all through; one that
+// stops it ends the search there, with its own exception.
+TEST(transit, check_stops_search)
+{
+    counted_orbit o;
+    const transit_listing plain = find_transits(o.sat(), o.q);
+    const long whole = o.positions.exchange(0);
+    ASSERT_GE(plain.transits.size(), 2u);
+
+    std::vector<long> at_check;
+    const transit_listing checked = find_transits(o.sat(), o.q, {}, [&] { at_check.push_back(o.positions); });
+    expect_same(checked, plain);
+    ASSERT_FALSE(at_check.empty());
+    EXPECT_EQ(at_check.front(), 0);
+    long widest = o.positions - at_check.back();
+    for (std::size_t i = 1; i < at_check.size(); ++i)
+        widest = std::max(widest, at_check[i] - at_check[i - 1]);
+    EXPECT_LE(widest, check_every_positions);
+
+    o.positions = 0;
+    int checks = 0;
+    EXPECT_THROW(find_transits(o.sat(), o.q, {}, [&] { if (++checks == 5) throw stop_now{}; }), stop_now);
+    EXPECT_LE(o.positions, 4 * check_every_positions);
+    EXPECT_LT(o.positions * 10, whole);
+}
+
+// Many satellites on several threads: once the check has stopped one
+// search, the others stop at their next check and no satellite is begun;
+// what comes out is the check's exception.
+TEST(transit, check_stops_every_thread)
+{
+    constexpr unsigned threads = 4;
+    counted_orbit o;
+    const std::vector<satellite_fn> sats(12, o.sat());
+    const std::vector<transit_query> queries(12, o.q);
+    std::atomic<int> checks{0};
+    std::atomic<long> at_stop{-1};
+    EXPECT_THROW(find_transits_each(sats, queries, threads, {}, [&] {
+                     if (++checks == 40) {
+                         at_stop = o.positions.load();
+                         throw stop_now{};
+                     }
+                 }),
+                 stop_now);
+    ASSERT_GE(at_stop, 0);
+    // A thread may pass one check just as the stop is being made, and so
+    // do one more stretch than the others.
+    EXPECT_LE(o.positions - at_stop, 2 * (threads - 1) * check_every_positions);
 }
