@@ -349,6 +349,7 @@ void preset(state& st, const options& opt)
     st.feed_loss = opt.feed_loss;
     st.threshold = opt.threshold;
     st.sun_temp = opt.sun_temp;
+    st.min_elevation = opt.min_elevation;
     if (opt.season != 0)
         std::snprintf(st.start_date, sizeof st.start_date, "%02d/%02d/%04d", opt.season == 'S' ? 2 : 9,
                       20, opt.year);

@@ -316,8 +316,11 @@ std::string check_together(const options& opt)
             return "--days: a listing holds every window from --from to --to";
         return {};
     }
-    if (opt.has_min_elevation)
-        return "--min-elevation: the mask of a listing's transits; give --from and --to";
+    // The screen (and --print, which draws it) lists a moving satellite's
+    // transits; a season's report has none.
+    if (opt.has_min_elevation && opt.out != output::screen && opt.out != output::print)
+        return "--min-elevation: the mask of transits on the screen, in a listing (give --from and --to) or in a "
+               "schedule; " + opt.out_option + " has none";
     if (opt.out == output::profile && (opt.season != 0 || opt.year != 0))
         return "--profile: the day sets the season; leave out --season and --year";
     if (opt.out == output::ics)
