@@ -49,7 +49,6 @@ const good_case good_cases[] = {
     {{"--print", "-", "SAT"}, output::print, false, 0.0, 0, 0, {"-", "SAT"}},
     // The screen lists a moving satellite's transits by the mask.
     {{"--min-elevation", "12.5"}, output::screen, false, 0.0, 0, 0, {}},
-    {{"--print", "--min-elevation", "0"}, output::print, false, 0.0, 0, 0, {}},
 };
 
 class good_line : public testing::TestWithParam<good_case> {};
@@ -164,6 +163,7 @@ const bad_case bad_cases[] = {
     {{"--csv", "--from", "2027-02-30", "--to", "2027"}, "--from: '2027-02-30' is not a day; give a year YYYY or a day YYYY-MM-DD, from 1950 to 2050"},
     {{"--csv", "--from", "2027", "--to", "2051-01-01"}, "--to: '2051-01-01' is not a day; give a year YYYY or a day YYYY-MM-DD, from 1950 to 2050"},
     {{"--csv", "--min-elevation", "5"}, "--min-elevation: the mask of transits on the screen, in a listing (give --from and --to) or in a schedule; --csv has none"},
+    {{"--print", "--min-elevation", "0"}, "--min-elevation: the mask of transits on the screen, in a listing (give --from and --to) or in a schedule; --print has none"},
     {{"--profile", "2027-03-01", "--min-elevation", "5"}, "--min-elevation: the mask of transits on the screen, in a listing (give --from and --to) or in a schedule; --profile has none"},
     {{"--min-elevation", "90.1"}, "--min-elevation: '90.1' is out of range; give the elevation mask in degrees above the horizon, from 0 to 90"},
     {{"--csv", "--from", "2027", "--to", "2027", "--min-elevation", "91"}, "--min-elevation: '91' is out of range; give the elevation mask in degrees above the horizon, from 0 to 90"},
@@ -264,6 +264,14 @@ const warning_case warning_cases[] = {
     {{"--height", "100", "--beam-k", "60", "--csv", "--from", "2027", "--to", "2027"}, {}},
     {{"--model", "classic", "--height", "100", "--csv", "--from", "2027", "--to", "2027"},
      {"--height: the classic model takes no height; it is for --model precise"}},
+    // Only a satellite of an element file can move.
+    {{"--min-elevation", "10"},
+     {"--min-elevation: a satellite at a longitude is geostationary and has no transits; the mask is for a moving "
+      "satellite of --elements FILE"}},
+    {{"--min-elevation", "10", "--csv", "--from", "2027", "--to", "2027"},
+     {"--min-elevation: a satellite at a longitude is geostationary and has no transits; the mask is for a moving "
+      "satellite of --elements FILE"}},
+    {{"--min-elevation", "10", "--elements", "sats.tle"}, {}},
 };
 
 class warning_line : public testing::TestWithParam<warning_case> {};
