@@ -186,7 +186,8 @@ std::string html_escape(std::string_view text)
 }
 
 std::string html_page(const query_params& form, const std::string& error, const season_shown* season,
-                      const station_glance* station, const std::string& elements)
+                      const station_glance* station, const std::string& elements,
+                      const std::string& elements_problem)
 {
     std::string out = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
@@ -198,6 +199,8 @@ std::string html_page(const query_params& form, const std::string& error, const 
     out += "<h2>One dish's season</h2>\n";
     if (!elements.empty())
         out += "<p id=\"elements\">The satellites of the element file " + html_escape(elements) + ".</p>\n";
+    if (!elements_problem.empty())
+        out += "<p class=\"problem\" id=\"elements-problem\">" + html_escape(elements_problem) + "</p>\n";
     form_html(out, form, !elements.empty());
     if (!error.empty())
         out += "<p class=\"error\" id=\"error\" role=\"alert\">" + html_escape(error) + "</p>\n";

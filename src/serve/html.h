@@ -32,7 +32,9 @@ struct station_glance {
 
 // The page: with a station the glance first, then the form filled with
 // `form` (with `elements`, the element file's name, its satellite in
-// sat_lng's place); then `error` (the command line's message) or the
+// sat_lng's place, and why the file on disk is not served when it is not:
+// `elements_problem`); then `error` (the command line's message) or the
 // season's pointing data, table and chart.
 std::string html_page(const query_params& form, const std::string& error, const season_shown* season,
-                      const station_glance* station, const std::string& elements = {});
+                      const station_glance* station, const std::string& elements = {},
+                      const std::string& elements_problem = {});

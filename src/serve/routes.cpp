@@ -237,6 +237,12 @@ query_params dish_query(const dish_row& d, const schedule_row* next, int this_ye
     return q;
 }
 
+// Why the served element file on disk is not served; empty when it is.
+std::string elements_problem(const serve_doors& doors)
+{
+    return doors.elements_problem ? doors.elements_problem() : std::string();
+}
+
 // The station at a glance as of now: each dish's next window and the
 // windows of the next 30 days, from this year's and the next's.
 station_glance glance_of(const request& req, station_watch& station, const serve_doors& doors, std::string_view file,
@@ -287,17 +293,22 @@ response page(const request& req, const serve_doors& doors, station_watch* stati
     if (station)
         glance = glance_of(req, *station, doors, file, keep, late);
     const station_glance* shown = station ? &glance : nullptr;
+    const std::string problem = elements_problem(doors);
+    const auto page_of = [&](int status, const query_params& form, const std::string& error,
+                             const season_shown* season) {
+        return response{status, html_type, html_page(form, error, season, shown, doors.elements, problem), {}};
+    };
     if (late)
-        return {503, html_type, html_page(req.params, {}, nullptr, shown, doors.elements), {}};
+        return page_of(503, req.params, {}, nullptr);
     if (req.params.empty())
-        return {200, html_type, html_page({}, {}, nullptr, shown, doors.elements), {}};
+        return page_of(200, {}, {}, nullptr);
     const query_words q = season_words(req.params, !doors.elements.empty());
     if (!q.error.empty())
-        return {400, html_type, html_page(req.params, q.error, nullptr, shown, doors.elements), {}};
+        return page_of(400, req.params, q.error, nullptr);
     const season_shown a = doors.season_page(q.words);
     if (!a.error.empty())
-        return {400, html_type, html_page(req.params, a.error, nullptr, shown, doors.elements), {}};
-    return {200, html_type, html_page(req.params, {}, &a, shown, doors.elements), {}};
+        return page_of(400, req.params, a.error, nullptr);
+    return page_of(200, req.params, {}, &a);
 }
 
 // A dish of the station file, at the precision of the reports.
@@ -323,7 +334,7 @@ std::string dish_json(const dish_row& d)
     return j.text();
 }
 
-response stations(station_watch& station)
+response stations(station_watch& station, const serve_doors& doors)
 {
     const station_view view = station.current();
     std::string body = "{\"dishes\": [";
@@ -334,7 +345,10 @@ response stations(station_watch& station)
         first = false;
     }
     body += first ? "], " : "\n], ";
-    body += "\"problem\": " + json_string_or_null(view.problem) + "}\n";
+    body += "\"problem\": " + json_string_or_null(view.problem);
+    if (!doors.elements.empty())
+        body += ", \"elements_problem\": " + json_string_or_null(elements_problem(doors));
+    body += "}\n";
     return {200, json_type, std::move(body), {}};
 }
 
@@ -401,7 +415,7 @@ response answer(const request& req, const serve_doors& doors, station_watch* sta
         if (!station)
             return no_station();
         if (path == "/api/stations")
-            return stations(*station);
+            return stations(*station, doors);
         if (path == "/api/windows") {
             windows_asked w = windows_of(req, doors, *station, param(req.params, "dish"), 400);
             if (!w.error.empty())

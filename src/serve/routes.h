@@ -62,8 +62,11 @@ struct serve_doors {
     // Now, UTC seconds since 1970.
     std::function<double()> now;
     // The element file whose satellites the seasons take, by its own name
-    // (never its folder); empty when none is served.
+    // (never its folder); empty when none is served. Why the file on disk
+    // is not served (the last good reading is): empty when it is, or when
+    // none is served.
     std::string elements;
+    std::function<std::string()> elements_problem;
 };
 
 struct request {

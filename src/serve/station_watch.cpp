@@ -5,7 +5,6 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <sys/stat.h>
 
 namespace {
 
@@ -64,7 +63,7 @@ station_watch::station_watch(std::string path, std::string shown, zone_check che
     : path_(std::move(path)), shown_(std::move(shown)), check_(std::move(check)), clock_(std::move(clock)),
       planning_(std::move(planning)), log_(log)
 {
-    seen_ = stat_file();
+    seen_ = look_of_file(path_);
     std::string problem;
     view_.good = load(seen_, problem);
     if (!view_.good)
@@ -77,20 +76,7 @@ station_watch::station_watch(std::string path, std::string shown, zone_check che
     looked_ = clock::now();
 }
 
-station_watch::look station_watch::stat_file() const
-{
-    look l;
-    struct stat st;
-    if (::stat(path_.c_str(), &st) == 0) {
-        l.ok = true;
-        l.mtime = st.st_mtim.tv_sec;
-        l.mtime_ns = st.st_mtim.tv_nsec;
-        l.size = static_cast<long long>(st.st_size);
-    }
-    return l;
-}
-
-std::shared_ptr<const station_snapshot> station_watch::load(const look& l, std::string& problem) const
+std::shared_ptr<const station_snapshot> station_watch::load(const file_look& l, std::string& problem) const
 {
     std::ifstream in(path_, std::ios::binary);
     if (!l.ok || !in) {
@@ -114,8 +100,8 @@ station_view station_watch::current(clock::time_point now)
     if (now - looked_ < std::chrono::seconds(1))
         return view_;
     looked_ = now;
-    const look l = stat_file();
-    if (l.ok == seen_.ok && l.mtime == seen_.mtime && l.mtime_ns == seen_.mtime_ns && l.size == seen_.size)
+    const file_look l = look_of_file(path_);
+    if (l == seen_)
         return view_;
     seen_ = l;
     std::string problem;

@@ -7,6 +7,7 @@
 
 #include "schedule/schedule.h"
 #include "schedule/station_file.h"
+#include "serve/file_look.h"
 
 #include <chrono>
 #include <cstdio>
@@ -120,15 +121,8 @@ public:
     const std::string& name() const { return shown_; }
 
 private:
-    struct look {
-        bool ok = false;
-        std::time_t mtime = 0;
-        long mtime_ns = 0;
-        long long size = -1;
-    };
-    look stat_file() const;
     // Reads the file: the new snapshot, or the reason it cannot be.
-    std::shared_ptr<const station_snapshot> load(const look& l, std::string& problem) const;
+    std::shared_ptr<const station_snapshot> load(const file_look& l, std::string& problem) const;
 
     std::string path_, shown_;
     zone_check check_;
@@ -137,6 +131,6 @@ private:
     std::FILE* log_;
     std::mutex mutex_;
     clock::time_point looked_;
-    look seen_;
+    file_look seen_;
     station_view view_;
 };

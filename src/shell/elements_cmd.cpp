@@ -95,10 +95,17 @@ bool reference_day(const options& opt, double& out)
 
 std::string load_elements(options& opt, std::FILE* err)
 {
-    orbit::element_file file;
-    std::string why = read_element_file(opt.elements, err, file);
-    if (!why.empty())
-        return why;
+    // A file read before (the server's) is taken as it is.
+    std::shared_ptr<const orbit::element_file> held = opt.element_file;
+    std::string why;
+    if (!held) {
+        orbit::element_file read;
+        why = read_element_file(opt.elements, err, read);
+        if (!why.empty())
+            return why;
+        held = std::make_shared<const orbit::element_file>(std::move(read));
+    }
+    const orbit::element_file& file = *held;
     if (opt.positional.empty() || opt.positional[0].empty())
         return "--elements: give the satellite's catalogue number or name as the first argument";
     const orbit::satellite_lookup found = orbit::find_satellite(file, opt.positional[0]);
@@ -136,7 +143,7 @@ std::string load_elements(options& opt, std::FILE* err)
 
     name_from_file(opt, sat);
     if (screen)
-        opt.element_file = std::make_shared<const orbit::element_file>(file);
+        opt.element_file = held;
     if (!facts.geostationary) {
         opt.positional[0].clear();   // it keeps no longitude
         opt.satellite = sat;

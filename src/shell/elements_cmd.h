@@ -7,7 +7,8 @@
 
 #include <cstdio>
 
-// Reads opt.elements, finds the satellite the first argument names
+// Reads opt.elements (or takes opt.element_file when it holds the file
+// already read), finds the satellite the first argument names
 // (catalogue number or name) and puts it in opt.satellite; the first
 // argument then becomes its mean longitude on the season's reference day
 // (positive west, for the screen's longitude), and an empty or missing

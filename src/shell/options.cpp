@@ -237,10 +237,12 @@ constexpr std::size_t max_positional = 6;
 std::string read_words(int argc, const char* const* argv, options& opt)
 {
     int i = 1;
+    bool ended = false;   // by "--": every word after it is an argument
     for (; i < argc; ++i) {
         std::string word = argv[i] ? argv[i] : "";
         if (word == "--") {
             ++i;
+            ended = true;
             break;
         }
         if (!option_word(word))
@@ -274,8 +276,17 @@ std::string read_words(int argc, const char* const* argv, options& opt)
         else
             return name + ": unknown option; see heliotab --help";
     }
-    for (; i < argc; ++i)
-        opt.positional.push_back(argv[i] ? argv[i] : "");
+    for (; i < argc; ++i) {
+        const std::string word = argv[i] ? argv[i] : "";
+        // An option of the program's after the arguments is one put in the
+        // wrong place, not a name or a number.
+        const std::string name = word.substr(0, word.find('='));
+        if (!ended && option_word(word) &&
+            (takes_value(name) || output_named(name) || name == "--help" || name == "--version"))
+            return name + ": an option after the arguments; options stand before them (put it before SAT_LNG), "
+                          "or give -- before an argument that begins with a dash";
+        opt.positional.push_back(word);
+    }
     if (opt.positional.size() > max_positional)
         return std::to_string(opt.positional.size()) + " arguments, from '" + opt.positional[max_positional] +
                "' on, where at most 6 are taken (SAT_LNG SAT_NAME LOCATION LAT LNG SIZE); a name with blanks "

@@ -48,7 +48,9 @@ struct options {
     bool has_pointing = false;
     pointing_kind pointing = pointing_kind::track;
     std::optional<orbit::satellite> satellite;
-    std::shared_ptr<const orbit::element_file> element_file;   // the whole file, for the S dialog
+    // The whole file, for the S dialog; or, given before --elements is read,
+    // the file already read (the server's), taken in place of reading it.
+    std::shared_ptr<const orbit::element_file> element_file;
     double elements_age_days = 0.0;
     // --schedule FILE --from YEAR --to YEAR; without --schedule, --from and
     // --to (a year or a day) ask for the listing of one dish's windows

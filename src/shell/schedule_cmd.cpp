@@ -141,12 +141,18 @@ station_plan plan_station(const options& opt, const station_list& station, const
             plan.seasons = station.rows;
         return plan;
     }
-    orbit::element_file file;
-    if (named != station.rows.end())
-        if (std::string why = read_element_file(opt.elements, err, file); !why.empty()) {
+    // A file read before (the server's) is taken as it is.
+    std::shared_ptr<const orbit::element_file> held = opt.element_file;
+    if (!held && named != station.rows.end()) {
+        orbit::element_file read;
+        if (std::string why = read_element_file(opt.elements, err, read); !why.empty()) {
             plan.error = why;
             return plan;
         }
+        held = std::make_shared<const orbit::element_file>(std::move(read));
+    }
+    static const orbit::element_file none;
+    const orbit::element_file& file = held ? *held : none;
     for (const dish_row& d : station.rows) {
         if (d.sat.empty())
             plan.seasons.push_back(d);
@@ -333,12 +339,14 @@ std::string station_needs_elements(const std::vector<dish_row>& rows, const std:
 
 station_schedule station_windows(const std::vector<dish_row>& rows, const std::string& name, int from, int to,
                                  const std::string& elements, const predict_fn& predict,
-                                 const std::function<void()>& before_transits)
+                                 const std::function<void()>& before_transits,
+                                 std::shared_ptr<const orbit::element_file> file)
 {
     options opt;
     opt.from = from;
     opt.to = to;
     opt.elements = elements;
+    opt.element_file = std::move(file);
     const schedule_params p = params_of(opt);
     station_schedule out;
     out.error = schedule_params_error(p);

@@ -36,12 +36,15 @@ std::string station_needs_elements(const std::vector<dish_row>& rows, const std:
 // none) plans them: the same rows in the same order as its --json, with no
 // pad. The seasons come from `predict` (predict_season, or one that stops a
 // run); `before_transits` is called once before the transits of satellites
-// that are not geostationary are looked for. `error` is --schedule's message
-// when the plan or the years are refused; the warnings are the run's.
-// Throws what `predict` or `before_transits` throws.
+// that are not geostationary are looked for. `file`, when given, is the
+// element file already read (`elements` then only names it in messages).
+// `error` is --schedule's message when the plan or the years are refused;
+// the warnings are the run's. Throws what `predict` or `before_transits`
+// throws.
 station_schedule station_windows(const std::vector<dish_row>& rows, const std::string& name, int from, int to,
                                  const std::string& elements, const predict_fn& predict,
-                                 const std::function<void()>& before_transits = {});
+                                 const std::function<void()>& before_transits = {},
+                                 std::shared_ptr<const orbit::element_file> file = nullptr);
 
 // The clock of a dish: its zone's offsets, or the fixed hours of its utc,
 // made as the single-dish reports make theirs.

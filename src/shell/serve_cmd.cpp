@@ -2,6 +2,7 @@
 
 #include "chart/page.h"
 #include "console/clock.h"
+#include "serve/elements_watch.h"
 #include "serve/server.h"
 #include "shell/options.h"
 #include "shell/report.h"
@@ -13,7 +14,7 @@
 #include <cstring>
 #include <cstdio>
 #include <exception>
-#include <sys/stat.h>
+#include <memory>
 
 namespace {
 
@@ -43,20 +44,20 @@ std::string without_folder(std::string text, const std::string& path)
 }
 
 // The command line's options of a season's words, checked as a report's
-// are, with the satellite of the element file at `elements` (none when
-// empty) read as --elements reads it; `error` set when they are refused.
-parsed season_words_read(const std::vector<std::string>& words, const std::string& elements)
+// are, with the satellite of the served element file (none when null)
+// taken as --elements takes it; `error` set when they are refused.
+parsed season_words_read(const std::vector<std::string>& words, elements_watch* elements)
 {
     std::vector<std::string> all;
-    if (!elements.empty())
-        all = {"--elements", elements};
+    if (elements)
+        all = {"--elements", elements->path()};
     all.insert(all.end(), words.begin(), words.end());
     parsed p = read_words("--json", all);
-    if (p.error.empty() && !elements.empty()) {
-        // Its warnings (entries skipped, old elements) are the file's, not
-        // the request's: the log had them at the start.
+    if (p.error.empty() && elements) {
+        // Its warnings (old elements) are the file's, not the request's.
+        p.opt.element_file = elements->current().good;
         std::FILE* quiet = std::fopen("/dev/null", "w");
-        p.error = without_folder(load_elements(p.opt, quiet ? quiet : stderr), elements);
+        p.error = without_folder(load_elements(p.opt, quiet ? quiet : stderr), elements->path());
         if (quiet)
             std::fclose(quiet);
     }
@@ -67,7 +68,7 @@ parsed season_words_read(const std::vector<std::string>& words, const std::strin
     return p;
 }
 
-season_answer season_of(const std::vector<std::string>& words, const std::string& elements)
+season_answer season_of(const std::vector<std::string>& words, elements_watch* elements)
 {
     season_answer a;
     const parsed p = season_words_read(words, elements);
@@ -83,7 +84,7 @@ season_answer season_of(const std::vector<std::string>& words, const std::string
     return a;
 }
 
-season_shown season_page_of(const std::vector<std::string>& words, const std::string& elements)
+season_shown season_page_of(const std::vector<std::string>& words, elements_watch* elements)
 {
     season_shown a;
     const parsed p = season_words_read(words, elements);
@@ -112,11 +113,11 @@ season_shown season_page_of(const std::vector<std::string>& words, const std::st
     return a;
 }
 
-// The station's windows as --schedule FILE --elements `elements` (none
-// when empty) makes them, each dish-season and the transits looking at the
-// request's deadline first; the messages name the element file without its
-// folder.
-station_planning station_planning_of(const std::string& elements)
+// The station's windows as --schedule FILE --elements makes them with the
+// served element file (none when null), each dish-season and the transits
+// looking at the request's deadline first; the messages name the element
+// file without its folder.
+station_planning station_planning_of(const std::shared_ptr<elements_watch>& elements)
 {
     station_planning p;
     p.windows = [elements](const std::vector<dish_row>& rows, const std::string& name, int from, int to,
@@ -129,47 +130,46 @@ station_planning station_planning_of(const std::string& elements)
             in_time();
             return predict_season(q);
         };
-        station_schedule s = station_windows(rows, name, from, to, elements, predict, in_time);
-        s.error = without_folder(s.error, elements);
+        const std::string path = elements ? elements->path() : std::string();
+        station_schedule s = station_windows(rows, name, from, to, path, predict, in_time,
+                                             elements ? elements->current().good : nullptr);
+        s.error = without_folder(s.error, path);
         for (std::string& w : s.warnings)
-            w = without_folder(w, elements);
+            w = without_folder(w, path);
         return s;
     };
     p.refused = [elements](const std::vector<dish_row>& rows, const std::string& name) {
-        return elements.empty() ? station_needs_elements(rows, name) : std::string();
+        return elements ? std::string() : station_needs_elements(rows, name);
     };
-    if (!elements.empty()) {
-        // A changed element file makes the windows anew and moves the
-        // feed's Last-Modified, so that subscribed calendars follow it.
-        p.source_state = [elements] {
-            struct stat st {};
-            if (::stat(elements.c_str(), &st) != 0)
-                return std::string("unreadable");
-            return std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ":" +
-                   std::to_string(st.st_size);
-        };
-        p.modified = [elements] {
-            struct stat st {};
-            return ::stat(elements.c_str(), &st) == 0 ? st.st_mtim.tv_sec : std::time_t{0};
-        };
+    if (elements) {
+        // A new good reading of the element file makes the windows anew and
+        // moves the feed's Last-Modified, so that subscribed calendars follow
+        // it; a broken one changes neither.
+        p.source_state = [elements] { return std::to_string(elements->current().reading); };
+        p.modified = [elements] { return elements->current().mtime; };
     }
     return p;
 }
 
 } // namespace
 
-serve_doors command_line_doors(const std::string& elements)
+serve_doors command_line_doors(const std::string& elements, std::FILE* log)
 {
+    std::shared_ptr<elements_watch> watch;
+    if (!elements.empty())
+        watch = std::make_shared<elements_watch>(elements, file_name_of(elements), log);
     serve_doors d;
-    d.season = [elements](const std::vector<std::string>& words) { return season_of(words, elements); };
-    d.season_page = [elements](const std::vector<std::string>& words) { return season_page_of(words, elements); };
+    d.season = [watch](const std::vector<std::string>& words) { return season_of(words, watch.get()); };
+    d.season_page = [watch](const std::vector<std::string>& words) { return season_page_of(words, watch.get()); };
     d.elements = elements.empty() ? std::string() : file_name_of(elements);
+    if (watch)
+        d.elements_problem = [watch] { return watch->current().problem; };
     d.check_years = [](const std::string& from, const std::string& to) {
         return read_words("--schedule", {"station", "--from", from, "--to", to, "--json"}).error;
     };
     d.zone = station_zone_check;
     d.clock = dish_zone_clock;
-    d.planning = station_planning_of(elements);
+    d.planning = station_planning_of(watch);
     d.now = [] {
         return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     };
@@ -188,8 +188,6 @@ int serve_command(int argc, const char* const* argv)
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (!p.opt.elements.empty()) {
-        // Read at each season asked for, so that a changed file is taken at
-        // once; unreadable at the start, there is nothing to serve.
         std::FILE* f = std::fopen(p.opt.elements.c_str(), "rb");
         if (f == nullptr) {
             std::fprintf(stderr, "heliotab serve: --elements %s: cannot read the file: %s; give an element file\n",
@@ -198,6 +196,13 @@ int serve_command(int argc, const char* const* argv)
         }
         std::fclose(f);
     }
-    const serve_doors doors = command_line_doors(p.opt.elements);
+    serve_doors doors;
+    try {
+        doors = command_line_doors(p.opt.elements, stderr);
+    } catch (const std::exception& e) {
+        // Without one good entry at the start: nothing to serve.
+        std::fprintf(stderr, "heliotab serve: --elements %s\n", e.what());
+        return 2;
+    }
     return run_server(p.opt, doors, stderr);
 }

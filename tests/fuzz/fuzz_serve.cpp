@@ -9,7 +9,9 @@
 // (name=value pairs joined by '&', taken as they are), then, after a
 // second line end, an If-None-Match header. An input whose length is a
 // multiple of 7 comes past its time limit: it may be answered 503, and
-// then only for the station's windows, saying so.
+// then only for the station's windows, saying so. A path that begins with
+// '@' is asked, without it, of a server of an element file as well (an
+// inclined geostationary satellite, 99001, and a low orbiter, 99003).
 #include "serve/routes.h"
 #include "shell/serve_cmd.h"
 
@@ -34,32 +36,63 @@ namespace {
 
 std::string folder;
 
-station_watch& station(const serve_doors& doors)
+const char elements_text[] =
+    "INCLINED 87W\n"
+    "1 99001U 27001A   27060.25000000  .00000000  00000-0  00000-0 0  9991\n"
+    "2 99001   4.5000  80.0000 0003000 270.0000 171.5753  1.00271000   101\n"
+    "LOW ORBITER\n"
+    "1 99003U 27001A   27070.50000000  .00000000  00000-0  00000-0 0  9992\n"
+    "2 99003  51.6000  90.0000 0005000  10.0000 200.0000 15.50000000   104\n";
+
+// The two servers, each with its station: of satellites by their longitude,
+// and of an element file, whose station has a dish on the low orbiter.
+struct served {
+    serve_doors doors;
+    std::unique_ptr<station_watch> watch;
+};
+
+served serve_of(const std::string& elements, const char* station_text, const char* name)
 {
-    static std::unique_ptr<station_watch> watch = [&] {
+    served s;
+    s.doors = command_line_doors(elements);
+    s.doors.now = [] { return 1803513600.0; };   // 2027-02-25
+    const std::string file = folder + "/" + name;
+    std::ofstream(file) << station_text;
+    s.watch = std::make_unique<station_watch>(file, name, s.doors.zone, s.doors.clock, stderr, s.doors.planning);
+    return s;
+}
+
+served& server(bool elements)
+{
+    static served plain = [] {
         char name[] = "/tmp/heliotab_fuzz_serve_XXXXXX";
         folder = mkdtemp(name);
-        const std::string file = folder + "/station.csv";
-        std::ofstream(file) << "dish,satellite,sat_lng,lat,lng,size,zone,utc\n"
-                               "<script>x</script>,SAT 87W,87,41.07,76.2858,3,America/New_York,\n"
-                               "West,Galaxy 15,133,34.05,118.25,4.5,,8\n";
-        return std::make_unique<station_watch>(file, "station.csv", doors.zone, doors.clock, stderr, doors.planning);
+        std::ofstream(folder + "/sats.tle") << elements_text;
+        return serve_of({}, "dish,satellite,sat_lng,lat,lng,size,zone,utc\n"
+                            "<script>x</script>,SAT 87W,87,41.07,76.2858,3,America/New_York,\n"
+                            "West,Galaxy 15,133,34.05,118.25,4.5,,8\n",
+                        "station.csv");
     }();
-    return *watch;
+    static served on_elements = serve_of(folder + "/sats.tle",
+                                         "dish,satellite,sat_lng,lat,lng,size,freq,zone,sat\n"
+                                         "Fixed,SAT 87W,87,41.07,76.2858,3,4,America/New_York,\n"
+                                         "Low <b>,any,,41.07,76.2858,1.2,12,America/New_York,99003\n",
+                                         "tracked.csv");
+    return elements ? on_elements : plain;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const serve_doors doors = [] {
-        serve_doors d = command_line_doors();
-        d.now = [] { return 1803513600.0; };   // 2027-02-25
-        return d;
-    }();
-    station_watch& watch = station(doors);
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    const bool with_elements = !text.empty() && text[0] == '@';
+    if (with_elements)
+        text.remove_prefix(1);
+    served& s = server(with_elements);
+    const serve_doors& doors = s.doors;
+    station_watch& watch = *s.watch;
 
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
     request req;
     const std::size_t nl = text.find('\n');
     req.path = std::string(text.substr(0, nl));

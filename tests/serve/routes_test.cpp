@@ -547,7 +547,9 @@ TEST_F(station_dir, dishes_on_satellites_of_the_element_file_have_the_schedules_
 }
 
 // A changed element file is a changed feed: its windows made anew, and its
-// Last-Modified that of the element file when it is the newer.
+// Last-Modified that of the element file when it is the newer. A broken one
+// leaves the last good satellites in service, and says why once in the log,
+// on the page and in the station's listing.
 TEST_F(station_dir, a_changed_element_file_changes_the_feed)
 {
     const auto with_checksum = [](std::string line) {
@@ -565,7 +567,8 @@ TEST_F(station_dir, a_changed_element_file_changes_the_feed)
     };
     const std::string sats = (dir / "sats.tle").string();
     std::ofstream(sats, std::ios::binary) << elements("4.5000");
-    serve_doors on_elements = command_line_doors(sats);
+    std::FILE* log = std::tmpfile();
+    serve_doors on_elements = command_line_doors(sats, log);
     on_elements.now = [] { return test_now; };
     watch = watch_of("dish,satellite,sat_lng,lat,lng,size,freq,zone,sat\n"
                      "Inclined,any,,41.07,76.2858,3,4,America/New_York,99001\n",
@@ -593,6 +596,36 @@ TEST_F(station_dir, a_changed_element_file_changes_the_feed)
                                        static_cast<double>(st.st_mtim.tv_sec)));
     EXPECT_EQ(last_modified(before), http_date(mtime()));
     EXPECT_EQ(last_modified(after), http_date(st.st_mtim.tv_sec));
+
+    std::ofstream(sats, std::ios::binary) << "INCLINED 87W\n1 99001U 27001A   broken\n";
+    fs::last_write_time(sats, later_time + std::chrono::seconds(30));
+    const response kept = answer(get("/calendar.ics", years), on_elements, watch.get());
+    ASSERT_EQ(kept.status, 200) << kept.body;
+    EXPECT_EQ(kept.body, after.body);
+    EXPECT_EQ(last_modified(kept), last_modified(after));
+    const json stations = json::parse(answer(get("/api/stations"), on_elements, watch.get()).body);
+    const std::string problem = stations.at("elements_problem").get<std::string>();
+    EXPECT_EQ(problem.rfind("sats.tle:", 0), 0u) << problem;
+    EXPECT_NE(problem.find("the satellites read before are served until it is mended"), std::string::npos);
+    const response page = answer(get("/"), on_elements, watch.get());
+    EXPECT_NE(page.body.find("<p class=\"problem\" id=\"elements-problem\">" + html_escape(problem)),
+              std::string::npos);
+    const response season =
+        answer(get("/api/season", {{"sat", "99001"}, {"location", "here"}, {"lat", "41.07"}, {"lng", "76.2858"},
+                                   {"size", "3"}, {"season", "s"}, {"year", "2027"}}),
+               on_elements, watch.get());
+    EXPECT_EQ(season.status, 200) << season.body;
+
+    std::rewind(log);
+    std::string logged;
+    for (int c; (c = std::fgetc(log)) != EOF;)
+        logged.push_back(static_cast<char>(c));
+    std::fclose(log);
+    std::size_t said = 0;
+    for (std::size_t at = 0; (at = logged.find(problem, at)) != std::string::npos; at += problem.size())
+        ++said;
+    EXPECT_EQ(said, 1u) << logged;
+    EXPECT_NE(logged.find("sats.tle: read again, 1 satellite\n"), std::string::npos) << logged;
 }
 
 TEST_F(station_dir, dishes_naming_a_satellite_without_an_element_file_get_no_windows)

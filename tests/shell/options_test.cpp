@@ -38,7 +38,8 @@ const good_case good_cases[] = {
     {{"--utc=-12", "--season=F", "--year=2050.7", "--csv"}, output::csv, true, -12.0, 'F', 2050, {}},
     {{"--season", "FALL", "--year", "1950", "--json"}, output::json, false, 0.0, 'F', 1950, {}},
     {{"--utc", "-0"}, output::screen, true, 0.0, 0, 0, {}},
-    {{"-87.5", "--print"}, output::screen, false, 0.0, 0, 0, {"-87.5", "--print"}},
+    {{"-87.5", "--", "x"}, output::screen, false, 0.0, 0, 0, {"-87.5", "--", "x"}},
+    {{"87", "--frobnicate"}, output::screen, false, 0.0, 0, 0, {"87", "--frobnicate"}},
     {{"--print", "--", "--utc", "x"}, output::print, false, 0.0, 0, 0, {"--utc", "x"}},
     {{"--print", "-156", "S", "L", "-33.87", "-151.21"}, output::print, false, 0.0, 0, 0,
      {"-156", "S", "L", "-33.87", "-151.21"}},
@@ -80,6 +81,11 @@ const bad_case bad_cases[] = {
     {{"--print", "87", "SAT", "87W", "LOC", "41", "76", "3"},
      "7 arguments, from '3' on, where at most 6 are taken (SAT_LNG SAT_NAME LOCATION LAT LNG SIZE); a name "
      "with blanks goes in quotes"},
+    {{"-87.5", "--print"}, "--print: an option after the arguments; options stand before them (put it before "
+                           "SAT_LNG), or give -- before an argument that begins with a dash"},
+    {{"--print", "19.2E", "ASTRA", "Madrid", "40.4N", "3.7W", "1.2", "--season", "f", "--year", "2027"},
+     "--season: an option after the arguments; options stand before them (put it before SAT_LNG), or give -- "
+     "before an argument that begins with a dash"},
     {{"--pad", "1441"}, "--pad: '1441' is out of range; give the minutes to add on either side, from 0 to 1440"},
     {{"--alarm", "5.5"}, "--alarm: '5.5' is not a whole number; give whole minutes before the start, from 0 to 1440"},
     {{"--utc"}, "--utc: a value is missing; see heliotab --help"},
