@@ -33,7 +33,11 @@ const text_item location_item = {"ENTER Antenna Location:", &state::location, fi
 constexpr int utc_entry_width = 32;
 static_assert(sizeof(state{}.zone) == 40, "zone_of writes a state's zone");
 
-enum class ant_act { none, leave, location, number, utc };
+// Item 6: the elevation mask of a moving satellite's transits. It has no
+// field of its own: the transit table's row 2 shows it.
+const char mask_prompt[] = "ENTER Elevation Mask in degrees:";
+
+enum class ant_act { none, leave, location, number, utc, mask };
 
 struct ant_cmd {
     ant_act act;
@@ -45,8 +49,8 @@ const key_act<ant_cmd> ant_keys[] = {
     {13, {ant_act::leave, nullptr}},    {27, {ant_act::leave, nullptr}},
     {'1', {ant_act::location, nullptr}}, {'2', {ant_act::number, &lat_item}},
     {'3', {ant_act::number, &lng_item}}, {'4', {ant_act::utc, nullptr}},
-    {'5', {ant_act::number, &size_item}}, {'Q', {ant_act::leave, nullptr}},
-    {'q', {ant_act::leave, nullptr}},
+    {'5', {ant_act::number, &size_item}}, {'6', {ant_act::mask, nullptr}},
+    {'Q', {ant_act::leave, nullptr}},    {'q', {ant_act::leave, nullptr}},
 };
 
 // The program's "now" for a zone's first offset: noon UTC of its today,
@@ -104,7 +108,7 @@ void ant_data(state& st, console& con)
 {
     for (;;) {
         const int ch = dialog_key(
-            con, "EDIT <1> Location, <2> Lat, <3> Lng, <4> UTC/LOC, <5> Size, or <ENTER>:");
+            con, "EDIT <1> Location, <2> Lat, <3> Lng, <4> UTC/LOC, <5> Size, <6> Mask, <ENTER>:");
         const ant_cmd cmd = find_key(ant_keys, ch, ant_cmd{ant_act::none, nullptr});
         switch (cmd.act) {
         case ant_act::leave:
@@ -117,6 +121,9 @@ void ant_data(state& st, console& con)
             break;
         case ant_act::number:
             enter_num(st, con, *cmd.item);
+            break;
+        case ant_act::mask:
+            ask_number(con, mask_prompt, in::min_elevation, st.min_elevation);
             break;
         case ant_act::none:
             beep(con);

@@ -1,5 +1,6 @@
 // The antenna dialog (the A command): location, latitude, longitude, the
-// UTC/local time difference or the time zone, and the dish size.
+// UTC/local time difference or the time zone, the dish size, and the
+// elevation mask of a moving satellite's transits.
 #pragma once
 
 #include "entry/field.h"
@@ -18,5 +19,8 @@ bool is_hours(const char* entry);
 // zone's UTC minus local time at noon UTC of st.today (hours); either,
 // refused, rings and changes nothing. Latitude and longitude take the
 // forms of the input table: decimal degrees, DDMM.m, DDMMSS.s, with a
-// hemisphere letter or without (positive north and west).
+// hemisphere letter or without (positive north and west). Item 6 sets
+// st.min_elevation (degrees, by the input table's rule, refused as item 5
+// is); it has no field of its own, and the transit table shows it once the
+// dialog ends and the results are drawn again.
 void ant_data(state& st, console& con);

@@ -75,9 +75,10 @@ const input_desc table[] = {
     {in::pointing, "pointing", "--pointing", "track|mean", nullptr,
      "track (the dish follows the satellite) or mean (it stays at its mean position)", in_form::pointing, 0, 0, none,
      nullptr, "with --elements: the dish follows the satellite (track)\nor stays at its mean position (mean)"},
-    {in::min_elevation, "min_elevation", "--min-elevation", "DEG", nullptr,
+    {in::min_elevation, "min_elevation", "--min-elevation", "DEG", "min_elevation",
      "the elevation mask in degrees above the horizon", in_form::number, 0, 90, 5, nullptr,
-     "a listing's transits: the satellite at least this high,\n0 to 90 (5)"},
+     "the transits of a satellite that is not geostationary:\nit counts at least this high, 0 to 90 (5); a station\n"
+     "file's min_elevation column sets it for one dish"},
 };
 static_assert(std::size(table) == static_cast<std::size_t>(in::min_elevation) + 1,
               "one row an input, in the enum's order");

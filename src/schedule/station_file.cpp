@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -177,7 +178,8 @@ bool has_control(std::string_view s)
 }
 
 enum class col {
-    dish, satellite, sat_lng, lat, lng, size, height, freq, zone, utc, k, tsys, feed_loss, threshold, sat
+    dish, satellite, sat_lng, lat, lng, size, height, freq, zone, utc, k, tsys, feed_loss, threshold, min_elevation,
+    sat
 };
 
 struct col_info {
@@ -186,17 +188,40 @@ struct col_info {
     bool required;
 };
 
+// The column of an input: its name is the input table's.
+const char* column_of(in id) { return input(id).column; }
+
+// In the enum's order.
 const col_info columns[] = {
-    {"dish", col::dish, true},           {"satellite", col::satellite, true},
-    {"sat_lng", col::sat_lng, true},     {"lat", col::lat, true},
-    {"lng", col::lng, true},             {"size", col::size, true},
-    {"height", col::height, false},      {"freq", col::freq, false},
-    {"zone", col::zone, false},          {"utc", col::utc, false},
-    {"k", col::k, false},                {"tsys", col::tsys, false},
-    {"feed_loss", col::feed_loss, false}, {"threshold", col::threshold, false},
+    {"dish", col::dish, true},
+    {column_of(in::sat_name), col::satellite, true},
+    {column_of(in::sat_lng), col::sat_lng, true},
+    {column_of(in::lat), col::lat, true},
+    {column_of(in::lng), col::lng, true},
+    {column_of(in::size), col::size, true},
+    {column_of(in::height), col::height, false},
+    {column_of(in::freq), col::freq, false},
+    {column_of(in::tz), col::zone, false},
+    {column_of(in::utc), col::utc, false},
+    {column_of(in::beam_k), col::k, false},
+    {column_of(in::tsys), col::tsys, false},
+    {column_of(in::feed_loss), col::feed_loss, false},
+    {column_of(in::threshold), col::threshold, false},
+    {column_of(in::min_elevation), col::min_elevation, false},
     {"sat", col::sat, false},
 };
 constexpr std::size_t n_columns = std::size(columns);
+static_assert(n_columns == static_cast<std::size_t>(col::sat) + 1, "one column a col, in its order");
+
+// "dish, satellite, ..., sat": every column's name, for the message that
+// refuses an unknown one.
+std::string column_list()
+{
+    std::string l;
+    for (const col_info& c : columns)
+        l += (l.empty() ? "" : ", ") + std::string(c.name);
+    return l;
+}
 
 std::string lower(std::string s)
 {
@@ -206,26 +231,29 @@ std::string lower(std::string s)
     return s;
 }
 
-// The numeric columns: the input each one holds, and where it goes.
+// The numeric columns: the input each one holds, and where it goes (one
+// of the three places).
 struct num_column {
     col c;
     in id;
-    double season_query::*field;   // nullptr for a noise column
-    double noise_spec::*noise;     // nullptr for the others
+    double season_query::*field;
+    double noise_spec::*noise;
+    std::optional<double> dish_row::*own;
 };
 
 const num_column num_columns[] = {
-    {col::sat_lng, in::sat_lng, &season_query::sat_lng, nullptr},
-    {col::lat, in::lat, &season_query::ant_lat, nullptr},
-    {col::lng, in::lng, &season_query::ant_lng, nullptr},
-    {col::size, in::size, &season_query::size, nullptr},
-    {col::height, in::height, &season_query::height, nullptr},
-    {col::freq, in::freq, &season_query::freq, nullptr},
-    {col::utc, in::utc, &season_query::utc, nullptr},
-    {col::k, in::beam_k, &season_query::beam_k, nullptr},
-    {col::tsys, in::tsys, nullptr, &noise_spec::tsys},
-    {col::feed_loss, in::feed_loss, nullptr, &noise_spec::feed_loss},
-    {col::threshold, in::threshold, nullptr, &noise_spec::threshold},
+    {col::sat_lng, in::sat_lng, &season_query::sat_lng, nullptr, nullptr},
+    {col::lat, in::lat, &season_query::ant_lat, nullptr, nullptr},
+    {col::lng, in::lng, &season_query::ant_lng, nullptr, nullptr},
+    {col::size, in::size, &season_query::size, nullptr, nullptr},
+    {col::height, in::height, &season_query::height, nullptr, nullptr},
+    {col::freq, in::freq, &season_query::freq, nullptr, nullptr},
+    {col::utc, in::utc, &season_query::utc, nullptr, nullptr},
+    {col::k, in::beam_k, &season_query::beam_k, nullptr, nullptr},
+    {col::tsys, in::tsys, nullptr, &noise_spec::tsys, nullptr},
+    {col::feed_loss, in::feed_loss, nullptr, &noise_spec::feed_loss, nullptr},
+    {col::threshold, in::threshold, nullptr, &noise_spec::threshold, nullptr},
+    {col::min_elevation, in::min_elevation, nullptr, nullptr, &dish_row::min_elevation},
 };
 
 class station_parser {
@@ -304,9 +332,7 @@ private:
                 if (key == c.name)
                     found = &c;
             if (found == nullptr)
-                return message(r.line, quoted(name),
-                               "unknown column (the columns are dish, satellite, sat_lng, lat, lng, size, "
-                               "height, freq, zone, utc, k, tsys, feed_loss, threshold, sat)");
+                return message(r.line, quoted(name), "unknown column (the columns are " + column_list() + ")");
             int& w = where_[static_cast<std::size_t>(found->c)];
             if (w >= 0)
                 return message(r.line, found->name, "named twice in the header");
@@ -368,7 +394,12 @@ private:
             const input_value v = read_input(n.id, text);
             if (!v.ok())
                 return message(r.line, name_of(n.c), v.error);
-            (n.field != nullptr ? d.q.*n.field : d.q.noise.*n.noise) = v.v;
+            if (n.field != nullptr)
+                d.q.*n.field = v.v;
+            else if (n.noise != nullptr)
+                d.q.noise.*n.noise = v.v;
+            else
+                d.*n.own = v.v;
         }
 
         d.zone = cell(r, col::zone);

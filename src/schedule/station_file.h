@@ -14,6 +14,8 @@
 //   lat, lng          antenna latitude and longitude (both required)
 //   size              dish diameter (required)
 //   height, freq, utc, k (beam_k), tsys, feed_loss, threshold: optional
+//   min_elevation     the dish's elevation mask for the transits of a
+//                     satellite that is not geostationary (optional)
 //   zone              an IANA time zone name, checked by the caller's check
 //                     (a row gives zone or utc, not both; neither is utc 0)
 // An optional column that is absent, or a cell of it that is empty, takes
@@ -26,6 +28,7 @@
 #include "outage/predict.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +37,8 @@ struct dish_row {
     std::string dish, satellite;
     season_query q;     // the inputs of the row; model, year and season untouched
     std::string zone;   // empty: the fixed q.utc
+    // The min_elevation column, degrees; none: the schedule's mask.
+    std::optional<double> min_elevation;
     std::string sat;    // the sat column: a satellite of --elements by catalogue number or name, "*" for
                         // every one of the file; empty: the satellite at q.sat_lng
     int line = 0;       // the line of the file the row starts on, from 1

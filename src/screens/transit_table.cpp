@@ -85,6 +85,17 @@ std::string transit_line(const state& st)
     return l;
 }
 
+// Blanks the table's rows over their whole width: a transit's row runs to
+// column 79, past the season's rows that clr_outage blanks, so that a
+// shorter listing, or the season's table after it, would keep its ends.
+void clear_rows(console& con)
+{
+    for (int i = 0; i < table_rows; ++i) {
+        con.gotoxy(row_col, first_row + i);
+        con.cputs(std::string(static_cast<std::size_t>(row_width), ' '));
+    }
+}
+
 void draw_transits(state& st, console& con)
 {
     con.gotoxy(1, title_row);
@@ -94,7 +105,7 @@ void draw_transits(state& st, console& con)
     con.gotoxy(field::sat_lng.col, field::sat_lng.row);
     con.cputs(std::string(static_cast<std::size_t>(field::sat_lng.width), ' '));
     clr_sat_data(con);
-    clr_outage(con);
+    clear_rows(con);
     st.transit_screen = true;
     con.gotoxy(1, model_row);
     con.cputs(transit_line(st));
@@ -142,7 +153,7 @@ void leave_transits(state& st, console& con)
     con.cputs(season_title);
     con.gotoxy(1, head_row);
     con.cputs(season_head);
-    clr_outage(con);
+    clear_rows(con);
     st.transit_screen = false;
 }
 

@@ -349,6 +349,7 @@ void preset(state& st, const options& opt)
     st.feed_loss = opt.feed_loss;
     st.threshold = opt.threshold;
     st.sun_temp = opt.sun_temp;
+    st.min_elevation = opt.min_elevation;
     if (opt.season != 0) {
         st.season = opt.season;
         st.season_year = opt.year;

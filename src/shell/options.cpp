@@ -327,8 +327,11 @@ std::string check_together(const options& opt)
             return "--days: a listing holds every window from --from to --to";
         return {};
     }
-    if (opt.has_min_elevation)
-        return "--min-elevation: the mask of a listing's transits; give --from and --to";
+    // The screen lists a moving satellite's transits; a season's report
+    // (--print among them) has none.
+    if (opt.has_min_elevation && opt.out != output::screen)
+        return "--min-elevation: the mask of transits on the screen, in a listing (give --from and --to) or in a "
+               "schedule; " + opt.out_option + " has none";
     if (opt.out == output::profile && (opt.season != 0 || opt.year != 0))
         return "--profile: the day sets the season; leave out --season and --year";
     if (opt.out == output::ics)
@@ -361,6 +364,9 @@ std::vector<std::string> check_unused(const options& opt)
         w.push_back("--height: the classic model takes no height; it is for --model precise");
     if (opt.beam_k != input(in::beam_k).def && !precise && report)
         w.push_back("--beam-k: the classic model has its own beam; --beam-k is for --model precise");
+    if (opt.has_min_elevation && opt.elements.empty())
+        w.push_back("--min-elevation: a satellite at a longitude is geostationary and has no transits; the mask "
+                    "is for a moving satellite of --elements FILE");
     return w;
 }
 

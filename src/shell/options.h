@@ -58,14 +58,14 @@ struct options {
     int from = 0, to = 0;       // the years
     std::string from_day, to_day; // "YYYY-MM-DD" when a day was given; empty for a whole year
     bool has_min_elevation = false;
-    double min_elevation = 5.0; // degrees: the listing's elevation mask for transits
+    double min_elevation = 5.0; // degrees: the elevation mask of transits (screen, listing, schedule)
     double pad = 0.0;           // minutes
     int alarm = -1;             // minutes before the start; -1 for none
     bool listing() const { return schedule.empty() && (from != 0 || to != 0); }
     bool any_preset() const
     {
         return has_utc || season != 0 || has_model || has_freq || has_noise || !tz.empty() || beam_k != 70.0 ||
-               height != 0.0 || satellite.has_value();
+               height != 0.0 || satellite.has_value() || has_min_elevation;
     }
     std::vector<std::string> positional;   // the words after the options
 };

@@ -119,7 +119,9 @@ void plan_satellite(station_plan& plan, dish_row d, const orbit::satellite& s, c
         plan.seasons.push_back(std::move(d));
         return;
     }
-    const transit_query q = tracking_query(d.q, s, opt.min_elevation, new_year(opt.from), new_year(opt.to + 1));
+    // The dish's own mask, else the run's.
+    const double mask = d.min_elevation.value_or(opt.min_elevation);
+    const transit_query q = tracking_query(d.q, s, mask, new_year(opt.from), new_year(opt.to + 1));
     plan.sats.push_back(satellite_of(s));
     plan.queries.push_back(q);
     plan.moving.push_back(std::move(d));

@@ -8,7 +8,7 @@ here=$(dirname "$0")
 
 
 main_prompt="EDIT <S>atellite, <A>ntenna"
-ant_prompt="EDIT <1> Location, <2> Lat, <3> Lng, <4> UTC/LOC, <5> Size, or <ENTER>:"
+ant_prompt="EDIT <1> Location, <2> Lat, <3> Lng, <4> UTC/LOC, <5> Size, <6> Mask, <ENTER>:"
 
 start 87 "SAT 87W" Wilkes-Barre 41.07 76.2858 3
 ask "$main_prompt" A

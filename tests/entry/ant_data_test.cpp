@@ -8,7 +8,7 @@
 
 namespace {
 
-const char ant_prompt[] = "EDIT <1> Location, <2> Lat, <3> Lng, <4> UTC/LOC, <5> Size, or <ENTER>:";
+const char ant_prompt[] = "EDIT <1> Location, <2> Lat, <3> Lng, <4> UTC/LOC, <5> Size, <6> Mask, <ENTER>:";
 
 // Start-up with the worked example's antenna, so that a refused or an empty
 // entry can be told from one that changed nothing. The time difference has
@@ -220,5 +220,43 @@ TEST(ant_zone, row_2_follows_the_zone_that_stays_in_force)
         if (!c.named) {
             EXPECT_EQ(s.row(2, 1, 68), std::string(68, ' ')) << c.keys;
         }
+    }
+}
+
+// Item 6, the elevation mask: read by the table's rule, a refused entry
+// ringing and keeping the mask in use; nothing the screen of a
+// geostationary satellite shows changes with it.
+TEST(ant_mask, takes_the_mask_by_the_table_rule_and_leaves_a_season_as_it_was)
+{
+    const struct {
+        const char* keys;   // after A
+        double mask;
+        int bells;
+    } cases[] = {
+        {"612.5\r", 12.5, 0},
+        {"60\r", 0.0, 0},
+        {"690\r", 90.0, 0},
+        {"6-0\r", 0.0, 0},
+        {"690.5\r", 5.0, 1},
+        {"6-1\r", 5.0, 1},
+        {"6nan\r", 5.0, 1},
+        {"62,5\r", 5.0, 1},
+        {"6\r", 5.0, 1},
+        {"6\x1b", 5.0, 1},
+        {"695\r620\r", 20.0, 1},
+    };
+    const std::string season = "O1992\rS\r";
+    session before;
+    before.term.type(season + "A\r");
+    before.run(ant_args);
+    for (const auto& c : cases) {
+        session s;
+        s.term.type(season + "A" + c.keys + "\r");
+        s.run(ant_args);
+        EXPECT_EQ(s.st.min_elevation, c.mask) << c.keys;
+        EXPECT_FALSE(std::signbit(s.st.min_elevation)) << c.keys;
+        EXPECT_EQ(s.bells(), c.bells) << c.keys;
+        expect_rows(s, rows_of(before), c.keys);
+        EXPECT_EQ(s.row(25), before.row(25)) << c.keys;
     }
 }

@@ -7,7 +7,7 @@
 namespace {
 
 const char sat_prompt[] = "EDIT <N>ame, <L>ongitude, <F>requency, or <ENTER>:";
-const char ant_prompt[] = "EDIT <1> Location, <2> Lat, <3> Lng, <4> UTC/LOC, <5> Size, or <ENTER>:";
+const char ant_prompt[] = "EDIT <1> Location, <2> Lat, <3> Lng, <4> UTC/LOC, <5> Size, <6> Mask, <ENTER>:";
 
 struct key_case {
     const char* name;
@@ -49,7 +49,8 @@ const key_case key_cases[] = {
     {"A: 4 asks for the time difference", 'A', [](script_term& t) { t.type("4"); },
      "ENTER UTC to LOCAL TX Diff in hours:", 0},
     {"A: 5 asks for the size", 'A', [](script_term& t) { t.type("5"); }, "ENTER Antenna Size in meters:", 0},
-    {"A: 6", 'A', [](script_term& t) { t.type("6"); }, ant_prompt, 1},
+    {"A: 6 asks for the mask", 'A', [](script_term& t) { t.type("6"); }, "ENTER Elevation Mask in degrees:", 0},
+    {"A: 7", 'A', [](script_term& t) { t.type("7"); }, ant_prompt, 1},
     {"A: 9", 'A', [](script_term& t) { t.type("9"); }, ant_prompt, 1},
     {"A: 0", 'A', [](script_term& t) { t.type("0"); }, ant_prompt, 1},
     {"A: a letter", 'A', [](script_term& t) { t.type("a"); }, ant_prompt, 1},

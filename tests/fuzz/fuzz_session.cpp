@@ -75,7 +75,8 @@ bool utf8_whole(const std::string& t)
 bool finite_state(const state& st)
 {
     const double v[] = {st.sat_lng, st.ant_lat,   st.ant_lng,   st.utc,     st.size,     st.freq,
-                        st.beam_k,  st.height,    st.tsys,      st.feed_loss, st.threshold, st.sun_temp};
+                        st.beam_k,  st.height,    st.tsys,      st.feed_loss, st.threshold, st.sun_temp,
+                        st.min_elevation};
     for (double x : v)
         if (!std::isfinite(x))
             return false;
@@ -218,6 +219,8 @@ private:
             broken("threshold in range or off");
         if (!(st.sun_temp == 0.0 || (st.sun_temp >= 1000.0 && st.sun_temp <= 1e7)))
             broken("sun temperature in range or the quiet sun");
+        if (!(st.min_elevation >= 0.0 && st.min_elevation <= 90.0))
+            broken("elevation mask in range");
         if (!finite_state(st))
             broken("no NaN or infinity in the state");
         if (st.elements && st.model != model_kind::precise)

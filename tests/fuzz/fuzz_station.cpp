@@ -84,6 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             broken("feed_loss in range");
         if (!(q.noise.threshold == 0.0 || within(q.noise.threshold, 0.1, 30)))
             broken("threshold in range");
+        if (d.min_elevation && !within(*d.min_elevation, 0, 90))
+            broken("min_elevation in range");
         if (d.line < 2)
             broken("rows come after the header");
     }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@ std::string known_zones(std::string_view name)
 }
 
 const std::string head = "dish,satellite,sat_lng,lat,lng,size\n";
+const std::string row_a = "A,SAT 87W,87,41.07,76.2858,3\n";
 
 // ---- files that are read ---------------------------------------------------
 
@@ -139,6 +141,26 @@ TEST(station_file, takes_zero_hemisphere_letters_and_the_whole_range_of_sizes)
     }
 }
 
+// A dish's own elevation mask, in the forms and the range of --min-elevation;
+// an empty cell, or no column, leaves it to the schedule's.
+TEST(station_file, reads_each_dish_s_own_elevation_mask)
+{
+    const struct {
+        const char* cell;
+        std::optional<double> mask;
+    } cases[] = {
+        {"12.5", 12.5}, {"0", 0.0}, {"90", 90.0}, {" 7 ", 7.0}, {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        station_list s = parse_station(std::string("dish,satellite,sat_lng,lat,lng,size,Min_Elevation\nA,S,87,41,76,3,") +
+                                           c.cell + "\n",
+                                       "st.csv", known_zones);
+        ASSERT_TRUE(s.ok()) << c.cell << ": " << s.error;
+        EXPECT_EQ(s.rows[0].min_elevation, c.mask) << c.cell;
+    }
+    EXPECT_EQ(parse_station(head + row_a, "st.csv", known_zones).rows[0].min_elevation, std::nullopt);
+}
+
 // ---- files that are refused -----------------------------------------------
 
 struct bad_case {
@@ -199,6 +221,13 @@ const bad_case bad_cases[] = {
      "line 2, column feed_loss", "0 to 3"},
     {"threshold between 0 and 0.1", "dish,satellite,sat_lng,lat,lng,size,threshold\nA,S,87,41,76,3,0.05\n",
      "line 2, column threshold", "0.1 to 30"},
+    {"min_elevation above 90", "dish,satellite,sat_lng,lat,lng,size,min_elevation\nA,S,87,41,76,3,90.5\n",
+     "line 2, column min_elevation", "'90.5' is out of range; give the elevation mask in degrees above the horizon, "
+     "from 0 to 90"},
+    {"min_elevation below 0", "dish,satellite,sat_lng,lat,lng,size,min_elevation\nA,S,87,41,76,3,-1\n",
+     "line 2, column min_elevation", "out of range"},
+    {"min_elevation not a number", "dish,satellite,sat_lng,lat,lng,size,min_elevation\nA,S,87,41,76,3,5deg\n",
+     "line 2, column min_elevation", "'5deg' is not a number"},
     {"unknown zone", "dish,satellite,sat_lng,lat,lng,size,zone\nA,S,87,41,76,3,Mars/Olympus\n",
      "line 2, column zone", "'Mars/Olympus': unknown zone"},
     {"zone and utc in one row", "dish,satellite,sat_lng,lat,lng,size,zone,utc\nA,S,87,41,76,3,America/New_York,5\n",

@@ -29,10 +29,12 @@ struct started {
     std::string error;
 };
 
-void start(started& r, const std::string& sat, const std::string& keys, const std::string& file = sats)
+void start(started& r, const std::string& sat, const std::string& keys, const std::string& file = sats,
+           const std::vector<std::string>& options = {})
 {
-    std::vector<std::string> words = {"heliotab", "--elements", file, "--season", "spring", "--year", "2027",
-                                      sat,        "",           "Wilkes-Barre", "41.07", "76.2858", "3"};
+    std::vector<std::string> words = {"heliotab", "--elements", file, "--season", "spring", "--year", "2027"};
+    words.insert(words.end(), options.begin(), options.end());
+    words.insert(words.end(), {sat, "", "Wilkes-Barre", "41.07", "76.2858", "3"});
     std::vector<const char*> argv;
     for (const std::string& w : words)
         argv.push_back(w.c_str());
@@ -105,6 +107,49 @@ TEST(transit_screen, a_satellite_that_fails_ends_its_list_with_why)
     r.s.term.type("G");
     r.s.resume();
     EXPECT_NE(r.s.row(11).find("The satellite fails at 2027-03-"), std::string::npos) << r.s.row(11);
+}
+
+// The elevation mask, from --min-elevation or the antenna dialog's item 6:
+// row 2 shows the one in use, and the table lists the transits it lets
+// through, none with the satellite below it at the peak.
+TEST(transit_screen, follows_the_mask_of_the_option_and_the_dialog)
+{
+    const struct {
+        std::vector<std::string> options;
+        const char* keys;
+        double mask;
+        int bells;
+    } cases[] = {
+        {{}, "", 5.0, 0},
+        {{"--min-elevation", "30"}, "", 30.0, 0},
+        {{}, "A630\r\r", 30.0, 0},
+        {{"--min-elevation", "30"}, "A60\r\r", 0.0, 0},
+        {{"--min-elevation", "30"}, "A690.5\r6\r\r", 30.0, 2},
+    };
+    std::vector<std::string> at_5;
+    for (const auto& c : cases) {
+        started r;
+        start(r, "99003", c.keys, sats, c.options);
+        const session& s = r.s;
+        EXPECT_EQ(s.st.min_elevation, c.mask) << c.keys;
+        EXPECT_EQ(s.bells(), c.bells) << c.keys;
+        char mask[32];
+        std::snprintf(mask, sizeof mask, "  mask %.1f\xF8", c.mask);
+        EXPECT_NE(s.row(2).find(mask), std::string::npos) << c.keys << "\n" << s.row(2);
+
+        const transit_listing l = next_transits(s.st, 11);
+        const std::vector<std::string> rows = table(s);
+        ASSERT_EQ(rows.size(), l.transits.size()) << c.keys;
+        ASSERT_FALSE(rows.empty()) << c.keys;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i], format_transit(l.transits[i], fixed_offset(0.0)).substr(0, 77)) << c.keys << " " << i;
+            EXPECT_GE(l.transits[i].elevation, c.mask - 1e-6) << c.keys << " " << i;
+        }
+        if (c.mask == 5.0)
+            at_5 = rows;
+        else
+            EXPECT_NE(rows, at_5) << c.keys << ": another mask, other transits";
+    }
 }
 
 TEST(transit_screen, formats_a_row_on_the_station_clock)

@@ -134,8 +134,8 @@ struct command_case {
 const command_case command_cases[] = {
     {'S', "EDIT <N>ame, <L>ongitude, <F>requency, or <ENTER>:"},
     {'s', "EDIT <N>ame, <L>ongitude, <F>requency, or <ENTER>:"},
-    {'A', "EDIT <1> Location, <2> Lat, <3> Lng, <4> UTC/LOC, <5> Size, or <ENTER>:"},
-    {'a', "EDIT <1> Location, <2> Lat, <3> Lng, <4> UTC/LOC, <5> Size, or <ENTER>:"},
+    {'A', "EDIT <1> Location, <2> Lat, <3> Lng, <4> UTC/LOC, <5> Size, <6> Mask, <ENTER>:"},
+    {'a', "EDIT <1> Location, <2> Lat, <3> Lng, <4> UTC/LOC, <5> Size, <6> Mask, <ENTER>:"},
     {'O', "ENTER year <1992>:"},
     {'o', "ENTER year <1992>:"},
     {'I', "[SCRN# 1 of 6]"},

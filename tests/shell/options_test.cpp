@@ -48,6 +48,8 @@ const good_case good_cases[] = {
      output::png, false, 0.0, 0, 0, {"87"}},
     {{"--threshold", "0", "--sun-temp", "0", "--pad", "1440", "-o", "x.csv"}, output::screen, false, 0.0, 0, 0, {}},
     {{"--print", "-", "SAT"}, output::print, false, 0.0, 0, 0, {"-", "SAT"}},
+    // The screen lists a moving satellite's transits by the mask.
+    {{"--min-elevation", "12.5"}, output::screen, false, 0.0, 0, 0, {}},
 };
 
 class good_line : public testing::TestWithParam<good_case> {};
@@ -166,7 +168,10 @@ const bad_case bad_cases[] = {
     {{"--csv", "--from", "2027", "--to", "2027", "--days", "3"}, "--days: a listing holds every window from --from to --to"},
     {{"--csv", "--from", "2027-02-30", "--to", "2027"}, "--from: '2027-02-30' is not a day; give a year YYYY or a day YYYY-MM-DD, from 1950 to 2050"},
     {{"--csv", "--from", "2027", "--to", "2051-01-01"}, "--to: '2051-01-01' is not a day; give a year YYYY or a day YYYY-MM-DD, from 1950 to 2050"},
-    {{"--csv", "--min-elevation", "5"}, "--min-elevation: the mask of a listing's transits; give --from and --to"},
+    {{"--csv", "--min-elevation", "5"}, "--min-elevation: the mask of transits on the screen, in a listing (give --from and --to) or in a schedule; --csv has none"},
+    {{"--print", "--min-elevation", "0"}, "--min-elevation: the mask of transits on the screen, in a listing (give --from and --to) or in a schedule; --print has none"},
+    {{"--profile", "2027-03-01", "--min-elevation", "5"}, "--min-elevation: the mask of transits on the screen, in a listing (give --from and --to) or in a schedule; --profile has none"},
+    {{"--min-elevation", "90.1"}, "--min-elevation: '90.1' is out of range; give the elevation mask in degrees above the horizon, from 0 to 90"},
     {{"--csv", "--from", "2027", "--to", "2027", "--min-elevation", "91"}, "--min-elevation: '91' is out of range; give the elevation mask in degrees above the horizon, from 0 to 90"},
     {{"--csv", "--from", "2027", "--to", "2027", "--min-elevation", "-1"}, "--min-elevation: '-1' is out of range; give the elevation mask in degrees above the horizon, from 0 to 90"},
     {{"--schedule", "st.csv", "--csv", "--from", "2027-03-01", "--to", "2027"}, "--schedule: --from and --to take whole years (2027-03-01 was given)"},
@@ -265,6 +270,14 @@ const warning_case warning_cases[] = {
     {{"--height", "100", "--beam-k", "60", "--csv", "--from", "2027", "--to", "2027"}, {}},
     {{"--model", "classic", "--height", "100", "--csv", "--from", "2027", "--to", "2027"},
      {"--height: the classic model takes no height; it is for --model precise"}},
+    // Only a satellite of an element file can move.
+    {{"--min-elevation", "10"},
+     {"--min-elevation: a satellite at a longitude is geostationary and has no transits; the mask is for a moving "
+      "satellite of --elements FILE"}},
+    {{"--min-elevation", "10", "--csv", "--from", "2027", "--to", "2027"},
+     {"--min-elevation: a satellite at a longitude is geostationary and has no transits; the mask is for a moving "
+      "satellite of --elements FILE"}},
+    {{"--min-elevation", "10", "--elements", "sats.tle"}, {}},
 };
 
 class warning_line : public testing::TestWithParam<warning_case> {};

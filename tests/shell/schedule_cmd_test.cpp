@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -186,6 +187,41 @@ TEST_F(station_on_elements, lists_every_satellite_of_a_star_sorted_in_with_the_l
     };
     EXPECT_NEAR(std::stod(field(w, 6)) - std::stod(field(p, 6)), 120.0, 0.011) << p << "\n" << w;
     EXPECT_EQ(field(w, 9), field(p, 9));   // the peak stays
+}
+
+// Each dish's transits follow its own mask, and a dish without one the
+// run's --min-elevation: the same satellite from the same place gives more
+// transits under a lower mask, none with the satellite below it.
+TEST_F(station_on_elements, gives_each_dish_the_transits_of_its_own_mask)
+{
+    const result r = run("dish,satellite,lat,lng,size,sat,min_elevation\n"
+                         "Low,any,41.07,76.2858,0.6,99003,0\n"
+                         "High,any,41.07,76.2858,0.6,99003,40\n"
+                         "Run,any,41.07,76.2858,0.6,99003,\n",
+                         {"--elements", sats, "--csv", "--min-elevation", "20"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const struct {
+        const char* dish;
+        double mask;
+    } dishes[] = {{"Low", 0.0}, {"Run", 20.0}, {"High", 40.0}};
+    std::size_t more = std::string::npos;
+    for (const auto& d : dishes) {
+        std::size_t count = 0;
+        double lowest = 90.0;
+        std::size_t at = r.out.find('\n') + 1;
+        for (std::size_t end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1) {
+            const std::string line = r.out.substr(at, end - at);
+            if (line.rfind(std::string(d.dish) + ",", 0) != 0)
+                continue;
+            ++count;
+            lowest = std::min(lowest, std::stod(line.substr(line.rfind(',') + 1)));   // elevation_deg
+        }
+        EXPECT_GT(count, 0u) << d.dish;
+        EXPECT_LT(count, more) << d.dish << ": a higher mask, fewer transits";
+        EXPECT_GE(lowest, d.mask - 1e-4) << d.dish;
+        EXPECT_LT(lowest, d.mask + 10.0) << d.dish << ": the mask cuts where it is, not higher";
+        more = count;
+    }
 }
 
 TEST_F(station_on_elements, refuses_a_satellite_it_cannot_find_naming_the_line)
