@@ -271,7 +271,6 @@ TEST(transit, matches_scan)
         ASSERT_TRUE(got.error.empty()) << got.error;
         const std::vector<scanned> want = scan(k, q, 0.02);
         ASSERT_EQ(got.transits.size(), want.size());
-        printf("%s: %zu\n", c.name, want.size());
         EXPECT_GT(want.size(), 0u) << "a case without transits tests nothing";
         for (size_t i = 0; i < want.size(); ++i) {
             const transit& t = got.transits[i];
