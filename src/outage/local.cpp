@@ -42,8 +42,9 @@ local_day local_of(const outage_day& d, model_kind m, const offset_fn& offset)
     l.offset = offset(d.peak);
     l.peak_utc = l.start_utc = l.end_utc = shown_instant(d.peak, m);
     const double peak = whole(l.peak_utc + l.offset, m);
+    l.peak_jdn = jdn_of(peak);
     l.jdn = d.dated ? jdn_of(whole(shown_instant(d.date_from, m) + offset(d.date_from), m)) + d.date_step
-                    : jdn_of(peak);
+                    : l.peak_jdn;
     l.date = julian_to_date(l.jdn);
     l.window = d.window;
     l.peak = static_cast<long>(peak - std::floor(peak / day_s) * day_s);

@@ -16,7 +16,9 @@ using offset_fn = std::function<double(utc_time)>;
 offset_fn fixed_offset(double utc_hours);
 
 struct local_day {
-    std::int32_t jdn = 0;        // Julian Day Number of the local date of the peak
+    std::int32_t jdn = 0;        // Julian Day Number of the local date of the peak, as dated
+    std::int32_t peak_jdn = 0;   // the local date the peak falls on: jdn, but for a season's pass
+                                 // that its dating puts on the row of the day beside (near midnight)
     date_text date{};            // "MM/DD/YY   DDD"
     double offset = 0.0;         // local minus UTC at the peak, seconds
     bool window = false;

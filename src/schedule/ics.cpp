@@ -153,7 +153,7 @@ std::string ics_event_text(const ics_event& e, int n, const ics_options& opt)
     auto line = [&](std::string_view name, std::string_view value) { out += content_line(name, value); };
     const std::string summary = "Sun outage: " + e.dish + " on " + e.satellite;
     std::string desc = "Dish " + e.dish + ", satellite " + e.satellite + ".\n";
-    desc += "Peak " + e.date + " " + e.peak_local + " local (UTC" + e.utc_offset + "), " +
+    desc += "Peak " + (e.peak_date.empty() ? e.date : e.peak_date) + " " + e.peak_local + " local (UTC" + e.utc_offset + "), " +
             clock_text(second_of_day(std::llround(e.peak))) + " UTC.\n";
     desc += "Outage " + spoken_length(e.window_seconds) + ".\n";
     desc += std::isnan(e.peak_db) ? std::string("Degradation at the peak not computed.")

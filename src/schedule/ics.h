@@ -17,7 +17,8 @@
 // with the safety margin already applied: the calendar widens nothing.
 struct ics_event {
     std::string dish, satellite;
-    std::string date;          // the local date of the peak, "YYYY-MM-DD"
+    std::string date;          // the local date of the peak's row, "YYYY-MM-DD" (the UID's)
+    std::string peak_date;     // the local date the peak falls on (empty: date)
     std::string peak_local;    // the local clock time of the peak, "hh:mm:ss"
     std::string utc_offset;    // the local offset at the peak, "-04:00"
     utc_time start = 0.0;      // the event: the window widened by the margin

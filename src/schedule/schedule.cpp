@@ -145,6 +145,7 @@ schedule_row row_of(const dish_row& d, const outage_day& day, const season_windo
     r.dish = d.dish;
     r.satellite = d.satellite;
     r.date = iso_date(l.jdn);
+    r.peak_date = iso_date(l.peak_jdn);
     r.start = clock_text(l.start);
     r.peak = clock_text(l.peak);
     r.end = clock_text(l.end);
@@ -246,6 +247,7 @@ schedule_row transit_row(const std::string& dish, const std::string& satellite, 
     const double local_peak = t.peak + offset;
     const double day = std::floor(std::round(local_peak * 100.0) / 100.0 / day_s);
     r.date = iso_date(static_cast<std::int32_t>(day) + unix_jdn);
+    r.peak_date = r.date;
     const auto local_clock = [&](utc_time u) {
         const double l = std::round((u + offset_of(u)) * 100.0) / 100.0;
         return fine_clock_text(l - std::floor(l / day_s) * day_s);
@@ -411,6 +413,7 @@ ics_event event_of(const schedule_row& r, double pad_minutes)
     e.dish = r.dish;
     e.satellite = r.satellite;
     e.date = r.date;
+    e.peak_date = r.peak_date;
     e.peak_local = r.peak;
     e.utc_offset = r.utc_offset;
     e.start = r.start_utc;

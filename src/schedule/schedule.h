@@ -38,7 +38,9 @@ struct schedule_params {
 // One window of one dish, as the files give it.
 struct schedule_row {
     std::string dish, satellite;
-    std::string date;            // the local date of the peak, "YYYY-MM-DD"
+    std::string date;            // the local date of the peak, "YYYY-MM-DD", as the season dates its rows
+    std::string peak_date;       // the local date the peak falls on: date, but for a pass near
+                                 // midnight that the season's dating puts on the row beside
     std::string start, peak, end;// local clock times, "hh:mm:ss", each at its own instant's offset
     std::string utc_offset;      // the offset at the peak, "-04:00"
     long duration_seconds = 0;   // end minus start, whole seconds

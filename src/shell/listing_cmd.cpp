@@ -7,6 +7,8 @@
 #include "noise/noise.h"
 #include "outage/orbit_satellite.h"
 #include "outage/precise.h"
+#include "outage/predict.h"
+#include "outage/screen_season.h"
 #include "schedule/progress.h"
 #include "schedule/schedule.h"
 #include "shell/schedule_cmd.h"
@@ -112,6 +114,23 @@ std::vector<std::string> geostationary_rows(const options& opt, const dish_row& 
     return s.warnings;
 }
 
+// Why a geostationary satellite has no windows at the dish at all (it is
+// below the dish's horizon, or its elements give no position for the first
+// season), refused before anything is written as the reports refuse it;
+// empty when it has some.
+std::string geostationary_refusal(const options& opt, const dish_row& dish)
+{
+    season_query q = dish.q;
+    q.model = opt.has_model ? opt.model : model_kind::precise;
+    // The ideal satellite's pointing alone says; one of --elements is
+    // placed through its first season.
+    q.year = opt.satellite ? opt.from : 0;
+    q.season = 'S';
+    q.days = 0;
+    const season_result r = predict_season(q);
+    return r.error.empty() ? below_horizon(r) : r.error;
+}
+
 // The transit search's query of the dish over the span.
 transit_query query_of(const options& opt, const dish_row& dish, const listing_span& span)
 {
@@ -162,6 +181,9 @@ int run_listing(const options& opt, double now, std::FILE* out, std::FILE* err)
                          dish.satellite.c_str(), iso_utc(span.from).substr(0, 10).c_str(), l.error.c_str());
             return 2;
         }
+    } else if (const std::string why = geostationary_refusal(opt, dish); !why.empty()) {
+        std::fprintf(err, "heliotab: %s\n", why.c_str());
+        return 2;
     }
 
     out_file file;

@@ -3,6 +3,7 @@
 // both models. Every row runs start <= peak <= end in UTC, the rows hold one
 // local date each, a day apart, and the central day's date is the local
 // date of its peak.
+#include "math/constants.h"
 #include "outage/local.h"
 #include "outage/predict.h"
 
@@ -57,6 +58,10 @@ TEST_P(midnight, rows_are_ordered_and_one_a_date)
         last = l.jdn;
         EXPECT_LE(l.start_utc, l.peak_utc);
         EXPECT_LE(l.peak_utc, l.end_utc);
+        // The date the peak falls on and its clock make its instant again,
+        // whichever row the dating puts it on.
+        EXPECT_NEAR((l.peak_jdn - unix_jdn) * 86400.0 + static_cast<double>(l.peak), l.peak_utc + l.offset, 1.0)
+            << c.name << " row " << i;
     }
     const outage_day& mid = s.days[static_cast<std::size_t>(s.central)];
     const double local_peak = mid.peak - c.utc * 3600.0;

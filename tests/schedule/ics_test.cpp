@@ -245,6 +245,22 @@ TEST(ics_calendar, gives_each_event_an_alarm_when_asked)
     EXPECT_EQ(std::vector<std::string>(at, at + 6), alarm);
 }
 
+// A pass a few minutes past local midnight may stand on the row of the
+// date before it: its UID keeps that row's date, while the description
+// gives the local date and time the peak falls on.
+TEST(ics_calendar, describes_the_peak_on_its_own_date)
+{
+    ics_event e = event("A", "2026-02-27", 1772215386.0);
+    e.peak_date = "2026-02-28";
+    e.peak_local = "00:00:38";
+    e.utc_offset = "+05:54";
+    std::string text;
+    for (const std::string& l : unfolded(ics_calendar({e}, {})))
+        text += l + "\n";
+    EXPECT_NE(text.find("Peak 2026-02-28 00:00:38 local (UTC+05:54)"), std::string::npos) << text;
+    EXPECT_NE(text.find("UID:" + ics_uid("A", "SAT 87W", "2026-02-27", 1)), std::string::npos) << text;
+}
+
 TEST(ics_calendar, never_ends_an_event_before_it_starts)
 {
     ics_event e = event("A", "1992-02-28", 699300195.2);

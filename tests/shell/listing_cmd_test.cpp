@@ -154,6 +154,23 @@ TEST(listing, refuses_bad_ranges_with_status_2_and_writes_nothing)
     }
 }
 
+// A geostationary satellite below the dish's horizon has no windows: the
+// listing is refused as the reports are, in either model and format, and
+// not given as an empty listing.
+TEST(listing, refuses_a_satellite_below_the_horizon)
+{
+    for (const char* model : {"classic", "precise"})
+        for (const char* format : {"--csv", "--json", "--ics"}) {
+            const run_result r = listing({format, "--model", model, "--from", "2027", "--to", "2027", "-100",
+                                          "FAR SIDE", "X", "41.07", "76.2858", "3"});
+            EXPECT_EQ(r.status, 2) << model << format;
+            EXPECT_NE(r.err.find("the satellite is below the horizon at this dish (elevation -53."),
+                      std::string::npos)
+                << r.err;
+            EXPECT_EQ(r.out, "") << model << format;
+        }
+}
+
 TEST(listing, of_a_geostationary_dish_holds_the_schedules_rows)
 {
     const std::vector<std::string> args = {"87", "SAT 87W", "Wilkes-Barre", "41.07", "76.2858", "3"};
