@@ -5,6 +5,8 @@
 #include "console/fields.h"
 #include "text/format.h"
 #include "outage/classic.h"
+#include "outage/moving.h"
+#include "outage/orbit_satellite.h"
 #include "outage/predict.h"
 #include "outage/table.h"
 
@@ -67,6 +69,28 @@ std::string model_line(const state& st, const season_result& s)
     return line;
 }
 
+std::vector<std::string> elements_too_old(const state& st)
+{
+    if (!st.elements || st.season_year == 0 || (st.season != 'S' && st.season != 'F'))
+        return {};
+    const orbit_facts f = facts_of(*st.elements);
+    const double age = std::fabs(elements_age_days(f, mean_day_of(st.season_year, st.season)));
+    if (age <= elements_refused_days)
+        return {};
+    return {"The elements (epoch " + iso_utc(f.epoch).substr(0, 10) + ") lie " + fixed(age, 0, 0) +
+                " days from this season:",
+            "more than two years is refused; give elements from nearer the time."};
+}
+
+void show_notice(console& con, const std::string& first, const std::string& second)
+{
+    clr_outage(con);
+    con.gotoxy(notice_col, notice_row);
+    con.cputs(first);
+    con.gotoxy(notice_col, notice_row + 1);
+    con.cputs(second);
+}
+
 void calc_stat(const state& st, console& con)
 {
     const season_query q = query_of(st);
@@ -106,15 +130,16 @@ void calc_stat(const state& st, console& con)
 
     if (s.look.elevation <= 0.0) {
         // No outages at all: the notice stands in place of the table.
-        clr_outage(con);
-        con.gotoxy(notice_col, notice_row);
-        con.cputs("The satellite is below the horizon at this dish");
-        con.gotoxy(notice_col, notice_row + 1);
-        con.cputs("(elevation " + fixed(s.look.elevation, 0, 2) + "\xF8): it has no sun outages.");
+        show_notice(con, "The satellite is below the horizon at this dish",
+                    "(elevation " + fixed(s.look.elevation, 0, 2) + "\xF8): it has no sun outages.");
         return;
     }
     if (!s.has_table)
         return;   // no season yet: the rows stay as they are
+    if (const std::vector<std::string> old = elements_too_old(st); !old.empty()) {
+        show_notice(con, old[0], old[1]);
+        return;
+    }
 
     const offset_fn clock = clock_of(st);
     const row_span span = screen_rows(s);

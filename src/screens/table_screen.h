@@ -6,6 +6,7 @@
 #include "outage/screen_season.h"
 
 #include <string>
+#include <vector>
 
 struct state;
 class console;
@@ -19,6 +20,14 @@ void clr_model(console& con);
 void clr_sat_data(console& con);
 // Blanks the eleven table rows from column 3 to column 76.
 void clr_outage(console& con);
+
+// Elements of --elements more than two years from the chosen season's
+// reference day are not used, as the reports refuse them: the two lines of
+// the notice that stands in place of the table, or none while they may be
+// used (or no season is chosen).
+std::vector<std::string> elements_too_old(const state& st);
+// Blanks the table's rows and writes a notice of two lines in their place.
+void show_notice(console& con, const std::string& first, const std::string& second);
 
 // The precise model's line of row 2, columns 1 to 68.
 std::string model_line(const state& st, const season_result& s);

@@ -109,6 +109,10 @@ void draw_transits(state& st, console& con)
     st.transit_screen = true;
     con.gotoxy(1, model_row);
     con.cputs(transit_line(st));
+    if (const std::vector<std::string> old = elements_too_old(st); !old.empty()) {
+        show_notice(con, old[0], old[1]);
+        return;
+    }
 
     const transit_listing l = next_transits(st, table_rows);
     const offset_fn clock = clock_of(st);

@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "text/json.h"
 #include "screens/table_screen.h"
+#include "screens/transit_table.h"
 #include "outage/local.h"
 #include "outage/orbit_satellite.h"
 #include "outage/predict.h"
@@ -309,7 +310,8 @@ std::string make_report(const options& opt, sys_date today)
         // A satellite of --elements may fail within the season itself.
         check_horizon(predict_season(st.elements ? q : pointing));
         unattended run(opt, today);
-        calc_stat(run.st, run.con);
+        // The results as the program shows them, the elements' border among them.
+        show_results(run.st, run.con);
         return print_report(run.con.scr());
     }
     const season_result r = predict_season(q);

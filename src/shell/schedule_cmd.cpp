@@ -99,17 +99,31 @@ struct station_plan {
 utc_time new_year(int year) { return static_cast<double>(days_from_civil(year, 1, 1)) * day_s; }
 
 // Adds the dish `d` on satellite `s` of the element file to the plan.
-void plan_satellite(station_plan& plan, dish_row d, const orbit::satellite& s, const options& opt)
+// Elements more than two years from the run's first day are refused: the
+// message is returned, and nothing is added. Stale ones are warned of: a
+// geostationary satellite's when a season of the run lies more than 30
+// days from its epoch, any other's from the run's first day, as a listing
+// judges them.
+std::string plan_satellite(station_plan& plan, dish_row d, const orbit::satellite& s, const options& opt)
 {
     d.satellite = s.name.empty() ? "SAT " + std::to_string(s.catalogue) : s.name;
     const orbit_facts facts = facts_of(s);
+    const std::string who = "line " + std::to_string(d.line) + ": dish " + d.dish + ": " + satellite_who(s) +
+                            ": its elements' epoch " + iso_utc(facts.epoch) + " is ";
+    const utc_time first = new_year(opt.from);
+    const double first_age = std::fabs(elements_age_days(facts, first));
+    if (first_age > elements_refused_days)
+        return who + fixed(first_age, 0, 1) + " days from the run's first day " + iso_utc(first).substr(0, 10) +
+               "; more than two years is refused: give elements from nearer the time";
+    if (!facts.geostationary && first_age > elements_stale_days)
+        plan.warnings.push_back(who + fixed(first_age, 0, 1) + " days from the run's first day " +
+                                iso_utc(first).substr(0, 10) + "; " + elements_stale_advice);
     if (facts.geostationary) {
         const double age = std::max(std::fabs(elements_age_days(facts, mean_day_of(opt.from, 'S'))),
                                     std::fabs(elements_age_days(facts, mean_day_of(opt.to, 'F'))));
         if (age > elements_stale_days)
-            plan.warnings.push_back("line " + std::to_string(d.line) + ": dish " + d.dish + ": " +
-                                    satellite_who(s) + ": its elements' epoch " + iso_utc(facts.epoch) + " is " +
-                                    fixed(age, 0, 1) + " days from a season of the run; " + elements_stale_advice);
+            plan.warnings.push_back(who + fixed(age, 0, 1) + " days from a season of the run; " +
+                                    elements_stale_advice);
         d.q.satellite = satellite_of(s);
         // The mean longitude stands for sat_lng where a model asks for one.
         double mean[3];
@@ -117,7 +131,7 @@ void plan_satellite(station_plan& plan, dish_row d, const orbit::satellite& s, c
         if (mean_position(d.q.satellite, new_year(opt.from), mean, why))
             d.q.sat_lng = -std::atan2(mean[1], mean[0]) * deg_per_rad;
         plan.seasons.push_back(std::move(d));
-        return;
+        return {};
     }
     // The dish's own mask, else the run's.
     const double mask = d.min_elevation.value_or(opt.min_elevation);
@@ -125,6 +139,7 @@ void plan_satellite(station_plan& plan, dish_row d, const orbit::satellite& s, c
     plan.sats.push_back(satellite_of(s));
     plan.queries.push_back(q);
     plan.moving.push_back(std::move(d));
+    return {};
 }
 
 // The plan of a station file: dishes without a sat as they are; those with
@@ -156,17 +171,22 @@ station_plan plan_station(const options& opt, const station_list& station, const
     for (const dish_row& d : station.rows) {
         if (d.sat.empty())
             plan.seasons.push_back(d);
-        else if (d.sat == "*")
+        else if (d.sat == "*") {
+            // A satellite of the file too far from the run is passed over.
             for (const orbit::satellite& s : file.satellites)
-                plan_satellite(plan, d, s, opt);
-        else {
+                if (std::string why = plan_satellite(plan, d, s, opt); !why.empty())
+                    plan.warnings.push_back(why + "; it is left out");
+        } else {
             const orbit::satellite_lookup found = orbit::find_satellite(file, d.sat);
             if (found.sat == nullptr) {
                 plan.error = name + ": line " + std::to_string(d.line) + ", column sat: dish " + d.dish + ": " +
                              found.error;
                 return plan;
             }
-            plan_satellite(plan, d, *found.sat, opt);
+            if (std::string why = plan_satellite(plan, d, *found.sat, opt); !why.empty()) {
+                plan.error = name + ": " + why;
+                return plan;
+            }
         }
     }
     return plan;

@@ -135,6 +135,12 @@ void check_transits(const state& st, const screen& s, bool at_prompt)
         broken("the table shows transits for a moving satellite only");
     if (!moving_satellite(st))
         return;
+    // Elements too far from the season are not used: a notice, no transits.
+    if (const std::vector<std::string> old = elements_too_old(st); !old.empty()) {
+        if (at_prompt && s.row_text(17, 5, 4 + static_cast<int>(old[0].size())) != old[0])
+            broken("the notice of old elements stands in place of the transits");
+        return;
+    }
     const transit_listing l = next_transits(st, 11);
     if (l.transits.size() > 11)
         broken("at most eleven transits");

@@ -140,6 +140,13 @@ TEST(elements_option, reports_the_satellite_and_its_place_at_each_peak)
     EXPECT_NE(head.find(",catalogue,epoch,inclination,satellite_azimuth,satellite_elevation"), std::string::npos)
         << head;
     EXPECT_NE(csv.find(",99001,2027-03-01T06:00:00.0Z,4.5000,19"), std::string::npos) << csv;
+
+    // --print is the screen, the elements' border on row 3 among it.
+    l.p.opt.out = output::print;
+    const std::string print = make_report(l.p.opt, day);
+    EXPECT_NE(print.find("+-- catalogue 99001  inclination 4.5000\u00b0  epoch 2027-03-01T06:00:00.0Z"),
+              std::string::npos)
+        << print;
 }
 
 // In the program the satellite's season is on the first screen; M, which
@@ -164,24 +171,42 @@ TEST(elements_option, keeps_the_precise_model_at_the_keyboard)
 }
 
 // The frame's top border names the elements; elements far from the
-// season's reference day are marked stale there, with how far.
+// season's reference day are marked stale there, with how far, and more
+// than two years away they are not used: a notice stands in place of the
+// table, as the reports refuse them.
 TEST(elements_option, border_marks_stale_elements)
 {
     struct row {
+        const char* sat;
         const char* year;
-        const char* want;
+        const char* border;
+        const char* notice;   // row 17; empty: none
     };
-    for (const row& r : {row{"2027", "epoch 2027-03-01T06:00:00.0Z"}, row{"2026", "epoch 2027-03-01 STALE 345 d"}}) {
-        std::vector<std::string> words = station("99001", r.year);
+    for (const row& r : {row{"99001", "2027", "epoch 2027-03-01T06:00:00.0Z", ""},
+                         row{"99001", "2026", "epoch 2027-03-01 STALE 345 d", ""},
+                         row{"99001", "2030", "epoch 2027-03-01 STALE 1116 d",
+                             "The elements (epoch 2027-03-01) lie 1116 days from this season:"},
+                         row{"99003", "2030", "epoch 2027-03-11 STALE 1106 d",
+                             "The elements (epoch 2027-03-11) lie 1106 days from this season:"}}) {
+        std::vector<std::string> words = station(r.sat, "2027");
         words.erase(words.begin() + 6);   // --json: the program itself
         loaded l = load(words);
         ASSERT_EQ(l.error, "") << r.year;
         session s;
+        s.term.type("O" + std::string(r.year) + "\rS\r");
         try {
             ::run(s.st, s.con, l.p.opt);
         } catch (const script_end&) {
         }
-        EXPECT_NE(s.row(3).find(r.want), std::string::npos) << s.row(3);
+        EXPECT_NE(s.row(3).find(r.border), std::string::npos) << s.row(3);
+        if (*r.notice == '\0')
+            EXPECT_EQ(s.row(17).find("The elements"), std::string::npos) << s.row(17);
+        else {
+            EXPECT_NE(s.row(17).find(r.notice), std::string::npos) << s.row(17);
+            EXPECT_NE(s.row(18).find("more than two years is refused"), std::string::npos) << s.row(18);
+            for (int k : {13, 14, 15, 16, 19, 20, 21, 22, 23})
+                EXPECT_EQ(s.row(k).substr(2, 74), std::string(74, ' ')) << s.row(k);
+        }
     }
 }
 

@@ -159,8 +159,18 @@ TEST_F(station_on_elements, lists_every_satellite_of_a_star_sorted_in_with_the_l
     EXPECT_GT(low, 3u);        // transits, all year
     EXPECT_GT(inclined, 8u);   // both seasons of the inclined satellite
     EXPECT_GT(fixed, 8u);
-    // Elements of 2024 for a geostationary satellite's 2027 seasons are warned of.
+    // Elements of 2024 for a 2027 run are too old: that satellite of the
+    // star is left out, with a warning. Those of a low orbiter more than
+    // 30 days from the run's first day are warned of.
     EXPECT_NE(r.err.find("dish Any: satellite 99002 (OLD 87W): its elements' epoch 2024-02-29"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("more than two years is refused: give elements from nearer the time; it is left out"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out.find("OLD 87W"), std::string::npos);
+    EXPECT_NE(r.err.find("dish Any: satellite 99003 (LOW ORBITER): its elements' epoch 2027-03-11T12:00:00.0Z is "
+                         "69.5 days from the run's first day 2027-01-01"),
+              std::string::npos)
         << r.err;
 
     const result ics = run("dish,satellite,lat,lng,size,sat\nC,any,41.07,76.2858,1.2,99003\n",
@@ -237,6 +247,9 @@ TEST_F(station_on_elements, refuses_a_satellite_it_cannot_find_naming_the_line)
          "line 3, column sat: dish B: "},
         {"dish,satellite,lat,lng,size,sat\nA,S,41,76,3,99003\n", {"--elements", "/nonexistent.tle", "--csv"},
          "cannot read the file"},
+        {"dish,satellite,lat,lng,size,sat\nA,S,41,76,3,99002\n", {"--elements", sats, "--csv"},
+         "line 2: dish A: satellite 99002 (OLD 87W): its elements' epoch 2024-02-29T06:00:00.0Z is 1036.8 days from "
+         "the run's first day 2027-01-01; more than two years is refused"},
     };
     for (const auto& row : rows) {
         const result r = run(row.station, row.extra);
