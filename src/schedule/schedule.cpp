@@ -440,11 +440,11 @@ schedule_text::schedule_text(schedule_format f, double pad_minutes, ics_options 
 {
 }
 
-std::string schedule_text::head() const
+std::string schedule_text::head(const std::string& lead) const
 {
     switch (format_) {
     case schedule_format::csv: return std::string(csv_header) + (detail_ ? csv_detail : "") + '\n';
-    case schedule_format::json: return "{\"windows\": [";
+    case schedule_format::json: return "{" + lead + (lead.empty() ? "" : ", ") + "\"windows\": [";
     case schedule_format::ics: break;
     }
     return ics_head();

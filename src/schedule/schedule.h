@@ -125,7 +125,9 @@ public:
     // `detail` adds the listing's columns (outage_angle_deg, azimuth_deg,
     // elevation_deg) to the CSV and the JSON.
     explicit schedule_text(schedule_format f, double pad_minutes = 0.0, ics_options opt = {}, bool detail = false);
-    std::string head() const;
+    // The text before the rows. `lead`, JSON members ("\"key\": value, ..."),
+    // goes in the JSON object before its windows; the other formats have none.
+    std::string head(const std::string& lead = {}) const;
     std::string row(const schedule_row& r);
     std::string tail() const;
 

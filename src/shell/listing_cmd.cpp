@@ -13,6 +13,7 @@
 #include "schedule/schedule.h"
 #include "shell/schedule_cmd.h"
 #include "text/format.h"
+#include "text/json.h"
 #include "transit/tracking.h"
 #include "transit/transit.h"
 
@@ -200,7 +201,13 @@ int run_listing(const options& opt, double now, std::FILE* out, std::FILE* err)
                  err);
     std::vector<std::string> warnings;
     try {
-        o.put(o.text.head());
+        // The elements' distance from the listing's first day, as the
+        // season's report gives it from its reference day.
+        const std::string lead =
+            opt.satellite && !std::isnan(opt.elements_age_days)
+                ? "\"elements_age_days\": " + json_number(opt.elements_age_days, 1)
+                : std::string();
+        o.put(o.text.head(lead));
         if (moving) {
             std::size_t shown = 0;
             const transit_listing l = find_transits(dish.q.satellite, q, [&](double part) {

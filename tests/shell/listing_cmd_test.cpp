@@ -264,6 +264,8 @@ TEST(listing, of_a_low_orbiter_gives_its_transits_to_the_hundredth)
     ASSERT_EQ(json.status, 0) << json.err;
     const auto doc = nlohmann::json::parse(json.out);
     ASSERT_EQ(doc.at("windows").size(), rows.size());
+    // The elements' epoch, 11 March 12:00, from the listing's first day.
+    EXPECT_NEAR(doc.at("elements_age_days").get<double>(), -10.5, 1e-9);
     const auto& w = doc["windows"][0];
     EXPECT_EQ(w.at("peak_utc").get<std::string>(), rows[0][9]);
     EXPECT_NEAR(w.at("duration_seconds").get<double>(), std::stod(rows[0][6]), 1e-9);
