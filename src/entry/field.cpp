@@ -35,6 +35,13 @@ void put_at(console& con, int col, int row, const std::string& text)
 bool ask_number(console& con, const char* prompt, in id, double& out)
 {
     ask(con, prompt);
+    // An angle's sign convention stands to the right of its entry.
+    if (const char* hint = sign_hint(id)) {
+        const int col = con.wherex(), row = con.wherey();
+        con.gotoxy(col + num_width + 2, row);
+        con.cputs(hint);
+        con.gotoxy(col, row);
+    }
     const std::string entry = read_entry(con, num_width);
     const input_value v = nothing_entered(entry) ? input_value{} : read_input(id, entry);
     if (nothing_entered(entry) || !v.ok()) {

@@ -201,6 +201,16 @@ input_value choice(const input_desc& d, std::string_view text, const char* a, co
 
 } // namespace
 
+const char* sign_hint(in id)
+{
+    switch (input(id).form) {
+    case in_form::latitude: return "+ north, - south, or 40.4N";
+    case in_form::longitude: return "+ west, - east, or 76.3W";
+    case in_form::sat_lng: return "+ west, - east, or 19.2E";
+    default: return nullptr;
+    }
+}
+
 std::span<const input_desc> inputs() { return table; }
 
 const input_desc& input(in id) { return table[static_cast<std::size_t>(id)]; }

@@ -45,6 +45,10 @@ struct input_desc {
     const char* help;     // --help's line: what it is, its range, its default
 };
 
+// The sign convention of an angle input, as an entry shows it beside
+// itself ("+ north, - south, or 40.4N"); nullptr for the other inputs.
+const char* sign_hint(in id);
+
 // The whole table, in the order of the enum.
 std::span<const input_desc> inputs();
 const input_desc& input(in id);

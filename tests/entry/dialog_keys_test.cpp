@@ -15,6 +15,7 @@ struct key_case {
     std::function<void(script_term&)> keys;     // then these
     const char* prompt;                         // what row 25 asks afterwards
     int bells;
+    const char* hint = nullptr;                 // an angle's sign convention, right of its entry
 };
 
 
@@ -23,8 +24,10 @@ const key_case key_cases[] = {
     {"S: Esc leaves", 'S', [](script_term& t) { t.type("\x1b"); }, main_prompt, 0},
     {"S: Q leaves", 'S', [](script_term& t) { t.type("Q"); }, main_prompt, 0},
     {"S: q leaves", 'S', [](script_term& t) { t.type("q"); }, main_prompt, 0},
-    {"S: L asks for the longitude", 'S', [](script_term& t) { t.type("L"); }, "ENTER Satellite Longitude:", 0},
-    {"S: l asks for the longitude", 'S', [](script_term& t) { t.type("l"); }, "ENTER Satellite Longitude:", 0},
+    {"S: L asks for the longitude", 'S', [](script_term& t) { t.type("L"); }, "ENTER Satellite Longitude:", 0,
+     "+ west, - east, or 19.2E"},
+    {"S: l asks for the longitude", 'S', [](script_term& t) { t.type("l"); }, "ENTER Satellite Longitude:", 0,
+     "+ west, - east, or 19.2E"},
     {"S: N asks for the name", 'S', [](script_term& t) { t.type("N"); }, "ENTER Satellite Name:", 0},
     {"S: n asks for the name", 'S', [](script_term& t) { t.type("n"); }, "ENTER Satellite Name:", 0},
     {"S: a stray letter", 'S', [](script_term& t) { t.type("X"); }, sat_prompt, 1},
@@ -44,8 +47,10 @@ const key_case key_cases[] = {
     {"A: Q leaves", 'A', [](script_term& t) { t.type("Q"); }, main_prompt, 0},
     {"A: q leaves", 'A', [](script_term& t) { t.type("q"); }, main_prompt, 0},
     {"A: 1 asks for the location", 'A', [](script_term& t) { t.type("1"); }, "ENTER Antenna Location:", 0},
-    {"A: 2 asks for the latitude", 'A', [](script_term& t) { t.type("2"); }, "ENTER Antenna Latitude:", 0},
-    {"A: 3 asks for the longitude", 'A', [](script_term& t) { t.type("3"); }, "ENTER Antenna Longitude:", 0},
+    {"A: 2 asks for the latitude", 'A', [](script_term& t) { t.type("2"); }, "ENTER Antenna Latitude:", 0,
+     "+ north, - south, or 40.4N"},
+    {"A: 3 asks for the longitude", 'A', [](script_term& t) { t.type("3"); }, "ENTER Antenna Longitude:", 0,
+     "+ west, - east, or 76.3W"},
     {"A: 4 asks for the time difference", 'A', [](script_term& t) { t.type("4"); },
      "ENTER UTC to LOCAL TX Diff in hours:", 0},
     {"A: 5 asks for the size", 'A', [](script_term& t) { t.type("5"); }, "ENTER Antenna Size in meters:", 0},
@@ -69,9 +74,15 @@ TEST_P(dialog_key, leaves_asks_or_rings)
     s.term.type(std::string(1, c.letter));
     c.keys(s.term);
     s.run({"87"});
-    EXPECT_EQ(s.row(25), padded(c.prompt)) << c.name;
-    EXPECT_EQ(s.bells(), c.bells) << c.name;
     const int last = static_cast<int>(std::strlen(c.prompt));
+    std::string row = c.prompt;
+    if (c.hint != nullptr) {
+        // Two blanks after the entry's ten columns.
+        row.resize(static_cast<std::size_t>(last) + 13, ' ');
+        row += c.hint;
+    }
+    EXPECT_EQ(s.row(25), padded(row)) << c.name;
+    EXPECT_EQ(s.bells(), c.bells) << c.name;
     EXPECT_EQ(s.con.scr().attr_at(1, 25), attr_reverse) << c.name;
     EXPECT_EQ(s.con.scr().attr_at(last, 25), attr_reverse) << c.name;
     EXPECT_EQ(s.con.scr().attr_at(last + 1, 25), attr_normal) << c.name << ": one blank in normal video";
