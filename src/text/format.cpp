@@ -1,5 +1,7 @@
 #include "text/format.h"
 
+#include <string_view>
+
 #include <charconv>
 #include <cstdio>
 
@@ -36,8 +38,15 @@ std::string fixed(double v, int width, int prec)
     if (ec != std::errc())
         return fmt("%*.*f", width, prec, v);
     std::size_t n = static_cast<std::size_t>(end - buf);
+    // A value that rounds to zero is written without a sign: -0.0000001 to
+    // six places is 0.000000, not -0.000000.
+    const char* from = buf;
+    if (buf[0] == '-' && std::string_view(buf + 1, n - 1).find_first_not_of("0.") == std::string_view::npos) {
+        ++from;
+        --n;
+    }
     std::size_t w = width > 0 ? static_cast<std::size_t>(width) : 0;
     std::string out(n < w ? w - n : 0, ' ');
-    out.append(buf, n);
+    out.append(from, n);
     return out;
 }

@@ -1,0 +1,28 @@
+// Fixed-point numbers as the screens and reports write them.
+#include "text/format.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(fixed, writes_rounded_digits_and_no_sign_on_zero)
+{
+    const struct {
+        double v;
+        int width, prec;
+        const char* text;
+    } rows[] = {
+        {-6.371376, 10, 6, " -6.371376"},
+        {41.28, 0, 2, "41.28"},
+        {-1e-9, 10, 6, "  0.000000"},   // rounds to zero: no sign
+        {-0.0, 0, 1, "0.0"},
+        {-0.00049, 0, 3, "0.000"},
+        {-0.0005, 0, 3, "-0.001"},
+        {-4e-7, 0, 0, "0"},
+        {-1.5, 0, 0, "-2"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(fixed(r.v, r.width, r.prec), r.text) << r.v;
+}
+
+} // namespace
