@@ -1,6 +1,7 @@
 #include "entry/ant_data.h"
 
 #include "console/console.h"
+#include "math/constants.h"
 #include "console/fields.h"
 #include "console/kybrd.h"
 #include "session/state.h"
@@ -61,7 +62,7 @@ double noon_of_today(const state& st)
     const year_month_day d{year{st.today.year}, month{st.today.month}, day{st.today.day}};
     if (st.today.year == 0 || !d.ok())
         return static_cast<double>(std::time(nullptr));
-    return static_cast<double>(sys_days{d}.time_since_epoch().count()) * 86400.0 + 43200.0;
+    return static_cast<double>(sys_days{d}.time_since_epoch().count()) * day_s + day_s / 2.0;
 }
 
 // Item 4: hours, read by the input table's rule, or a zone's name. A

@@ -1,4 +1,5 @@
 #include "orbit/elements.h"
+#include "math/constants.h"
 
 #include <erfa.h>
 #include <erfam.h>
@@ -8,8 +9,8 @@
 namespace orbit {
 
 sgp4_elements to_sgp4(const mean_elements& e) {
-    constexpr double deg = ERFA_DD2R;
-    constexpr double rev_per_day = ERFA_D2PI / 1440.0; // rad/min per rev/day
+    constexpr double deg = rad_per_deg;
+    constexpr double rev_per_day = 2.0 * pi / 1440.0; // rad/min per rev/day
     sgp4_elements s;
     s.epoch_days1950 = double(e.epoch.day + 7306) + e.epoch.frac; // 1970-01-01 is day 7306
     s.bstar = e.bstar;

@@ -1,5 +1,7 @@
 #include "orbit/eleven.h"
 
+#include "math/constants.h"
+
 #include <erfa.h>
 #include <erfam.h>
 
@@ -11,8 +13,8 @@
 namespace orbit {
 namespace {
 
-constexpr double deg = ERFA_DD2R;
-constexpr double k = ERFA_DPI / 360.0;
+constexpr double deg = rad_per_deg;
+constexpr double k = pi / 360.0;
 constexpr double sidereal_rate = 360.98564; // deg/day
 constexpr double geo_radius = 42164.57;     // km
 

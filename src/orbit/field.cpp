@@ -143,7 +143,7 @@ bool parse_iso_epoch(std::string_view s, utc_epoch& out) {
         seconds = hh * 3600.0 + mm * 60.0 + ss + fraction;
     }
     out.day = days;
-    out.frac = seconds / 86400.0;
+    out.frac = seconds / day_s;
     if (out.frac >= 1.0) { // a leap second's 23:59:60 lands on the next day
         out.day += 1;
         out.frac -= 1.0;

@@ -3,6 +3,8 @@
 // number is a refusal, not a silent stop.
 #pragma once
 
+#include "math/constants.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,7 +39,7 @@ bool parse_iso_epoch(std::string_view s, utc_epoch& out);
 std::int64_t days_to_new_year(int year);
 
 // UTC seconds since 1970 of an epoch (the program's instants).
-inline double epoch_seconds(const utc_epoch& e) { return (double(e.day) + e.frac) * 86400.0; }
+inline double epoch_seconds(const utc_epoch& e) { return (double(e.day) + e.frac) * day_s; }
 
 // What is wrong with one field: its name, its line (for two-line sets 0
 // or 1, which of the two; elsewhere the file's line), and a sentence saying

@@ -1,4 +1,5 @@
 #include "orbit/position.h"
+#include "math/constants.h"
 
 #include "orbit/eleven.h"
 
@@ -12,7 +13,7 @@
 
 namespace orbit {
 namespace {
-constexpr double deg = ERFA_DD2R;
+constexpr double deg = rad_per_deg;
 } // namespace
 
 vec3 teme_to_earth_fixed(const vec3& teme, double utc_s) {

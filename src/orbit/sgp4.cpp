@@ -1,5 +1,7 @@
 #include "orbit/sgp4.h"
 
+#include "math/constants.h"
+
 #include <erfa.h>
 #include <erfam.h>
 
@@ -8,7 +10,6 @@
 namespace orbit {
 namespace {
 
-constexpr double pi = ERFA_DPI;
 constexpr double twopi = 2.0 * pi;
 constexpr double x2o3 = 2.0 / 3.0;
 constexpr double re = wgs72_radius;

@@ -63,7 +63,7 @@ local_day local_of(const outage_day& d, model_kind m, const offset_fn& offset)
 
 std::string clock_text(long seconds)
 {
-    seconds %= 86400;
+    seconds %= day_whole_s;
     return two(seconds / 3600) + ":" + two(seconds / 60 % 60) + ":" + two(seconds % 60);
 }
 

@@ -1,5 +1,6 @@
 #include "outage/orbit_satellite.h"
 
+#include "math/constants.h"
 #include "orbit/position.h"
 
 #include <atomic>
@@ -66,5 +67,5 @@ orbit_facts facts_of(const orbit::satellite& s)
 
 double elements_age_days(const orbit_facts& f, utc_time t)
 {
-    return (t - f.epoch) / 86400.0;
+    return (t - f.epoch) / day_s;
 }

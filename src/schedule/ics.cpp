@@ -14,11 +14,11 @@ namespace {
 // The day since 1970 and the second within it of whole seconds since 1970.
 std::int32_t day_of(long long s)
 {
-    return static_cast<std::int32_t>(s >= 0 ? s / 86400 : -((-s + 86399) / 86400));
+    return static_cast<std::int32_t>(s >= 0 ? s / day_whole_s : -((-s + day_whole_s - 1) / day_whole_s));
 }
 long second_of_day(long long s)
 {
-    return static_cast<long>(s - static_cast<long long>(day_of(s)) * 86400);
+    return static_cast<long>(s - static_cast<long long>(day_of(s)) * day_whole_s);
 }
 
 // 64-bit FNV-1a (Fowler, Noll and Vo), offset basis and prime as published.

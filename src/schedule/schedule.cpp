@@ -231,7 +231,7 @@ private:
 
 std::string fine_clock_text(double seconds)
 {
-    const long cs = std::lround(seconds * 100.0) % 8640000L;
+    const long cs = std::lround(seconds * 100.0) % (day_whole_s * 100);
     char text[16];
     std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld.%02ld", cs / 360000, cs / 6000 % 60, cs / 100 % 60, cs % 100);
     return text;

@@ -45,7 +45,7 @@ struct local_cs {
 local_cs local_of(utc_time t, const offset_fn& clock)
 {
     const long long all = std::llround((t + clock(t)) * 100.0);
-    const long long per_day = 8640000;
+    const long long per_day = day_whole_s * 100;   // hundredths of a second
     long long day = all / per_day, cs = all % per_day;
     if (cs < 0) {
         cs += per_day;
