@@ -9,6 +9,7 @@
 #include "outage/orbit_satellite.h"
 #include "outage/predict.h"
 #include "outage/table.h"
+#include "transit/next_transits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,14 +72,19 @@ std::string model_line(const state& st, const season_result& s)
 
 std::vector<std::string> elements_too_old(const state& st)
 {
-    if (!st.elements || st.season_year == 0 || (st.season != 'S' && st.season != 'F'))
+    if (!st.elements)
         return {};
     const orbit_facts f = facts_of(*st.elements);
-    const double age = std::fabs(elements_age_days(f, mean_day_of(st.season_year, st.season)));
+    const bool season = st.season_year != 0 && (st.season == 'S' || st.season == 'F');
+    // Without a season a moving satellite's transits are listed from today.
+    if (!season && f.geostationary)
+        return {};
+    const utc_time from = season ? mean_day_of(st.season_year, st.season) : transits_from(st);
+    const double age = std::fabs(elements_age_days(f, from));
     if (age <= elements_refused_days)
         return {};
-    return {"The elements (epoch " + iso_utc(f.epoch).substr(0, 10) + ") lie " + fixed(age, 0, 0) +
-                " days from this season:",
+    return {"The elements (epoch " + iso_utc(f.epoch).substr(0, 10) + ") lie " + fixed(age, 0, 0) + " days from " +
+                (season ? "this season:" : "today:"),
             "more than two years is refused; give elements from nearer the time."};
 }
 

@@ -22,9 +22,10 @@ void clr_sat_data(console& con);
 void clr_outage(console& con);
 
 // Elements of --elements more than two years from the chosen season's
-// reference day are not used, as the reports refuse them: the two lines of
-// the notice that stands in place of the table, or none while they may be
-// used (or no season is chosen).
+// reference day (or, for a moving satellite before a season is chosen,
+// from the start of its listing, today) are not used, as the reports
+// refuse them: the two lines of the notice that stands in place of the
+// table, or none while they may be used.
 std::vector<std::string> elements_too_old(const state& st);
 // Blanks the table's rows and writes a notice of two lines in their place.
 void show_notice(console& con, const std::string& first, const std::string& second);

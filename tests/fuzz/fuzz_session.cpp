@@ -16,6 +16,7 @@
 #include "input/input.h"
 #include "console/script_term.h"
 #include "entry/noise_data.h"
+#include "console/fields.h"
 #include "screens/table_screen.h"
 #include "outage/local.h"
 #include "shell/elements_cmd.h"
@@ -151,7 +152,13 @@ void check_transits(const state& st, const screen& s, bool at_prompt)
             broken("a transit runs start <= peak <= end");
         if (t.peak < transits_from(st) || (i > 0 && !(l.transits[i - 1].peak < t.peak)))
             broken("the transits in time order from the listing's start");
-        if (at_prompt && s.row_text(13 + static_cast<int>(i), 3, 79) != format_transit(t, clock))
+        // A row whose clock differs from the first row's carries the mark.
+        std::string shown = at_prompt ? s.row_text(13 + static_cast<int>(i), 3, 79) : std::string();
+        const std::size_t mark = static_cast<std::size_t>(field::offset_mark_col - 3);
+        if (at_prompt && i > 0 && mark < shown.size() && shown[mark] == '*' &&
+            clock(t.peak) != clock(l.transits[0].peak))
+            shown[mark] = ' ';
+        if (at_prompt && shown != format_transit(t, clock))
             broken("the table shows the transits");
     }
 }

@@ -187,13 +187,19 @@ TEST(elements_option, border_marks_stale_elements)
                          row{"99001", "2030", "epoch 2027-03-01 STALE 1116 d",
                              "The elements (epoch 2027-03-01) lie 1116 days from this season:"},
                          row{"99003", "2030", "epoch 2027-03-11 STALE 1106 d",
-                             "The elements (epoch 2027-03-11) lie 1106 days from this season:"}}) {
+                             "The elements (epoch 2027-03-11) lie 1106 days from this season:"},
+                         // No season: a moving satellite's transits from today, 27 February 1992.
+                         row{"99003", "", "epoch 2027-03-11T12:00:00.0Z",
+                             "The elements (epoch 2027-03-11) lie 12796 days from today:"}}) {
         std::vector<std::string> words = station(r.sat, "2027");
         words.erase(words.begin() + 6);   // --json: the program itself
+        if (*r.year == '\0')
+            words.erase(words.begin() + 2, words.begin() + 6);   // --season and --year
         loaded l = load(words);
         ASSERT_EQ(l.error, "") << r.year;
         session s;
-        s.term.type("O" + std::string(r.year) + "\rS\r");
+        if (*r.year != '\0')
+            s.term.type("O" + std::string(r.year) + "\rS\r");
         try {
             ::run(s.st, s.con, l.p.opt);
         } catch (const script_end&) {
