@@ -60,14 +60,46 @@ void show_name(const state& st, console& con)
     con.scr().put_utf8(st.sat_name, name_item.width);
 }
 
+// The file's satellites, offered in the table's place while E asks for
+// one: two columns of eleven rows, each a catalogue number and a name; a
+// file of more than fit ends with how many more there are.
+void offer_satellites(const orbit::element_file& file, console& con)
+{
+    constexpr int rows = 11, columns = 2, cell = 37, number = 6;
+    constexpr std::size_t cells = rows * columns;
+    const std::size_t n = file.satellites.size();
+    const std::size_t shown = n <= cells ? n : cells - 1;
+    // Blank to the frame, as wide as a transit's row.
+    for (int r = 0; r < rows; ++r)
+        put_at(con, field::table_col, field::table_first_row + r, std::string(field::right_edge - field::table_col, ' '));
+    const auto at = [&](std::size_t i) {
+        con.gotoxy(field::table_col + static_cast<int>(i / rows) * cell,
+                   field::table_first_row + static_cast<int>(i % rows));
+    };
+    for (std::size_t i = 0; i < shown; ++i) {
+        const orbit::satellite& sat = file.satellites[i];
+        at(i);
+        con.cputs(fmt("%*d  ", number, sat.catalogue));
+        con.scr().put_utf8(sat.name, cell - number - 3);
+    }
+    if (shown < n) {
+        at(shown);
+        con.cputs("... and " + std::to_string(n - shown) + " more");
+    }
+}
+
 // E: another satellite of the element file, by catalogue number or by its
-// whole name in any case. It takes the satellite's name; a geostationary
-// one also its mean longitude from the listing's start (the season's
-// reference day), which the longitude field shows.
+// whole name in any case, the file's satellites offered in the table's
+// place while it is asked for. It takes the satellite's name; a
+// geostationary one also its mean longitude from the listing's start (the
+// season's reference day), which the longitude field shows.
 void pick_satellite(state& st, console& con)
 {
+    push_scrn(con);
+    offer_satellites(*st.element_file, con);
     ask(con, "ENTER Catalogue Number or Name:");
     const std::string entry = read_entry(con, pick_width);
+    pop_scrn(con);
     if (nothing_entered(entry)) {
         beep(con);
         return;

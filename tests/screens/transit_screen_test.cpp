@@ -197,6 +197,27 @@ TEST(transit_screen, the_satellite_dialog_chooses_among_the_file)
     }
 }
 
+// While E asks for a satellite, the file's satellites stand in the
+// table's place, a number and a name each; once the entry is taken the
+// table is back.
+TEST(transit_screen, the_satellite_dialog_offers_the_files_satellites)
+{
+    started asking;
+    start(asking, "99003", "SE");
+    const session& s = asking.s;
+    EXPECT_EQ(s.row(13, 3, 39), padded(" 99001  INCLINED 87W", 37));
+    EXPECT_EQ(s.row(14, 3, 39), padded(" 99002  OLD 87W", 37));
+    EXPECT_EQ(s.row(15, 3, 39), padded(" 99003  LOW ORBITER", 37));
+    EXPECT_EQ(s.row(16, 3, 79), std::string(77, ' '));
+    EXPECT_EQ(s.row(25, 1, 31), "ENTER Catalogue Number or Name:");
+
+    started picked;
+    start(picked, "99003", "SE12345\r");
+    EXPECT_EQ(picked.s.row(10), transit_title);
+    EXPECT_EQ(picked.s.row(13).find("INCLINED 87W"), std::string::npos) << picked.s.row(13);
+    EXPECT_EQ(table(picked.s).size(), 11u);
+}
+
 } // namespace
 
 namespace {
