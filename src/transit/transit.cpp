@@ -209,6 +209,19 @@ struct sat_failure {
     utc_time t;
 };
 
+// The first instant at which the satellite has no position, to a
+// millisecond, between an instant at which it had one and one at which it
+// has none (a decay, once begun, lasts).
+utc_time failure_onset(const satellite_fn& sat, utc_time good, utc_time bad)
+{
+    while (bad - good > 1e-3)
+        if (const utc_time mid = 0.5 * (good + bad); sat(mid).error.empty())
+            good = mid;
+        else
+            bad = mid;
+    return bad;
+}
+
 // Refines one least separation bracketed by [a, b] (the sample between
 // them is lower than both) into a transit, if it is one.
 class refiner {
@@ -312,6 +325,7 @@ transit_listing find_transits(const satellite_fn& sat, const transit_query& q,
     const utc_time begin = q.from - edge_s, finish = q.to + edge_s;
     std::vector<transit> found;
     double next_report = 0.0;
+    utc_time good = begin;   // the last instant sampled with a position
     try {
         sample prev = s.at(begin, coarse_fix_s);
         if (!prev.error.empty())
@@ -362,6 +376,7 @@ transit_listing find_transits(const satellite_fn& sat, const transit_query& q,
             prev = s.at(std::min(t, finish), run.empty() ? coarse_fix_s : fine_fix_s);
             if (!prev.error.empty())
                 throw sat_failure{prev.error, prev.t};
+            good = prev.t;
             if (progress && t - begin >= next_report) {
                 progress(std::clamp((t - begin) / (finish - begin), 0.0, 1.0));
                 next_report += (finish - begin) / 100.0;
@@ -371,7 +386,7 @@ transit_listing find_transits(const satellite_fn& sat, const transit_query& q,
         close_run();
     } catch (const sat_failure& f) {
         out.error = f.error;
-        out.error_at = f.t;
+        out.error_at = f.t > good ? failure_onset(sat, good, f.t) : f.t;
     }
     for (const transit& t : found)
         if (t.peak >= q.from && t.peak <= q.to)

@@ -298,10 +298,13 @@ TEST(transit, failure_ends_listing)
     k.dies = all.transits[0].end + 600.0;
     const auto cut = find_transits([&](utc_time t) { return k(t); }, q);
     EXPECT_EQ(cut.error, "decayed");
+    // When it fails, not when the search next looked.
     EXPECT_GE(cut.error_at, k.dies);
+    EXPECT_LT(cut.error_at, k.dies + 0.002);
     ASSERT_EQ(cut.transits.size(), 1u);
     EXPECT_DOUBLE_EQ(cut.transits[0].peak, all.transits[0].peak);
 }
+
 // A geostationary satellite seen by the search: its daily crossing agrees
 // with the geometry of the precise model (the same station and satellite
 // positions), to the degree.
