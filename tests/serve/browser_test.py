@@ -114,7 +114,7 @@ def main(binary):
                 fail("the page is %d px wide in a %d px window" % (width, inner))
 
             # Every dish links to its season.
-            links = driver.find_elements(By.CSS_SELECTOR, "#dishes tbody a")
+            links = driver.find_elements(By.CSS_SELECTOR, "#dishes tbody td:first-child a")
             if [a.text for a in links] != ["East <script>alert(1)</script>", "West"]:
                 fail("the dishes listed: %s" % [a.text for a in links])
             links[1].click()
