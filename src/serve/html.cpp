@@ -4,6 +4,7 @@
 #include "outage/local.h"
 #include "serve/routes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -54,8 +55,7 @@ void form_html(std::string& out, const query_params& form, bool elements)
             }
             out += "</select>";
         } else {
-            const bool name = f.position == 1 || f.position == 2 || &f == &sat_field || std::string_view(f.name) == "tz";
-            out += "<input type=\"text\"" + attrs + (name ? "" : " inputmode=\"decimal\"") + " maxlength=\"" +
+            out += "<input type=\"text\"" + attrs + (f.numeric ? " inputmode=\"decimal\"" : "") + " maxlength=\"" +
                    std::to_string(max_value_bytes) + "\" value=\"" + html_escape(value) + "\">";
         }
         out += "</label>\n";
@@ -139,18 +139,26 @@ void station_html(std::string& out, const station_glance& g)
     if (!g.problem.empty())
         out += "<p class=\"problem\" id=\"station-problem\">" + html_escape(g.problem) + "</p>\n";
     out += "<div class=\"scroll\"><table id=\"dishes\"><thead><tr><th>Dish</th><th>Satellite</th><th>Next "
-           "window (local)</th><th>Peak</th><th>Length</th></tr></thead>\n<tbody>\n";
+           "window (local)</th><th>Peak</th><th>Length</th><th>Calendar</th></tr></thead>\n<tbody>\n";
     for (const dish_glance& d : g.dishes) {
-        out += "<tr><td><a href=\"/?" + html_escape(d.link) + "\">" + html_escape(d.dish) + "</a></td><td>" +
+        out += "<tr><td><a href=\"" + html_escape(d.link) + "\">" + html_escape(d.dish) + "</a></td><td>" +
                html_escape(d.satellite) + "</td>";
         if (d.next)
             out += "<td>" + html_escape(window_text(*d.next)) + "</td><td>" + html_escape(d.next->peak) +
                    "</td><td>" + length_text(d.next->duration_seconds) + "</td>";
         else
             out += "<td colspan=\"3\">none from " + html_escape(g.years) + "</td>";
-        out += "</tr>\n";
+        out += "<td><a href=\"" + html_escape(d.calendar) + "\">.ics</a></td></tr>\n";
     }
-    out += "</tbody></table></div>\n<h3>The next 30 days</h3>\n";
+    out += "</tbody></table></div>\n";
+    const bool transits = std::any_of(g.dishes.begin(), g.dishes.end(),
+                                      [](const dish_glance& d) { return d.link.rfind("/?", 0) != 0; });
+    if (transits)
+        out += "<p class=\"noprint\" id=\"dish-links\">A dish on a satellite that is not geostationary, or on "
+               "every satellite of the element file, has sun transits rather than a season: its name links to its "
+               "windows of " +
+               html_escape(g.years) + " (JSON), each with its times; the others link to their seasons.</p>\n";
+    out += "<h3>The next 30 days</h3>\n";
     if (g.coming.empty()) {
         out += "<p id=\"coming-none\">No window in the next 30 days.</p>\n";
     } else {
@@ -162,8 +170,8 @@ void station_html(std::string& out, const station_glance& g)
                    length_text(r->duration_seconds) + "</td></tr>\n";
         out += "</tbody></table></div>\n";
     }
-    out += "<p class=\"noprint\">Calendar: <a href=\"/calendar.ics\">/calendar.ics</a> (each dish: "
-           "/calendar/DISH.ics)</p>\n</section>\n";
+    out += "<p class=\"noprint\">Calendar: <a href=\"/calendar.ics\">/calendar.ics</a> (each dish's in the "
+           "table)</p>\n</section>\n";
 }
 
 } // namespace
@@ -201,7 +209,9 @@ std::string html_page(const query_params& form, const std::string& error, const 
         out += "<p id=\"elements\">The satellites of the element file " + html_escape(elements) + ".</p>\n";
     if (!elements_problem.empty())
         out += "<p class=\"problem\" id=\"elements-problem\">" + html_escape(elements_problem) + "</p>\n";
-    form_html(out, form, !elements.empty());
+    // A query of sat_lng alone is the ideal satellite, without the file.
+    const bool by_file = !elements.empty() && (!param(form, "sat").empty() || param(form, "sat_lng").empty());
+    form_html(out, form, by_file);
     if (!error.empty())
         out += "<p class=\"error\" id=\"error\" role=\"alert\">" + html_escape(error) + "</p>\n";
     else if (season)

@@ -19,7 +19,8 @@ std::string html_escape(std::string_view text);
 struct dish_glance {
     std::string dish, satellite;
     const schedule_row* next = nullptr;   // its next window; null: none in the years looked at
-    std::string link;                     // the query of its season's page
+    std::string link;                     // its season's page ("/?..."), or its windows when it has no season
+    std::string calendar;                 // its calendar ("/calendar/NAME.ics", the name encoded)
 };
 
 struct station_glance {
@@ -32,9 +33,10 @@ struct station_glance {
 
 // The page: with a station the glance first, then the form filled with
 // `form` (with `elements`, the element file's name, its satellite in
-// sat_lng's place, and why the file on disk is not served when it is not:
-// `elements_problem`); then `error` (the command line's message) or the
-// season's pointing data, table and chart.
+// sat_lng's place unless the form holds sat_lng alone, and why the file on
+// disk is not served when it is not: `elements_problem`); then `error`
+// (the command line's message) or the season's pointing data, table and
+// chart.
 std::string html_page(const query_params& form, const std::string& error, const season_shown* season,
                       const station_glance* station, const std::string& elements = {},
                       const std::string& elements_problem = {});

@@ -13,7 +13,9 @@ query_field from_table(const char* name, int position, const char* label)
     const input_desc& d = *input_named(name);
     std::string hint = d.help;
     std::replace(hint.begin(), hint.end(), '\n', ' ');
-    return {d.name, position < 0 ? d.option : nullptr, position, label, hint};
+    const bool numeric = d.form != in_form::text && d.form != in_form::zone && d.form != in_form::season &&
+                         d.form != in_form::model && d.form != in_form::pointing;
+    return {d.name, position < 0 ? d.option : nullptr, position, label, hint, numeric};
 }
 
 } // namespace
@@ -42,7 +44,7 @@ const std::vector<query_field> season_fields = {
 };
 
 const query_field sat_field = {"sat", nullptr, 0, "Satellite",
-                               "its catalogue number or its name in the element file"};
+                               "its catalogue number or its name in the element file", false};
 
 namespace {
 
@@ -56,12 +58,48 @@ const query_field* field_named(const std::string& name)
     return nullptr;
 }
 
+// A control character: C0, DEL, or C1 (U+0080 to U+009F, in UTF-8 the
+// bytes C2 80 to C2 9F).
 bool has_control(const std::string& v)
 {
-    return std::any_of(v.begin(), v.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u < 0x20 || u == 0x7f;
-    });
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const auto u = static_cast<unsigned char>(v[i]);
+        if (u < 0x20 || u == 0x7f)
+            return true;
+        if (u == 0xc2 && i + 1 < v.size() && static_cast<unsigned char>(v[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(v[i + 1]) <= 0x9f)
+            return true;
+    }
+    return false;
+}
+
+int hex_digit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::string decoded(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out.push_back(' ');
+        } else if (text[i] == '%' && i + 2 < text.size() && hex_digit(text[i + 1]) >= 0 &&
+                   hex_digit(text[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(hex_digit(text[i + 1]) * 16 + hex_digit(text[i + 2])));
+            i += 2;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -80,6 +118,7 @@ query_words season_words(const query_params& params, bool elements, const std::v
     std::vector<std::string> seen;
     std::string positional[6];
     bool given[6] = {};
+    bool sat_given = false, sat_lng_given = false;
     for (const auto& [name, value] : params) {
         if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
             q.error = name + ": given twice; give it once";
@@ -110,9 +149,13 @@ query_words season_words(const query_params& params, bool elements, const std::v
                       "start the server with --elements FILE";
             return q;
         }
-        if (f->position == 0 && f != &sat_field && elements) {
-            q.error = "sat_lng: the server takes the satellites of its element file; name one with sat (its "
-                      "catalogue number or name)";
+        if (f == &sat_field)
+            sat_given = true;
+        else if (f->position == 0)
+            sat_lng_given = true;
+        if (sat_given && sat_lng_given) {
+            q.error = "sat and sat_lng: give one: sat names a satellite of the element file, sat_lng the ideal "
+                      "satellite at a longitude";
             return q;
         }
         if (f->position >= 0) {
@@ -123,6 +166,8 @@ query_words season_words(const query_params& params, bool elements, const std::v
             q.words.push_back(value);
         }
     }
+    // sat_lng alone is the ideal satellite, without the element file.
+    q.elements = elements && !sat_lng_given;
     int last = -1;
     for (int i = 0; i < 6; ++i)
         if (given[i])
@@ -137,25 +182,48 @@ query_words season_words(const query_params& params, bool elements, const std::v
     return q;
 }
 
-std::string query_string(const query_params& params)
+std::string percent_encoded(std::string_view text)
 {
     static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string query_string(const query_params& params)
+{
     std::string out;
     for (const auto& [k, v] : params) {
         if (!out.empty())
             out += '&';
         out += k;
         out += '=';
-        for (unsigned char c : v) {
-            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                c == '.' || c == '_' || c == '~') {
-                out.push_back(static_cast<char>(c));
-            } else {
-                out += '%';
-                out += hex[c >> 4];
-                out += hex[c & 15];
-            }
-        }
+        out += percent_encoded(v);
     }
     return out;
+}
+
+query_params parse_query(std::string_view query)
+{
+    query_params params;
+    while (!query.empty()) {
+        const std::size_t amp = query.find('&');
+        const std::string_view pair = query.substr(0, amp);
+        if (!pair.empty()) {
+            const std::size_t eq = pair.find('=');
+            params.emplace_back(decoded(pair.substr(0, eq)),
+                                eq == std::string_view::npos ? std::string() : decoded(pair.substr(eq + 1)));
+        }
+        query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+    }
+    return params;
 }

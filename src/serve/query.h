@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct query_field {
     int position;           // 0 to 5 for the arguments; -1 for an option
     const char* label;
     std::string hint;       // what is accepted: the input table's help line
+    bool numeric;           // its value is a number (the form offers a numeric keyboard)
 };
 
 // Every parameter of a season, the six arguments first in their order.
@@ -39,11 +41,14 @@ constexpr std::size_t max_value_bytes = 200;
 // line says it is not set). `extra` names parameters taken besides the
 // season's (e.g. "dish"); they give no words. An unknown or repeated
 // parameter, or a value longer than max_value_bytes or holding a control
-// character, is an error, in `error`. With `elements` (an element file is
-// served) the first argument is sat's, and sat_lng is refused; without,
-// sat is.
+// character (C0, DEL or C1), is an error, in `error`. With `elements` (an
+// element file is served) the first argument is sat's, a satellite of the
+// file, unless sat_lng is given without it: that is the ideal satellite at
+// that longitude, the season then made without the file; both together
+// are refused. Without an element file sat is refused.
 struct query_words {
     std::vector<std::string> words;
+    bool elements = false;   // the words name a satellite of the element file
     std::string error;
 };
 query_words season_words(const query_params& params, bool elements = false,
@@ -54,3 +59,13 @@ std::string param(const query_params& params, const std::string& name);
 
 // A query string of the given parameters, each value percent-encoded.
 std::string query_string(const query_params& params);
+
+// Text with every byte but the unreserved (letters, digits, - . _ ~)
+// percent-encoded: a value of a query, or one segment of a path.
+std::string percent_encoded(std::string_view text);
+
+// The parameters of a query string (the part after '?'), in the order
+// given, each split at its first '=' (a value keeps any later one; a
+// parameter without '=' has an empty value), '+' read as a space and
+// %XX decoded (a '%' not followed by two hex digits kept as it is).
+query_params parse_query(std::string_view query);

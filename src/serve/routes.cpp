@@ -81,7 +81,8 @@ response no_station()
 // Why the windows of `dishes` dishes from `from` to `to` were not made.
 std::string too_long(const request& req, std::size_t dishes, int from, int to)
 {
-    return "the windows of " + std::to_string(dishes) + " dishes from " + std::to_string(from) + " to " +
+    return "the windows of " + std::to_string(dishes) + (dishes == 1 ? " dish" : " dishes") + " from " +
+           std::to_string(from) + " to " +
            std::to_string(to) + " take longer than the server's limit of " + std::to_string(req.time_limit) +
            " s a request";
 }
@@ -212,13 +213,20 @@ std::string number(double v)
 }
 
 // The form's values for the season of a dish of the station: its next
-// window's season, or this year's spring.
-query_params dish_query(const dish_row& d, const schedule_row* next, int this_year)
+// window's season, or this year's spring. `sat` names its satellite in the
+// element file (the file's name for it then stands); empty: the ideal
+// satellite at its longitude.
+query_params dish_query(const dish_row& d, const std::string& sat, const schedule_row* next, int this_year)
 {
-    query_params q = {
-        {"sat_lng", number(d.q.sat_lng)}, {"sat_name", d.satellite},  {"location", d.dish},
-        {"lat", number(d.q.ant_lat)},     {"lng", number(d.q.ant_lng)}, {"size", number(d.q.size)},
-    };
+    query_params q;
+    if (sat.empty())
+        q = {{"sat_lng", number(d.q.sat_lng)}, {"sat_name", d.satellite}};
+    else
+        q = {{"sat", sat}};
+    q.insert(q.end(), {{"location", d.dish},
+                       {"lat", number(d.q.ant_lat)},
+                       {"lng", number(d.q.ant_lng)},
+                       {"size", number(d.q.size)}});
     const int month = next ? std::atoi(next->date.substr(5, 2).c_str()) : 1;
     q.push_back({"season", month <= 6 ? "spring" : "fall"});
     q.push_back({"year", next ? next->date.substr(0, 4) : std::to_string(this_year)});
@@ -270,13 +278,20 @@ station_glance glance_of(const request& req, station_watch& station, const serve
     if (g.problem.empty())
         g.problem = keep->error;
     for (const dish_row& d : view.good->rows()) {
-        dish_glance dg{d.dish, d.satellite, nullptr, {}};
+        dish_glance dg{d.dish, d.satellite, nullptr, {}, {}};
         for (const schedule_row& r : keep->rows)
             if (r.dish == d.dish && r.end_utc >= now) {
                 dg.next = &r;
                 break;
             }
-        dg.link = query_string(dish_query(d, dg.next, year));
+        // A dish on a satellite of the element file has a season when that
+        // one is geostationary; else (or on every satellite) its windows.
+        const std::string sat = d.sat.empty() || !doors.season_sat ? std::string() : doors.season_sat(d.sat);
+        if (d.sat.empty() || !sat.empty())
+            dg.link = "/?" + query_string(dish_query(d, sat, dg.next, year));
+        else
+            dg.link = "/api/windows?" + query_string({{"dish", d.dish}});
+        dg.calendar = "/calendar/" + percent_encoded(d.dish) + ".ics";
         g.dishes.push_back(std::move(dg));
     }
     for (const schedule_row& r : keep->rows)
@@ -305,7 +320,7 @@ response page(const request& req, const serve_doors& doors, station_watch* stati
     const query_words q = season_words(req.params, !doors.elements.empty());
     if (!q.error.empty())
         return page_of(400, req.params, q.error, nullptr);
-    const season_shown a = doors.season_page(q.words);
+    const season_shown a = doors.season_page(q.words, q.elements);
     if (!a.error.empty())
         return page_of(400, req.params, a.error, nullptr);
     return page_of(200, req.params, {}, &a);
@@ -405,7 +420,7 @@ response answer(const request& req, const serve_doors& doors, station_watch* sta
         const query_words q = season_words(req.params, !doors.elements.empty());
         if (!q.error.empty())
             return json_error(400, q.error);
-        season_answer a = doors.season(q.words);
+        season_answer a = doors.season(q.words, q.elements);
         if (!a.error.empty())
             return json_error(400, a.error);
         return {200, json_type, std::move(a.json), {}};
@@ -424,8 +439,10 @@ response answer(const request& req, const serve_doors& doors, station_watch* sta
         }
         if (path == "/calendar.ics")
             return calendar(req, doors, *station, {});
+        // The dish's name is the decoded rest of the path, whatever it holds
+        // ('/' among it): it only picks a dish of the station file.
         const std::string name = path.substr(std::string_view("/calendar/").size());
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ics") == 0 && name.find('/') == std::string::npos)
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ics") == 0)
             return calendar(req, doors, *station, name.substr(0, name.size() - 4));
     }
     return json_error(404, "no such page; the pages are /, /api/season, /api/windows, /api/stations, "

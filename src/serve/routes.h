@@ -46,10 +46,16 @@ struct season_shown {
 // The program's own doors, as the command line opens them.
 struct serve_doors {
     // The season of these words (options, "--", then the arguments) as
-    // --json gives it.
-    std::function<season_answer(const std::vector<std::string>& words)> season;
+    // --json gives it; with `elements`, the first argument names a
+    // satellite of the served element file (as with --elements FILE).
+    std::function<season_answer(const std::vector<std::string>& words, bool elements)> season;
     // The same season for the page: its result, its clock and its chart.
-    std::function<season_shown(const std::vector<std::string>& words)> season_page;
+    std::function<season_shown(const std::vector<std::string>& words, bool elements)> season_page;
+    // For a station's sat column: the sat parameter of the dish's season
+    // (the catalogue number of the geostationary satellite of the served
+    // file that it names); empty when it has no season: "*", a satellite
+    // that is not geostationary, one the file does not hold, or no file.
+    std::function<std::string(const std::string& sat)> season_sat;
     // The command line's message for a schedule's --from and --to of
     // these values; empty when both are good years in order.
     std::function<std::string(const std::string& from, const std::string& to)> check_years;

@@ -140,8 +140,10 @@ request request_of(const httplib::Request& r, int time_limit)
     q.time_limit = time_limit;
     q.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(time_limit);
     q.path = r.path;
-    for (const auto& [k, v] : r.params)
-        q.params.emplace_back(k, v);
+    // The query read here, not from the library's map: a value is all that
+    // follows the first '=', and the parameters stay in their order.
+    if (const std::size_t mark = r.target.find('?'); mark != std::string::npos)
+        q.params = parse_query(std::string_view(r.target).substr(mark + 1));
     q.if_none_match = r.get_header_value("If-None-Match");
     q.if_modified_since = r.get_header_value("If-Modified-Since");
     return q;
@@ -164,6 +166,13 @@ void set_up(httplib::Server& svr, unsigned threads, int time_limit, const serve_
             std::FILE* log)
 {
     svr.new_task_queue = [threads] { return new bounded_pool(threads, 4 * threads); };
+    // SO_REUSEADDR alone, for a quick restart on the same port: the
+    // library's default also sets SO_REUSEPORT, with which a second server
+    // binds a port already in use and shares its connections.
+    svr.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     svr.set_read_timeout(5, 0);
     svr.set_write_timeout(5, 0);
     svr.set_keep_alive_timeout(2);

@@ -1,6 +1,7 @@
 #include "shell/serve_cmd.h"
 
 #include "chart/page.h"
+#include "outage/orbit_satellite.h"
 #include "console/clock.h"
 #include "serve/elements_watch.h"
 #include "serve/server.h"
@@ -151,6 +152,22 @@ station_planning station_planning_of(const std::shared_ptr<elements_watch>& elem
     return p;
 }
 
+// The sat parameter of the season of a dish whose sat column is `sat`: the
+// catalogue number of the geostationary satellite it names (the column as
+// it is when the number would not name that one alone); empty when it has
+// no season.
+std::string season_sat_of(const std::string& sat, elements_watch& elements)
+{
+    if (sat == "*")
+        return {};
+    const std::shared_ptr<const orbit::element_file> file = elements.current().good;
+    const orbit::satellite_lookup found = orbit::find_satellite(*file, sat);
+    if (found.sat == nullptr || !facts_of(*found.sat).geostationary)
+        return {};
+    const std::string number = std::to_string(found.sat->catalogue);
+    return orbit::find_satellite(*file, number).sat == found.sat ? number : sat;
+}
+
 } // namespace
 
 serve_doors command_line_doors(const std::string& elements, std::FILE* log)
@@ -159,8 +176,14 @@ serve_doors command_line_doors(const std::string& elements, std::FILE* log)
     if (!elements.empty())
         watch = std::make_shared<elements_watch>(elements, file_name_of(elements), log);
     serve_doors d;
-    d.season = [watch](const std::vector<std::string>& words) { return season_of(words, watch.get()); };
-    d.season_page = [watch](const std::vector<std::string>& words) { return season_page_of(words, watch.get()); };
+    d.season = [watch](const std::vector<std::string>& words, bool on_file) {
+        return season_of(words, on_file ? watch.get() : nullptr);
+    };
+    d.season_page = [watch](const std::vector<std::string>& words, bool on_file) {
+        return season_page_of(words, on_file ? watch.get() : nullptr);
+    };
+    if (watch)
+        d.season_sat = [watch](const std::string& sat) { return season_sat_of(sat, *watch); };
     d.elements = elements.empty() ? std::string() : file_name_of(elements);
     if (watch)
         d.elements_problem = [watch] { return watch->current().problem; };

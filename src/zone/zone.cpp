@@ -276,8 +276,7 @@ std::string quoted(std::string_view name)
 
 std::string no_database()
 {
-    return std::string("no time zone database: ") + zone_dir +
-           " is missing or holds no zones (install the tzdata package)";
+    return "no time zone database on this machine, or one that holds no zones (install the tzdata package)";
 }
 
 zone_info info_at(const zone& z, double utc_s)
@@ -318,8 +317,8 @@ zone_found find_zone(std::string_view name)
         rec->tz = date::locate_zone(name);
     } catch (...) {
         return {{},
-                "unknown time zone " + quoted(name) + "; the names are those of the IANA database under " +
-                    zone_dir + ", e.g. America/New_York (timedatectl list-timezones lists them)"};
+                "unknown time zone " + quoted(name) + ": not a time zone this machine knows; give an IANA name "
+                "such as America/New_York (timedatectl list-timezones lists them)"};
     }
     try {
         // The library reads a zone's file on its first use: do it here, once.
@@ -328,10 +327,10 @@ zone_found find_zone(std::string_view name)
         const std::string tz = closing_rule(std::string(zone_dir) + "/" + rec->tz->name());
         if (!tz.empty() && tz_reader(tz).read(rec->rule))
             rec->rule_from = last.begin.time_since_epoch().count();
-    } catch (const std::exception& e) {
-        return {{}, "time zone " + quoted(name) + " could not be read from " + zone_dir + ": " + e.what()};
     } catch (...) {
-        return {{}, "time zone " + quoted(name) + " could not be read from " + zone_dir};
+        // The library's reason may name the database's folder: a message
+        // names none.
+        return {{}, "time zone " + quoted(name) + " could not be read from this machine's time zone database"};
     }
     const zone_rec* p = rec.get();
     auto it = lz.by_name.emplace(std::string(name), std::move(rec)).first;

@@ -33,8 +33,9 @@ struct zone_found {
 
 // The zone of that name, e.g. "America/New_York", spelled exactly as in the
 // database. Never throws. An unknown name gives an error that quotes the
-// name and says where the names come from; a system without the database,
-// or a zone file that cannot be read, gives an error that says so.
+// name and gives an IANA name as an example; a system without the
+// database, or a zone file that cannot be read, gives an error that says
+// so. No error names a folder or a file.
 zone_found find_zone(std::string_view name);
 
 // Local time minus UTC at instant utc_s, seconds: the offset in force from

@@ -177,7 +177,7 @@ TEST(ant_zone_of, takes_a_name_with_blanks_around_and_says_why_it_refuses)
         {"  Asia/Kathmandu                ", "Asia/Kathmandu", nullptr},
         {"Europe/Pariss", "", "unknown time zone 'Europe/Pariss'"},
         {"America/New York", "", "timedatectl list-timezones"},
-        {"", "", "/usr/share/zoneinfo"},
+        {"", "", "not a time zone this machine knows"},
     };
     for (const auto& c : cases) {
         char out[40];

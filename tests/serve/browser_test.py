@@ -47,14 +47,19 @@ def browser():
         fail("headless Chromium could not start: %s" % str(e).splitlines()[0])
 
 
-def submit(driver):
-    """Submits the season form and waits for the answer's page: a click
-    does not wait for the navigation it starts, and on a loaded machine the
-    old page would still be read."""
+def follow(driver, element):
+    """Clicks the element and waits for the page it opens: a click does not
+    wait for the navigation it starts, and on a loaded machine the old page
+    would still be read."""
     page = driver.find_element(By.TAG_NAME, "html")
-    driver.find_element(By.CSS_SELECTOR, "#season-form button[type=submit]").click()
+    element.click()
     WebDriverWait(driver, 30).until(expected_conditions.staleness_of(page))
     WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.readyState") == "complete")
+
+
+def submit(driver):
+    """Submits the season form and waits for the answer's page."""
+    follow(driver, driver.find_element(By.CSS_SELECTOR, "#season-form button[type=submit]"))
 
 
 def main(binary):
@@ -114,10 +119,10 @@ def main(binary):
                 fail("the page is %d px wide in a %d px window" % (width, inner))
 
             # Every dish links to its season.
-            links = driver.find_elements(By.CSS_SELECTOR, "#dishes tbody a")
+            links = driver.find_elements(By.CSS_SELECTOR, "#dishes tbody td:first-child a")
             if [a.text for a in links] != ["East <script>alert(1)</script>", "West"]:
                 fail("the dishes listed: %s" % [a.text for a in links])
-            links[1].click()
+            follow(driver, links[1])
             if len(driver.find_elements(By.CSS_SELECTOR, "#season-table tbody tr")) == 0:
                 fail("the dish's link does not open its season")
             if driver.find_element(By.NAME, "tz").get_attribute("value") != "America/Los_Angeles":

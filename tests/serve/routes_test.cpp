@@ -79,6 +79,45 @@ request get(std::string path, query_params params = {})
     return r;
 }
 
+// The requests of a page's links as a browser sends them: each href
+// unescaped, its path percent-decoded, its query read as the server reads it.
+std::vector<request> links_of(const std::string& page)
+{
+    std::vector<request> links;
+    const std::string mark = "href=\"";
+    for (std::size_t at = page.find(mark); at != std::string::npos; at = page.find(mark, at + 1)) {
+        const std::size_t from = at + mark.size();
+        const std::string escaped = page.substr(from, page.find('"', from) - from);
+        static const std::map<std::string, char> entities = {
+            {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"#39", '\''}};
+        std::string href;
+        for (std::size_t i = 0; i < escaped.size(); ++i) {
+            const std::size_t semi = escaped.find(';', i);
+            const auto e = escaped[i] == '&' && semi != std::string::npos
+                               ? entities.find(escaped.substr(i + 1, semi - i - 1))
+                               : entities.end();
+            href += e == entities.end() ? escaped[i] : e->second;
+            if (e != entities.end())
+                i = semi;
+        }
+        const std::size_t mark_at = href.find('?');
+        request r;
+        const std::string path = href.substr(0, mark_at);
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            if (path[i] == '%') {
+                r.path += static_cast<char>(std::stoi(path.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                r.path += path[i];
+            }
+        }
+        if (mark_at != std::string::npos)
+            r.params = parse_query(std::string_view(href).substr(mark_at + 1));
+        links.push_back(std::move(r));
+    }
+    return links;
+}
+
 class station_dir : public testing::Test {
 protected:
     void SetUp() override
@@ -168,12 +207,19 @@ TEST(season_api, takes_the_satellite_of_the_served_element_file)
               std::string::npos);
     EXPECT_NE(page.body.find("name=\"sat\""), std::string::npos);
     EXPECT_EQ(page.body.find("name=\"sat_lng\""), std::string::npos);
+    // sat_lng alone is the ideal satellite at that longitude, as without the file.
+    const response ideal = answer(get("/api/season", with({{"sat_lng", "87"}})), doors, nullptr);
+    ASSERT_EQ(ideal.status, 200) << ideal.body;
+    EXPECT_EQ(ideal.body, cli_report({"--json", "--season", "spring", "--year", "2027", "87", "", "Wilkes-Barre",
+                                      "41.07", "76.2858", "3"}));
 
     const struct {
         query_params params;
         const char* message;
     } refused[] = {
-        {with({{"sat_lng", "87"}}), "sat_lng: the server takes the satellites of its element file"},
+        {with({{"sat_lng", "87"}, {"sat", "99001"}}), "sat and sat_lng: give one"},
+        {with({{"sat", "99001"}, {"sat_lng", "87"}}), "sat and sat_lng: give one"},
+        {with({{"sat_lng", "87"}, {"pointing", "mean"}}), "--pointing: only for a satellite of --elements FILE"},
         {with({{"sat", "NOPE"}}), "geo_sats.tle: no satellite with the name \"NOPE\""},
         {with({{"sat", "99003"}}), "it is not geostationary"},
     };
@@ -213,6 +259,8 @@ const refused_case refused_cases[] = {
     {{{"sat_lng", "87"}, {"--csv", ""}}, "'--csv': unknown parameter"},
     {{{"sat_name", std::string(300, 'x')}}, "sat_name: the value is too long; give at most 200 bytes"},
     {{{"sat_name", "two\nlines"}}, "sat_name: holds a control character"},
+    {{{"sat_name", "next\xc2\x85" "line"}}, "sat_name: holds a control character"},
+    {{{"location", "\xc2\x9f"}}, "location: holds a control character"},
 };
 
 TEST(season_api, refuses_with_the_command_lines_message)
@@ -235,6 +283,43 @@ TEST(season_api, quotes_a_name_that_is_not_utf8_as_valid_json)
     const response r = answer(get("/api/season", {{"model\xa2\x9c", "precise"}}), test_doors(), nullptr);
     EXPECT_EQ(r.status, 400);
     EXPECT_EQ(json::parse(r.body).at("error"), "'model\xef\xbf\xbd\xef\xbf\xbd': unknown parameter; see the form at /");
+}
+
+TEST(query, a_value_is_all_after_the_first_equals_sign)
+{
+    const struct {
+        const char* query;
+        query_params params;
+    } cases[] = {
+        {"location=a=b=c", {{"location", "a=b=c"}}},
+        {"sat_name=SAT+87W%21&size=3", {{"sat_name", "SAT 87W!"}, {"size", "3"}}},
+        {"a%3Db=c&tz=", {{"a=b", "c"}, {"tz", ""}}},
+        {"lat&&lng=76", {{"lat", ""}, {"lng", "76"}}},
+        {"x=100%&y=%4g%2", {{"x", "100%"}, {"y", "%4g%2"}}},
+        {"", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parse_query(c.query), c.params) << c.query;
+}
+
+// Only an input that takes a number offers a numeric keyboard.
+TEST(page, form_offers_a_numeric_keyboard_for_numbers_alone)
+{
+    serve_doors doors = command_line_doors(HELIOTAB_SOURCE_DIR "/tests/shell/data/geo_sats.tle");
+    const std::string form = answer(get("/"), doors, nullptr).body;
+    const struct {
+        const char* name;
+        bool numeric;
+    } cases[] = {
+        {"sat", false}, {"sat_name", false}, {"location", false}, {"tz", false}, {"pointing", false},
+        {"lat", true},  {"lng", true},       {"size", true},      {"year", true}, {"freq", true},
+    };
+    for (const auto& c : cases) {
+        const std::size_t at = form.find("name=\"" + std::string(c.name) + "\"");
+        ASSERT_NE(at, std::string::npos) << c.name;
+        const std::string input = form.substr(at, form.find('>', at) - at);
+        EXPECT_EQ(input.find("inputmode=\"decimal\"") != std::string::npos, c.numeric) << input;
+    }
 }
 
 // The cells of the page's season table, row by row.
@@ -404,17 +489,27 @@ TEST_F(station_dir, refuses_bad_ranges_and_unknown_dishes)
 TEST_F(station_dir, work_past_the_time_limit_stops_with_503_and_is_not_kept)
 {
     const query_params years = {{"from", "2031"}, {"to", "2034"}};
-    for (const char* path : {"/api/windows", "/calendar.ics", "/"}) {
-        request late = get(path, path[1] == 0 ? query_params{} : years);
-        late.deadline = std::chrono::steady_clock::now() - std::chrono::seconds(1);
-        late.time_limit = 10;
-        const response r = answer(late, doors, watch.get());
-        EXPECT_EQ(r.status, 503) << path;
-        const bool page = r.type == html_type;
-        const std::string why = page ? r.body : json::parse(r.body).at("error").get<std::string>();
-        const std::string said = "take longer than the server's limit of 10 s a request";
-        EXPECT_NE(why.find("the windows of 2 dishes from "), std::string::npos) << path << ": " << why;
-        EXPECT_NE(why.find(page ? html_escape(said) : said), std::string::npos) << why;
+    const struct {
+        const char* station;
+        const char* says;
+    } stations[] = {
+        {"dish,satellite,sat_lng,lat,lng,size\nOne,SAT 87W,87,41.07,76.2858,3\n", "the windows of 1 dish from "},
+        {station_text, "the windows of 2 dishes from "},
+    };
+    for (const auto& s : stations) {
+        watch = watch_of(s.station, doors);
+        for (const char* path : {"/api/windows", "/calendar.ics", "/"}) {
+            request late = get(path, path[1] == 0 ? query_params{} : years);
+            late.deadline = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+            late.time_limit = 10;
+            const response r = answer(late, doors, watch.get());
+            EXPECT_EQ(r.status, 503) << path;
+            const bool page = r.type == html_type;
+            const std::string why = page ? r.body : json::parse(r.body).at("error").get<std::string>();
+            const std::string said = "take longer than the server's limit of 10 s a request";
+            EXPECT_NE(why.find(s.says), std::string::npos) << path << ": " << why;
+            EXPECT_NE(why.find(page ? html_escape(said) : said), std::string::npos) << why;
+        }
     }
     // In time, the same ranges are made whole.
     const response r = answer(get("/api/windows", years), doors, watch.get());
@@ -445,31 +540,11 @@ TEST_F(station_dir, page_lists_every_dish_with_its_next_window_and_the_coming_mo
             << dish;
         EXPECT_NE(r.body.find(offset), std::string::npos);
     }
-    const std::string link = "href=\"/?";
-    const std::size_t at = r.body.find(link);
-    ASSERT_NE(at, std::string::npos);
-    std::string query = r.body.substr(at + link.size(), r.body.find('"', at + link.size()) - at - link.size());
-    query_params params;
-    for (std::size_t from = 0; from < query.size();) {
-        std::size_t amp = query.find("&amp;", from);
-        if (amp == std::string::npos)
-            amp = query.size();
-        const std::string pair = query.substr(from, amp - from);
-        const std::string raw = pair.substr(pair.find('=') + 1);
-        std::string decoded;
-        for (std::size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i] == '%') {
-                decoded += static_cast<char>(std::stoi(raw.substr(i + 1, 2), nullptr, 16));
-                i += 2;
-            } else {
-                decoded += raw[i];
-            }
-        }
-        params.emplace_back(pair.substr(0, pair.find('=')), decoded);
-        from = amp + 5;
-    }
-    const response season = answer(get("/", params), doors, watch.get());
-    EXPECT_EQ(season.status, 200) << query;
+    const std::vector<request> links = links_of(r.body);
+    ASSERT_FALSE(links.empty());
+    ASSERT_EQ(links[0].path, "/");
+    const response season = answer(links[0], doors, watch.get());
+    EXPECT_EQ(season.status, 200) << season.body;
     EXPECT_NE(season.body.find("id=\"season-table\""), std::string::npos);
 }
 
@@ -544,6 +619,62 @@ TEST_F(station_dir, dishes_on_satellites_of_the_element_file_have_the_schedules_
     late.deadline = std::chrono::steady_clock::now() - std::chrono::seconds(1);
     late.time_limit = 10;
     EXPECT_EQ(answer(late, on_elements, watch.get()).status, 503);
+}
+
+// Each dish of a station served with an element file links to what it
+// has: a season by its longitude, a season of a geostationary satellite of
+// the file by its catalogue number, else (a moving satellite, or all of
+// them) its windows; and to its calendar, whatever its name holds.
+TEST_F(station_dir, every_link_of_the_page_with_an_element_file_answers)
+{
+    serve_doors on_elements = command_line_doors(geo_sats);
+    on_elements.now = [] { return test_now; };
+    watch = watch_of("dish,satellite,sat_lng,lat,lng,size,freq,zone,sat\n"
+                     "Fixed,SAT 87W,87,41.07,76.2858,3,4,America/New_York,\n"
+                     "Inclined,any,,41.07,76.2858,3,4,America/New_York,INCLINED 87W\n"
+                     "Low </b>,any,,41.07,76.2858,1.2,12,America/New_York,99003\n"
+                     "Rx/Tx all,any,,41.07,76.2858,1.2,12,America/New_York,*\n",
+                     on_elements);
+    ASSERT_EQ(watch->current().problem, "");
+    const response page = answer(get("/"), on_elements, watch.get());
+    ASSERT_EQ(page.status, 200) << page.body;
+    EXPECT_EQ(page.body.find("id=\"station-problem\""), std::string::npos) << page.body;
+    const std::vector<request> links = links_of(page.body);
+
+    const struct {
+        const char* dish;
+        const char* path;     // of the dish's link
+        const char* param;    // a parameter it holds, and its value
+        const char* value;
+        const char* not_held;
+    } dishes[] = {
+        {"Fixed", "/", "sat_lng", "87", "sat"},
+        {"Inclined", "/", "sat", "99001", "sat_lng"},
+        {"Low </b>", "/api/windows", "dish", "Low </b>", "sat"},
+        {"Rx/Tx all", "/api/windows", "dish", "Rx/Tx all", "sat"},
+    };
+    ASSERT_GE(links.size(), 2 * std::size(dishes));
+    for (std::size_t i = 0; i < std::size(dishes); ++i) {
+        const auto& d = dishes[i];
+        const request& season = links[2 * i];
+        EXPECT_EQ(season.path, d.path) << d.dish;
+        EXPECT_EQ(param(season.params, d.param), d.value) << d.dish;
+        EXPECT_EQ(param(season.params, d.not_held), "") << d.dish;
+        EXPECT_EQ(links[2 * i + 1].path, std::string("/calendar/") + d.dish + ".ics");
+    }
+    for (const request& link : links) {
+        const response r = answer(link, on_elements, watch.get());
+        EXPECT_EQ(r.status, 200) << link.path << "?" << query_string(link.params) << ": " << r.body.substr(0, 300);
+        if (link.path == "/") {
+            EXPECT_NE(r.body.find("id=\"season-table\""), std::string::npos) << query_string(link.params);
+        }
+    }
+    // The season by a longitude keeps sat_lng in its form, to be asked again.
+    const response fixed = answer(links[0], on_elements, watch.get());
+    const std::size_t field = fixed.body.find("name=\"sat_lng\"");
+    ASSERT_NE(field, std::string::npos);
+    EXPECT_EQ(fixed.body.find("value=\"87\"", field), fixed.body.find("value=", field));
+    EXPECT_EQ(fixed.body.find("name=\"sat\""), std::string::npos);
 }
 
 // A changed element file is a changed feed: its windows made anew, and its

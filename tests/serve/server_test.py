@@ -5,8 +5,10 @@ it, and a clean stop on SIGTERM.
 
     python3 server_test.py BINARY
 """
+import html
 import json
 import os
+import re
 import socket
 import sys
 import tempfile
@@ -56,6 +58,11 @@ def q(params):
     return urllib.parse.urlencode(params)
 
 
+def tle(line):
+    """A two-line element line of 68 columns with its checksum."""
+    return line + str(sum(int(c) if c.isdigit() else c == "-" for c in line) % 10)
+
+
 class ServeTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -89,6 +96,19 @@ class ServeTest(unittest.TestCase):
             code, _, err = cli(BINARY, "--json", *words)
             self.assertEqual(code, 2)
             self.assertEqual(json.loads(body)["error"], err.strip().removeprefix("heliotab: "))
+
+    def test_a_value_keeps_every_equals_sign_after_the_first(self):
+        params = dict(SEASONS[0][0])
+        del params["location"]
+        status, _, body = self.server.get("/api/season?" + q(params) + "&location=a=b=c")
+        self.assertEqual(status, 200, body)
+        self.assertEqual(json.loads(body)["inputs"]["antenna"]["location"], "a=b=c")
+
+    def test_a_port_in_use_is_refused(self):
+        code, _, err = cli(BINARY, "serve", "--bind", HOST, "--port", str(self.server.port), "--exit-after", "3")
+        self.assertEqual(code, 1, err)
+        self.assertIn("cannot listen on 127.0.0.1 port %d" % self.server.port, err)
+        self.assertNotIn("listening", err)
 
     def test_windows_and_feed_are_the_schedules(self):
         status, _, body = self.server.get("/api/windows?from=2027&to=2028")
@@ -126,12 +146,19 @@ class ServeTest(unittest.TestCase):
         west = events(icalendar.Calendar.from_ical(body))
         self.assertTrue(west and all(v[2].startswith("Sun outage: West on") for v in west.values()))
         self.assertLessEqual(west.keys(), events(served).keys())
+        # A dish whose name holds '/' has its calendar too, by its name encoded.
+        east = "East <script>alert(1)</script>"
+        status, _, body = self.server.get("/calendar/%s.ics?from=2027&to=2028" % urllib.parse.quote(east, safe=""))
+        self.assertEqual(status, 200, body[:300])
+        east_events = events(icalendar.Calendar.from_ical(body))
+        self.assertTrue(east_events and all(v[2].startswith("Sun outage: " + east) for v in east_events.values()))
 
     def test_hostile_requests_are_refused_and_the_server_goes_on(self):
         hostile = [
             ("/api/season?sat_name=" + urllib.parse.quote("<script>alert(1)</script>") + "&sat_lng=999", 400),
             ("/api/season?" + "a" * 5000 + "=1", 400),
             ("/api/season?sat_lng=%00", 400),
+            ("/api/season?" + q(dict(SEASONS[0][0], sat_name="SAT\u0085")), 400),
             ("/api/season?sat_lng=87&sat_lng=88", 400),
             ("/api/windows?from=1950&to=2050", 400),
             ("/api/windows?dish=../../etc/passwd", 400),
@@ -241,8 +268,6 @@ class StationFileTest(unittest.TestCase):
     def test_transits_past_the_time_limit_stop_with_503(self):
         # Every satellite of a file of low ones at one dish: ten years of
         # their transits take far longer than the limit of one second.
-        def tle(line):
-            return line + str(sum(int(c) if c.isdigit() else c == "-" for c in line) % 10)
         elements = "".join(
             "LOW %d\n%s\n%s\n" % (
                 k, tle("1 %05dU 27001A   27001.50000000  .00000000  00000-0  00000-0 0  999" % (20000 + k)),
@@ -269,6 +294,32 @@ class StationFileTest(unittest.TestCase):
                 status, _, body = server.get("/api/stations")
                 self.assertEqual(status, 200)
                 self.assertEqual([dish["dish"] for dish in json.loads(body)["dishes"]], ["Tracker"])
+                self.assertEqual(server.stop(), 0)
+
+    def test_every_link_of_the_page_with_an_element_file_answers(self):
+        # Elements of today, that every season of this year and the next may take.
+        epoch = time.strftime("%y%j", time.gmtime()) + ".25000000"
+        elements = ("INCLINED 87W\n%s\n%s\nLOW ORBITER\n%s\n%s\n" % (
+            tle("1 99001U 27001A   %s  .00000000  00000-0  00000-0 0  999" % epoch),
+            tle("2 99001   4.5000  80.0000 0003000 270.0000 171.5753  1.00271000   10"),
+            tle("1 99003U 27001A   %s  .00000000  00000-0  00000-0 0  999" % epoch),
+            tle("2 99003  51.6000  90.0000 0005000  10.0000 200.0000 15.50000000   10")))
+        station = ("dish,satellite,sat_lng,lat,lng,size,freq,zone,sat\n"
+                   "Fixed,SAT 87W,87,41.07,76.2858,3,4,America/New_York,\n"
+                   "Inclined,any,,41.07,76.2858,3,4,America/New_York,99001\n"
+                   "Low </b>,any,,41.07,76.2858,1.2,12,America/New_York,99003\n")
+        with tempfile.TemporaryDirectory(prefix="heliotab_sats_") as d:
+            path = os.path.join(d, "sats.tle")
+            with open(path, "w") as f:
+                f.write(elements)
+            with Server(BINARY, station, ["--elements", path]) as server:
+                status, _, body = server.get("/")
+                self.assertEqual(status, 200)
+                links = [html.unescape(h) for h in re.findall(r'href="([^"]*)"', body.decode())]
+                self.assertEqual(len([h for h in links if h.startswith("/calendar/")]), 3, links)
+                for link in links:
+                    status, _, body = server.get(link)
+                    self.assertEqual(status, 200, "%s: %s" % (link, body[:300]))
                 self.assertEqual(server.stop(), 0)
 
     def test_refused_starts(self):

@@ -140,7 +140,7 @@ TEST(zone_offset_text, writes_local_minus_utc_as_iso_8601)
         EXPECT_EQ(offset_text(c.seconds), c.text) << c.seconds;
 }
 
-TEST(zone_find, refuses_what_the_database_does_not_name_and_says_where_names_come_from)
+TEST(zone_find, refuses_what_the_database_does_not_name_with_an_example_and_no_folder)
 {
     const char* names[] = {
         "Europe/Pariss",
@@ -156,7 +156,11 @@ TEST(zone_find, refuses_what_the_database_does_not_name_and_says_where_names_com
         EXPECT_EQ(f.z.tz, nullptr) << n;
         EXPECT_NE(f.error.find(std::string("unknown time zone '") + n + "'"), std::string::npos) << f.error;
         EXPECT_NE(f.error.find("IANA"), std::string::npos) << f.error;
-        EXPECT_NE(f.error.find("/usr/share/zoneinfo"), std::string::npos) << f.error;
+        EXPECT_NE(f.error.find("not a time zone this machine knows; give an IANA name such as America/New_York"),
+                  std::string::npos)
+            << f.error;
+        // Past the name it quotes, no folder.
+        EXPECT_EQ(f.error.find("zoneinfo", f.error.find("': ")), std::string::npos) << f.error;
         EXPECT_NE(f.error.find("timedatectl list-timezones"), std::string::npos) << f.error;
     }
     // A name that could upset a terminal is quoted without its controls.
@@ -278,7 +282,7 @@ TEST(zone_without_database, is_an_error_that_says_so)
             GTEST_SKIP() << "no mount namespace to hide the database in: " << c.name;
         EXPECT_EQ(p.status, 0) << c.name << ": " << p.text;
         EXPECT_NE(p.text.find("no time zone database"), std::string::npos) << c.name << ": " << p.text;
-        EXPECT_NE(p.text.find("/usr/share/zoneinfo"), std::string::npos) << c.name << ": " << p.text;
+        EXPECT_EQ(p.text.find("/usr/share"), std::string::npos) << c.name << ": " << p.text;
         EXPECT_NE(p.text.find("tzdata"), std::string::npos) << c.name << ": " << p.text;
     }
 }
