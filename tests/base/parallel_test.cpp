@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <stdexcept>
 #include <vector>
 
@@ -25,12 +27,24 @@ TEST(run_parallel, calls_every_index_once)
 TEST(run_parallel, a_failure_stops_the_loop_and_comes_out)
 {
     std::atomic<std::size_t> calls{0};
+    std::atomic<bool> thrown{false};
     EXPECT_THROW(run_parallel(100000, 4,
                               [&](std::size_t i) {
                                   ++calls;
-                                  if (i == 10)
+                                  if (i == 10) {
+                                      thrown = true;
                                       throw std::runtime_error("the model failed");
+                                  }
+                                  // The later ones wait for the failure and then take
+                                  // their time, so that however the threads are
+                                  // scheduled none can run through the loop before
+                                  // the failure stops it.
+                                  if (i > 10) {
+                                      while (!thrown)
+                                          std::this_thread::yield();
+                                      std::this_thread::sleep_for(std::chrono::microseconds(100));
+                                  }
                               }),
                  std::runtime_error);
-    EXPECT_LT(calls.load(), 100000u);
+    EXPECT_LT(calls.load(), 1000u);
 }
