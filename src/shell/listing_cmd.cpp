@@ -97,7 +97,9 @@ struct listing_out {
 };
 
 // The geostationary windows: the schedule of a station of this one dish
-// over the listing's years, the rows whose peaks fall in the span.
+// over the listing's years, the rows whose dates fall in the span. A row's
+// date is the season's (a peak a few minutes past midnight may stand on
+// the row of the date before), so rows are taken by the date they show.
 std::vector<std::string> geostationary_rows(const options& opt, const dish_row& dish, const listing_span& span,
                                             listing_out& o, progress& bar)
 {
@@ -108,7 +110,7 @@ std::vector<std::string> geostationary_rows(const options& opt, const dish_row& 
     schedule_summary s = stream_schedule(
         {dish}, p, predict_season, dish_zone_clock,
         [&](schedule_row&& r) {
-            if (r.peak_utc >= span.from && r.peak_utc < span.to)
+            if (r.date >= span.first_day && r.date <= span.last_day)
                 o.put(o.text.row(r));
         },
         &bar);
@@ -161,6 +163,8 @@ listing_span listing_span_of(const options& opt, const offset_fn& clock)
     }
     s.from = midnight_utc(first_s, days);
     s.to = midnight_utc(last_s + day_s, days);
+    s.first_day = text_of(first);
+    s.last_day = text_of(last);
     return s;
 }
 

@@ -19,6 +19,7 @@
 // the first, or more than 10 years from the first day to the end.
 struct listing_span {
     utc_time from = 0.0, to = 0.0;   // UTC seconds since 1970
+    std::string first_day, last_day; // the same days, "YYYY-MM-DD" on the dish's clock
     std::string error;
 };
 listing_span listing_span_of(const options& opt, const offset_fn& clock);

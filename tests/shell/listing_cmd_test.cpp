@@ -171,6 +171,29 @@ TEST(listing, refuses_a_satellite_below_the_horizon)
         }
 }
 
+// Near local midnight a season's rows are dated from its central day, so a
+// peak a few minutes past midnight may stand on the row of the date
+// before: a listing of one day gives the row dated that day, and only it.
+TEST(listing, of_one_day_holds_the_row_of_that_date)
+{
+    const struct {
+        const char* model;
+        const char* utc;
+        const char* day;
+    } rows[] = {
+        {"classic", "-5.9", "2026-02-27"}, {"classic", "-5.9", "2026-03-03"},
+        {"precise", "-5.91", "2026-02-28"}, {"precise", "-5.91", "2026-03-04"},
+    };
+    for (const auto& r : rows) {
+        const run_result got = listing({"--csv", "--model", r.model, "--utc", r.utc, "--from", r.day, "--to", r.day,
+                                        "87", "S", "WB", "41.07", "76.2858", "1"});
+        ASSERT_EQ(got.status, 0) << got.err;
+        const auto found = csv_rows(got.out);
+        ASSERT_EQ(found.size(), 1u) << r.model << " " << r.day << "\n" << got.out;
+        EXPECT_EQ(found[0][2], r.day) << r.model;
+    }
+}
+
 TEST(listing, of_a_geostationary_dish_holds_the_schedules_rows)
 {
     const std::vector<std::string> args = {"87", "SAT 87W", "Wilkes-Barre", "41.07", "76.2858", "3"};
