@@ -56,8 +56,11 @@ local_day local_of(const outage_day& d, model_kind m, const offset_fn& offset)
     const double end = whole(l.end_utc + offset(d.end), m);
     l.start = static_cast<long>(start - std::floor(start / day_s) * day_s);
     l.end = static_cast<long>(end - std::floor(end / day_s) * day_s);
+    // The classic table's length is its window's, truncated, as that table
+    // has always given it; the precise model's is that of the clock times
+    // shown, from the instants its UTC columns hold.
     l.duration = m == model_kind::classic ? static_cast<long>(std::floor(d.end - d.start))
-                                          : static_cast<long>(std::round(d.end) - std::round(d.start));
+                                          : static_cast<long>(whole(l.end_utc, m) - whole(l.start_utc, m));
     return l;
 }
 

@@ -154,7 +154,8 @@ schedule_row row_of(const dish_row& d, const outage_day& day, const season_windo
     r.start_utc = l.start_utc;
     r.peak_utc = l.peak_utc;
     r.end_utc = l.end_utc;
-    r.window_seconds = day.end - day.start;
+    // The outage's own length as the rows give it, before the pad.
+    r.window_seconds = static_cast<double>(pad == 0.0 ? l.duration : local_of(day, model, offset).duration);
     r.least_sep = day.least_sep;
     r.peak_db = day.peak_db;
     r.outage_angle = day.alpha;

@@ -112,6 +112,19 @@ TEST_P(station_schedule_of, matches_the_single_dish_reports_row_for_row)
     EXPECT_EQ(got.count("Tokyo"), 0u);
     for (std::size_t i = 0; i + 1 < s.rows.size(); ++i)
         EXPECT_LE(s.rows[i].start_utc, s.rows[i + 1].start_utc) << i;
+    // One length everywhere: the calendar's is the rows'; the precise
+    // model's is that of the clock times shown (the classic table's its
+    // window's, truncated, as it has always been).
+    const auto clock_s = [](const std::string& t) {
+        return std::stol(t.substr(0, 2)) * 3600 + std::stol(t.substr(3, 2)) * 60 + std::stol(t.substr(6, 2));
+    };
+    for (const schedule_row& r : s.rows) {
+        EXPECT_EQ(r.window_seconds, static_cast<double>(r.duration_seconds)) << r.dish << " " << r.date;
+        if (model == model_kind::precise) {
+            EXPECT_EQ((clock_s(r.end) - clock_s(r.start) + 86400) % 86400, r.duration_seconds)
+                << r.dish << " " << r.date << " " << r.start << " " << r.end;
+        }
+    }
 
     std::size_t total = 0;
     for (const dish_row& d : st.rows) {
