@@ -212,7 +212,7 @@ std::string profile_report(const options& opt, const season_query& q, const seas
         throw report_refused("--profile: the model gave no days for this dish; check the satellite and antenna "
                              "longitudes and the latitude");
     const outage_day* day = nullptr;
-    std::string first, last;
+    std::string first, last;   // the days with a window
     for (const outage_day& d : r.days) {
         const std::string date = iso_date(local_of(d, r.model, clock).jdn);
         if (date == opt.profile)
@@ -224,10 +224,15 @@ std::string profile_report(const options& opt, const season_query& q, const seas
         }
     }
     if (day == nullptr) {
+        // Every day of the season's rows may be asked for, those on either
+        // side of the windows too.
+        const std::string from = iso_date(local_of(r.days.front(), r.model, clock).jdn);
+        const std::string to = iso_date(local_of(r.days.back(), r.model, clock).jdn);
         std::string why = "--profile: " + opt.profile + " is not a day of the " +
-                          (opt.season == 'S' ? "spring" : "fall") + " season's pass at this dish; ";
-        why += first.empty() ? std::string("that season has no outage window")
-                             : "give a day from " + first + " to " + last;
+                          (opt.season == 'S' ? "spring" : "fall") + " season's pass at this dish; give a day from " +
+                          from + " to " + to;
+        why += first.empty() ? std::string(" (that season has no outage window)")
+                             : " (those with an outage window: " + first + " to " + last + ")";
         throw report_refused(why);
     }
     std::string out = "utc,local,separation_deg,degradation_db\n";

@@ -366,8 +366,14 @@ TEST(profile_report, refuses_a_day_outside_the_season)
     char msg[300] = {};
     ASSERT_NE(std::fgets(msg, sizeof msg, err), nullptr);
     EXPECT_EQ(std::string(msg), "heliotab: --profile: 1992-05-20 is not a day of the spring season's pass at this "
-                                "dish; give a day from 1992-02-28 to 1992-03-07\n");
+                                "dish; give a day from 1992-02-27 to 1992-03-08 (those with an outage window: "
+                                "1992-02-28 to 1992-03-07)\n");
     std::fclose(err);
+    // The days it names are taken, the first and the last too.
+    for (const char* d : {"1992-02-27", "1992-03-08"}) {
+        opt.profile = d;
+        EXPECT_NO_THROW(make_report(opt, day)) << d;
+    }
 }
 
 TEST(write_report, a_failed_write_is_an_error_not_a_silent_success)
