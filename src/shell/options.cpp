@@ -364,6 +364,9 @@ std::vector<std::string> check_unused(const options& opt)
         w.push_back("--height: the classic model takes no height; it is for --model precise");
     if (opt.beam_k != input(in::beam_k).def && !precise && report)
         w.push_back("--beam-k: the classic model has its own beam; --beam-k is for --model precise");
+    if (opt.threshold > 0.0 && !precise && report)
+        w.push_back("--threshold: the classic model's windows are its beam's, whatever the sun's noise; "
+                    "--threshold is for --model precise");
     if (opt.has_min_elevation && opt.elements.empty())
         w.push_back("--min-elevation: a satellite at a longitude is geostationary and has no transits; the mask "
                     "is for a moving satellite of --elements FILE");

@@ -270,6 +270,12 @@ const warning_case warning_cases[] = {
     {{"--height", "100", "--beam-k", "60", "--csv", "--from", "2027", "--to", "2027"}, {}},
     {{"--model", "classic", "--height", "100", "--csv", "--from", "2027", "--to", "2027"},
      {"--height: the classic model takes no height; it is for --model precise"}},
+    // The classic windows are the beam's alone.
+    {{"--threshold", "3", "--csv"},
+     {"--threshold: the classic model's windows are its beam's, whatever the sun's noise; --threshold is for "
+      "--model precise"}},
+    {{"--model", "precise", "--threshold", "3", "--csv"}, {}},
+    {{"--threshold", "3"}, {}},   // on the screen M may switch to the precise model
     // Only a satellite of an element file can move.
     {{"--min-elevation", "10"},
      {"--min-elevation: a satellite at a longitude is geostationary and has no transits; the mask is for a moving "
