@@ -1,7 +1,6 @@
 #include "text/format.h"
 
 #include <string_view>
-
 #include <charconv>
 #include <cstdio>
 
@@ -49,4 +48,16 @@ std::string fixed(double v, int width, int prec)
     std::string out(n < w ? w - n : 0, ' ');
     out.append(from, n);
     return out;
+}
+
+int decimals_of(double v, int least, int most)
+{
+    for (int p = least; p < most; ++p) {
+        const std::string t = fixed(v, 0, p);
+        double back = 0.0;
+        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), back);
+        if (ec == std::errc() && end == t.data() + t.size() && back == v)
+            return p;
+    }
+    return most;
 }

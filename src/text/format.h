@@ -11,3 +11,8 @@ std::string vfmt(const char* f, va_list ap);
 // What "%W.Pf" gives for v (W = width, P = prec), without printf: the same
 // digits, correctly rounded, in every locale.
 std::string fixed(double v, int width, int prec);
+
+// The fewest decimals, from `least` to `most`, with which fixed() writes v
+// so that the text reads back as v exactly (`most` where none does): -5.75
+// takes two, 5 takes `least`.
+int decimals_of(double v, int least, int most);

@@ -25,4 +25,15 @@ TEST(fixed, writes_rounded_digits_and_no_sign_on_zero)
         EXPECT_EQ(fixed(r.v, r.width, r.prec), r.text) << r.v;
 }
 
+// The decimals that give a value back: those of an offset such as 5 h 45 min.
+TEST(decimals_of, gives_the_fewest_that_read_back)
+{
+    const struct {
+        double v;
+        int want;
+    } rows[] = {{5.0, 1}, {-5.75, 2}, {-5.99, 2}, {5.5, 1}, {0.125, 3}, {1.0 / 3.0, 6}, {0.0, 1}};
+    for (const auto& r : rows)
+        EXPECT_EQ(decimals_of(r.v, 1, 6), r.want) << r.v;
+}
+
 } // namespace
