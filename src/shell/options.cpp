@@ -58,7 +58,8 @@ namespace {
 std::string refused(const std::string& door, const input_value& v) { return door + ": " + v.error; }
 
 // YYYY-MM-DD of a real day from 1950 to 2050.
-bool iso_day(const std::string& v)
+// A day of the calendar written YYYY-MM-DD, in any year.
+bool calendar_day(const std::string& v)
 {
     if (v.size() != 10 || v[4] != '-' || v[7] != '-')
         return false;
@@ -68,9 +69,23 @@ bool iso_day(const std::string& v)
     const int y = std::stoi(v.substr(0, 4)), m = std::stoi(v.substr(5, 2)), d = std::stoi(v.substr(8, 2));
     static const int month_days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return m >= 1 && m <= 12 && d >= 1 && d <= (m == 2 && !leap ? 28 : month_days[m - 1]);
+}
+
+// Such a day within the years the program computes.
+bool iso_day(const std::string& v)
+{
     const input_desc& year = input(in::year);
-    return y >= year.lo && y <= year.hi && m >= 1 && m <= 12 && d >= 1 &&
-           d <= (m == 2 && !leap ? 28 : month_days[m - 1]);
+    return calendar_day(v) && std::stoi(v.substr(0, 4)) >= year.lo && std::stoi(v.substr(0, 4)) <= year.hi;
+}
+
+// Why a day is refused: not a day at all, or one out of the years' range.
+std::string day_refused(const std::string& option, const std::string& value, const char* give)
+{
+    const input_desc& year = input(in::year);
+    return option + ": " + quoted(value) + (calendar_day(value) ? " is out of range" : " is not a day") + "; " +
+           give + ", from " + std::to_string(static_cast<int>(year.lo)) + " to " +
+           std::to_string(static_cast<int>(year.hi));
 }
 
 // Where each number input of the command line goes in the options, and
@@ -130,7 +145,7 @@ std::string choose_output(options& opt, const output_option& o, const std::strin
     opt.out_option = o.name;
     if (o.out == output::profile) {
         if (!iso_day(value))
-            return "--profile: " + quoted(value) + " is not a day; give the day as YYYY-MM-DD, from 1950 to 2050";
+            return day_refused("--profile", value, "give the day as YYYY-MM-DD");
         opt.profile = value;
     } else if (o.file) {
         if (value.empty())
@@ -166,8 +181,7 @@ std::string take_input(options& opt, const input_desc& d, const std::string& val
         return {};
     }
     if ((d.id == in::from || d.id == in::to) && value.find('-') != std::string::npos)
-        return std::string(d.option) + ": " + quoted(value) +
-               " is not a day; give a year YYYY or a day YYYY-MM-DD, from 1950 to 2050";
+        return day_refused(d.option, value, "give a year YYYY or a day YYYY-MM-DD");
     const input_value v = read_input(d, value);
     if (!v.ok())
         return refused(d.option, v);
