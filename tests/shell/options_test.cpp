@@ -168,7 +168,6 @@ const bad_case bad_cases[] = {
     {{"--csv", "--from", "2027", "--to", "2027", "--days", "3"}, "--days: a listing holds every window from --from to --to"},
     {{"--csv", "--from", "2027-02-30", "--to", "2027"}, "--from: '2027-02-30' is not a day; give a year YYYY or a day YYYY-MM-DD, from 1950 to 2050"},
     {{"--csv", "--from", "2027", "--to", "2051-01-01"}, "--to: '2051-01-01' is out of range; give a year YYYY or a day YYYY-MM-DD, from 1950 to 2050"},
-    {{"--csv", "--from", "2027", "--to", "2051-01-01"}, "--to: '2051-01-01' is not a day; give a year YYYY or a day YYYY-MM-DD, from 1950 to 2050"},
     {{"--csv", "--min-elevation", "5"}, "--min-elevation: the mask of transits on the screen, in a listing (give --from and --to) or in a schedule; --csv has none"},
     {{"--print", "--min-elevation", "0"}, "--min-elevation: the mask of transits on the screen, in a listing (give --from and --to) or in a schedule; --print has none"},
     {{"--profile", "2027-03-01", "--min-elevation", "5"}, "--min-elevation: the mask of transits on the screen, in a listing (give --from and --to) or in a schedule; --profile has none"},
