@@ -79,6 +79,12 @@ struct canvas {
         for (std::size_t i = 0; i < s.size(); ++i)
             put(col + static_cast<int>(i), row, s[i]);
     }
+    char at(int col, int row) const
+    {
+        if (col < 1 || col > scrn_cols || row < 1 || row > scrn_rows)
+            return ' ';
+        return rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)];
+    }
 };
 
 // The first of 1, 1.5, 2, 2.5, 3, 4, 5, 6 or 8 times a power of ten that is
@@ -189,6 +195,24 @@ void ring(canvas& c, const chart_grid& g, double r, char glyph)
                     c.put(col, row, glyph);
             }
         }
+    }
+}
+
+// The rings drawn over the tracks may cover the whole window of a day that
+// grazes the beam, its track running along a ring's edge: on a row whose
+// window cells the rings have all covered, the window is put back over
+// them, so that every window stays in sight. `before` is the canvas as it
+// was before the rings.
+void keep_windows(canvas& c, const canvas& before)
+{
+    for (int row = 1; row <= scrn_rows; ++row) {
+        const std::string& was = before.rows[static_cast<std::size_t>(row - 1)];
+        const std::string& now = c.rows[static_cast<std::size_t>(row - 1)];
+        if (was.find(g_window) == std::string::npos || now.find(g_window) != std::string::npos)
+            continue;
+        for (int col = 1; col <= scrn_cols; ++col)
+            if (before.at(col, row) == g_window)
+                c.put(col, row, g_window);
     }
 }
 
@@ -501,10 +525,13 @@ void draw_chart(const state& st, const season_result& s, console& con)
     for (int r = g.top; r <= g.bottom; ++r)
         c.put(frame_col, r, g_frame);
     day_tracks(c, s, g, clock);
-    // The circles over the tracks, the boresight over everything.
+    // The circles over the tracks, every window kept in sight, the
+    // boresight over everything.
+    const canvas tracks = c;
     if (s.model == model_kind::precise)
         ring(c, g, s.hpbw / 2.0, g_half_power);
     ring(c, g, central_of(s)->alpha, g_outage);
+    keep_windows(c, tracks);
     c.put(g.centre_col, g.centre_row, g_boresight);
     figure_box(c, st, s);
     time_axis(c, s, g);
@@ -537,8 +564,10 @@ void draw_transit_chart(const state& st, const transit_listing& l, int which, co
         if (g.inside(col, row))
             c.put(col, row, p.t >= t.start && p.t <= t.end ? g_window : g_track);
     }
+    const canvas track = c;
     ring(c, g, half_power, g_half_power);
     ring(c, g, t.alpha, g_outage);
+    keep_windows(c, track);
     c.put(g.centre_col, g.centre_row, g_boresight);
     if (!path.empty()) {
         const std::vector<sky_point> at = sun_path(st, t.peak, t.peak + 1.0, 1, why);

@@ -63,6 +63,29 @@ const model_case model_cases[] = {
     {model_kind::precise, 0.25, 5},   // farthest track 2.07 degrees, circle 1.14
 };
 
+// Every day with a window shows it, on its own row, though the circles
+// are drawn over the tracks: at 11.7 GHz the first day's short window runs
+// along the outage circle's edge.
+TEST(chart_windows, every_window_stays_in_sight)
+{
+    const std::string at_ku = "SNSAT 87W\rL87\rF11.7\r\rA1Wilkes-Barre\r241.07\r376.2858\r45\r53\r\rO1992\rS\r";
+    for (model_kind m : {model_kind::classic, model_kind::precise})
+        for (const std::string& keys : {std::string(example), at_ku}) {
+            charted ch(m, keys);
+            const chart_grid g = chart_layout(ch.season);
+            int windows = 0, shown = 0;
+            for (const outage_day& d : ch.season.days)
+                windows += d.window;
+            for (int row = g.top; row <= g.bottom; ++row) {
+                bool any = false;
+                for (int col = g.left; col <= g.right; ++col)
+                    any = any || ch.at(col, row) == window;
+                shown += any;
+            }
+            EXPECT_EQ(shown, windows) << name_of(m) << (keys == at_ku ? " at 11.7 GHz" : " at 4 GHz");
+        }
+}
+
 TEST_P(chart_cells, scale_fits_the_farthest_track_and_the_circles)
 {
     const model_case& c = GetParam();
