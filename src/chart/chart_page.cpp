@@ -519,6 +519,15 @@ void draw_chart(const state& st, const season_result& s, console& con)
         blit(c, foot, con);
         return;
     }
+    if (s.look.elevation <= 0.0) {
+        // The dish cannot see its satellite: no tracks, as no table.
+        c.text(3, 9, "The satellite is below the horizon at this dish (elevation " + fixed(s.look.elevation, 0, 2) +
+                         g_degree + "):");
+        c.text(3, 10, "it has no sun outages. Check the satellite's and the antenna's longitudes and");
+        c.text(3, 11, "the latitude.");
+        blit(c, foot, con);
+        return;
+    }
     const chart_grid g = chart_layout(s);
     const offset_fn clock = clock_of(st);
     info_line(c, st, s, g, clock);

@@ -379,4 +379,18 @@ TEST_P(chart_missing, says_what_to_set)
 INSTANTIATE_TEST_SUITE_P(inputs, chart_missing, testing::ValuesIn(missing_cases),
                          [](const testing::TestParamInfo<missing_case>& i) { return std::string(i.param.name); });
 
+// A satellite below the dish's horizon has no chart, in either model, as it
+// has no table: the page says so.
+TEST(chart_below_horizon, says_the_dish_cannot_see_it)
+{
+    for (const char* model : {"", "M"}) {
+        session s;
+        s.term.type(std::string(model) + "SL179.99\r\rA241.07\r376.2858\r53\r\rO1992\rS\r").type("G");
+        s.run();
+        EXPECT_EQ(s.row(9, 3, 63), "The satellite is below the horizon at this dish (elevation -1") << model;
+        for (int r = 3; r <= 24; ++r)
+            EXPECT_EQ(s.row(r).find('\xC4'), std::string::npos) << "no track or axis, row " << r;
+    }
+}
+
 } // namespace
