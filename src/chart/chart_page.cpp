@@ -590,11 +590,15 @@ void draw_transit_chart(const state& st, const transit_listing& l, int which, co
     std::string info = " TRANSIT " + std::to_string(which + 1) + " of " + std::to_string(l.transits.size()) + "  " +
                        std::string(julian_to_date(jdn).s, 8) + " " + clock_text(static_cast<long>(within)) +
                        "  least " + fixed(t.least_sep, 0, 3) + g_degree + "  " + fixed(t.end - t.start, 0, 2) + " s";
-    const std::string scale = short_num(g.deg_per_row, 6) + g_degree + "/row  " + short_num(g.deg_per_col, 6) + g_degree +
-                              "/col";
+    // The scale after the facts, each way while both fit on the row, else
+    // the rows' alone (the columns are half a row).
+    std::string scale = short_num(g.deg_per_row, 6) + g_degree + "/row  " + short_num(g.deg_per_col, 6) + g_degree +
+                        "/col";
+    if (info.size() + 2 + scale.size() > static_cast<std::size_t>(scrn_cols))
+        scale = short_num(g.deg_per_row, 6) + g_degree + "/row";
     c.text(1, info_row, info);
     c.text(std::max(static_cast<int>(info.size()) + 3, scrn_cols - static_cast<int>(scale.size()) + 1), info_row,
-           scale);
+           scale.substr(0, static_cast<std::size_t>(std::max(0, scrn_cols - static_cast<int>(info.size()) - 2))));
     c.put(frame_col, axis_row, g_corner);
     for (int col = plot_left; col <= plot_right; ++col)
         c.put(col, axis_row, g_track);

@@ -237,6 +237,7 @@ TEST(transit_screen, charts_the_transit_chosen_and_the_inclined_figure)
         {"99003", {'G', 0, right}, " TRANSIT 7 of 11  10/11/27"},
         {"99003", {'G', 0, right, 0, right, 0, left, 0, left, 0, left}, " TRANSIT 5 of 11  08/07/27"},
         {"99003", {'G', 0, left, 0, left, 0, left, 0, left, 0, left, 0, left}, " TRANSIT 1 of 11  04/11/27"},
+        {"99003", {'G', 0, right, 0, right, 0, right, 0, right, 0, right}, " TRANSIT 11 of 11  "},
         {"99001", {'G'}, " SPRING 2027  PRECISE MODEL"},
     };
     for (const auto& c : rows) {
@@ -247,6 +248,9 @@ TEST(transit_screen, charts_the_transit_chosen_and_the_inclined_figure)
         r.s.resume();
         const session& s = r.s;
         EXPECT_EQ(s.row(2).substr(0, std::strlen(c.row2)), c.row2) << c.sat << "\n" << s.row(2);
+        // The scale ends the row whole, however long the facts before it.
+        const std::string row2 = s.row(2).substr(0, s.row(2).find_last_not_of(' ') + 1);
+        EXPECT_TRUE(row2.ends_with("/row") || row2.ends_with("/col")) << row2;
         std::string plot;
         for (int row = 3; row <= 21; ++row)
             plot += s.row(row);
