@@ -1,6 +1,7 @@
 #include "console/script_term.h"
 
 #include "console/kybrd.h"
+#include "console/screen.h"
 
 script_term& script_term::type(std::string_view text)
 {
@@ -56,4 +57,12 @@ int script_term::read_key(const screen&)
     int c = keys_.front().code;
     keys_.pop_front();
     return c;
+}
+
+void script_term::pause(const screen& s, int)
+{
+    ++pauses_;
+    paused_.clear();
+    for (int r = 1; r <= scrn_rows; ++r)
+        paused_.push_back(s.row_text(r));
 }

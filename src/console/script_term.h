@@ -9,7 +9,9 @@
 
 #include <deque>
 #include <initializer_list>
+#include <string>
 #include <string_view>
+#include <vector>
 
 struct script_end {};
 
@@ -32,6 +34,11 @@ public:
 
     int bells() const { return bells_; }
     int pauses() const { return pauses_; }
+    // Row r (1 to 25) of the screen as the last pause showed it.
+    std::string paused_row(int r) const
+    {
+        return r >= 1 && r <= static_cast<int>(paused_.size()) ? paused_[static_cast<std::size_t>(r - 1)] : "";
+    }
     bool done() const { return keys_.empty(); }
 
     void present(const screen&) override {}
@@ -39,7 +46,7 @@ public:
     int read_key(const screen&) override;
     void bell() override { ++bells_; }
     sys_date today() override { return date_; }
-    void pause(const screen&, int) override { ++pauses_; }
+    void pause(const screen& s, int) override;
 
 private:
     struct key {
@@ -50,4 +57,5 @@ private:
     sys_date date_;
     int bells_ = 0;
     int pauses_ = 0;
+    std::vector<std::string> paused_;
 };

@@ -44,14 +44,49 @@ const text_item name_item = {"ENTER Satellite Name:", &state::sat_name, field::s
 
 // How long a refusal stays on the command line, unless a key comes first.
 constexpr int refusal_pause_ms = 2500;
-constexpr int pick_width = 34;
+// The entry runs to the end of the command line: names in OMM files run long.
+constexpr int pick_width = 46;
 
-// A refused entry: the bell, and why on the command line for a while.
+// A refused entry: the bell, and why on the command line for a while; a
+// reason too long for it stands whole, word-wrapped, in the table's place
+// meanwhile. Names in it are UTF-8.
 void refuse(console& con, const std::string& why)
 {
     beep(con);
-    ask(con, why.substr(0, 78).c_str());
+    constexpr int line = 78, rows = 11, width = 74;
+    const bool long_one = why.size() > static_cast<std::size_t>(line);
+    if (long_one) {
+        push_scrn(con);
+        const std::vector<std::string> lines = wrap_words(why, width);
+        for (int r = 0; r < rows; ++r) {
+            con.gotoxy(field::table_col, field::table_first_row + r);
+            con.cputs(std::string(field::right_edge - field::table_col, ' '));
+            if (r >= 2 && r - 2 < static_cast<int>(lines.size())) {
+                con.gotoxy(field::table_col + 2, field::table_first_row + r);
+                con.scr().put_utf8(lines[static_cast<std::size_t>(r - 2)], width);
+            }
+        }
+    }
+    clr_cmd_line(con);
+    con.gotoxy(1, 25);
+    con.textattr(attr_reverse);
+    con.scr().put_utf8(why, line);
+    con.textattr(attr_normal);
     con.pause(refusal_pause_ms);
+    if (long_one)
+        pop_scrn(con);
+}
+
+// A message about the element file without the file's name before it: the
+// screen has no room for a folder, and the file is the one loaded.
+std::string without_file(const std::string& why, const std::string& file)
+{
+    if (why.rfind(file + ":", 0) != 0)
+        return why;
+    const std::string rest = why.substr(file.size() + 1);
+    if (!rest.empty() && rest[0] == ' ')
+        return rest.substr(1);
+    return "line " + rest;   // "12: ...", a line of the file
 }
 
 void show_name(const state& st, console& con)
@@ -106,7 +141,7 @@ void pick_satellite(state& st, console& con)
     }
     const orbit::satellite_lookup found = orbit::find_satellite(*st.element_file, entry);
     if (found.sat == nullptr) {
-        refuse(con, found.error);
+        refuse(con, without_file(found.error, st.element_file->name));
         return;
     }
     const orbit::satellite& sat = *found.sat;

@@ -132,20 +132,11 @@ void draw_transits(state& st, console& con)
     }
     // Why the listing ends, over the rows left (74 columns a row).
     const std::string why = l.error.empty() ? "" : "The satellite fails at " + iso_utc(l.error_at) + ": " + l.error;
-    for (std::size_t at = 0; at < why.size() && row < table_rows; ++row) {
-        // Broken at the last blank that fits, a word longer than a row cut.
-        std::size_t n = std::min<std::size_t>(74, why.size() - at);
-        if (at + n < why.size()) {
-            const std::size_t blank = why.rfind(' ', at + n);
-            if (blank != std::string::npos && blank > at)
-                n = blank - at;
-        }
-        std::string part = why.substr(at, n);
-        at += n;
-        while (at < why.size() && why[at] == ' ')
-            ++at;
+    for (std::string part : wrap_words(why, 74)) {
+        if (row >= table_rows)
+            break;
         part.resize(74, ' ');
-        con.gotoxy(row_col, first_row + row);
+        con.gotoxy(row_col, first_row + row++);
         con.cputs(part);
     }
 }

@@ -1,6 +1,7 @@
 #include "text/format.h"
 
 #include <string_view>
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -60,4 +61,27 @@ int decimals_of(double v, int least, int most)
             return p;
     }
     return most;
+}
+
+std::vector<std::string> wrap_words(std::string_view text, std::size_t width)
+{
+    std::vector<std::string> lines;
+    if (width == 0)
+        return lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t n = std::min(width, text.size() - at);
+        if (at + n < text.size()) {
+            const std::size_t blank = text.rfind(' ', at + n);
+            if (blank != std::string_view::npos && blank > at)
+                n = blank - at;
+        }
+        std::size_t kept = n;
+        while (kept > 0 && text[at + kept - 1] == ' ')
+            --kept;
+        lines.emplace_back(text.substr(at, kept));
+        at += n;
+        while (at < text.size() && text[at] == ' ')
+            ++at;
+    }
+    return lines;
 }

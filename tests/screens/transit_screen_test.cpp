@@ -211,6 +211,18 @@ TEST(transit_screen, the_satellite_dialog_offers_the_files_satellites)
     EXPECT_EQ(s.row(16, 3, 79), std::string(77, ' '));
     EXPECT_EQ(s.row(25, 1, 31), "ENTER Catalogue Number or Name:");
 
+    // A reason too long for the command line stands whole in the table's
+    // place while it shows, without the file's name.
+    started refused;
+    start(refused, "99003", "SE12345\r");
+    EXPECT_EQ(refused.s.term.paused_row(15).substr(4, 74).find("no satellite with the number 12345 among its 3; give"),
+              0u)
+        << refused.s.term.paused_row(15);
+    EXPECT_NE(refused.s.term.paused_row(16).find("whole name from the file"), std::string::npos)
+        << refused.s.term.paused_row(16);
+    EXPECT_EQ(refused.s.term.paused_row(25).rfind("no satellite with the number 12345", 0), 0u)
+        << refused.s.term.paused_row(25);
+
     started picked;
     start(picked, "99003", "SE12345\r");
     EXPECT_EQ(picked.s.row(10), transit_title);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(fixed, writes_rounded_digits_and_no_sign_on_zero)
@@ -34,6 +37,24 @@ TEST(decimals_of, gives_the_fewest_that_read_back)
     } rows[] = {{5.0, 1}, {-5.75, 2}, {-5.99, 2}, {5.5, 1}, {0.125, 3}, {1.0 / 3.0, 6}, {0.0, 1}};
     for (const auto& r : rows)
         EXPECT_EQ(decimals_of(r.v, 1, 6), r.want) << r.v;
+}
+
+// Lines broken at the last blank that fits, a word too long for a line cut.
+TEST(wrap_words, breaks_at_blanks)
+{
+    const struct {
+        const char* text;
+        std::size_t width;
+        std::vector<std::string> lines;
+    } rows[] = {
+        {"the satellite fails at noon", 13, {"the satellite", "fails at noon"}},
+        {"short", 10, {"short"}},
+        {"abcdefghij klm", 4, {"abcd", "efgh", "ij", "klm"}},
+        {"two  blanks", 4, {"two", "blan", "ks"}},
+        {"", 10, {}},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(wrap_words(r.text, r.width), r.lines) << r.text;
 }
 
 } // namespace
