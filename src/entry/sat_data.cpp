@@ -146,13 +146,13 @@ void pick_satellite(state& st, console& con)
     }
     const orbit::satellite& sat = *found.sat;
     if (facts_of(sat).geostationary) {
-        double mean[3];
+        double west = 0.0;
         std::string why;
-        if (!mean_position(satellite_of(sat), transits_from(st), mean, why)) {
+        if (!mean_longitude(satellite_of(sat), transits_from(st), west, why)) {
             refuse(con, "satellite " + std::to_string(sat.catalogue) + ": " + why);
             return;
         }
-        st.sat_lng = -std::atan2(mean[1], mean[0]) * deg_per_rad;
+        st.sat_lng = west;
         st.has_sat_lng = true;
         put_at(con, sat_lng_item.col, sat_lng_item.row, fmt(sat_lng_item.format, st.sat_lng));
     } else {

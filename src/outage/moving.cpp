@@ -267,6 +267,15 @@ bool mean_position(const satellite_fn& sat, utc_time from, double out[3], std::s
     return true;
 }
 
+bool mean_longitude(const satellite_fn& sat, utc_time from, double& west, std::string& error)
+{
+    double mean[3];
+    if (!mean_position(sat, from, mean, error))
+        return false;
+    west = -std::atan2(mean[1], mean[0]) * deg_per_rad;
+    return true;
+}
+
 sky_offset moving_offset(const season_result& s, const pass_track& p, utc_time t)
 {
     double at[3];

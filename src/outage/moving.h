@@ -38,6 +38,9 @@ utc_time mean_day_of(int year, char season);
 // steady drift). False, with error, when
 // the satellite fails.
 bool mean_position(const satellite_fn& sat, utc_time from, double out[3], std::string& error);
+// The longitude of that mean position, degrees, positive west as the
+// program's longitudes are, in `west`; false, with error, as above.
+bool mean_longitude(const satellite_fn& sat, utc_time from, double& west, std::string& error);
 
 // The sun relative to the satellite of one day of a moving season at t
 // (the day's path; see sky_offset), for pictures and profiles.

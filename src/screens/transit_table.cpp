@@ -193,6 +193,19 @@ void show_results(state& st, console& con)
 {
     con.gotoxy(1, border_row);
     con.cputs(orbit_border(st));
+    // A geostationary satellite of the element file stands at its mean
+    // longitude from the listing's start, the season's reference day: the
+    // field follows the season chosen.
+    if (st.elements && facts_of(*st.elements).geostationary) {
+        double west = 0.0;
+        std::string why;
+        if (mean_longitude(satellite_of(*st.elements), transits_from(st), west, why)) {
+            st.sat_lng = west;
+            st.has_sat_lng = true;
+            con.gotoxy(field::sat_lng.col, field::sat_lng.row);
+            con.cputs(fmt("%6.1f", west));
+        }
+    }
     if (moving_satellite(st)) {
         draw_transits(st, con);
         return;

@@ -151,10 +151,9 @@ std::string load_elements(options& opt, std::FILE* err)
     }
 
     // The satellite's mean longitude stands for SAT_LNG.
-    double mean[3];
-    if (!mean_position(satellite_of(sat), ref, mean, why))
+    double west = 0.0;
+    if (!mean_longitude(satellite_of(sat), ref, west, why))
         return who(sat) + ": no position on " + iso_utc(ref).substr(0, 10) + ": " + why;
-    const double west = -std::atan2(mean[1], mean[0]) * deg_per_rad;
     opt.positional[0] = fixed(west, 0, 4);
     opt.satellite = sat;
     return {};

@@ -126,10 +126,8 @@ std::string plan_satellite(station_plan& plan, dish_row d, const orbit::satellit
                                     elements_stale_advice);
         d.q.satellite = satellite_of(s);
         // The mean longitude stands for sat_lng where a model asks for one.
-        double mean[3];
         std::string why;
-        if (mean_position(d.q.satellite, new_year(opt.from), mean, why))
-            d.q.sat_lng = -std::atan2(mean[1], mean[0]) * deg_per_rad;
+        mean_longitude(d.q.satellite, new_year(opt.from), d.q.sat_lng, why);
         plan.seasons.push_back(std::move(d));
         return {};
     }

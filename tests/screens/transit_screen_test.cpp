@@ -197,6 +197,25 @@ TEST(transit_screen, the_satellite_dialog_chooses_among_the_file)
     }
 }
 
+// A geostationary satellite of the file stands at its mean longitude on
+// the season's reference day: the longitude field follows a new season, as
+// --print of that season shows it.
+TEST(transit_screen, the_longitude_follows_the_season)
+{
+    const struct {
+        const char* keys;
+        const char* field;   // row 4's longitude
+    } rows[] = {
+        {"SE99002\r\rO2024\rS\r", " 87.2"},
+        {"SE99002\r\rO2025\rS\r", "119.8"},
+    };
+    for (const auto& c : rows) {
+        started r;
+        start(r, "99001", c.keys);
+        EXPECT_EQ(r.s.row(4, 68, 72), c.field) << c.keys << "\n" << r.s.row(4);
+    }
+}
+
 // While E asks for a satellite, the file's satellites stand in the
 // table's place, a number and a name each; once the entry is taken the
 // table is back.
