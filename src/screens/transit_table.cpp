@@ -130,8 +130,15 @@ void draw_transits(state& st, console& con)
         }
         ++row;
     }
-    // Why the listing ends, over the rows left (74 columns a row).
-    const std::string why = l.error.empty() ? "" : "The satellite fails at " + iso_utc(l.error_at) + ": " + l.error;
+    // Why the listing ends, over the rows left (74 columns a row): the
+    // satellite failed, or there are no more within the search's reach.
+    std::string why;
+    if (!l.error.empty())
+        why = "The satellite fails at " + iso_utc(l.error_at) + ": " + l.error;
+    else if (row < table_rows)
+        why = std::string(row == 0 ? "No transit" : "No more transits") + " above the mask of " +
+              fixed(st.min_elevation, 0, 1) + "\xF8 within two years of " + iso_utc(transits_from(st)).substr(0, 10) +
+              ".";
     for (std::string part : wrap_words(why, 74)) {
         if (row >= table_rows)
             break;

@@ -11,6 +11,7 @@
 #include "session/state.h"
 #include "transit/tracking.h"
 
+#include <algorithm>
 #include <cmath>
 #include <variant>
 
@@ -19,7 +20,6 @@ namespace {
 // The sidereal day, seconds (the mean of outage/moving).
 constexpr double sidereal_day_s = 86164.0905;
 constexpr double span_days = 30.0;
-constexpr double horizon_days = 2.0 * 365.25;
 
 // The offset of look `a` from look `b`, degrees: west and north.
 sky_point offset_of(utc_time t, const sat_look& a, const sat_look& b)
@@ -64,12 +64,13 @@ transit_listing next_transits(const state& st, int count)
     if (count <= 0 || !transit_query_of(st, from, span_days, q))
         return all;
     const satellite_fn sat = satellite_of(*st.elements);
-    for (double done = 0.0; done < horizon_days && static_cast<int>(all.transits.size()) < count;
+    const utc_time end = from + next_transits_days * day_s;
+    for (double done = 0.0; done < next_transits_days && static_cast<int>(all.transits.size()) < count;
          done += span_days) {
         q.from = from + done * day_s;
         // Peaks in [from, to]: the next span starts a hair later, so that a
-        // peak on the boundary is listed once.
-        q.to = q.from + span_days * day_s - 1e-3;
+        // peak on the boundary is listed once; none beyond the horizon.
+        q.to = std::min(q.from + span_days * day_s - 1e-3, end);
         transit_listing part = find_transits(sat, q);
         for (const transit& t : part.transits) {
             if (static_cast<int>(all.transits.size()) == count)

@@ -27,10 +27,13 @@ utc_time transits_from(const state& st);
 // [from, from + days). False while the dish or its size is not given.
 bool transit_query_of(const state& st, utc_time from, double days, transit_query& q);
 
+// How far ahead the next transits are looked for, days: two years.
+inline constexpr double next_transits_days = 2.0 * 365.25;
+
 // The first `count` transits from transits_from(st), searched in spans of
-// 30 days up to two years ahead (fewer when there are no more in that
-// time); the listing's error says why the satellite failed, if it did.
-// Empty while the dish is not given.
+// 30 days up to next_transits_days ahead, no further (fewer when there are
+// no more in that time); the listing's error says why the satellite
+// failed, if it did. Empty while the dish is not given.
 transit_listing next_transits(const state& st, int count);
 
 // Where something lies in the sky relative to a direction, seen from the

@@ -5,6 +5,7 @@
 #include "outage/local.h"
 #include "screens/transit_table.h"
 #include "shell/elements_cmd.h"
+#include "text/format.h"
 #include "shell/options.h"
 #include "transit/next_transits.h"
 
@@ -138,9 +139,19 @@ TEST(transit_screen, follows_the_mask_of_the_option_and_the_dialog)
         EXPECT_NE(s.row(2).find(mask), std::string::npos) << c.keys << "\n" << s.row(2);
 
         const transit_listing l = next_transits(s.st, 11);
-        const std::vector<std::string> rows = table(s);
+        std::vector<std::string> rows = table(s);
+        ASSERT_FALSE(l.transits.empty()) << c.keys;
+        EXPECT_LE(l.transits.back().peak, transits_from(s.st) + next_transits_days * 86400.0) << "two years ahead at most";
+        // Fewer than eleven within two years: a line says so after them.
+        if (l.transits.size() < 11) {
+            ASSERT_EQ(rows.size(), l.transits.size() + 1) << c.keys;
+            EXPECT_EQ(rows.back().rfind("No more transits above the mask of " + fixed(c.mask, 0, 1) +
+                                            "\xF8 within two years of 2027-03-21.", 0),
+                      0u)
+                << rows.back();
+            rows.pop_back();
+        }
         ASSERT_EQ(rows.size(), l.transits.size()) << c.keys;
-        ASSERT_FALSE(rows.empty()) << c.keys;
         for (std::size_t i = 0; i < rows.size(); ++i) {
             EXPECT_EQ(rows[i], format_transit(l.transits[i], fixed_offset(0.0)).substr(0, 77)) << c.keys << " " << i;
             EXPECT_GE(l.transits[i].elevation, c.mask - 1e-6) << c.keys << " " << i;
