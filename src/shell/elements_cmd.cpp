@@ -58,7 +58,7 @@ std::string read_element_file(const std::string& path, std::FILE* err, orbit::el
 {
     std::string text, why;
     if (!read_text(path, text, why))
-        return "--elements " + path + ": cannot read the file: " + why;
+        return "--elements " + path + ": cannot read the file: " + why + "; give the path of a readable element file";
     file = orbit::read_elements(text, path);
     for (const std::string& w : file.warnings)
         std::fprintf(err, "heliotab: warning: %s\n", w.c_str());

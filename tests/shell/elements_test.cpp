@@ -62,7 +62,7 @@ TEST(elements_option, refuses_what_it_cannot_predict)
         {station("99004"), "skipped"},
         {station("low orbiter"), "not geostationary"},
         {station("99002"), "more than two years is refused"},
-        {{"--elements", "/nonexistent/sats.tle", "99001"}, "cannot read the file"},
+        {{"--elements", "/nonexistent/sats.tle", "99001"}, "cannot read the file: No such file or directory; give the path of a readable element file"},
         {{"--elements", sats}, "give the satellite's catalogue number or name"},
         {{"--elements", sats, "--model", "classic", "99001"}, "precise model only"},
         {{"--pointing", "mean", "87"}, "only for a satellite of --elements"},
