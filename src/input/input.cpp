@@ -33,7 +33,7 @@ const input_desc table[] = {
     {in::size, "size", "SIZE", nullptr, "size", "the dish diameter in metres", in_form::number, 0.3, 35, none,
      nullptr, "dish diameter in metres, 0.3 to 35"},
     {in::utc, "utc", "--utc", "HOURS", "utc", "UTC minus local time in hours", in_form::number, -12, 12, 0, nullptr,
-     "UTC minus local time, -12 to 12 (5 for US Eastern)"},
+     "UTC minus local time, -12 to 12 (5 for US Eastern;\nwithout it or --tz, the times are UTC)"},
     {in::tz, "tz", "--tz", "ZONE", "zone", "the station's IANA time zone, e.g. America/New_York", in_form::zone, 0,
      0, none, nullptr, "the station's IANA time zone, e.g. America/New_York"},
     {in::height, "height", "--height", "METRES", "height", "the antenna's height above the WGS84 ellipsoid in metres",
