@@ -420,6 +420,12 @@ ics_event event_of(const schedule_row& r, double pad_minutes)
     e.start = r.start_utc;
     e.peak = r.peak_utc;
     e.end = r.end_utc;
+    if (r.fine) {
+        // A transit's instants are hundredths: its event, in whole
+        // seconds, covers it from the second before to the second after.
+        e.start = std::floor(e.start);
+        e.end = std::ceil(e.end);
+    }
     e.window_seconds = r.window_seconds;
     e.pad_minutes = pad_minutes;
     e.peak_db = r.peak_db;

@@ -302,6 +302,20 @@ TEST(listing, of_a_low_orbiter_gives_its_transits_to_the_hundredth)
         ++events;
     EXPECT_EQ(events, rows.size());
     EXPECT_NE(ics.out.find("LOW ORBITER"), std::string::npos);
+    // Each event covers its transit: it starts in the second the transit
+    // starts in (the one before where the hundredths round up to .00).
+    std::size_t k = 0;
+    for (std::size_t at = 0; (at = ics.out.find("DTSTART:", at)) != std::string::npos; ++at, ++k) {
+        ASSERT_LT(k, rows.size());
+        const std::string start = rows[k][8];   // start_utc, 2027-03-02T13:35:00.73Z
+        const std::string ics_start = ics.out.substr(at + 8, 16);   // 20270302T133500Z
+        const auto second_of_day = [](const std::string& hh, const std::string& mm, const std::string& ss) {
+            return std::stoi(hh) * 3600 + std::stoi(mm) * 60 + std::stoi(ss);
+        };
+        const int shown = second_of_day(start.substr(11, 2), start.substr(14, 2), start.substr(17, 2));
+        const int event = second_of_day(ics_start.substr(9, 2), ics_start.substr(11, 2), ics_start.substr(13, 2));
+        EXPECT_TRUE(event == shown || (event == shown - 1 && start.substr(20, 2) == "00")) << start << " " << ics_start;
+    }
 }
 
 TEST(listing, holds_a_transit_when_its_peak_falls_in_the_range_and_in_the_zones_days)
