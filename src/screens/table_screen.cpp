@@ -88,13 +88,14 @@ std::vector<std::string> elements_too_old(const state& st)
             "more than two years is refused; give elements from nearer the time."};
 }
 
-void show_notice(console& con, const std::string& first, const std::string& second)
+void show_notice(console& con, const std::string& first, const std::string& second, const std::string& third)
 {
     clr_outage(con);
-    con.gotoxy(notice_col, notice_row);
-    con.cputs(first);
-    con.gotoxy(notice_col, notice_row + 1);
-    con.cputs(second);
+    int row = notice_row;
+    for (const std::string* line : {&first, &second, &third}) {
+        con.gotoxy(notice_col, row++);
+        con.cputs(*line);
+    }
 }
 
 void calc_stat(const state& st, console& con)
@@ -137,7 +138,8 @@ void calc_stat(const state& st, console& con)
     if (s.look.elevation <= 0.0) {
         // No outages at all: the notice stands in place of the table.
         show_notice(con, "The satellite is below the horizon at this dish",
-                    "(elevation " + fixed(s.look.elevation, 0, 2) + "\xF8): it has no sun outages.");
+                    "(elevation " + fixed(s.look.elevation, 0, 2) + "\xF8): it has no sun outages.",
+                    "Check the satellite's and the antenna's longitudes and the latitude.");
         return;
     }
     if (!s.has_table)

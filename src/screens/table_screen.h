@@ -27,8 +27,10 @@ void clr_outage(console& con);
 // refuse them: the two lines of the notice that stands in place of the
 // table, or none while they may be used.
 std::vector<std::string> elements_too_old(const state& st);
-// Blanks the table's rows and writes a notice of two lines in their place.
-void show_notice(console& con, const std::string& first, const std::string& second);
+// Blanks the table's rows and writes a notice of two lines in their place,
+// and a third when given.
+void show_notice(console& con, const std::string& first, const std::string& second,
+                 const std::string& third = {});
 
 // The precise model's line of row 2, columns 1 to 68.
 std::string model_line(const state& st, const season_result& s);

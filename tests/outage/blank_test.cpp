@@ -115,8 +115,9 @@ TEST_P(below_horizon_screen, shows_the_notice_in_place_of_the_table)
     EXPECT_EQ(b.row(17), "|   The satellite is below the horizon at this dish                            |");
     EXPECT_EQ(b.row(18).substr(0, 16), "|   (elevation -");
     EXPECT_NE(b.row(18).find("): it has no sun outages."), std::string::npos) << b.row(18);
+    EXPECT_EQ(b.row(19), "|   Check the satellite's and the antenna's longitudes and the latitude.       |");
     for (int r = 13; r <= 23; ++r)
-        if (r != 17 && r != 18) {
+        if (r < 17 || r > 19) {
             EXPECT_EQ(b.row(r), frame_rows[r - 3]) << "row " << r;
         }
 }
