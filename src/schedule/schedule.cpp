@@ -238,9 +238,12 @@ std::string fine_clock_text(double seconds)
     return text;
 }
 
-schedule_row transit_row(const std::string& dish, const std::string& satellite, const transit& t, const sun_noise& noise,
-                         const offset_fn& offset_of)
+schedule_row transit_row(const std::string& dish, const std::string& satellite, const transit& own,
+                         const sun_noise& noise, const offset_fn& offset_of, double pad_s)
 {
+    transit t = own;
+    t.start -= pad_s;
+    t.end += pad_s;
     schedule_row r;
     r.dish = dish;
     r.satellite = satellite;
@@ -260,7 +263,7 @@ schedule_row transit_row(const std::string& dish, const std::string& satellite, 
     r.start_utc = t.start;
     r.peak_utc = t.peak;
     r.end_utc = t.end;
-    r.window_seconds = t.end - t.start;
+    r.window_seconds = own.end - own.start;
     r.duration_exact = t.end - t.start;
     r.duration_seconds = std::lround(r.duration_exact);
     r.least_sep = t.least_sep;

@@ -105,10 +105,12 @@ std::string schedule_params_error(const schedule_params& p);
 // date and clock times (to the hundredth) of `clock`, its UTC instants,
 // duration, least separation, outage angle and the satellite's azimuth and
 // elevation at the peak; the degradation at the peak from `noise` (the
-// dish's chain and beam) with the sun's radius of the peak.
+// dish's chain and beam) with the sun's radius of the peak. `pad_s` widens
+// its start and end by that many seconds, as a schedule's --pad does; its
+// window_seconds stay the transit's own.
 struct sun_noise;
 schedule_row transit_row(const std::string& dish, const std::string& satellite, const transit& t,
-                         const sun_noise& noise, const offset_fn& clock);
+                         const sun_noise& noise, const offset_fn& clock, double pad_s = 0.0);
 
 // "hh:mm:ss.cc" of a clock time, seconds within its day, to the hundredth
 // (a time that rounds to 24:00:00.00 is 00:00:00.00).

@@ -106,6 +106,7 @@ std::vector<std::string> geostationary_rows(const options& opt, const dish_row& 
     schedule_params p;
     p.from = opt.from;
     p.to = opt.to;
+    p.pad_minutes = opt.pad;
     p.model = opt.has_model ? opt.model : model_kind::precise;
     schedule_summary s = stream_schedule(
         {dish}, p, predict_season, dish_zone_clock,
@@ -199,7 +200,7 @@ int run_listing(const options& opt, double now, std::FILE* out, std::FILE* err)
     const schedule_format f = opt.out == output::csv    ? schedule_format::csv
                               : opt.out == output::json ? schedule_format::json
                                                         : schedule_format::ics;
-    listing_out o{schedule_text(f, 0.0, ics_options{now, opt.alarm}, true), file};
+    listing_out o{schedule_text(f, opt.pad, ics_options{now, opt.alarm}, true), file};
     const std::size_t days = static_cast<std::size_t>(std::lround((span.to - span.from) / day_s));
     progress bar(moving ? days : 2 * static_cast<std::size_t>(opt.to - opt.from + 1), moving ? "days" : "seasons",
                  err);
@@ -222,8 +223,9 @@ int run_listing(const options& opt, double now, std::FILE* out, std::FILE* err)
                 }
             });
             const sun_noise noise{dish.q.noise, dish.q.freq, 2.0 * q.half_beam_deg, 0.0};
+            // --pad widens each transit as it does the seasons' windows.
             for (const transit& t : l.transits)
-                o.put(o.text.row(transit_row(dish.dish, dish.satellite, t, noise, clock)));
+                o.put(o.text.row(transit_row(dish.dish, dish.satellite, t, noise, clock, opt.pad * 60.0)));
             if (!l.error.empty())
                 warnings.push_back(dish.satellite + ": no position from " + iso_utc(l.error_at) + " (" + l.error +
                                    "); its transits end there");

@@ -234,13 +234,7 @@ public:
             const at& a = order_[next_];
             const dish_row& d = plan_.moving[a.sat];
             const sun_noise noise{d.q.noise, d.q.freq, 2.0 * plan_.queries[a.sat].half_beam_deg, 0.0};
-            const transit& own = all_[a.sat].transits[a.k];
-            transit wide = own;
-            wide.start -= pad_;
-            wide.end += pad_;
-            schedule_row r = transit_row(d.dish, d.satellite, wide, noise, clocks_[a.sat]);
-            r.window_seconds = own.end - own.start;
-            put(r);
+            put(transit_row(d.dish, d.satellite, all_[a.sat].transits[a.k], noise, clocks_[a.sat], pad_));
         }
     }
 
@@ -319,7 +313,9 @@ std::string check_schedule(const options& opt)
         const bool file_output = opt.out == output::pdf || opt.out == output::png || opt.out == output::svg;
         const bool listing = opt.listing();
         return first_given({
-            {opt.pad != 0.0, "--pad: widens the windows of a station's schedule; give --schedule FILE"},
+            {opt.pad != 0.0 && !listing,
+             "--pad: widens the windows of a listing or a station's schedule; give --from and --to, or "
+             "--schedule FILE"},
             {opt.alarm >= 0 && !(listing && opt.out == output::ics),
              "--alarm: sets the reminders of a calendar; give --ics with --from and --to or --schedule FILE"},
             {!opt.out_file.empty() && !file_output && !listing,

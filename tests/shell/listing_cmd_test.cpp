@@ -282,6 +282,14 @@ TEST(listing, of_a_low_orbiter_gives_its_transits_to_the_hundredth)
     EXPECT_EQ(csv_rows(high.out).size(), above);
     EXPECT_LT(above, rows.size());
 
+    // --pad widens every transit by as much on both sides, its peak kept.
+    const auto padded = csv_rows(listing(low({"--csv", "--pad", "1", "--from", "2027-03-01", "--to", "2027-12-31"})).out);
+    ASSERT_EQ(padded.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_NEAR(std::stod(padded[i][6]) - std::stod(rows[i][6]), 120.0, 1.0) << i;
+        EXPECT_EQ(padded[i][9], rows[i][9]) << i;
+    }
+
     // The same transits as JSON and as calendar events naming the satellite.
     const run_result json = listing(low({"--json", "--from", "2027-03-01", "--to", "2027-12-31"}));
     ASSERT_EQ(json.status, 0) << json.err;

@@ -73,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(with_schedule, schedule_line, testing::ValuesIn(line_ca
 const line_case single_cases[] = {
     {{"--csv", "--season", "s", "--year", "2027"}, nullptr},
     {{"--pdf", "page.pdf", "--season", "s", "--year", "2027"}, nullptr},
-    {{"--pad", "5"}, "--pad: widens the windows of a station's schedule"},
+    {{"--pad", "5"}, "--pad: widens the windows of a listing or a station's schedule"},
+    {{"--csv", "--from", "2027", "--to", "2027", "--pad", "5"}, nullptr},
     {{"--alarm", "5"}, "--alarm: sets the reminders of a calendar"},
     {{"--csv", "-o", "x.csv", "--season", "s", "--year", "2027"}, "-o: names the file of a listing"},
     {{"-o", "x.csv"}, "-o: names the file of a listing"},
