@@ -8,6 +8,7 @@
 #include "orbit/reader.h"
 #include "outage/moving.h"
 #include "outage/orbit_satellite.h"
+#include "outage/screen_season.h"
 #include "session/state.h"
 #include "text/format.h"
 #include "transit/next_transits.h"
@@ -95,6 +96,14 @@ void show_name(const state& st, console& con)
     con.scr().put_utf8(st.sat_name, name_item.width);
 }
 
+// Row 3 names the satellite's elements, or none, from the moment it is
+// chosen.
+void show_border(const state& st, console& con)
+{
+    con.gotoxy(1, 3);
+    con.cputs(orbit_border(st));
+}
+
 // The file's satellites, offered in the table's place while E asks for
 // one: two columns of eleven rows, each a catalogue number and a name; a
 // file of more than fit ends with how many more there are.
@@ -159,19 +168,23 @@ void pick_satellite(state& st, console& con)
         // A moving satellite keeps no longitude.
         st.sat_lng = 0.0;
         st.has_sat_lng = false;
+        put_at(con, sat_lng_item.col, sat_lng_item.row, std::string(static_cast<std::size_t>(sat_lng_item.width), ' '));
     }
     st.elements = sat;
     st.model = model_kind::precise;
     st.sat_name = sat.name.empty() ? "SAT " + std::to_string(sat.catalogue) : sat.name;
     show_name(st, con);
+    show_border(st, con);
 }
 
 // L: a longitude typed in place of an element file's satellite is the ideal
 // satellite there again; while it is typed, the state stays as it was.
 void enter_longitude(state& st, console& con)
 {
-    if (enter_num(st, con, sat_lng_item))
+    if (enter_num(st, con, sat_lng_item) && st.elements) {
         st.elements.reset();
+        show_border(st, con);
+    }
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "session/state.h"
 #include "text/format.h"
+#include "outage/moving.h"
+#include "outage/orbit_satellite.h"
 #include "outage/predict.h"
 #include "outage/table.h"
 #include "zone/zone.h"
@@ -78,3 +80,30 @@ std::string below_horizon(const season_result& s)
            " degrees): it has no sun outages; check the satellite's and the antenna's longitudes and the latitude";
 }
 
+namespace {
+
+const char plain_border[] =
+    "+------------------------------------------------------------------------------+";
+
+} // namespace
+
+std::string orbit_border(const state& st)
+{
+    if (!st.elements)
+        return plain_border;
+    const orbit_facts f = facts_of(*st.elements);
+    std::string epoch = iso_utc(f.epoch);
+    // Elements far from the chosen season's reference day: the border says
+    // how far, in place of the epoch's time of day.
+    const season_query q = query_of(st);
+    if (q.year != 0 && (q.season == 'S' || q.season == 'F')) {
+        const double age = elements_age_days(f, mean_day_of(q.year, q.season));
+        if (std::fabs(age) > elements_stale_days)
+            epoch = epoch.substr(0, 10) + " STALE " + fixed(std::fabs(age), 0, 0) + " d";
+    }
+    std::string b = "+-- catalogue " + std::to_string(f.catalogue) + "  inclination " + fixed(f.inclination, 0, 4) +
+                    "\xF8  epoch " + epoch + " ";
+    b.resize(79, '-');
+    b += '+';
+    return b;
+}

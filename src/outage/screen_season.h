@@ -24,6 +24,12 @@ row_span screen_rows(const season_result& s);
 // sun's declination; the peak degradation in dB on the precise screen when
 // it is known), start, peak and end, and the length.
 std::string format_day(const local_day& l, const outage_day& d, model_kind m);
+// Row 3: the frame's top border, with the catalogue number, inclination
+// (degrees) and epoch of the elements in it while the state has an element
+// file's satellite (and how far they are from the chosen season when that
+// is more than 30 days); the plain border otherwise. 80 characters.
+std::string orbit_border(const state& st);
+
 // The table's heading row as the screen draws it, 80 characters: its DEC
 // column is PEAK dB when the rows show the degradation (format_day).
 const char* table_head(const season_result& s);

@@ -27,8 +27,6 @@ namespace {
 // The rows of the frame the transits replace, as the season shows them.
 const char season_title[] =
     "+---------------------  Predicted Sun Outage Time Window  ---------------------+";
-const char plain_border[] =
-    "+------------------------------------------------------------------------------+";
 const char season_head[] =
     "|   DATE   | DAY |    DEC    | Start Time | Peak Time  | End Time   | Duration |";
 
@@ -175,26 +173,6 @@ std::string format_transit(const transit& t, const offset_fn& clock)
     return row;
 }
 
-std::string orbit_border(const state& st)
-{
-    if (!st.elements)
-        return plain_border;
-    const orbit_facts f = facts_of(*st.elements);
-    std::string epoch = iso_utc(f.epoch);
-    // Elements far from the chosen season's reference day: the border says
-    // how far, in place of the epoch's time of day.
-    const season_query q = query_of(st);
-    if (q.year != 0 && (q.season == 'S' || q.season == 'F')) {
-        const double age = elements_age_days(f, mean_day_of(q.year, q.season));
-        if (std::fabs(age) > elements_stale_days)
-            epoch = epoch.substr(0, 10) + " STALE " + fixed(std::fabs(age), 0, 0) + " d";
-    }
-    std::string b = "+-- catalogue " + std::to_string(f.catalogue) + "  inclination " + fixed(f.inclination, 0, 4) +
-                    "\xF8  epoch " + epoch + " ";
-    b.resize(79, '-');
-    b += '+';
-    return b;
-}
 
 void show_results(state& st, console& con)
 {

@@ -17,11 +17,6 @@ class console;
 // putting the season's frame back when the screen showed transits before.
 void show_results(state& st, console& con);
 
-// Row 3: the frame's top border, with the catalogue number, inclination
-// (degrees) and epoch of the elements in it while the state has an element
-// file's satellite; the plain border otherwise. 80 characters.
-std::string orbit_border(const state& st);
-
 // The table's title row (row 10) of the transits, 80 characters.
 extern const char transit_title[];
 // Its heading row (row 11), 80 characters.

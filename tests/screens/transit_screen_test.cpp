@@ -227,6 +227,30 @@ TEST(transit_screen, the_longitude_follows_the_season)
     }
 }
 
+// The satellite taken at E shows at once, before the dialog ends: its name,
+// its longitude (none for a moving one) and its elements in row 3.
+TEST(transit_screen, the_satellite_taken_shows_at_once)
+{
+    const struct {
+        const char* from;
+        const char* keys;
+        const char* border;
+        bool longitude;
+    } rows[] = {
+        {"99003", "SE99001\r", "+-- catalogue 99001  inclination 4.5000", true},
+        {"99001", "SE99003\r", "+-- catalogue 99003  inclination 51.6000", false},
+        {"99001", "SL87\r", "+-------------------------", true},
+    };
+    for (const auto& c : rows) {
+        started r;
+        start(r, c.from, c.keys);
+        const session& s = r.s;
+        EXPECT_EQ(s.row(3).rfind(c.border, 0), 0u) << c.keys << "\n" << s.row(3);
+        EXPECT_EQ(s.row(4, 68, 73).find_first_not_of(' ') != std::string::npos, c.longitude)
+            << c.keys << "\n" << s.row(4);
+    }
+}
+
 // While E asks for a satellite, the file's satellites stand in the
 // table's place, a number and a name each; once the entry is taken the
 // table is back.
