@@ -4,14 +4,8 @@
 # an iCalendar parser, a station schedule on an element file, the -o file
 # written whole, and the refusals that write nothing.
 set -u
-bin=${1:?usage: $0 path/to/heliotab}
-fail() { echo "FAIL: $*"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-no_tty() { env -u TERM setsid "$@" < /dev/null; }
-py=python3
-"$py" -c 'import icalendar' 2> /dev/null || py=/usr/bin/python3
-"$py" -c 'import icalendar' 2> /dev/null || fail "python3 has no icalendar package (install python3-icalendar)"
+source "$(dirname "$0")/cli_lib.sh"
+need_icalendar
 sats=$(dirname "$0")/../shell/data/geo_sats.tle
 low=(--freq 12 --elements "$sats" 99003 "" Wilkes-Barre 41.07 76.2858 1.2)
 

@@ -4,10 +4,7 @@
 # it needs on one line of standard error and ends with status 2, touching
 # nothing.
 set -u
-bin=${1:?usage: $0 path/to/heliotab}
-fail() { echo "FAIL: $*"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/cli_lib.sh"
 
 "$bin" 87 < /dev/null > "$work/out" 2> "$work/err"
 status=$?

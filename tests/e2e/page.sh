@@ -4,17 +4,12 @@
 # colours), --png's size, --svg as XML, "-" onto a pipe, both models, and
 # the failures with their status and no file left behind.
 set -u
-bin=${1:?usage: $0 path/to/heliotab}
-fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "$0")/cli_lib.sh"
 command -v pdftoppm > /dev/null && command -v pdftotext > /dev/null ||
     fail "pdftoppm and pdftotext (poppler-utils) are needed"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 station=(87 "SAT 87W" "Wilkes-Barre" 41.07 76.2858 3)
 season=(--utc 5 --season spring --year 1992)
 precise=(--model precise --tsys 100 --threshold 3)
-
-no_tty() { env -u TERM setsid "$@" < /dev/null; }
 
 # colours PPM: how many pixels are near the outage circle's red, the central
 # track's blue and the half-power circle's orange, and how many of the blue

@@ -2,15 +2,8 @@
 # The reports of the real program, with no terminal at all: --print, --csv
 # and --json (parsed back), the errors and their status, a failed write.
 set -u
-bin=${1:?usage: $0 path/to/heliotab}
-fail() { echo "FAIL: $*"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/cli_lib.sh"
 ref=(--utc 5 --season spring --year 1992 87 "SAT 87W" "Wilkes-Barre" 41.07 76.2858 3)
-
-# no_tty CMD...: runs without a terminal: no TERM, standard input from
-# /dev/null, in a session of its own (no controlling terminal).
-no_tty() { env -u TERM setsid "$@" < /dev/null; }
 
 no_tty "$bin" --print "${ref[@]}" > "$work/print" 2> "$work/err" || fail "--print: status $?: $(cat "$work/err")"
 [ "$(wc -l < "$work/print")" = 24 ] || fail "--print: $(wc -l < "$work/print") lines"

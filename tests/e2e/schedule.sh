@@ -5,15 +5,8 @@
 # iCalendar parser, the refused station files and command lines, and the
 # -o file that an error never leaves behind.
 set -u
-bin=${1:?usage: $0 path/to/heliotab}
-fail() { echo "FAIL: $*"; exit 1; }
-work=$(mktemp -d)
-trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
-no_tty() { env -u TERM setsid "$@" < /dev/null; }
-# The calendar is read back with the icalendar package (python3-icalendar).
-py=python3
-"$py" -c 'import icalendar' 2> /dev/null || py=/usr/bin/python3
-"$py" -c 'import icalendar' 2> /dev/null || fail "python3 has no icalendar package (install python3-icalendar)"
+source "$(dirname "$0")/cli_lib.sh"
+need_icalendar
 
 # Four dishes: a quoted name that holds a comma, a latitude in degrees,
 # minutes and seconds, two zones and a fixed clock, a blank line; and a
