@@ -80,20 +80,11 @@ dish_row dish_of(const options& opt)
     return d;
 }
 
-// A write to the output that failed.
-struct write_failed {
-    std::string why;
-};
-
 // Where the rows go: the text of the format, written as it is made.
 struct listing_out {
     schedule_text text;
     out_file& file;
-    void put(const std::string& piece)
-    {
-        if (std::string why = file.write(piece); !why.empty())
-            throw write_failed{why};
-    }
+    void put(const std::string& piece) { write_or_throw(file, piece); }
 };
 
 // The geostationary windows: the schedule of a station of this one dish
@@ -103,13 +94,8 @@ struct listing_out {
 std::vector<std::string> geostationary_rows(const options& opt, const dish_row& dish, const listing_span& span,
                                             listing_out& o, progress& bar)
 {
-    schedule_params p;
-    p.from = opt.from;
-    p.to = opt.to;
-    p.pad_minutes = opt.pad;
-    p.model = opt.has_model ? opt.model : model_kind::precise;
     schedule_summary s = stream_schedule(
-        {dish}, p, predict_season, dish_zone_clock,
+        {dish}, params_of(opt), predict_season, dish_zone_clock,
         [&](schedule_row&& r) {
             if (r.date >= span.first_day && r.date <= span.last_day)
                 o.put(o.text.row(r));
@@ -125,7 +111,7 @@ std::vector<std::string> geostationary_rows(const options& opt, const dish_row& 
 std::string geostationary_refusal(const options& opt, const dish_row& dish)
 {
     season_query q = dish.q;
-    q.model = opt.has_model ? opt.model : model_kind::precise;
+    q.model = params_of(opt).model;
     // The ideal satellite's pointing alone says; one of --elements is
     // placed through its first season.
     q.year = opt.satellite ? opt.from : 0;

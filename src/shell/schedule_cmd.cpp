@@ -65,22 +65,6 @@ schedule_format format_of(output out)
                                                                           : schedule_format::ics;
 }
 
-// A write to the output that failed, with the line that says so.
-struct write_failed {
-    std::string why;
-};
-
-// Computes the schedule and writes it as it is made: the head, every row,
-// the tail. Throws write_failed, or what the model throws.
-schedule_params params_of(const options& opt)
-{
-    schedule_params p;
-    p.from = opt.from;
-    p.to = opt.to;
-    p.model = opt.has_model ? opt.model : model_kind::precise;
-    p.pad_minutes = opt.pad;
-    return p;
-}
 
 // The dishes of a station as they are predicted: those on a geostationary
 // satellite a season at a time (a longitude, or the elements of one that
@@ -282,10 +266,7 @@ schedule_summary write_schedule(const options& opt, const schedule_params& p, co
                                 double now, out_file& file, progress& bar)
 {
     schedule_text text(format_of(opt.out), opt.pad, ics_options{now, opt.alarm}, !opt.elements.empty());
-    auto put = [&](const std::string& piece) {
-        if (std::string why = file.write(piece); !why.empty())
-            throw write_failed{why};
-    };
+    auto put = [&](const std::string& piece) { write_or_throw(file, piece); };
     put(text.head());
     schedule_summary s = stream_plan(p, plan, predict_season, [&](schedule_row&& r) { put(text.row(r)); }, &bar);
     put(text.tail());
@@ -293,6 +274,22 @@ schedule_summary write_schedule(const options& opt, const schedule_params& p, co
 }
 
 } // namespace
+
+void write_or_throw(out_file& file, const std::string& piece)
+{
+    if (std::string why = file.write(piece); !why.empty())
+        throw write_failed{why};
+}
+
+schedule_params params_of(const options& opt)
+{
+    schedule_params p;
+    p.from = opt.from;
+    p.to = opt.to;
+    p.model = opt.has_model ? opt.model : model_kind::precise;
+    p.pad_minutes = opt.pad;
+    return p;
+}
 
 // The clock of a dish: its zone's offsets, or the fixed hours of its utc,
 // made as the single-dish reports make theirs.

@@ -3,6 +3,7 @@
 // written to -o FILE or to standard output.
 #pragma once
 
+#include "base/out_file.h"
 #include "outage/local.h"
 #include "schedule/schedule.h"
 #include "schedule/station_file.h"
@@ -12,6 +13,17 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+// A write to the output that failed, with the line that says so.
+struct write_failed {
+    std::string why;
+};
+// Writes `piece` to `file`; throws write_failed when it cannot.
+void write_or_throw(out_file& file, const std::string& piece);
+
+// The run's parameters of a schedule or a listing: its years, its model
+// (the precise one unless --model says otherwise) and its pad.
+schedule_params params_of(const options& opt);
 
 // The options that cannot go with what the command line asks for, as one
 // line; empty when there are none. With --schedule: positional arguments,
