@@ -10,6 +10,7 @@
 #include "shell/schedule_cmd.h"
 #include "shell/serve_cmd.h"
 #include "text/format.h"
+#include "file_text.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -747,11 +748,7 @@ TEST_F(station_dir, a_changed_element_file_changes_the_feed)
                on_elements, watch.get());
     EXPECT_EQ(season.status, 200) << season.body;
 
-    std::rewind(log);
-    std::string logged;
-    for (int c; (c = std::fgetc(log)) != EOF;)
-        logged.push_back(static_cast<char>(c));
-    std::fclose(log);
+    const std::string logged = read_back(log);
     std::size_t said = 0;
     for (std::size_t at = 0; (at = logged.find(problem, at)) != std::string::npos; at += problem.size())
         ++said;

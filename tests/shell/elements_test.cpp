@@ -6,6 +6,7 @@
 #include "shell/heliotab.h"
 #include "shell/options.h"
 #include "shell/report.h"
+#include "file_text.h"
 
 #include <gtest/gtest.h>
 
@@ -39,10 +40,7 @@ loaded load(std::vector<std::string> words)
         return l;
     std::FILE* err = std::tmpfile();
     l.error = load_elements(l.p.opt, err);
-    std::rewind(err);
-    for (int c; (c = std::fgetc(err)) != EOF;)
-        l.warnings.push_back(static_cast<char>(c));
-    std::fclose(err);
+    l.warnings = read_back(err);
     return l;
 }
 

@@ -7,6 +7,7 @@
 #include "shell/listing_cmd.h"
 #include "shell/options.h"
 #include "shell/schedule_cmd.h"
+#include "file_text.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -21,16 +22,6 @@ namespace {
 
 const std::string sats = HELIOTAB_SOURCE_DIR "/tests/shell/data/geo_sats.tle";
 const std::vector<std::string> dish = {"Wilkes-Barre", "41.07", "76.2858", "1.2"};
-
-std::string read_back(std::FILE* f)
-{
-    std::string s;
-    std::rewind(f);
-    for (int c; (c = std::fgetc(f)) != EOF;)
-        s.push_back(static_cast<char>(c));
-    std::fclose(f);
-    return s;
-}
 
 struct run_result {
     int status = -1;

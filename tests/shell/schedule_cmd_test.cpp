@@ -2,6 +2,7 @@
 // otherwise be ignored without a word are refused, naming the option.
 #include "shell/options.h"
 #include "shell/schedule_cmd.h"
+#include "file_text.h"
 
 #include <gtest/gtest.h>
 
@@ -119,18 +120,8 @@ protected:
         EXPECT_EQ(check_schedule(p.opt), "");
         std::FILE* out = std::tmpfile();
         std::FILE* err = std::tmpfile();
-        result r{run_schedule(p.opt, 1.8e9, out, err), text(out), text(err)};
+        result r{run_schedule(p.opt, 1.8e9, out, err), read_back(out), read_back(err)};
         return r;
-    }
-
-    static std::string text(std::FILE* f)
-    {
-        std::string s;
-        std::rewind(f);
-        for (int c; (c = std::fgetc(f)) != EOF;)
-            s.push_back(static_cast<char>(c));
-        std::fclose(f);
-        return s;
     }
 };
 
