@@ -18,7 +18,6 @@
 #include "transit/transit.h"
 
 #include <cmath>
-#include <exception>
 
 namespace {
 
@@ -178,20 +177,12 @@ int run_listing(const options& opt, double now, std::FILE* out, std::FILE* err)
         return 2;
     }
 
-    out_file file;
-    if (const std::string why = file.open(opt.out_file, out); !why.empty()) {
-        std::fprintf(err, "heliotab: %s\n", why.c_str());
-        return 1;
-    }
-    const schedule_format f = opt.out == output::csv    ? schedule_format::csv
-                              : opt.out == output::json ? schedule_format::json
-                                                        : schedule_format::ics;
-    listing_out o{schedule_text(f, opt.pad, ics_options{now, opt.alarm}, true), file};
     const std::size_t days = static_cast<std::size_t>(std::lround((span.to - span.from) / day_s));
     progress bar(moving ? days : 2 * static_cast<std::size_t>(opt.to - opt.from + 1), moving ? "days" : "seasons",
                  err);
-    std::vector<std::string> warnings;
-    try {
+    return write_run(opt, out, err, bar, "", [&](out_file& file) {
+        listing_out o{schedule_text(format_of(opt.out), opt.pad, ics_options{now, opt.alarm}, true), file};
+        std::vector<std::string> warnings;
         // The elements' distance from the listing's first day, as the
         // season's report gives it from its reference day.
         const std::string lead =
@@ -218,23 +209,6 @@ int run_listing(const options& opt, double now, std::FILE* out, std::FILE* err)
         } else
             warnings = geostationary_rows(opt, dish, span, o, bar);
         o.put(o.text.tail());
-    } catch (const write_failed& e) {
-        bar.finish();
-        std::fprintf(err, "heliotab: %s\n", e.why.c_str());
-        return 1;
-    } catch (const std::exception& e) {
-        bar.finish();
-        std::fprintf(err, "heliotab: %s\n", e.what());
-        return 2;
-    }
-    bar.complete();
-    const std::string why = file.commit();
-    bar.finish();
-    for (const std::string& w : warnings)
-        std::fprintf(err, "heliotab: %s\n", w.c_str());
-    if (!why.empty()) {
-        std::fprintf(err, "heliotab: %s\n", why.c_str());
-        return 1;
-    }
-    return 0;
+        return warnings;
+    });
 }

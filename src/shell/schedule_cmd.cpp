@@ -59,11 +59,6 @@ bool writes_over_station(const options& opt)
            in_st.st_dev == out_st.st_dev && in_st.st_ino == out_st.st_ino;
 }
 
-schedule_format format_of(output out)
-{
-    return out == output::csv ? schedule_format::csv : out == output::json ? schedule_format::json
-                                                                          : schedule_format::ics;
-}
 
 
 // The dishes of a station as they are predicted: those on a geostationary
@@ -275,6 +270,48 @@ schedule_summary write_schedule(const options& opt, const schedule_params& p, co
 
 } // namespace
 
+schedule_format format_of(output out)
+{
+    return out == output::csv ? schedule_format::csv : out == output::json ? schedule_format::json
+                                                                          : schedule_format::ics;
+}
+
+int write_run(const options& opt, std::FILE* out, std::FILE* err, progress& bar, const std::string& who,
+              const std::function<std::vector<std::string>(out_file&)>& write)
+{
+    const std::string said = who.empty() ? "heliotab: " : "heliotab: " + who + ": ";
+    out_file file;
+    if (const std::string why = file.open(opt.out_file, out); !why.empty()) {
+        bar.finish();
+        std::fprintf(err, "heliotab: %s\n", why.c_str());
+        return 1;
+    }
+    std::vector<std::string> warnings;
+    try {
+        warnings = write(file);
+    } catch (const write_failed& e) {
+        bar.finish();
+        std::fprintf(err, "heliotab: %s\n", e.why.c_str());
+        return 1;
+    } catch (const std::exception& e) {
+        bar.finish();
+        std::fprintf(err, "%s%s\n", said.c_str(), e.what());
+        return 2;
+    }
+    bar.complete();
+    if (!opt.out_file.empty() && opt.out_file != "-")
+        bar.phase("writing " + opt.out_file);
+    const std::string why = file.commit();
+    bar.finish();
+    for (const std::string& w : warnings)
+        std::fprintf(err, "%s%s\n", said.c_str(), w.c_str());
+    if (!why.empty()) {
+        std::fprintf(err, "heliotab: %s\n", why.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 void write_or_throw(out_file& file, const std::string& piece)
 {
     if (std::string why = file.write(piece); !why.empty())
@@ -416,36 +453,8 @@ int run_schedule(const options& opt, double now, std::FILE* out, std::FILE* err)
         return 2;
     }
 
-    // Written as it is made; the file is put in place only when all of it is.
-    out_file file;
-    if (const std::string why = file.open(opt.out_file, out); !why.empty()) {
-        std::fprintf(err, "heliotab: %s\n", why.c_str());
-        return 1;
-    }
     progress bar(plan.seasons.size() * 2 * static_cast<std::size_t>(opt.to - opt.from + 1) + plan.moving.size(),
                  plan.moving.empty() ? "dish-seasons" : "dish-seasons and satellites", err);
-    schedule_summary s;
-    try {
-        s = write_schedule(opt, p, plan, now, file, bar);
-    } catch (const write_failed& e) {
-        bar.finish();
-        std::fprintf(err, "heliotab: %s\n", e.why.c_str());
-        return 1;
-    } catch (const std::exception& e) {
-        bar.finish();
-        std::fprintf(err, "heliotab: %s: %s\n", name.c_str(), e.what());
-        return 2;
-    }
-    bar.complete();
-    if (!opt.out_file.empty() && opt.out_file != "-")
-        bar.phase("writing " + opt.out_file);
-    const std::string why = file.commit();
-    bar.finish();
-    for (const std::string& w : s.warnings)
-        std::fprintf(err, "heliotab: %s: %s\n", name.c_str(), w.c_str());
-    if (!why.empty()) {
-        std::fprintf(err, "heliotab: %s\n", why.c_str());
-        return 1;
-    }
-    return 0;
+    return write_run(opt, out, err, bar, name,
+                     [&](out_file& file) { return write_schedule(opt, p, plan, now, file, bar).warnings; });
 }

@@ -5,6 +5,7 @@
 
 #include "base/out_file.h"
 #include "outage/local.h"
+#include "schedule/progress.h"
 #include "schedule/schedule.h"
 #include "schedule/station_file.h"
 #include "shell/options.h"
@@ -20,6 +21,19 @@ struct write_failed {
 };
 // Writes `piece` to `file`; throws write_failed when it cannot.
 void write_or_throw(out_file& file, const std::string& piece);
+
+// The format of a schedule or a listing: --csv, --json or --ics.
+schedule_format format_of(output out);
+
+// Writes a schedule or a listing to -o FILE (replaced only once whole) or to
+// `out`, as `write` makes it: `write` puts the text through write_or_throw
+// and gives back the run's warnings. The bar shows the run, then the file
+// being put in place, and is gone at the end. The messages go to `err`,
+// those of the model and the warnings after `who` (when not empty). Gives
+// the exit status: 0; 1 when the output cannot be written; 2 when `write`
+// throws anything but write_failed.
+int write_run(const options& opt, std::FILE* out, std::FILE* err, progress& bar, const std::string& who,
+              const std::function<std::vector<std::string>(out_file&)>& write);
 
 // The run's parameters of a schedule or a listing: its years, its model
 // (the precise one unless --model says otherwise) and its pad.
