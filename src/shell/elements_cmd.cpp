@@ -1,6 +1,7 @@
 #include "shell/elements_cmd.h"
 
 #include "astro/calendar.h"
+#include "base/in_file.h"
 #include "math/constants.h"
 #include "orbit/reader.h"
 #include "outage/local.h"
@@ -8,34 +9,11 @@
 #include "outage/orbit_satellite.h"
 #include "text/format.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <sstream>
 
 namespace {
-
-bool read_text(const std::string& path, std::string& text, std::string& why)
-{
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = errno != 0 ? std::strerror(errno) : "cannot open it";
-        return false;
-    }
-    std::ostringstream all;
-    all << in.rdbuf();
-    if (in.bad()) {
-        why = "read error";
-        return false;
-    }
-    text = all.str();
-    return true;
-}
 
 std::string who(const orbit::satellite& s)
 {
@@ -56,10 +34,11 @@ void name_from_file(options& opt, const orbit::satellite& sat)
 
 std::string read_element_file(const std::string& path, std::FILE* err, orbit::element_file& file)
 {
-    std::string text, why;
-    if (!read_text(path, text, why))
-        return "--elements " + path + ": cannot read the file: " + why + "; give the path of a readable element file";
-    file = orbit::read_elements(text, path);
+    const read_result got = read_bounded(path);
+    const std::string name = path == "-" ? "standard input" : path;
+    if (!got.ok())
+        return "--elements " + name + ": cannot read the file: " + got.why + "; " + read_advice(got.failure, "element file", path);
+    file = orbit::read_elements(got.text, name);
     for (const std::string& w : file.warnings)
         std::fprintf(err, "heliotab: warning: %s\n", w.c_str());
     return file.error;

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -211,13 +212,12 @@ int serve_command(int argc, const char* const* argv)
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (!p.opt.elements.empty()) {
-        std::FILE* f = std::fopen(p.opt.elements.c_str(), "rb");
-        if (f == nullptr) {
+        // Looked at without opening it: the watcher reads it, and judges what it is.
+        if (::access(p.opt.elements.c_str(), R_OK) != 0) {
             std::fprintf(stderr, "heliotab serve: --elements %s: cannot read the file: %s; give an element file\n",
                          p.opt.elements.c_str(), std::strerror(errno));
             return 2;
         }
-        std::fclose(f);
     }
     serve_doors doors;
     try {
