@@ -122,7 +122,7 @@ std::string read_advice(read_failure f, const std::string& what, const std::stri
         return "pipe or redirect the " + what + " into standard input";
     switch (f) {
     case read_failure::folder: return "give the path of the " + what + " in it";
-    case read_failure::device: return "give the path of the " + what + ", or - for standard input";
+    case read_failure::device: return "give the path of a regular file that holds the " + what;
     case read_failure::too_large: return "give a smaller " + what + ", at most " + size_words(limit);
     case read_failure::read_error: return "check the disk or the file, then run again";
     case read_failure::cannot_open:

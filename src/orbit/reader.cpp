@@ -18,6 +18,12 @@ std::string_view first_line(std::string_view s) {
     return s.substr(0, s.find('\n'));
 }
 
+std::string accepted_formats() {
+    return "give two-line elements (with or without name lines), OMM as CSV (with its header row), XML or JSON, "
+           "or the 11-parameter CSV with the header " +
+           std::string(eleven_header);
+}
+
 bool is_tle_line(std::string_view l, char number) {
     return l.size() >= 2 && l[0] == number && l[1] == ' ';
 }
@@ -211,9 +217,7 @@ element_file read_elements(std::string_view text, std::string_view file_name) {
     collector c{f, 0, {}};
     switch (f.format) {
     case element_format::unknown:
-        f.error = f.name + ":1: not an element file; accepted: two-line elements (with or without name lines), "
-                           "OMM as CSV (with its header row), XML or JSON, or the 11-parameter CSV with the header " +
-                  std::string(eleven_header);
+        f.error = f.name + (trim(text).empty() ? ": is empty" : ":1: not an element file") + "; " + accepted_formats();
         return f;
     case element_format::tle: read_tle_file(text, c); break;
     case element_format::omm_csv: read_omm(omm_from_csv(text), c); break;

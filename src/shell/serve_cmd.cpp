@@ -9,6 +9,7 @@
 #include "shell/report.h"
 #include "shell/elements_cmd.h"
 #include "shell/schedule_cmd.h"
+#include "shell/stopped.h"
 
 #include <cerrno>
 #include <chrono>
@@ -224,7 +225,7 @@ int serve_command(int argc, const char* const* argv)
         doors = command_line_doors(p.opt.elements, stderr);
     } catch (const std::exception& e) {
         // Without one good entry at the start: nothing to serve.
-        std::fprintf(stderr, "heliotab serve: --elements %s\n", e.what());
+        std::fprintf(stderr, "heliotab serve: --elements %s\n", stopped_by(e).c_str());
         return 2;
     }
     return run_server(p.opt, doors, stderr);

@@ -183,8 +183,9 @@ TEST(elements, refusals_name_line_and_field) {
         {bad_sum, "f:2: checksum:", "column 69"},
         {wide_incl, "f:2: inclination:", "0 to 180"},
         {xm3_tle.substr(0, 70), "f:1: line 2:", "missing"},
-        {"hello\nworld\n", "f:1: not an element file", "accepted"},
-        {"", "f:1: not an element file", "OMM"},
+        {"hello\nworld\n", "f:1: not an element file", "give two-line elements"},
+        {"", "f: is empty", "OMM"},
+        {" \n\n", "f: is empty", "OMM"},
         {csv_frame, "f:2: REF_FRAME:", "accepted: TEME"},
         {csv_nan, "f:2: ECCENTRICITY:", "decimal number"},
         {csv_hex, "f:2: MEAN_MOTION:", "decimal number"},
@@ -196,7 +197,9 @@ TEST(elements, refusals_name_line_and_field) {
         {"<omm><a></b></omm>", "f:1: XML:", "closes"},
         {std::string(100, '<') , "f:1: XML:", ""},
         {std::string(50, '[') + "{}" + std::string(50, ']'), "f:1: JSON:", "array"},
-        {"{\"EPOCH\": ", "f:1: JSON:", ""},
+        {"{\"EPOCH\": ", "f:1: JSON: the text is cut short at line 1", "give the whole file"},
+        {"[{\"EPOCH\": 1},\n{\"A\": 2\n\n", "f:2: JSON: the text is cut short at line 2", "give the whole file"},
+        {"{\"EPOCH\" 1}", "f:1: JSON: not valid at column 10", "give OMM JSON"},
         {"[{\"EPOCH\": {\"a\": 1}}]", "f:1: field EPOCH holds an object", ""},
         {"sat,name,epoch,lm0,lm1,lm2,lonc,lonc1,lons,lons1,latc,latc1,lats,lats1\n"
          "4521,X,2023-12-04T00:00:00Z,302.0058,-0.0096,-0.000629,99,-0.0004,-0.0194,0.0007,0.0378,-0.0018,-0.0011,0.0015\n",
@@ -208,6 +211,7 @@ TEST(elements, refusals_name_line_and_field) {
         EXPECT_TRUE(f.satellites.empty());
         EXPECT_NE(f.error.find(r.has1), std::string::npos) << f.error;
         EXPECT_NE(f.error.find(r.has2), std::string::npos) << f.error;
+        EXPECT_EQ(f.error.find("exception"), std::string::npos) << f.error;
     }
 }
 
