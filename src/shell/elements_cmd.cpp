@@ -109,7 +109,10 @@ std::string load_elements(options& opt, std::FILE* err)
         if (age > elements_refused_days)
             return when + "; more than two years is refused: give elements from nearer the time";
         if (age > elements_stale_days)
-            std::fprintf(err, "heliotab: warning: %s; %s\n", when.c_str(), elements_stale_advice);
+            std::fprintf(err, "heliotab: warning: %s; %s\n", when.c_str(),
+                         elements_stale_advice_for(opt.elements_age_days,
+                                                   opt.listing() ? "the listing's first day" : "the season")
+                             .c_str());
     }
 
     if (!facts.geostationary && opt.listing()) {

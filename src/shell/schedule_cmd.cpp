@@ -89,19 +89,24 @@ std::string plan_satellite(station_plan& plan, dish_row d, const orbit::satellit
     const std::string who = "line " + std::to_string(d.line) + ": dish " + d.dish + ": " + satellite_who(s) +
                             ": its elements' epoch " + iso_utc(facts.epoch) + " is ";
     const utc_time first = new_year(opt.from);
-    const double first_age = std::fabs(elements_age_days(facts, first));
+    const double first_signed = elements_age_days(facts, first);
+    const double first_age = std::fabs(first_signed);
     if (first_age > elements_refused_days)
         return who + fixed(first_age, 0, 1) + " days from the run's first day " + iso_utc(first).substr(0, 10) +
                "; more than two years is refused: give elements from nearer the time";
     if (!facts.geostationary && first_age > elements_stale_days)
         plan.warnings.push_back(who + fixed(first_age, 0, 1) + " days from the run's first day " +
-                                iso_utc(first).substr(0, 10) + "; " + elements_stale_advice);
+                                iso_utc(first).substr(0, 10) + "; " +
+                                elements_stale_advice_for(first_signed, "the run's first day"));
     if (facts.geostationary) {
-        const double age = std::max(std::fabs(elements_age_days(facts, mean_day_of(opt.from, 'S'))),
-                                    std::fabs(elements_age_days(facts, mean_day_of(opt.to, 'F'))));
+        // The season of the run farthest from the epoch, either way.
+        const double to_first = elements_age_days(facts, mean_day_of(opt.from, 'S'));
+        const double to_last = elements_age_days(facts, mean_day_of(opt.to, 'F'));
+        const double farthest = std::fabs(to_first) >= std::fabs(to_last) ? to_first : to_last;
+        const double age = std::fabs(farthest);
         if (age > elements_stale_days)
             plan.warnings.push_back(who + fixed(age, 0, 1) + " days from a season of the run; " +
-                                    elements_stale_advice);
+                                    elements_stale_advice_for(farthest, "the seasons of the run"));
         d.q.satellite = satellite_of(s);
         // The mean longitude stands for sat_lng where a model asks for one.
         std::string why;
