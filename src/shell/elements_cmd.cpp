@@ -32,13 +32,14 @@ void name_from_file(options& opt, const orbit::satellite& sat)
 
 } // namespace
 
-std::string read_element_file(const std::string& path, std::FILE* err, orbit::element_file& file)
+std::string read_element_file(const std::string& path, std::FILE* err, orbit::element_file& file,
+                              const std::vector<std::string>& keys)
 {
     const read_result got = read_bounded(path);
     const std::string name = path == "-" ? "standard input" : path;
     if (!got.ok())
         return "--elements " + name + ": cannot read the file: " + got.why + "; " + read_advice(got.failure, "element file", path);
-    file = orbit::read_elements(got.text, name);
+    file = orbit::read_elements(got.text, name, keys);
     for (const std::string& w : file.warnings)
         std::fprintf(err, "heliotab: warning: %s\n", w.c_str());
     return file.error;
@@ -77,9 +78,15 @@ std::string load_elements(options& opt, std::FILE* err)
     // A file read before (the server's) is taken as it is.
     std::shared_ptr<const orbit::element_file> held = opt.element_file;
     std::string why;
+    // The interactive program keeps the whole file, for `E` to choose from;
+    // the others keep the satellite they name.
+    const bool screen = opt.out == output::screen && opt.schedule.empty();
     if (!held) {
         orbit::element_file read;
-        why = read_element_file(opt.elements, err, read);
+        std::vector<std::string> keys;
+        if (!screen && !opt.positional.empty() && !opt.positional[0].empty())
+            keys.push_back(opt.positional[0]);
+        why = read_element_file(opt.elements, err, read, keys);
         if (!why.empty())
             return why;
         held = std::make_shared<const orbit::element_file>(std::move(read));
@@ -94,7 +101,6 @@ std::string load_elements(options& opt, std::FILE* err)
     const orbit_facts facts = facts_of(sat);
     // The interactive program lists a moving satellite's next transits, and
     // a listing its transits between two days.
-    const bool screen = opt.out == output::screen && opt.schedule.empty();
     if (!facts.geostationary && !screen && !opt.listing())
         return who(sat) + " makes " + fixed(facts.revs_per_day, 0, 4) +
                " revolutions a day: it is not geostationary; list its sun transits with --from and --to";

@@ -140,8 +140,18 @@ station_plan plan_station(const options& opt, const station_list& station, const
     // A file read before (the server's) is taken as it is.
     std::shared_ptr<const orbit::element_file> held = opt.element_file;
     if (!held && named != station.rows.end()) {
+        // Only the satellites the rows name are kept, unless one takes them all.
+        std::vector<std::string> keys;
+        for (const dish_row& d : station.rows) {
+            if (d.sat == "*") {
+                keys.clear();
+                break;
+            }
+            if (!d.sat.empty())
+                keys.push_back(d.sat);
+        }
         orbit::element_file read;
-        if (std::string why = read_element_file(opt.elements, err, read); !why.empty()) {
+        if (std::string why = read_element_file(opt.elements, err, read, keys); !why.empty()) {
             plan.error = why;
             return plan;
         }

@@ -273,6 +273,36 @@ TEST(elements, lookup) {
     }
 }
 
+// Read for a few keys, a file keeps only what they name, and every lookup
+// of them answers as it does on the whole file.
+TEST(elements, read_for_keys_answers_as_the_whole_file) {
+    std::string broken = delta_tle;
+    broken[broken.find("3985")] = '4';
+    const std::string text = "ASTRA 1KR\n" + xm3_tle + broken + "ANOTHER\n" + xm3_tle + "Astra 1kr\n" +
+                             with_sum("1 28627U 05008A   06176.46683397 -.00000205  00000-0  10000-3 0  219") +
+                             "\n" + with_sum("2 28627   0.0019 286.9433 0000335  13.7918  55.6504  1.00270176  489") +
+                             "\n";
+    const element_file all = read_elements(text, "k.tle");
+    ASSERT_EQ(all.error, "");
+    for (const char* key : {"28627", "28626", "astra 1kr", "another", "6251", "delta 1 deb", "99999", "nobody"}) {
+        SCOPED_TRACE(key);
+        const element_file some = read_elements(text, "k.tle", {key});
+        EXPECT_EQ(some.error, all.error);
+        EXPECT_EQ(some.warnings, all.warnings);
+        EXPECT_LE(some.satellites.size(), 2u);
+        const satellite_lookup want = find_satellite(all, key), got = find_satellite(some, key);
+        EXPECT_EQ(got.error, want.error);
+        ASSERT_EQ(got.sat == nullptr, want.sat == nullptr);
+        if (got.sat) {
+            EXPECT_EQ(got.sat->catalogue, want.sat->catalogue);
+            EXPECT_EQ(got.sat->line, want.sat->line);
+        }
+    }
+    // Keys that name nothing still read a good file, and a bad one is as bad.
+    EXPECT_EQ(read_elements(text, "k.tle", {"nobody"}).error, "");
+    EXPECT_EQ(read_elements(broken, "b.tle", {"6251"}).error, read_elements(broken, "b.tle").error);
+}
+
 TEST(elements, numbers_and_epochs) {
     struct num { const char* text; bool ok; double value; };
     const num nums[] = {
