@@ -274,7 +274,8 @@ element_file read_elements(std::string_view text, std::string_view file_name,
     collector c{f, keys};
     switch (f.format) {
     case element_format::unknown:
-        f.error = f.name + (trim(text).empty() ? ": is empty" : ":1: not an element file") + "; " + accepted_formats();
+        f.error = f.name + (trim(text).empty() ? ":1: the file is empty" : ":1: not an element file") + "; " +
+                  accepted_formats();
         return f;
     case element_format::tle: read_tle_file(text, c); break;
     case element_format::omm_csv: read_omm(omm_from_csv(text), c); break;

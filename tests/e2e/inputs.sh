@@ -28,7 +28,7 @@ refused /dev/zero "--elements standard input: cannot read the file: it is a devi
     --elements - "${season[@]}" "${dish[@]}"
 refused /dev/null "it is a folder; give the path of the element file in it" \
     --elements "$work/folder" "${season[@]}" "${dish[@]}"
-refused /dev/null "$work/empty.tle: is empty" --elements "$work/empty.tle" "${season[@]}" "${dish[@]}"
+refused /dev/null "$work/empty.tle:1: the file is empty" --elements "$work/empty.tle" "${season[@]}" "${dish[@]}"
 refused /dev/null "/dev/urandom: cannot read the station file: it is a device" \
     --schedule /dev/urandom --from 2027 --to 2027 --csv
 refused /dev/zero "standard input: cannot read the station file: it is a device" \
