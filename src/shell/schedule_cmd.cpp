@@ -399,6 +399,8 @@ std::string check_schedule(const options& opt)
          "--tsys, --feed-loss, --threshold and --sun-temp: a schedule takes the receive chain from each "
          "dish's tsys, feed_loss and threshold columns of the station file, with the quiet sun"},
         {opt.alarm >= 0 && opt.out != output::ics, "--alarm: sets the reminders of a calendar; give --ics"},
+        {opt.schedule == "-" && opt.elements == "-",
+         "--schedule - and --elements -: standard input holds one file, not both; give the other by its path"},
     });
 }
 
