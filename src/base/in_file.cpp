@@ -1,5 +1,6 @@
 #include "base/in_file.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -7,6 +8,8 @@
 #include <unistd.h>
 
 namespace {
+
+std::atomic<std::size_t> test_limit{0};
 
 read_result failed(read_failure f, std::string why) { return {{}, f, std::move(why)}; }
 
@@ -62,6 +65,14 @@ read_result read_all(int fd, std::size_t limit, std::size_t expected)
 }
 
 } // namespace
+
+std::size_t input_limit()
+{
+    const std::size_t t = test_limit.load();
+    return t != 0 && t < max_input_bytes ? t : max_input_bytes;
+}
+
+void set_input_limit_for_tests(std::size_t bytes) { test_limit.store(bytes); }
 
 std::string size_words(std::size_t bytes)
 {
