@@ -48,27 +48,25 @@ season_result classic_season(const season_query& q, const outage_table& t)
     for (int i = 1; i < table_rows; ++i)
         if (std::fabs(t.rows[i].dec - t.ant_dec) < std::fabs(t.rows[central].dec - t.ant_dec))
             central = i;
-    // A row's clock times run in (0, 24] and wrap at local midnight, so the
-    // instant of each is placed by whole days: the central row's peak on
-    // its UTC date, every other peak within half a day of the central one's
-    // hour on its own date, and a row's start and end within half a day of
-    // its peak.
-    const double central_hour = wrap_day(t.rows[central].peak_lmt + q.utc);
+    // A row's sun is the sun at 0h UTC of its solar day, and its clock
+    // times are times of day only: each peak is placed within half a day
+    // of that midnight, its start before it and its end after it, each
+    // within a day. Rows whose peak falls in the UTC morning are so on the
+    // solar day's own date, those of the UTC evening on the day before.
     for (int i = 0; i < table_rows; ++i) {
         const table_row& row = t.rows[i];
-        const double day0 = static_cast<double>(row.solar_day - 1 - unix_jdn) * day_s;
-        const double peak_hour = wrap_day(row.peak_lmt + q.utc);
-        const double peak_shift = peak_hour + whole_days(peak_hour - central_hour) - (row.peak_lmt + q.utc);
-        auto instant = [&](double lmt) {
-            return day0 + (lmt + q.utc + peak_shift + whole_days(lmt - row.peak_lmt)) * 3600.0;
-        };
+        const double midnight = static_cast<double>(row.solar_day - unix_jdn) * day_s;
+        const double peak_hour = row.peak_lmt + q.utc;
+        const double peak = midnight + (peak_hour + whole_days(peak_hour)) * 3600.0;
+        auto before = [&](double lmt) { return peak - wrap_day(row.peak_lmt - lmt) * 3600.0; };
+        auto after = [&](double lmt) { return peak + wrap_day(lmt - row.peak_lmt) * 3600.0; };
         outage_day d;
-        d.peak = instant(row.peak_lmt);
+        d.peak = peak;
         d.window = row.window;
         d.start = d.end = d.peak;
         if (row.window) {
-            d.start = instant(row.strt_lmt);
-            d.end = instant(row.end_lmt);
+            d.start = before(row.strt_lmt);
+            d.end = after(row.end_lmt);
         }
         d.least_sep = std::fabs(row.dec - t.ant_dec);
         d.sun_dec = row.dec;
