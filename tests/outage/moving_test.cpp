@@ -303,7 +303,7 @@ TEST(elements_satellite, agrees_with_a_brute_force_search)
     } rows[] = {
         {"kept_87w", 0.05, 80.0, 171.5753, 41.07, 76.2858, 'S'},
         {"inclined_87w", 5.5, 80.0, 171.5753, 41.07, 76.2858, 'S'},
-        {"inclined_61w_south", 3.0, 250.0, 356.0, -33.4489, 70.6693, 'F'},
+        {"inclined_61w_south", 3.0, 250.0, 215.834, -33.4489, 70.6693, 'F'},
     };
     for (const auto& r : rows) {
         const orbit::satellite sat =
