@@ -292,7 +292,8 @@ TEST(elements_satellite, places_each_satellite_as_if_asked_alone)
 
 // Satellites of published mean elements, placed by SGP4/SDP4 as the
 // program places them: station-kept and inclined, elements a few weeks
-// from the season.
+// from the season, each over the longitude of its name (above the
+// station's horizon) at its epoch.
 TEST(elements_satellite, agrees_with_a_brute_force_search)
 {
     const struct {
