@@ -87,8 +87,9 @@ TEST_P(low_satellite, has_windows_only_while_the_sun_is_up)
                 last = t;
         }
         ASSERT_EQ(d.window, !std::isnan(first)) << day;
-        if (!d.window && !std::isnan(first_any))
+        if (!d.window && !std::isnan(first_any)) {
             EXPECT_EQ(d.peak_db, 0.0) << day << ": a hidden sun makes no noise";
+        }
         if (!std::isnan(first_any) && (!d.window || first - first_any > step || last_any - last > step))
             ++hidden;
         if (!d.window)
