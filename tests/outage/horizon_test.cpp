@@ -4,6 +4,7 @@
 // the sun's centre stands above the antenna's horizon, as a scan of the
 // same geometry finds it.
 #include "astro/ephem.h"
+#include "outage/classic.h"
 #include "astro/pointing.h"
 #include "math/constants.h"
 #include "outage/local.h"
@@ -102,6 +103,43 @@ TEST_P(low_satellite, has_windows_only_while_the_sun_is_up)
         double sun[3];
         sun_itrs(sun_fix_at(d.peak, fit), d.peak, sun);
         EXPECT_GE(look_toward(wgs84, c.lat, c.lng, 0.0, sun).elev, -1e-4) << day;
+    }
+    EXPECT_GT(hidden, 0) << "the horizon hides nothing of this season";
+}
+
+// The classic model's windows of the same dishes: the part of each with
+// the sun above the horizon, as the real sun stands there (to the classic
+// sun's own half degree).
+TEST_P(low_satellite, has_classic_windows_only_while_the_sun_is_up)
+{
+    const low_case& c = GetParam();
+    season_query q;
+    q.sat_lng = c.sat_lng;
+    q.ant_lat = c.lat;
+    q.ant_lng = c.lng;
+    q.size = c.size;
+    q.freq = c.freq;
+    q.year = c.year;
+    q.season = c.season;
+    const outage_table t = classic_table(q);
+    const season_result s = classic_season(q, t);
+    ASSERT_EQ(s.days.size(), static_cast<std::size_t>(table_rows));
+    int hidden = 0;
+    for (int i = 0; i < table_rows; ++i) {
+        const outage_day& d = s.days[static_cast<std::size_t>(i)];
+        const std::string day = iso_utc(d.peak);
+        if (t.rows[i].window && (!d.window || d.end - d.start < t.rows[i].dur_lmt * 3600.0 - 1.0))
+            ++hidden;
+        if (!d.window)
+            continue;
+        EXPECT_LE(d.start, d.peak) << day;
+        EXPECT_LE(d.peak, d.end) << day;
+        const earth_fit fit(d.peak - day_s, d.peak + day_s, 8);
+        for (utc_time at : {d.start, d.peak, d.end}) {
+            double sun[3];
+            sun_itrs(sun_fix_at(at, fit), at, sun);
+            EXPECT_GE(look_toward(wgs84, c.lat, c.lng, 0.0, sun).elev, -0.5) << day << " at " << iso_utc(at);
+        }
     }
     EXPECT_GT(hidden, 0) << "the horizon hides nothing of this season";
 }
