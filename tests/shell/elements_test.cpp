@@ -101,22 +101,13 @@ TEST(elements_option, takes_the_satellite_and_warns_of_what_is_doubtful)
     EXPECT_NE(old.warnings.find("385.8 days from the season's reference day 2025-03-21"), std::string::npos)
         << old.warnings;
 
-    // A listing's elements are judged from its first day, whatever the orbit.
-    struct listed {
-        const char* sat;
-        const char* from;
-        const char* warning;   // empty: none
-    };
-    for (const listed& c : {listed{"99003", "2027-03-20", ""},
-                            listed{"99003", "2027-06-01", "81.5 days from the listing's first day 2027-06-01"},
-                            listed{"99001", "2026", "424.2 days from the listing's first day 2026-01-01"}}) {
-        const loaded l = load({"--elements", sats, "--from", c.from, "--to", "2027-12-31", "--csv", c.sat, "",
+    // A listing's rows are judged one by one as it is written (listing
+    // tests); loading its elements says nothing of their age.
+    for (const char* from : {"2027-06-01", "2026"}) {
+        const loaded l = load({"--elements", sats, "--from", from, "--to", "2027-12-31", "--csv", "99003", "",
                                "Wilkes-Barre", "41.07", "76.2858", "3"});
-        ASSERT_EQ(l.error, "") << c.sat << " " << c.from;
-        if (*c.warning)
-            EXPECT_NE(l.warnings.find(c.warning), std::string::npos) << l.warnings;
-        else
-            EXPECT_EQ(l.warnings.find("give newer elements"), std::string::npos) << l.warnings;
+        ASSERT_EQ(l.error, "") << from;
+        EXPECT_EQ(l.warnings.find("give newer elements"), std::string::npos) << l.warnings;
     }
 }
 

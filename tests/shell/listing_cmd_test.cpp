@@ -241,13 +241,13 @@ TEST(listing, of_a_low_orbiter_gives_its_transits_to_the_hundredth)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
               "dish,satellite,date,start,peak,end,duration_seconds,utc_offset,start_utc,peak_utc,end_utc,"
-              "least_separation_deg,peak_degradation_db,outage_angle_deg,azimuth_deg,elevation_deg");
+              "least_separation_deg,peak_degradation_db,outage_angle_deg,azimuth_deg,elevation_deg,stale");
     const auto rows = csv_rows(r.out);
     ASSERT_GE(rows.size(), 5u);
     const std::regex instant(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d\dZ)");
     const std::regex local(R"(\d\d:\d\d:\d\d\.\d\d)");
     for (const auto& f : rows) {
-        ASSERT_EQ(f.size(), 16u);
+        ASSERT_EQ(f.size(), 17u);
         EXPECT_EQ(f[1], "LOW ORBITER");
         for (int i : {8, 9, 10})
             EXPECT_TRUE(std::regex_match(f[static_cast<std::size_t>(i)], instant)) << f[static_cast<std::size_t>(i)];

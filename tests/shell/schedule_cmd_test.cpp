@@ -152,18 +152,35 @@ TEST_F(station_on_elements, lists_every_satellite_of_a_star_sorted_in_with_the_l
     EXPECT_GT(inclined, 8u);   // both seasons of the inclined satellite
     EXPECT_GT(fixed, 8u);
     // Elements of 2024 for a 2027 run are too old: that satellite of the
-    // star is left out, with a warning. Those of a low orbiter more than
-    // 30 days from the run's first day are warned of.
+    // star is left out, with a warning. Rows more than 30 days from their
+    // elements' epoch are marked, and said once a satellite, naming the first.
     EXPECT_NE(r.err.find("dish Any: satellite 99002 (OLD 87W): its elements' epoch 2024-02-29"), std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("more than two years is refused: give elements from nearer the time; it is left out"),
               std::string::npos)
         << r.err;
     EXPECT_EQ(r.out.find("OLD 87W"), std::string::npos);
-    EXPECT_NE(r.err.find("dish Any: satellite 99003 (LOW ORBITER): its elements' epoch 2027-03-11T12:00:00.0Z is "
-                         "69.5 days from the run's first day 2027-01-01"),
+    EXPECT_NE(r.err.find("dish Any: satellite LOW ORBITER: rows more than 30 days from their elements' epoch are "
+                         "marked stale, the first on 2027-01-"),
               std::string::npos)
         << r.err;
+    std::size_t stale = 0, fresh = 0;
+    for (std::size_t at = r.out.find('\n') + 1, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = r.out.substr(at, end - at);
+        if (line.rfind("Any,LOW ORBITER,", 0) != 0)
+            continue;
+        // Within 30 days of 11 March 12:00 a row is fresh.
+        const std::string peak = line.substr(line.find(",20") + 1, 10);
+        const bool near = peak >= "2027-02-10" && peak <= "2027-04-10";
+        const bool marked = line.substr(line.rfind(',') + 1) == "yes";
+        stale += marked;
+        fresh += !marked;
+        if (peak != "2027-02-09" && peak != "2027-04-10") {
+            EXPECT_EQ(marked, !near) << line;
+        }
+    }
+    EXPECT_GT(stale, 0u);
+    EXPECT_GT(fresh, 0u);
 
     const result ics = run("dish,satellite,lat,lng,size,sat\nC,any,41.07,76.2858,1.2,99003\n",
                            {"--elements", sats, "--ics"});
@@ -216,7 +233,8 @@ TEST_F(station_on_elements, gives_each_dish_the_transits_of_its_own_mask)
             if (line.rfind(std::string(d.dish) + ",", 0) != 0)
                 continue;
             ++count;
-            lowest = std::min(lowest, std::stod(line.substr(line.rfind(',') + 1)));   // elevation_deg
+            const std::string head = line.substr(0, line.rfind(','));   // before stale
+            lowest = std::min(lowest, std::stod(head.substr(head.rfind(',') + 1)));   // elevation_deg
         }
         EXPECT_GT(count, 0u) << d.dish;
         EXPECT_LT(count, more) << d.dish << ": a higher mask, fewer transits";
