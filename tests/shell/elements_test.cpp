@@ -76,6 +76,37 @@ TEST(elements_option, refuses_what_it_cannot_predict)
 // The satellite by number or by name, whatever the case; its longitude and
 // name stand in the arguments; stale elements and skipped entries are
 // warnings, and the prediction goes on.
+// Options that do not fit the satellite taken are warnings: a mask for a
+// geostationary satellite, which has no transits; a dish fixed at the mean
+// position of a satellite that leaves its beam each day.
+TEST(elements_option, warns_of_options_that_do_not_fit_the_satellite)
+{
+    const auto listing = [](std::vector<std::string> extra, const char* size) {
+        std::vector<std::string> w = {"--elements", sats, "--from", "2027", "--to", "2027", "--csv"};
+        w.insert(w.end(), extra.begin(), extra.end());
+        w.insert(w.end(), {"99001", "", "Wilkes-Barre", "41.07", "76.2858", size});
+        return w;
+    };
+    const char* mask = "--min-elevation: satellite 99001 (INCLINED 87W) is geostationary and has no transits";
+    const char* fixed = "--pointing mean: satellite 99001 (INCLINED 87W): it strays ";
+    const struct {
+        std::vector<std::string> words;
+        const char* warning;   // empty: neither
+    } cases[] = {
+        {listing({"--min-elevation", "10"}, "3"), mask},
+        {listing({"--pointing", "mean"}, "3"), fixed},
+        {listing({"--pointing", "mean"}, "0.3"), ""},   // a beam of 17.5 degrees holds it
+        {listing({"--pointing", "track"}, "3"), ""},
+        {listing({}, "3"), ""},
+    };
+    for (const auto& c : cases) {
+        const loaded l = load(c.words);
+        ASSERT_EQ(l.error, "") << c.warning;
+        for (const char* w : {mask, fixed})
+            EXPECT_EQ(l.warnings.find(w) != std::string::npos, w == c.warning) << l.warnings;
+    }
+}
+
 TEST(elements_option, takes_the_satellite_and_warns_of_what_is_doubtful)
 {
     for (const char* key : {"99001", "inclined 87w"}) {

@@ -244,6 +244,78 @@ TEST_F(station_on_elements, gives_each_dish_the_transits_of_its_own_mask)
     }
 }
 
+// The rows of one dish, each without its dish name.
+std::vector<std::string> rows_of(const std::string& csv, const std::string& dish)
+{
+    std::vector<std::string> out;
+    std::size_t at = csv.find('\n') + 1;
+    for (std::size_t end; (end = csv.find('\n', at)) != std::string::npos; at = end + 1)
+        if (csv.compare(at, dish.size() + 1, dish + ",") == 0)
+            out.push_back(csv.substr(at + dish.size() + 1, end - at - dish.size() - 1));
+    return out;
+}
+
+// A dish fixed at the mean position of a 4.5-degree inclined satellite sees
+// other windows than one that follows it: the pointing column, else the
+// run's --pointing, says which; the fixed 3 m dish is warned that the
+// satellite leaves its beam, the wide beam of a 0.3 m dish is not.
+TEST_F(station_on_elements, points_each_dish_as_its_row_or_the_run_says)
+{
+    const std::string station = "dish,satellite,lat,lng,size,sat,pointing\n"
+                                "Track,S,41.07,76.2858,3,99001,track\n"
+                                "Mean,S,41.07,76.2858,3,99001,mean\n"
+                                "Run,S,41.07,76.2858,3,99001,\n"
+                                "Wide,S,41.07,76.2858,0.3,99001,mean\n";
+    const result track = run(station, {"--elements", sats, "--csv"});
+    const result mean = run(station, {"--elements", sats, "--csv", "--pointing", "mean"});
+    ASSERT_EQ(track.status, 0) << track.err;
+    ASSERT_EQ(mean.status, 0) << mean.err;
+    for (const result* r : {&track, &mean}) {
+        EXPECT_FALSE(rows_of(r->out, "Track").empty());
+        EXPECT_NE(rows_of(r->out, "Track"), rows_of(r->out, "Mean"));
+        EXPECT_NE(r->err.find("line 3: dish Mean: satellite 99001 (INCLINED 87W): pointing mean: it strays "),
+                  std::string::npos)
+            << r->err;
+        EXPECT_NE(r->err.find("the fixed dish loses the satellite for part of the day"), std::string::npos);
+        EXPECT_EQ(r->err.find("dish Wide: satellite 99001 (INCLINED 87W): pointing"), std::string::npos) << r->err;
+    }
+    EXPECT_EQ(rows_of(track.out, "Run"), rows_of(track.out, "Track"));
+    EXPECT_EQ(rows_of(mean.out, "Run"), rows_of(mean.out, "Mean"));
+    EXPECT_EQ(rows_of(mean.out, "Track"), rows_of(track.out, "Track"));
+    EXPECT_EQ(track.err.find("dish Run: satellite 99001 (INCLINED 87W): pointing mean"), std::string::npos);
+    EXPECT_NE(mean.err.find("dish Run: satellite 99001 (INCLINED 87W): pointing mean"), std::string::npos);
+}
+
+// A row that gives its satellite twice is taken only when both name the
+// same one.
+TEST_F(station_on_elements, takes_sat_and_sat_lng_together_only_when_they_agree)
+{
+    const struct {
+        const char* row;
+        const char* says;   // empty: taken
+    } rows[] = {
+        {"A,S,87,41.07,76.2858,3,", ""},
+        {"A,S,,41.07,76.2858,3,99001", ""},
+        {"A,S,88.2,41.07,76.2858,3,99001", ""},
+        {"A,S,19.2,41.07,76.2858,3,99001",
+         "line 2: dish A: satellite 99001 (INCLINED 87W) stands at 88.3606 (positive west) on 2027-01-01, and the row's sat_lng is 19.2000"},
+        {"A,S,87,41.07,76.2858,3,99003", "line 2: dish A: satellite 99003 (LOW ORBITER) is not geostationary"},
+        {"A,S,87,41.07,76.2858,3,*", "line 2: dish A: sat * takes every satellite"},
+    };
+    for (const auto& c : rows) {
+        const result r = run(std::string("dish,satellite,sat_lng,lat,lng,size,sat\n") + c.row + "\n",
+                             {"--elements", sats, "--csv"});
+        if (*c.says == 0) {
+            EXPECT_EQ(r.status, 0) << c.row << ": " << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.status, 2) << c.row;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("give the satellite by sat or by sat_lng, not both"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
 TEST_F(station_on_elements, refuses_a_satellite_it_cannot_find_naming_the_line)
 {
     const struct {
