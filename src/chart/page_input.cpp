@@ -2,7 +2,10 @@
 
 #include "session/state.h"
 #include "text/cp437.h"
+#include "math/constants.h"
 #include "outage/local.h"
+#include "outage/moving.h"
+#include "outage/orbit_satellite.h"
 #include "outage/predict.h"
 #include "outage/profile.h"
 
@@ -37,6 +40,21 @@ page_input page_input_of(const state& st, const std::string& satellite_name, con
     in.year = q.year;
     in.season_letter = q.season;
     in.season = screen_season(st);
+    if (st.elements) {
+        const orbit_facts f = facts_of(*st.elements);
+        page_elements e;
+        e.catalogue = f.catalogue;
+        e.epoch = f.epoch;
+        e.inclination = f.inclination;
+        e.mean = st.pointing == pointing_kind::mean;
+        e.history = !st.elements->history.empty();
+        if (q.season == 'S' || q.season == 'F') {
+            const utc_time ref = mean_day_of(q.year, q.season);
+            e.epoch = orbit::epoch_nearest(*st.elements, ref);
+            e.age_days = (ref - e.epoch) / day_s;
+        }
+        in.elements = e;
+    }
     const season_result& s = in.season;
     in.heading = std::string(table_head(s)).substr(2, 77);
     std::replace(in.heading.begin(), in.heading.end(), '|', ' ');
