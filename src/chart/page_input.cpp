@@ -2,6 +2,7 @@
 
 #include "session/state.h"
 #include "text/cp437.h"
+#include "text/format.h"
 #include "math/constants.h"
 #include "outage/local.h"
 #include "outage/moving.h"
@@ -83,4 +84,16 @@ page_input page_input_of(const state& st, const std::string& satellite_name, con
         in.labels.push_back(std::string(l.date.s, 5));
     }
     return in;
+}
+
+std::string elements_text(const page_elements& e)
+{
+    std::string epoch = iso_utc(e.epoch).substr(0, 16);
+    epoch[10] = ' ';
+    std::string t =
+        "Elements: no. " + std::to_string(e.catalogue) + (e.history ? ", a history; epoch " : ", epoch ") + epoch + " UTC";
+    if (!std::isnan(e.age_days))
+        t += " (" + fixed(std::fabs(e.age_days), 0, 0) + (e.age_days >= 0.0 ? " days before" : " days after") +
+             " the season)";
+    return t + ", inclination " + fixed(e.inclination, 0, 2) + "\u00b0, pointing " + (e.mean ? "mean" : "track");
 }

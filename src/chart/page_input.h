@@ -25,6 +25,10 @@ struct page_elements {
     bool stale() const { return std::fabs(age_days) > 30.0; }
 };
 
+// "Elements: no. 99001, epoch 2027-03-01 06:00 UTC (205 days before the
+// season), inclination 4.50°, pointing track", as the pages show them.
+std::string elements_text(const page_elements& e);
+
 // What the page shows. Text is UTF-8; a byte that is not is shown as '?'.
 struct page_input {
     std::string satellite;      // the satellite's name

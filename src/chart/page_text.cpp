@@ -3,7 +3,6 @@
 #include "chart/short_num.h"
 #include "text/format.h"
 #include "noise/noise.h"
-#include "outage/local.h"
 
 #include <string>
 
@@ -64,14 +63,7 @@ void page_heading(pen& p, const page_input& in)
     if (in.elements) {
         // The elements the page rests on, and how far they lie from it.
         const page_elements& e = *in.elements;
-        std::string epoch = iso_utc(e.epoch).substr(0, 16);
-        epoch[10] = ' ';
-        std::string t = "Elements: no. " + std::to_string(e.catalogue) + (e.history ? ", a history; epoch " : ", epoch ") +
-                        epoch + " UTC";
-        if (!std::isnan(e.age_days))
-            t += " (" + fixed(std::fabs(e.age_days), 0, 0) + (e.age_days >= 0.0 ? " days before" : " days after") +
-                 " the season)";
-        t += ", inclination " + fixed(e.inclination, 0, 2) + "\u00b0, pointing " + (e.mean ? "mean" : "track");
+        const std::string t = elements_text(e);
         const double y = subtitle_y + 13.0;
         p.font("sans-serif", 8.5);
         p.text(margin, y, t);

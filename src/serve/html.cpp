@@ -27,6 +27,7 @@ button{font:inherit;padding:.4em 1.2em;align-self:end}
 dl.pointing{display:grid;grid-template-columns:max-content 1fr;gap:.1em 1em}
 dl.pointing dt{font-weight:600}
 dl.pointing dd{margin:0}
+.stale{color:#b00000}
 figure{margin:1em 0}
 figure svg{width:100%;max-width:40em;height:auto;border:1px solid #ccc}
 @media print{form,.noprint{display:none}.scroll{overflow:visible}body{max-width:none;font-size:11pt}
@@ -99,6 +100,13 @@ void season_html(std::string& out, const season_shown& a)
     out += "<section id=\"season\">\n<h2>" + html_escape(a.satellite) + " from " + html_escape(a.location) + ": " +
            (a.spring ? "spring " : "fall ") + std::to_string(a.year) + ", " +
            (r.model == model_kind::precise ? "precise" : "classic") + " model</h2>\n";
+    if (a.elements) {
+        out += "<p id=\"season-elements\">" + html_escape(elements_text(*a.elements));
+        if (a.elements->stale())
+            out += " <strong class=\"stale\" id=\"stale\">STALE</strong>: the elements lie more than 30 days from "
+                   "the season, and the times may be minutes out; give elements from nearer the season";
+        out += "</p>\n";
+    }
     out += "<dl class=\"pointing\" id=\"pointing\">";
     const std::pair<const char*, double> pointing[] = {
         {"Azimuth (°)", r.look.azimuth},
