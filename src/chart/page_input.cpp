@@ -42,18 +42,18 @@ page_input page_input_of(const state& st, const std::string& satellite_name, con
     in.season_letter = q.season;
     in.season = screen_season(st);
     if (st.elements) {
-        const orbit_facts f = facts_of(*st.elements);
+        // Of a history, the set nearest the season.
+        const bool season = q.season == 'S' || q.season == 'F';
+        const orbit_facts f =
+            facts_of(season ? orbit::set_nearest(*st.elements, mean_day_of(q.year, q.season)) : *st.elements);
         page_elements e;
         e.catalogue = f.catalogue;
         e.epoch = f.epoch;
         e.inclination = f.inclination;
         e.mean = st.pointing == pointing_kind::mean;
         e.history = !st.elements->history.empty();
-        if (q.season == 'S' || q.season == 'F') {
-            const utc_time ref = mean_day_of(q.year, q.season);
-            e.epoch = orbit::epoch_nearest(*st.elements, ref);
-            e.age_days = (ref - e.epoch) / day_s;
-        }
+        if (season)
+            e.age_days = (mean_day_of(q.year, q.season) - e.epoch) / day_s;
         in.elements = e;
     }
     const season_result& s = in.season;

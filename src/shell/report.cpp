@@ -94,9 +94,9 @@ std::string print_report(const screen& s)
 
 // What the reports add for a satellite of --elements: its orbit, and where
 // it stands at each peak.
-std::string orbit_csv(const orbit_facts& f, utc_time epoch)
+std::string orbit_csv(const orbit_facts& f)
 {
-    return std::to_string(f.catalogue) + ',' + iso_utc(epoch) + ',' + fixed(f.inclination, 0, 4);
+    return std::to_string(f.catalogue) + ',' + iso_utc(f.epoch) + ',' + fixed(f.inclination, 0, 4);
 }
 
 // A row's elements: the epoch of the set nearest its peak, and the peak's
@@ -121,9 +121,9 @@ void add_orbit(json_object& satellite, const options& opt, const orbit_facts& f)
         .num("elements_age_days", opt.elements_age_days, 1);
 }
 
-std::string csv_report(const season_result& r, const offset_fn& clock, const orbit_facts* orbit,
-                       const orbit::satellite* elements)
+std::string csv_report(const season_result& r, const offset_fn& clock, const orbit::satellite* elements)
 {
+    const bool orbit = elements != nullptr;
     std::string out = "date,weekday,sun_declination,start,peak,end,duration,duration_seconds,"
                       "start_utc,peak_utc,end_utc,least_separation_deg,outage_angle_deg,"
                       "peak_degradation_db,utc_offset";
@@ -138,8 +138,10 @@ std::string csv_report(const season_result& r, const offset_fn& clock, const orb
         out += ',' + fixed(d.least_sep, 0, 6) + ',' + csv_number(outage_angle(d), 6) + ',' + csv_number(d.peak_db, 2) + ',' +
                v.offset;
         if (orbit) {
+            // The facts of the set the row was computed from (of a history, the nearest).
             const row_age age = age_of(*elements, l.peak_utc);
-            out += ',' + orbit_csv(*orbit, age.epoch) + ',' + csv_number(d.sat_azimuth, 6) + ',' +
+            out += ',' + orbit_csv(facts_of(orbit::set_nearest(*elements, l.peak_utc))) + ',' +
+                   csv_number(d.sat_azimuth, 6) + ',' +
                    csv_number(d.sat_elevation, 6) + (age.stale() ? ",yes" : ",");
         }
         out += '\n';
@@ -155,10 +157,9 @@ std::string json_report(const options& opt, const state& st, const season_result
     satellite.str("name", word(1)).num("longitude", st.sat_lng, 6);
     if (st.elements) {
         // Of a history, the set nearest the season.
-        orbit_facts f = facts_of(*st.elements);
-        if (opt.season == 'S' || opt.season == 'F')
-            f.epoch = orbit::epoch_nearest(*st.elements, mean_day_of(opt.year, opt.season));
-        add_orbit(satellite, opt, f);
+        const bool season = opt.season == 'S' || opt.season == 'F';
+        add_orbit(satellite, opt,
+                  facts_of(season ? orbit::set_nearest(*st.elements, mean_day_of(opt.year, opt.season)) : *st.elements));
     }
     antenna.str("location", word(2))
         .num("latitude", st.ant_lat, 6)
@@ -356,8 +357,7 @@ std::string make_report(const options& opt, sys_date today)
     if (opt.out == output::profile)
         return profile_report(o, q, r, clock);
     if (opt.out == output::csv) {
-        const orbit_facts facts = st.elements ? facts_of(*st.elements) : orbit_facts{};
-        return csv_report(r, clock, st.elements ? &facts : nullptr, st.elements ? &*st.elements : nullptr);
+        return csv_report(r, clock, st.elements ? &*st.elements : nullptr);
     }
     return json_report(opt, st, r, clock);
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,53 @@ TEST(elements_option, border_marks_stale_elements)
                 EXPECT_EQ(s.row(k).substr(2, 74), std::string(74, ' ')) << s.row(k);
         }
     }
+}
+
+// A history (three sets of 99001, of 1 January, 1 March and 1 September
+// 2027, not in that order) is one satellite, by number or name; each season
+// runs on the set nearest it, and the border says so. A name that two
+// satellites share stays ambiguous.
+TEST(elements_option, takes_a_history_and_runs_each_season_on_its_nearest_set)
+{
+    const std::string history = HELIOTAB_SOURCE_DIR "/tests/shell/data/history.tle";
+    const auto words = [&](const char* key, const char* season) {
+        return std::vector<std::string>{"--elements", history, "--season", season, "--year", "2027", key, "",
+                                        "Wilkes-Barre", "41.07", "76.2858", "3"};
+    };
+    const struct {
+        const char* key;
+        const char* season;
+        const char* border;
+    } cases[] = {
+        {"99001", "spring", "+-- catalogue 99001  incl. 4.50\xF8  history of 3, epoch 2027-03-01 ---"},
+        {"inclined 87w", "fall", "+-- catalogue 99001  incl. 4.60\xF8  history of 3, epoch 2027-09-01 ---"},
+    };
+    for (const auto& c : cases) {
+        loaded l = load(words(c.key, c.season));
+        ASSERT_EQ(l.error, "") << c.key;
+        ASSERT_TRUE(l.p.opt.satellite.has_value());
+        EXPECT_EQ(l.p.opt.satellite->history.size(), 3u);
+        EXPECT_EQ(l.warnings.find("give newer elements"), std::string::npos) << l.warnings;
+        session s;
+        try {
+            ::run(s.st, s.con, l.p.opt);
+        } catch (const script_end&) {
+        }
+        EXPECT_EQ(s.row(3).rfind(c.border, 0), 0u) << s.row(3);
+    }
+    std::vector<std::string> shared = words("99001", "spring");
+    std::ifstream in(history);
+    std::ofstream(testing::TempDir() + "shared.tle")
+        << in.rdbuf() << "INCLINED 87W\n"
+        << "1 99003U 27001A   27070.50000000  .00000000  00000-0  00000-0 0  9992\n"
+        << "2 99003  51.6000  90.0000 0005000  10.0000 200.0000 15.50000000   104\n";
+    shared[1] = testing::TempDir() + "shared.tle";
+    shared[6] = "Inclined 87W";
+    const loaded ambiguous = load(shared);
+    EXPECT_NE(ambiguous.error.find("is ambiguous: it matches 99001 (line 1), 99001 (line 4), 99001 (line 7), 99003 "
+                                   "(line 13)"),
+              std::string::npos)
+        << ambiguous.error;
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -355,6 +356,29 @@ TEST(listing, judges_each_row_by_the_age_of_its_elements)
     for (const auto& f : csv_rows(fresh.out))
         EXPECT_EQ(f.size(), 16u) << "an empty stale cell";
     EXPECT_EQ(fresh.err.find("stale"), std::string::npos) << fresh.err;
+}
+
+// A listing of a history runs each row on the set whose epoch is nearest
+// its peak, and says which; the same rows as the listings of each set alone.
+TEST(listing, of_a_history_takes_for_each_row_the_nearest_set)
+{
+    const std::string history = HELIOTAB_SOURCE_DIR "/tests/shell/data/history.tle";
+    std::vector<std::string> words = {"--elements", history, "--json", "--from", "2027", "--to", "2027", "99001", ""};
+    words.insert(words.end(), dish.begin(), dish.end());
+    const run_result r = listing(words);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = nlohmann::json::parse(r.out).at("windows");
+    std::set<std::string> epochs;
+    for (const auto& w : rows) {
+        const std::string peak = w.at("peak_utc").get<std::string>();
+        const std::string want = peak < "2027-07-17" ? "2027-03-01T06:00:00.0Z" : "2027-09-01T06:00:00.0Z";
+        EXPECT_EQ(w.at("elements_epoch").get<std::string>(), want) << peak;
+        const double age = w.at("elements_age_days").get<double>();
+        EXPECT_LE(std::fabs(age), 32.0) << peak;
+        EXPECT_EQ(w.contains("stale"), std::fabs(age) > 30.0) << peak;
+        epochs.insert(w.at("elements_epoch").get<std::string>());
+    }
+    EXPECT_EQ(epochs.size(), 2u);
 }
 
 TEST(listing, holds_a_transit_when_its_peak_falls_in_the_range_and_in_the_zones_days)
