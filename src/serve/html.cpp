@@ -141,6 +141,12 @@ std::string window_text(const schedule_row& r)
     return r.date + " " + r.start + " to " + r.end + " (UTC" + r.utc_offset + ")";
 }
 
+// A window more than 30 days from its elements' epoch is marked.
+std::string stale_mark(const schedule_row& r)
+{
+    return r.stale() ? " <strong class=\"stale\">STALE</strong>" : "";
+}
+
 void station_html(std::string& out, const station_glance& g)
 {
     out += "<section id=\"station\">\n<h2>Station " + html_escape(g.file) + "</h2>\n";
@@ -152,7 +158,8 @@ void station_html(std::string& out, const station_glance& g)
         out += "<tr><td><a href=\"" + html_escape(d.link) + "\">" + html_escape(d.dish) + "</a></td><td>" +
                html_escape(d.satellite) + "</td>";
         if (d.next)
-            out += "<td>" + html_escape(window_text(*d.next)) + "</td><td>" + html_escape(d.next->peak) +
+            out += "<td>" + html_escape(window_text(*d.next)) + stale_mark(*d.next) + "</td><td>" +
+                   html_escape(d.next->peak) +
                    "</td><td>" + length_text(d.next->duration_seconds) + "</td>";
         else
             out += "<td colspan=\"3\">none from " + html_escape(g.years) + "</td>";
@@ -174,7 +181,7 @@ void station_html(std::string& out, const station_glance& g)
                "(local)</th><th>Peak</th><th>Length</th></tr></thead>\n<tbody>\n";
         for (const schedule_row* r : g.coming)
             out += "<tr><td>" + html_escape(r->dish) + "</td><td>" + html_escape(r->satellite) + "</td><td>" +
-                   html_escape(window_text(*r)) + "</td><td>" + html_escape(r->peak) + "</td><td>" +
+                   html_escape(window_text(*r)) + stale_mark(*r) + "</td><td>" + html_escape(r->peak) + "</td><td>" +
                    length_text(r->duration_seconds) + "</td></tr>\n";
         out += "</tbody></table></div>\n";
     }
