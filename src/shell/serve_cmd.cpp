@@ -107,6 +107,7 @@ season_shown season_page_of(const std::vector<std::string>& words, elements_watc
     a.result = std::move(s.result);
     a.clock = std::move(s.clock);
     std::string why;
+    a.elements = s.page.elements;
     a.chart = tracks_svg(s.page, why);
     // The table stands without its chart: the message goes to the log.
     if (!why.empty())
