@@ -411,6 +411,13 @@ std::time_t parse_http_date(const std::string& text)
     return timegm(&tm);
 }
 
+bool costly(const request& req)
+{
+    const std::string& p = req.path;
+    return p == "/" || p == "/api/season" || p == "/api/windows" || p == "/calendar.ics" ||
+           p.rfind("/calendar/", 0) == 0;
+}
+
 response answer(const request& req, const serve_doors& doors, station_watch* station)
 {
     const std::string& path = req.path;

@@ -97,7 +97,7 @@ std::shared_ptr<const station_snapshot> station_watch::load(const file_look& l, 
 station_view station_watch::current(clock::time_point now)
 {
     std::lock_guard lock(mutex_);
-    if (now - looked_ < std::chrono::seconds(1))
+    if (looked_ != clock::time_point::min() && now - looked_ < std::chrono::seconds(1))
         return view_;
     looked_ = now;
     const file_look l = look_of_file(path_);
@@ -118,4 +118,12 @@ station_view station_watch::current(clock::time_point now)
     }
     std::fflush(log_);
     return view_;
+}
+
+void station_watch::reread()
+{
+    std::lock_guard lock(mutex_);
+    looked_ = clock::time_point::min();
+    // A look no file has: the next one differs from it.
+    seen_ = file_look{false, 0, 0, -2};
 }

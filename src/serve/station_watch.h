@@ -117,6 +117,10 @@ public:
     // passed since the last look.
     station_view current(clock::time_point now = clock::now());
 
+    // Makes the next current() read the file again, changed or not, however
+    // soon it comes.
+    void reread();
+
     // The file's name as the messages give it.
     const std::string& name() const { return shown_; }
 

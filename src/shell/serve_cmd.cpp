@@ -185,8 +185,10 @@ serve_doors command_line_doors(const std::string& elements, std::FILE* log)
     if (watch)
         d.season_sat = [watch](const std::string& sat) { return season_sat_of(sat, *watch); };
     d.elements = elements.empty() ? std::string() : file_name_of(elements);
-    if (watch)
+    if (watch) {
         d.elements_problem = [watch] { return watch->current().problem; };
+        d.reread = [watch] { watch->reread(); };
+    }
     d.check_years = [](const std::string& from, const std::string& to) {
         return read_words("--schedule", {"station", "--from", from, "--to", to, "--json"}).error;
     };
