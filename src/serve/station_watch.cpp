@@ -22,22 +22,29 @@ const dish_row* station_snapshot::dish(const std::string& name) const
 }
 
 std::shared_ptr<const station_schedule> station_snapshot::windows(int from, int to,
-                                                                  std::chrono::steady_clock::time_point deadline) const
+                                                                  std::chrono::steady_clock::time_point deadline,
+                                                                  const std::string& dish) const
 {
     if (!refused_.empty()) {
         station_schedule none;
         none.error = refused_;
         return std::make_shared<const station_schedule>(std::move(none));
     }
-    const auto key = std::make_tuple(from, to, planning_.source_state ? planning_.source_state() : std::string());
+    const auto key =
+        std::make_tuple(from, to, planning_.source_state ? planning_.source_state() : std::string(), dish);
     {
         std::lock_guard lock(mutex_);
         if (auto it = made_.find(key); it != made_.end())
             return it->second;
     }
+    std::vector<dish_row> one;
+    if (!dish.empty())
+        if (const dish_row* d = this->dish(dish))
+            one.push_back(*d);
+    const std::vector<dish_row>& rows = dish.empty() ? rows_ : one;
     std::shared_ptr<const station_schedule> made;
     if (planning_.windows) {
-        made = std::make_shared<const station_schedule>(planning_.windows(rows_, name_, from, to, deadline));
+        made = std::make_shared<const station_schedule>(planning_.windows(rows, name_, from, to, deadline));
     } else {
         schedule_params p;
         p.from = from;
@@ -50,7 +57,7 @@ std::shared_ptr<const station_schedule> station_snapshot::windows(int from, int 
                 throw past_deadline();
             return predict_season(q);
         };
-        made = std::make_shared<const station_schedule>(make_schedule(rows_, p, predict, clock_));
+        made = std::make_shared<const station_schedule>(make_schedule(rows, p, predict, clock_));
     }
     std::lock_guard lock(mutex_);
     if (made_.size() >= ranges_kept)

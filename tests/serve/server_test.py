@@ -20,7 +20,7 @@ import urllib.parse
 import icalendar
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from serve_lib import HOST, Server, cli  # noqa: E402
+from serve_lib import HOST, Server, cli, low_orbiters, tle  # noqa: E402
 
 BINARY = None
 
@@ -56,11 +56,6 @@ REFUSED = [
 
 def q(params):
     return urllib.parse.urlencode(params)
-
-
-def tle(line):
-    """A two-line element line of 68 columns with its checksum."""
-    return line + str(sum(int(c) if c.isdigit() else c == "-" for c in line) % 10)
 
 
 class ServeTest(unittest.TestCase):
@@ -268,12 +263,7 @@ class StationFileTest(unittest.TestCase):
     def test_transits_past_the_time_limit_stop_with_503(self):
         # Every satellite of a file of low ones at one dish: ten years of
         # their transits take far longer than the limit of one second.
-        elements = "".join(
-            "LOW %d\n%s\n%s\n" % (
-                k, tle("1 %05dU 27001A   27001.50000000  .00000000  00000-0  00000-0 0  999" % (20000 + k)),
-                tle("2 %05d %8.4f %8.4f 0010000 %8.4f %8.4f %11.8f    1" %
-                    (20000 + k, 53.0 + k % 40, k * 37.1 % 360, k * 11.3 % 360, k * 71.9 % 360, 15.0 + 0.001 * k)))
-            for k in range(400))
+        elements = low_orbiters(400)
         station = ("dish,satellite,sat_lng,lat,lng,size,freq,zone,sat\n"
                    "Tracker,any,,41.07,76.2858,1.2,12,America/New_York,*\n")
         with tempfile.TemporaryDirectory(prefix="heliotab_sats_") as d:
