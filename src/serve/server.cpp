@@ -1,5 +1,7 @@
 #include "serve/server.h"
 
+#include "input/input.h"
+
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -20,20 +22,21 @@
 #include <stdexcept>
 #include <thread>
 
-const char serve_usage[] =
-    "Usage: heliotab serve [--stations FILE] [--elements FILE] [--bind ADDR] [--port N]\n"
-    "\n"
-    "Serves the outage page, the JSON API and the station's calendar over HTTP.\n"
-    "\n"
-    "  --stations FILE   the station file (as --schedule takes it), read again when it changes\n"
-    "  --elements FILE   orbital elements: the seasons' sat names one of its satellites\n"
-    "  --bind ADDR       the numeric address to listen on (127.0.0.1)\n"
-    "  --port N          the port, 1 to 65535 (8080)\n"
-    "  --threads N       requests served at once, 1 to 256 (one a core, 4 to 64)\n"
-    "  --time-limit S    seconds a request may take, 1 to 600 (10); work past it stops with 503\n"
-    "  --exit-after S    stop by itself after S seconds, 1 to 86400 (for tests)\n"
-    "\n"
-    "Routes: /  /api/season  /api/windows  /api/stations  /calendar.ics  /calendar/DISH.ics\n";
+std::string serve_usage()
+{
+    return "Usage: heliotab serve [--stations FILE] [--elements FILE] [--bind ADDR] [--port N]\n"
+           "\n"
+           "Serves the outage page, the JSON API and the station's calendar over HTTP.\n"
+           "SIGTERM, SIGINT or SIGQUIT stops it; SIGHUP reads its files again at once.\n"
+           "\n" +
+           input_help(true, true) +
+           "  --elements FILE      orbital elements: the seasons' sat names one of its\n"
+           "                       satellites\n"
+           "  --help               this text\n"
+           "  --version            the program's name and version\n"
+           "\n"
+           "Routes: /  /api/season  /api/windows  /api/stations  /calendar.ics  /calendar/DISH.ics\n";
+}
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -42,50 +45,35 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-bool whole_in(const std::string& v, long lo, long hi, long& out)
+// Takes the value of one of serve's options, as the input table reads it.
+std::string take(serve_options& opt, const input_desc& d, const std::string& value)
 {
-    const char* end = v.data() + v.size();
-    auto [p, ec] = std::from_chars(v.data(), end, out);
-    return ec == std::errc() && p == end && !v.empty() && out >= lo && out <= hi;
-}
-
-bool numeric_address(const std::string& a)
-{
-    unsigned char buf[sizeof(in6_addr)];
-    return inet_pton(AF_INET, a.c_str(), buf) == 1 || inet_pton(AF_INET6, a.c_str(), buf) == 1;
-}
-
-std::string take(serve_options& opt, const std::string& name, const std::string& value)
-{
-    long n = 0;
-    if (name == "--stations" || name == "--elements") {
-        if (value.empty())
-            return name + ": give the name of the file";
-        (name == "--stations" ? opt.stations : opt.elements) = value;
-    } else if (name == "--bind") {
-        if (!numeric_address(value))
-            return "--bind: '" + value + "' is refused; give a numeric address such as 127.0.0.1 or ::1";
-        opt.bind = value;
-    } else if (name == "--port") {
-        if (!whole_in(value, 1, 65535, n))
-            return "--port: '" + value + "' is refused; give a port from 1 to 65535";
-        opt.port = static_cast<int>(n);
-    } else if (name == "--threads") {
-        if (!whole_in(value, 1, 256, n))
-            return "--threads: '" + value + "' is refused; give a whole number from 1 to 256";
-        opt.threads = static_cast<unsigned>(n);
-    } else if (name == "--time-limit") {
-        if (!whole_in(value, 1, 600, n))
-            return "--time-limit: '" + value + "' is refused; give whole seconds from 1 to 600";
-        opt.time_limit = static_cast<int>(n);
-    } else if (name == "--exit-after") {
-        if (!whole_in(value, 1, 86400, n))
-            return "--exit-after: '" + value + "' is refused; give whole seconds from 1 to 86400";
-        opt.exit_after = static_cast<int>(n);
-    } else {
-        return name + ": unknown option; see heliotab serve --help";
+    const input_value v = read_input(d, value);
+    if (!v.ok())
+        return std::string(d.option) + ": " + v.error;
+    const int n = static_cast<int>(v.v);
+    switch (d.id) {
+    case in::stations:
+    case in::elements:
+        if (v.text.empty())
+            return std::string(d.option) + ": give " + d.give;
+        (d.id == in::stations ? opt.stations : opt.elements) = v.text;
+        break;
+    case in::bind: opt.bind = v.text; break;
+    case in::port: opt.port = n; break;
+    case in::threads: opt.threads = static_cast<unsigned>(n); break;
+    case in::time_limit: opt.time_limit = n; break;
+    case in::exit_after: opt.exit_after = n; break;
+    default: break;
     }
     return {};
+}
+
+// The input of one of serve's options: its own, and --elements.
+const input_desc* serve_input(const std::string& name)
+{
+    const input_desc* d = input_of_option(name);
+    return d != nullptr && (serve_only(*d) || d->id == in::elements) ? d : nullptr;
 }
 
 // How much of a request the server reads, and for how long.
@@ -543,26 +531,39 @@ serve_parsed parse_serve(int argc, const char* const* argv)
 {
     serve_parsed p;
     for (int i = 1; i < argc; ++i) {
-        std::string word = argv[i] ? argv[i] : "";
-        if (word == "--help") {
-            p.opt.help = true;
-            continue;
-        }
+        const std::string word = argv[i] ? argv[i] : "";
         if (word.rfind("--", 0) != 0) {
             p.error = "'" + word + "': serve takes only options; see heliotab serve --help";
             return p;
         }
         std::string name = word, value;
-        if (const auto eq = word.find('='); eq != std::string::npos) {
+        const auto eq = word.find('=');
+        if (eq != std::string::npos) {
             name = word.substr(0, eq);
             value = word.substr(eq + 1);
-        } else if (i + 1 < argc) {
-            value = argv[++i] ? argv[i] : "";
-        } else {
-            p.error = name + ": a value is missing; see heliotab serve --help";
-            return p;
         }
-        p.error = take(p.opt, name, value);
+        const input_desc* d = serve_input(name);
+        if (d == nullptr) {
+            if ((name == "--help" || name == "--version") && eq != std::string::npos)
+                p.error = name + ": takes no value; see heliotab serve --help";
+            else if (name == "--help")
+                p.opt.help = true;
+            else if (name == "--version")
+                p.opt.version = true;
+            else
+                p.error = name + ": unknown option; see heliotab serve --help";
+            if (!p.error.empty())
+                return p;
+            continue;
+        }
+        if (eq == std::string::npos) {
+            if (i + 1 >= argc) {
+                p.error = name + ": a value is missing; see heliotab serve --help";
+                return p;
+            }
+            value = argv[++i] ? argv[i] : "";
+        }
+        p.error = take(p.opt, *d, value);
         if (!p.error.empty())
             return p;
     }

@@ -23,6 +23,7 @@ struct serve_options {
     int exit_after = 0;            // seconds after which the server stops by itself; 0: never
     int time_limit = default_time_limit;   // seconds a request may take
     bool help = false;
+    bool version = false;
 };
 
 struct serve_parsed {
@@ -30,11 +31,13 @@ struct serve_parsed {
     std::string error;             // empty when the words are good
 };
 
-// Reads the words after "serve" (argv[0] is "serve"). Every option takes a
-// value, as "--port 8081" or "--port=8081".
+// Reads the words after "serve" (argv[0] is "serve"): the options, each as
+// the program's input table reads it, taking its value as "--port 8081" or
+// "--port=8081"; --help and --version take none.
 serve_parsed parse_serve(int argc, const char* const* argv);
 
-extern const char serve_usage[];
+// The text of heliotab serve --help.
+std::string serve_usage();
 
 // A file's own name, without its folder: how the server's messages and
 // pages name the files it serves.

@@ -246,9 +246,13 @@ int serve_command(int argc, const char* const* argv)
         std::fprintf(stderr, "heliotab serve: %s\n", p.error.c_str());
         return 2;
     }
-    if (p.opt.help) {
-        std::fputs(serve_usage, stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+    if (p.opt.help || p.opt.version) {
+        std::fputs(p.opt.help ? serve_usage().c_str() : "heliotab " HELIOTAB_VERSION "\n", stdout);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::perror("heliotab serve: cannot write to standard output");
+            return 1;
+        }
+        return 0;
     }
     if (!p.opt.elements.empty()) {
         std::FILE* f = std::fopen(p.opt.elements.c_str(), "rb");
