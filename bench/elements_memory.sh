@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # The peak resident memory and wall time of finding one satellite in a big
 # element file, against the file's size:
-#   bench/elements_memory.sh [path/to/heliotab] [SETS]   (default 1400000, some 200 MB)
+#   bench/elements_memory.sh [path/to/heliotab] [SETS]   (default 1400000, some 200 MiB)
 # The files are made up: SETS two-line sets with name lines, each a
 # geostationary satellite of 1 March 2027 with its own name ("SAT n") and
 # catalogue numbers that repeat every 100000 sets (as histories do), and
 # the same satellites, a fifth as many, as OMM JSON (an array of objects as
-# CelesTrak writes them, some 110 MB). The run is a season's JSON report of
+# CelesTrak writes them, some 110 MiB). The run is a season's JSON report of
 # the satellite named "SAT 7", found by name, and the same with the number
-# of the last set, which the file holds many times (refused as ambiguous:
-# every set is looked at).
+# of the last set, which the file holds many times (its history: every set
+# of it is kept). Sizes in MiB.
 set -euo pipefail
 bin=${1:-build/heliotab}
 sets=${2:-1400000}
@@ -43,12 +43,12 @@ run() {
     local rss wall
     rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time")
     wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$work/time")
-    printf '%s: file %d MB, %d sets; peak resident %d MB, wall %s\n' "$what" \
-        "$(( $(stat -c %s "$file") / 1000000 ))" "$count" "$(( rss / 1024 ))" "$wall"
+    printf '%s: file %d MiB, %d sets; peak resident %d MiB, wall %s\n' "$what" \
+        "$(( $(stat -c %s "$file") / 1048576 ))" "$count" "$(( rss / 1024 ))" "$wall"
 }
 
 json_sets=$(( sets / 5 ))
 run "TLE, one satellite by name" big.tle "$sets" "SAT 7"
-run "TLE, an ambiguous number" big.tle "$sets" "$(( (sets - 1) % 100000 ))"
+run "TLE, a number of many sets" big.tle "$sets" "$(( (sets - 1) % 100000 ))"
 run "OMM JSON, one satellite by name" big.json "$json_sets" "SAT 7"
-run "OMM JSON, an ambiguous number" big.json "$json_sets" "$(( (json_sets - 1) % 100000 ))"
+run "OMM JSON, a number of many sets" big.json "$json_sets" "$(( (json_sets - 1) % 100000 ))"
