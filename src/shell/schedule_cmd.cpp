@@ -5,7 +5,7 @@
 #include "schedule/progress.h"
 #include "schedule/schedule.h"
 #include "schedule/station_file.h"
-#include "shell/stopped.h"
+#include "base/stopped.h"
 #include "astro/calendar.h"
 #include "input/input.h"
 #include "math/constants.h"
