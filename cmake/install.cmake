@@ -31,6 +31,9 @@ add_custom_target(docs ALL DEPENDS ${doc_dir}/heliotab.1 ${doc_dir}/heliotab.bas
 
 # The Python module: Debian's python3 and pybind11.
 option(HELIOTAB_PYTHON "Build the Python module" ON)
+if(HELIOTAB_SANITIZE OR HELIOTAB_FUZZ)
+  set(HELIOTAB_PYTHON OFF)
+endif()
 if(HELIOTAB_PYTHON)
   if(NOT Python_EXECUTABLE AND EXISTS /usr/bin/python3)
     set(Python_EXECUTABLE /usr/bin/python3)
@@ -65,17 +68,18 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/heliotabConfigVersion.cma
 install(FILES ${PROJECT_BINARY_DIR}/heliotabConfig.cmake ${PROJECT_BINARY_DIR}/heliotabConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/heliotab)
 # heliotab.pc names the prefix it is installed under, which the package's
-# differs from the build's: written at install time.
+# differs from the build's: written at install time, straight into place.
 install(CODE "
   set(libdir \"${CMAKE_INSTALL_LIBDIR}\")
   set(includedir \"${CMAKE_INSTALL_INCLUDEDIR}\")
   file(READ \"${PROJECT_SOURCE_DIR}/cmake/heliotab.pc.in\" pc)
-  string(REPLACE \"@CMAKE_INSTALL_PREFIX@\" \"\${CMAKE_INSTALL_PREFIX}\" pc \"\${pc}\")
-  string(REPLACE \"@CMAKE_INSTALL_LIBDIR@\" \"\${libdir}\" pc \"\${pc}\")
-  string(REPLACE \"@CMAKE_INSTALL_INCLUDEDIR@\" \"\${includedir}\" pc \"\${pc}\")
-  string(REPLACE \"@PROJECT_VERSION@\" \"${PROJECT_VERSION}\" pc \"\${pc}\")
-  file(WRITE \"${PROJECT_BINARY_DIR}/pc/heliotab.pc\" \"\${pc}\")
-  file(INSTALL \"${PROJECT_BINARY_DIR}/pc/heliotab.pc\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig\")
+  string(REPLACE \"%PREFIX%\" \"\${CMAKE_INSTALL_PREFIX}\" pc \"\${pc}\")
+  string(REPLACE \"%LIBDIR%\" \"\${libdir}\" pc \"\${pc}\")
+  string(REPLACE \"%INCLUDEDIR%\" \"\${includedir}\" pc \"\${pc}\")
+  string(REPLACE \"%VERSION%\" \"${PROJECT_VERSION}\" pc \"\${pc}\")
+  set(pc_file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${libdir}/pkgconfig/heliotab.pc\")
+  message(STATUS \"Installing: \${pc_file}\")
+  file(WRITE \"\${pc_file}\" \"\${pc}\")
 ")
 install(FILES ${doc_dir}/heliotab.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${doc_dir}/heliotab.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME heliotab)
@@ -117,7 +121,14 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://heliotab.example.org/")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 file(WRITE ${PROJECT_BINARY_DIR}/deb/conffiles "/etc/heliotab/serve.conf\n")
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/deb/conffiles)
+file(WRITE ${PROJECT_BINARY_DIR}/deb/triggers "activate-noawait ldconfig\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/deb/conffiles ${PROJECT_BINARY_DIR}/deb/triggers)
+# The Python module is built for one version of Debian's python3.
+if(TARGET _heliotab AND Python_VERSION_MAJOR)
+  math(EXPR next_minor "${Python_VERSION_MINOR} + 1")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "python3 (>= ${Python_VERSION_MAJOR}.${Python_VERSION_MINOR}~), python3 (<< ${Python_VERSION_MAJOR}.${next_minor})")
+endif()
 # Debian's layout: manual page and changelog compressed.
 configure_file(cmake/deb_finish.cmake.in ${PROJECT_BINARY_DIR}/deb/deb_finish.cmake @ONLY)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/deb/deb_finish.cmake)

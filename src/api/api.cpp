@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -94,13 +95,15 @@ std::vector<std::string> words_of(const request& r, const std::vector<std::strin
                 positional[i] = value;
                 placed = true;
             }
+        if (placed && !with_dish)
+            throw input_error(name + ": a schedule takes each dish's values from its station file; leave it out");
         if (placed)
             continue;
-        if (!with_dish)
-            throw input_error(name + ": a schedule takes each dish's values from its station file; leave it out");
         words.push_back(std::string(d->option) + "=" + value);
     }
     if (!sat.empty()) {
+        if (!with_dish)
+            throw input_error("sat: a schedule takes each dish's satellite from its station file; leave it out");
         if (!positional[0].empty())
             throw input_error("sat and sat_lng: give the satellite once, by its longitude or as sat of the elements");
         positional[0] = sat;
@@ -109,6 +112,15 @@ std::vector<std::string> words_of(const request& r, const std::vector<std::strin
     for (std::size_t i = 0; i < positional.size(); ++i)
         if (!positional[i].empty())
             given = i + 1;
+    // One dish needs its satellite and its antenna: named as the request names them.
+    if (with_dish)
+        for (in id : {in::sat_lng, in::lat, in::lng, in::size}) {
+            const std::size_t i = static_cast<std::size_t>(
+                std::find(positional_inputs.begin(), positional_inputs.end(), id) - positional_inputs.begin());
+            if (positional[i].empty())
+                throw input_error(std::string(id == in::sat_lng ? "sat_lng (or sat with elements)" : input(id).name) +
+                                  ": not given; " + accepted(input(id)));
+        }
     if (given > 0) {
         words.push_back("--");
         words.insert(words.end(), positional.begin(), positional.begin() + static_cast<std::ptrdiff_t>(given));
@@ -338,7 +350,7 @@ listing schedule(const std::string& stations, const request& r)
     dishless.model = r.model;
     dishless.satellite.elements = r.satellite.elements;
     dishless.named = r.named;
-    const options opt = checked_options(words_of(dishless, extra, true), false);
+    const options opt = checked_options(words_of(dishless, extra, false), false);
     const double now = now_seconds();
     const captured c = capture([&](std::FILE* out, std::FILE* err) { return run_schedule(opt, now, out, err); });
     if (c.status == 2)
