@@ -5,10 +5,10 @@
 // same inputs.
 //
 //   heliotab::request r;
-//   r.dish = {"Wilkes-Barre", "41.07", "76.2858", "3"};
+//   r.dish = {.location = "Wilkes-Barre", .lat = "41.07", .lng = "76.2858", .size = "3"};
 //   r.satellite.longitude = "87";
 //   r.satellite.name = "SAT 87W";
-//   r.season = {"spring", 1992};
+//   r.season = {.half = "spring", .year = 1992};
 //   heliotab::season_report s = heliotab::season(r);
 //
 // Link with the CMake target heliotab::heliotab (find_package(heliotab)) or
@@ -36,48 +36,51 @@ struct input_error : std::invalid_argument {
 // Values are text, read as the command line reads them: "41.07", "4104.2N",
 // "19.2E". An empty value is an input not given (its default, or none).
 struct dish {
-    std::string location;   // shown in reports
-    std::string lat;        // degrees, positive north
-    std::string lng;        // degrees, positive west
-    std::string size;       // diameter, metres
-    std::string height;     // above the WGS84 ellipsoid, metres
-    std::string utc;        // UTC minus local time, hours
-    std::string tz;         // or an IANA zone ("America/New_York")
-    std::string min_elevation; // degrees: the transits of a moving satellite
+    std::string location{};   // shown in reports
+    std::string lat{};        // degrees, positive north
+    std::string lng{};        // degrees, positive west
+    std::string size{};       // diameter, metres
+    std::string height{};     // above the WGS84 ellipsoid, metres
+    std::string utc{};        // UTC minus local time, hours
+    std::string tz{};         // or an IANA zone ("America/New_York")
+    std::string min_elevation{}; // degrees: the transits of a moving satellite
 };
 
 // A satellite at a longitude, or one of an element file (its catalogue
 // number or name in `sat`, the file in `elements`).
 struct satellite {
-    std::string longitude;  // degrees, positive west; "19.2E"
-    std::string name;
-    std::string elements;   // the element file
-    std::string sat;        // the satellite in it
-    std::string pointing;   // "track" or "mean"
+    std::string longitude{};  // degrees, positive west; "19.2E"
+    std::string name{};
+    std::string elements{};   // the element file
+    std::string sat{};        // the satellite in it
+    std::string pointing{};   // "track" or "mean"
 };
 
 // A season: "spring" or "fall" of a year; `days`, for the precise model,
 // the days around the least separation (empty: the whole season).
 struct season_choice {
-    std::string half;
+    std::string half{};
     int year = 0;
-    std::string days;
+    std::string days{};
 };
 
 // A range of days or years: "YYYY" or "YYYY-MM-DD", both ends included.
 struct date_range {
-    std::string from;
-    std::string to;
+    std::string from{};
+    std::string to{};
 };
 
 struct model_options {
-    std::string model;      // "classic" or "precise"
-    std::string freq;       // GHz
-    std::string beam_k;
+    std::string model{};      // "classic" or "precise"
+    std::string freq{};       // GHz
+    std::string beam_k{};     // the beamwidth factor
 };
 
 struct noise_options {
-    std::string tsys, feed_loss, threshold, sun_temp;
+    std::string tsys{};       // K
+    std::string feed_loss{};  // dB
+    std::string threshold{};  // dB; 0: the geometric rule
+    std::string sun_temp{};   // K; 0: the quiet sun
 };
 
 // What one call asks for. `named` adds inputs by their query names

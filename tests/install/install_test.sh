@@ -87,9 +87,9 @@ cat >"$scratch/use.cpp" <<'CPP'
 int main()
 {
     heliotab::request r;
-    r.dish = {"Wilkes-Barre", "41.07", "76.2858", "3", "", "5", "", ""};
+    r.dish = {.location = "Wilkes-Barre", .lat = "41.07", .lng = "76.2858", .size = "3", .utc = "5"};
     r.satellite.longitude = "87";
-    r.season = {"spring", 1992, ""};
+    r.season = {.half = "spring", .year = 1992};
     const heliotab::season_report s = heliotab::season(r);
     std::printf("%zu %.2f\n", s.rows.size(), s.pointing.azimuth);
     r.model.freq = "99";
@@ -101,7 +101,7 @@ int main()
 }
 CPP
 flags=$(PKG_CONFIG_PATH=$root/lib/pkgconfig PKG_CONFIG_SYSROOT_DIR=$dest pkg-config --cflags --libs heliotab)
-g++ -std=c++20 -o "$scratch/use" "$scratch/use.cpp" $flags || fail "a program on the installed library does not build"
+g++ -std=c++20 -Wall -Wextra -Werror -o "$scratch/use" "$scratch/use.cpp" $flags || fail "a program on the installed library does not build"
 out=$(LD_LIBRARY_PATH=$root/lib "$scratch/use")
 [ "$out" = "11 196.07
 freq: '99' is out of range; give the receive frequency in GHz, from 1 to 60" ] || fail "the library program said: $out"
