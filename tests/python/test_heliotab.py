@@ -19,6 +19,14 @@ DISH = dict(sat_lng=87, sat_name="SAT 87W", location="Wilkes-Barre", lat=41.07, 
 DISH_ARGS = ["87", "SAT 87W", "Wilkes-Barre", "41.07", "76.2858", "3"]
 
 
+def utc_of(text):
+    """An instant of the JSON: "1992-03-01T18:05:44.2Z"."""
+    day, clock = text.rstrip("Z").split("T")
+    h, m, sec = clock.split(":")
+    return (dt.datetime.fromisoformat(day + "T" + h + ":" + m).replace(tzinfo=dt.timezone.utc) +
+            dt.timedelta(seconds=float(sec)))
+
+
 def cli(*args):
     r = subprocess.run([BIN, *args], capture_output=True, text=True, stdin=subprocess.DEVNULL)
     assert r.returncode == 0, r.stderr
@@ -56,7 +64,7 @@ def test_season_is_the_command_lines(kwargs, words):
     assert s.pointing.slant_range == pytest.approx(doc["pointing"]["slant_range"], abs=1e-6)
     assert len(s.rows) == len(doc["rows"])
     for row, j in zip(s.rows, doc["rows"]):
-        assert row.peak.isoformat().replace("+00:00", "Z")[:19] == j["peak_utc"][:19]
+        assert abs(row.peak - utc_of(j["peak_utc"])) < dt.timedelta(milliseconds=1)
         assert row.least_separation == pytest.approx(j["least_separation_deg"], abs=1e-6)
         assert (row.start is None) == (j["start_utc"] is None)
 
@@ -74,20 +82,27 @@ def test_season_rows_are_dates_and_aware_instants():
 
 
 LISTINGS = [
-    (dict(DISH, start="1992-03-01", end="1992-03-31"), ["--from", "1992-03-01", "--to", "1992-03-31"]),
+    (dict(DISH, start="1992-03-01", end="1992-03-31"), ["--from", "1992-03-01", "--to", "1992-03-31", *DISH_ARGS]),
     (dict(DISH, start=2027, end=2027, model="classic", tz="Europe/Berlin", pad=2),
-     ["--from", "2027", "--to", "2027", "--model", "classic", "--tz", "Europe/Berlin", "--pad", "2"]),
+     ["--from", "2027", "--to", "2027", "--model", "classic", "--tz", "Europe/Berlin", "--pad", "2", *DISH_ARGS]),
+    # The transits of a low orbiter, their times in hundredths.
+    (dict(sat="LOW ORBITER", elements=ELEMENTS, location="Wilkes-Barre", lat=41.07, lng=76.2858, size=35,
+          min_elevation=0, start="2027-03-01", end="2027-06-30"),
+     ["--elements", ELEMENTS, "--min-elevation", "0", "--from", "2027-03-01", "--to", "2027-06-30", "LOW ORBITER",
+      "", "Wilkes-Barre", "41.07", "76.2858", "35"]),
 ]
 
 
 @pytest.mark.parametrize("kwargs,words", LISTINGS)
 def test_windows_are_the_listings(kwargs, words):
     w = heliotab.windows(**kwargs)
-    assert w.to_json() == cli("--json", *words, *DISH_ARGS)
+    assert w.to_json() == cli("--json", *words)
     rows = json.loads(w.to_json())["windows"]
     assert len(w.rows) == len(rows) > 0
-    assert all(r.start <= r.peak <= r.end for r in w.rows)
-    assert w.rows[0].date.isoformat() == rows[0]["date"]
+    for row, j in zip(w.rows, rows):
+        assert row.start <= row.peak <= row.end
+        assert row.date.isoformat() == j["date"]
+        assert abs(row.peak - utc_of(j["peak_utc"])) < dt.timedelta(milliseconds=1)
 
 
 def test_schedule_is_the_command_lines(tmp_path):
@@ -122,6 +137,11 @@ REFUSED = [
     (lambda: heliotab.windows(**DISH, start="2027-02-30", end=2027), "'2027-02-30' is not a day"),
     (lambda: heliotab.read_elements("/nonexistent/elements.tle"), "elements.tle"),
     (lambda: heliotab.season(**dict(DISH, size=True), season="spring", year=1992), "true or false"),
+    (lambda: heliotab.season(**DISH, sat="99001", elements=ELEMENTS, season="spring", year=2027),
+     "sat and sat_lng: give the satellite once"),
+    (lambda: heliotab.schedule("station.csv", start=2027, end=2027, lat=41.07),
+     "lat: a schedule takes each dish's values from its station file"),
+    (lambda: heliotab.schedule("/nonexistent/station.csv", start=2027, end=2027), "/nonexistent/station.csv"),
 ]
 
 
