@@ -219,6 +219,9 @@ int serve_command(int argc, const char* const* argv)
     }
     if (p.opt.help) {
         std::fputs(serve_usage, stdout);
+        std::fputs("\n--config FILE gives these options from FILE, one name = value a line\n"
+                   "(port = 8080); options after it replace the file's. See man heliotab.\n",
+                   stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (!p.opt.elements.empty()) {

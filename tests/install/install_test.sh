@@ -47,6 +47,12 @@ for opt in $("$root/bin/heliotab" --help | grep -o -E '(^|[ [])--?[a-z][a-z-]*' 
     grep -q -- " $opt" "$bash_comp" || fail "the bash completion lacks $opt"
     grep -q -- "'$opt" "$zsh_comp" || fail "the zsh completion lacks $opt"
 done
+# And every option of serve --help.
+for opt in $("$root/bin/heliotab" serve --help | grep -o -E '(^|[ [])--[a-z][a-z-]*' | tr -d ' [' | sort -u); do
+    grep -q -- "$opt" <<<"$page" || fail "the manual page lacks serve's $opt"
+    grep -q -- "$opt)" "$bash_comp" || fail "the bash completion lacks serve's $opt"
+    grep -q -- "'$opt" "$zsh_comp" || fail "the zsh completion lacks serve's $opt"
+done
 # A range of the table shows in the page as the program takes it.
 grep -q -- "--freq GHZ" <<<"$page" || fail "the page does not show --freq GHZ"
 grep -A3 -- "--freq GHZ" <<<"$page" | grep -q "Range: 1 to 60; default 4" || fail "--freq's range is not the table's"
