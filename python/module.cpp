@@ -98,6 +98,7 @@ PYBIND11_MODULE(_heliotab, m)
                                        s.pointing.declination);
         d["rows"] = rows_of(s.rows);
         d["json"] = s.json;
+        d["warnings"] = s.warnings;
         return d;
     });
     m.def("windows", [](const py::kwargs& kw) {
@@ -110,6 +111,7 @@ PYBIND11_MODULE(_heliotab, m)
         py::dict d;
         d["rows"] = rows_of(l.rows);
         d["json"] = l.json;
+        d["warnings"] = l.warnings;
         return d;
     });
     m.def("schedule", [](const py::object& stations, const py::kwargs& kw) {
@@ -123,6 +125,7 @@ PYBIND11_MODULE(_heliotab, m)
         py::dict d;
         d["rows"] = rows_of(l.rows);
         d["json"] = l.json;
+        d["warnings"] = l.warnings;
         return d;
     });
     m.def("read_elements", [](const py::object& path) {

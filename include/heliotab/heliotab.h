@@ -124,11 +124,13 @@ struct season_report {
     heliotab::pointing pointing;
     std::vector<row> rows;
     std::string json;              // as heliotab --json writes it
+    std::vector<std::string> warnings; // what the command line warns of (old elements, say)
 };
 
 struct listing {
     std::vector<row> rows;
     std::string json;              // as heliotab --from --to --json (or --schedule --json) writes it
+    std::vector<std::string> warnings; // what the command line warns of, one line each
 };
 
 struct satellite_entry {

@@ -59,6 +59,7 @@ class Row:
 class _Result:
     def __init__(self, d):
         self.rows = [Row(r) for r in d["rows"]]
+        self.warnings = list(d["warnings"])
         self._json = d["json"]
 
     def to_json(self):

@@ -128,45 +128,6 @@ std::vector<std::string> words_of(const request& r, const std::vector<std::strin
     return words;
 }
 
-// A door's message without the command line's own prefix.
-std::string bare(std::string line)
-{
-    const std::string prefix = "heliotab: ";
-    while (!line.empty() && line.back() == '\n')
-        line.pop_back();
-    if (line.rfind(prefix, 0) == 0)
-        line.erase(0, prefix.size());
-    for (std::size_t at = 0; (at = line.find("\n" + prefix, at)) != std::string::npos;)
-        line.erase(at + 1, prefix.size());
-    return line;
-}
-
-// The options of `words`, read and checked as the command line does; the
-// element file read as --elements reads it.
-options checked_options(const std::vector<std::string>& words, bool single_dish)
-{
-    std::vector<const char*> argv{"heliotab"};
-    for (const std::string& w : words)
-        argv.push_back(w.c_str());
-    parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
-    if (p.error.empty())
-        p.error = check_schedule(p.opt);
-    if (p.error.empty() && single_dish && !p.opt.elements.empty()) {
-        std::FILE* quiet = std::fopen("/dev/null", "w");
-        p.error = load_elements(p.opt, quiet ? quiet : stderr);
-        if (quiet)
-            std::fclose(quiet);
-    }
-    if (p.error.empty() && single_dish) {
-        p.error = check_positional(p.opt.positional);
-        if (p.error.empty())
-            p.error = check_complete(p.opt);
-    }
-    if (!p.error.empty())
-        throw input_error(p.error);
-    return p.opt;
-}
-
 double now_seconds()
 {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -206,23 +167,77 @@ captured capture(Run run)
     return c;
 }
 
-// The first message line of a run's messages that is not its progress.
-std::string first_message(const std::string& err)
+// The lines a run said, each without the program's prefix, its progress
+// (drawn over itself with carriage returns) and its "warning: " left out.
+std::vector<std::string> messages(const std::string& err)
 {
-    std::string msg;
+    std::vector<std::string> out;
     std::size_t start = 0;
     while (start < err.size()) {
         std::size_t nl = err.find('\n', start);
         if (nl == std::string::npos)
             nl = err.size();
         std::string line = err.substr(start, nl - start);
+        start = nl + 1;
         if (const std::size_t cr = line.rfind('\r'); cr != std::string::npos)
             line = line.substr(cr + 1);
-        if (line.rfind("heliotab: ", 0) == 0 && line.find("warning:") == std::string::npos)
-            return bare(line);
-        start = nl + 1;
+        const std::string prefix = "heliotab: ", warning = "warning: ";
+        if (line.rfind(prefix, 0) != 0)
+            continue;
+        line.erase(0, prefix.size());
+        if (line.rfind(warning, 0) == 0)
+            line.erase(0, warning.size());
+        out.push_back(line);
     }
-    return bare(err);
+    return out;
+}
+
+// The message of a refused run: its first line that is no warning.
+std::string refusal_of(const std::string& err)
+{
+    std::size_t start = 0;
+    while (start < err.size()) {
+        std::size_t nl = err.find('\n', start);
+        if (nl == std::string::npos)
+            nl = err.size();
+        std::string line = err.substr(start, nl - start);
+        start = nl + 1;
+        if (const std::size_t cr = line.rfind('\r'); cr != std::string::npos)
+            line = line.substr(cr + 1);
+        if (line.rfind("heliotab: ", 0) == 0 && line.rfind("heliotab: warning: ", 0) != 0)
+            return line.substr(10);
+    }
+    return err.empty() ? std::string("the run failed without a message") : err;
+}
+
+// The options of `words`, read and checked as the command line does; the
+// element file read as --elements reads it, its warnings and those of the
+// options kept in `warnings`.
+options checked_options(const std::vector<std::string>& words, bool single_dish, std::vector<std::string>& warnings)
+{
+    std::vector<const char*> argv{"heliotab"};
+    for (const std::string& w : words)
+        argv.push_back(w.c_str());
+    parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
+    if (p.error.empty())
+        p.error = check_schedule(p.opt);
+    if (p.error.empty() && single_dish && !p.opt.elements.empty()) {
+        const captured c = capture([&](std::FILE*, std::FILE* err) {
+            p.error = load_elements(p.opt, err);
+            return 0;
+        });
+        const std::vector<std::string> said = messages(c.err);
+        warnings.insert(warnings.end(), said.begin(), said.end());
+    }
+    if (p.error.empty() && single_dish) {
+        p.error = check_positional(p.opt.positional);
+        if (p.error.empty())
+            p.error = check_complete(p.opt);
+    }
+    if (!p.error.empty())
+        throw input_error(p.error);
+    warnings.insert(warnings.end(), p.warnings.begin(), p.warnings.end());
+    return p.opt;
 }
 
 // An ISO UTC text of the JSON ("1992-03-05T17:02:31.0Z") as an instant.
@@ -294,8 +309,8 @@ std::vector<row> rows_of_json(const std::string& text)
 
 season_report season(const request& r)
 {
-    const options opt = checked_options(words_of(r, {"--json"}, true), true);
     season_report s;
+    const options opt = checked_options(words_of(r, {"--json"}, true), true, s.warnings);
     try {
         s.json = make_report(opt, system_today());
         const report_season rs = season_of_options(opt, system_today());
@@ -330,14 +345,17 @@ listing windows(const request& r)
         if (!named)
             throw input_error("from and to: a listing needs both (a year YYYY or a day YYYY-MM-DD)");
     }
-    const options opt = checked_options(words_of(r, {"--json"}, true), true);
+    std::vector<std::string> warnings;
+    const options opt = checked_options(words_of(r, {"--json"}, true), true, warnings);
     const double now = now_seconds();
     const captured c = capture([&](std::FILE* out, std::FILE* err) { return run_listing(opt, now, out, err); });
     if (c.status == 2)
-        throw input_error(first_message(c.err));
+        throw input_error(refusal_of(c.err));
     if (c.status != 0)
-        throw std::runtime_error(first_message(c.err));
-    return {rows_of_json(c.out), c.out};
+        throw std::runtime_error(refusal_of(c.err));
+    const std::vector<std::string> said = messages(c.err);
+    warnings.insert(warnings.end(), said.begin(), said.end());
+    return {rows_of_json(c.out), c.out, warnings};
 }
 
 listing schedule(const std::string& stations, const request& r)
@@ -350,14 +368,17 @@ listing schedule(const std::string& stations, const request& r)
     dishless.model = r.model;
     dishless.satellite.elements = r.satellite.elements;
     dishless.named = r.named;
-    const options opt = checked_options(words_of(dishless, extra, false), false);
+    std::vector<std::string> warnings;
+    const options opt = checked_options(words_of(dishless, extra, false), false, warnings);
     const double now = now_seconds();
     const captured c = capture([&](std::FILE* out, std::FILE* err) { return run_schedule(opt, now, out, err); });
     if (c.status == 2)
-        throw input_error(first_message(c.err));
+        throw input_error(refusal_of(c.err));
     if (c.status != 0)
-        throw std::runtime_error(first_message(c.err));
-    return {rows_of_json(c.out), c.out};
+        throw std::runtime_error(refusal_of(c.err));
+    const std::vector<std::string> said = messages(c.err);
+    warnings.insert(warnings.end(), said.begin(), said.end());
+    return {rows_of_json(c.out), c.out, warnings};
 }
 
 std::vector<satellite_entry> read_elements(const std::string& path)

@@ -115,6 +115,15 @@ def test_schedule_is_the_command_lines(tmp_path):
     assert {r.dish for r in s.rows} == {"north", "south"}
 
 
+def test_warnings_are_the_command_lines():
+    s = heliotab.season(sat="99001", location="Wilkes-Barre", lat=41.07, lng=76.2858, size=3, season="fall",
+                        year=2027, elements=ELEMENTS)
+    r = subprocess.run([BIN, "--json", "--elements", ELEMENTS, "--season", "fall", "--year", "2027", "99001", "",
+                        "Wilkes-Barre", "41.07", "76.2858", "3"], capture_output=True, text=True)
+    said = [line.removeprefix("heliotab: warning: ") for line in r.stderr.splitlines()]
+    assert s.warnings == said and any("checksum" in w for w in said) and any("days" in w for w in said)
+
+
 def test_read_elements():
     sats = {s.name: s for s in heliotab.read_elements(ELEMENTS)}
     assert sats["INCLINED 87W"].catalogue == 99001
