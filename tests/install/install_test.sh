@@ -112,6 +112,22 @@ out=$(LD_LIBRARY_PATH=$root/lib "$scratch/use")
 [ "$out" = "11 196.07
 freq: '99' is out of range; give the receive frequency in GHz, from 1 to 60" ] || fail "the library program said: $out"
 
+# And from its CMake package, as find_package(heliotab) finds it.
+mkdir "$scratch/cmake_use"
+cp "$scratch/use.cpp" "$scratch/cmake_use/"
+cat >"$scratch/cmake_use/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.20)
+project(use CXX)
+set(CMAKE_CXX_STANDARD 20)
+find_package(heliotab 1.0 REQUIRED)
+add_executable(use use.cpp)
+target_link_libraries(use PRIVATE heliotab::heliotab)
+CMAKE
+(cmake -S "$scratch/cmake_use" -B "$scratch/cmake_use/b" -DCMAKE_PREFIX_PATH="$root" &&
+    cmake --build "$scratch/cmake_use/b") >"$scratch/cmake_use.log" 2>&1 ||
+    { cat "$scratch/cmake_use.log"; fail "find_package(heliotab) does not give a program that builds"; }
+[ "$(LD_LIBRARY_PATH=$root/lib "$scratch/cmake_use/b/use")" = "$out" ] || fail "the CMake-built program differs"
+
 # The service unit, pointing at the installed program.
 unit=$scratch/heliotab.service
 sed "s|/usr/bin/heliotab|$root/bin/heliotab|" "$root/lib/systemd/system/heliotab.service" >"$unit"
