@@ -362,6 +362,10 @@ listing schedule(const std::string& stations, const request& r)
 {
     if (stations.empty())
         throw input_error("stations: give the station file");
+    // "-" is the command line's standard input, which a library's caller
+    // does not hand over.
+    if (stations == "-")
+        throw input_error("stations: '-' is standard input on the command line; give the station file's name");
     std::vector<std::string> extra{"--json", "--schedule=" + stations};
     request dishless;
     dishless.range = r.range;

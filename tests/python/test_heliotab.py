@@ -151,6 +151,7 @@ REFUSED = [
     (lambda: heliotab.schedule("station.csv", start=2027, end=2027, lat=41.07),
      "lat: a schedule takes each dish's values from its station file"),
     (lambda: heliotab.schedule("/nonexistent/station.csv", start=2027, end=2027), "/nonexistent/station.csv"),
+    (lambda: heliotab.schedule("-", start=2027, end=2027), "stations: '-' is standard input"),
 ]
 
 
