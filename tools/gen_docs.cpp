@@ -226,9 +226,11 @@ std::string man_page()
          ".B systemctl enable \\-\\-now heliotab\nstarts it.\n";
     m += ".SH ENVIRONMENT\n.TP\n.B TERM\nThe terminal the screen is drawn on.\n"
          ".TP\n.B TZ\nNot used: the station's clock is \\-\\-utc or \\-\\-tz alone, never the machine's.\n";
-    m += ".SH EXIT STATUS\n.TP\n.B 0\nThe report was written, or the session ended.\n"
-         ".TP\n.B 1\nThe output could not be written.\n"
-         ".TP\n.B 2\nAn input was refused; the message says which and what is accepted.\n";
+    m += ".SH EXIT STATUS\n.TP\n.B 0\nThe report was written, the session ended, or the server stopped on "
+         "SIGINT or SIGTERM.\n"
+         ".TP\n.B 1\nThe output could not be written, or the server could not listen on its address.\n"
+         ".TP\n.B 2\nAn input was refused, or a file the server serves could not be read at its start; the "
+         "message says which and what is accepted.\n";
     m += ".SH EXAMPLES\nThe spring 1992 season of a 3 m dish at Wilkes\\-Barre, five hours behind UTC, on a "
          "satellite at 87 degrees west:\n.PP\n.nf\n.RS\n"
          "heliotab \\-\\-utc 5 \\-\\-season spring \\-\\-year 1992 \\-\\-print \\e\n"
