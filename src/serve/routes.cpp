@@ -89,14 +89,19 @@ std::string too_long(const request& req, std::size_t dishes, int from, int to)
 }
 
 // What the windows leave out: each dish, or satellite of a dish on every
-// satellite, that cannot be predicted, as the planning's warnings say it.
+// satellite, that cannot be predicted, as the planning's warnings say it,
+// and each dish that has no windows at all (its satellite below its
+// horizon), as the schedule's warnings say it.
 std::vector<std::string> left_out(const station_schedule& s)
 {
-    static constexpr std::string_view mark = "; it is left out";
+    static constexpr std::string_view marks[] = {"; it is left out", "; it has no outages in the schedule"};
     std::vector<std::string> out;
     for (const std::string& w : s.warnings)
-        if (w.size() >= mark.size() && w.compare(w.size() - mark.size(), mark.size(), mark) == 0)
-            out.push_back(w);
+        for (const std::string_view mark : marks)
+            if (w.size() >= mark.size() && w.compare(w.size() - mark.size(), mark.size(), mark) == 0) {
+                out.push_back(w);
+                break;
+            }
     return out;
 }
 

@@ -913,6 +913,34 @@ TEST_F(station_dir, a_dish_whose_elements_are_too_old_is_left_out_and_the_others
     EXPECT_NE(logged.find("dish Inclined"), std::string::npos) << logged;
 }
 
+TEST_F(station_dir, a_dish_whose_satellite_is_below_its_horizon_is_noted_and_the_others_served)
+{
+    // Tokyo cannot see a satellite at 21E: the schedule warns of it, and the
+    // server says so beside the windows rather than serve it as a dish
+    // without outages.
+    watch = watch_of("dish,satellite,sat_lng,lat,lng,size,zone\n"
+                     "Hidden,Far,21E,35.68,139.69E,2.4,Asia/Tokyo\n"
+                     "Seen,Near,128E,35.68,139.69E,2.4,Asia/Tokyo\n",
+                     doors);
+    const response all = answer(get("/api/windows", {{"from", "2027"}, {"to", "2027"}}), doors, watch.get());
+    ASSERT_EQ(all.status, 200) << all.body;
+    const json doc = json::parse(all.body);
+    ASSERT_FALSE(doc["windows"].empty());
+    for (const json& w : doc["windows"])
+        EXPECT_EQ(w["dish"], "Seen");
+    ASSERT_EQ(doc["notes"].size(), 1u) << all.body;
+    const std::string note = doc["notes"][0].get<std::string>();
+    EXPECT_NE(note.find("dish Hidden"), std::string::npos) << note;
+    EXPECT_NE(note.find("below the horizon"), std::string::npos) << note;
+
+    const response seen = answer(get("/api/windows", {{"from", "2027"}, {"to", "2027"}, {"dish", "Seen"}}), doors,
+                                 watch.get());
+    EXPECT_FALSE(json::parse(seen.body).contains("notes")) << seen.body;
+    const response page = answer(get("/"), doors, watch.get());
+    EXPECT_NE(page.body.find("id=\"station-notes\""), std::string::npos);
+    EXPECT_NE(page.body.find("dish Hidden"), std::string::npos);
+}
+
 TEST(http_date, reads_back_what_it_writes_and_nothing_else)
 {
     EXPECT_EQ(http_date(784111777), "Sun, 06 Nov 1994 08:49:37 GMT");
