@@ -209,7 +209,8 @@ TEST(elements_option, keeps_the_precise_model_at_the_keyboard)
 // The frame's top border names the elements; elements far from the
 // season's reference day are marked stale there, with how far, and more
 // than two years away they are not used: a notice stands in place of the
-// table, as the reports refuse them.
+// table, as the reports refuse them, whether the season is chosen at `O` or
+// given on the command line (the program then opens on the notice).
 TEST(elements_option, border_marks_stale_elements)
 {
     struct row {
@@ -217,6 +218,8 @@ TEST(elements_option, border_marks_stale_elements)
         const char* year;
         const char* border;
         const char* notice;   // row 17; empty: none
+        bool given = false;   // the year on the command line, not typed at `O`
+        const char* lng = "76.2858";   // the dish's; east of Japan the satellite is below the horizon
     };
     for (const row& r : {row{"99001", "2027", "epoch 2027-03-01T06:00:00.0Z", ""},
                          row{"99001", "2026", "epoch 2027-03-01 STALE 345 d", ""},
@@ -224,17 +227,23 @@ TEST(elements_option, border_marks_stale_elements)
                              "The elements (epoch 2027-03-01) lie 1116 days from this season:"},
                          row{"99003", "2030", "epoch 2027-03-11 STALE 1106 d",
                              "The elements (epoch 2027-03-11) lie 1106 days from this season:"},
+                         row{"99001", "2030", "epoch 2027-03-01 STALE 1116 d",
+                             "The elements (epoch 2027-03-01) lie 1116 days from this season:", true},
+                         // Where elements that old place the satellite says nothing: their age is the notice.
+                         row{"99001", "2030", "epoch 2027-03-01 STALE 1116 d",
+                             "The elements (epoch 2027-03-01) lie 1116 days from this season:", true, "-139.69"},
                          // No season: a moving satellite's transits from today, 27 February 1992.
                          row{"99003", "", "epoch 2027-03-11T12:00:00.0Z",
                              "The elements (epoch 2027-03-11) lie 12796 days from today:"}}) {
-        std::vector<std::string> words = station(r.sat, "2027");
+        std::vector<std::string> words = station(r.sat, r.given ? r.year : "2027");
+        words[11] = r.lng;
         words.erase(words.begin() + 6);   // --json: the program itself
         if (*r.year == '\0')
             words.erase(words.begin() + 2, words.begin() + 6);   // --season and --year
         loaded l = load(words);
         ASSERT_EQ(l.error, "") << r.year;
         session s;
-        if (*r.year != '\0')
+        if (*r.year != '\0' && !r.given)
             s.term.type("O" + std::string(r.year) + "\rS\r");
         try {
             ::run(s.st, s.con, l.p.opt);
