@@ -2,6 +2,7 @@
 
 #include "orbit/csv.h"
 #include "orbit/eleven.h"
+#include "orbit/oem.h"
 #include "orbit/omm.h"
 #include "orbit/tle.h"
 
@@ -124,6 +125,27 @@ void read_omm(const omm_records& recs, collector& c) {
     }
 }
 
+void read_oem(const oem_objects& objs, collector& c) {
+    if (!objs.error.empty()) {
+        c.f.error = c.f.name + ":" + std::to_string(objs.error_line) + ": " + objs.error;
+        return;
+    }
+    for (const oem_object& o : objs.objects) {
+        if (!o.broken.empty()) {
+            c.skip(o.broken_line ? o.broken_line : o.sat.line, o.sat.catalogue, o.sat.name, "", o.broken);
+            continue;
+        }
+        satellite s = o.sat;
+        c.accept(std::move(s));
+    }
+}
+
+// The id of an ephemeris's object when it is not a catalogue number.
+std::string_view designator_of(const satellite& s) {
+    const auto* e = std::get_if<state_ephemeris>(&s.elements);
+    return e ? std::string_view(e->designator) : std::string_view();
+}
+
 void read_eleven(std::string_view text, collector& c) {
     bool header = true;
     std::vector<std::string> row;
@@ -174,6 +196,8 @@ const char* format_name(element_format f) {
     case element_format::omm_xml: return "OMM XML";
     case element_format::omm_json: return "OMM JSON";
     case element_format::eleven_csv: return "11-parameter CSV";
+    case element_format::oem_kvn: return "OEM KVN";
+    case element_format::oem_xml: return "OEM XML";
     case element_format::unknown: break;
     }
     return "unknown format";
@@ -182,7 +206,8 @@ const char* format_name(element_format f) {
 element_format detect_format(std::string_view text) {
     const std::string_view t = trim(without_bom(text));
     if (t.empty()) return element_format::unknown;
-    if (t[0] == '<') return element_format::omm_xml;
+    if (t[0] == '<') return looks_like_oem_xml(t) ? element_format::oem_xml : element_format::omm_xml;
+    if (looks_like_oem_kvn(t)) return element_format::oem_kvn;
     if (t[0] == '{' || t[0] == '[') return element_format::omm_json;
     const std::string_view head = first_line(t);
     if (head.find(',') != std::string_view::npos) {
@@ -212,14 +237,16 @@ element_file read_elements(std::string_view text, std::string_view file_name) {
     switch (f.format) {
     case element_format::unknown:
         f.error = f.name + ":1: not an element file; accepted: two-line elements (with or without name lines), "
-                           "OMM as CSV (with its header row), XML or JSON, or the 11-parameter CSV with the header " +
-                  std::string(eleven_header);
+                           "OMM as CSV (with its header row), XML or JSON, the 11-parameter CSV with the header " +
+                  std::string(eleven_header) + ", or an ephemeris as CCSDS OEM (KVN or XML)";
         return f;
     case element_format::tle: read_tle_file(text, c); break;
     case element_format::omm_csv: read_omm(omm_from_csv(text), c); break;
     case element_format::omm_xml: read_omm(omm_from_xml(text), c); break;
     case element_format::omm_json: read_omm(omm_from_json(text), c); break;
     case element_format::eleven_csv: read_eleven(text, c); break;
+    case element_format::oem_kvn: read_oem(oem_from_kvn(text), c); break;
+    case element_format::oem_xml: read_oem(oem_from_xml(text), c); break;
     }
     if (f.error.empty()) c.finish();
     if (!f.error.empty()) f.satellites.clear();
@@ -232,7 +259,9 @@ satellite_lookup find_satellite(const element_file& f, std::string_view key) {
     const int number = key_number(key);
     std::vector<const satellite*> found;
     for (const satellite& s : f.satellites)
-        if (number >= 0 ? s.catalogue == number : same_text(trim(s.name), key)) found.push_back(&s);
+        if (number >= 0 ? s.catalogue == number
+                        : same_text(trim(s.name), key) || (!designator_of(s).empty() && same_text(designator_of(s), key)))
+            found.push_back(&s);
     if (found.size() == 1) return {found[0], {}};
     const std::string what = number >= 0 ? "number " + std::to_string(number) : "name " + quote(key);
     if (found.size() > 1) {

@@ -1,14 +1,15 @@
-// A small, strict XML reader, enough for OMM messages: elements and their
-// text, attributes read and dropped, the five predefined entities (&amp;
-// &lt; &gt; &quot; &apos;), comments, CDATA, the XML declaration and other
-// processing instructions. Document type declarations (and so entities of
-// one's own) are refused, as are other character references: the reader
-// never expands anything beyond the text it was given. Nesting is limited
-// to xml_max_depth, so hostile input cannot exhaust the stack.
+// XML for element files (OMM and OEM messages), read by expat into a small
+// tree: elements and their text, attributes kept, entities and character
+// references (&#65; &#x41;) decoded, comments, CDATA and processing
+// instructions as XML has them. Document type declarations (and so
+// entities of one's own) are refused: the reader never expands anything
+// beyond the text it was given. Nesting is limited to xml_max_depth, so
+// hostile input cannot make the tree as deep as it likes.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orbit {
@@ -17,8 +18,9 @@ inline constexpr int xml_max_depth = 32;
 
 struct xml_element {
     std::string name;                 // without any namespace prefix ("ndm:omm" is "omm")
-    std::string text;                 // the character data directly inside, entities decoded
+    std::string text;                 // the character data directly inside, references decoded
     int line = 0;                     // where its start tag is, from 1
+    std::vector<std::pair<std::string, std::string>> attributes; // name (prefix dropped), value
     std::vector<xml_element> children;
 };
 

@@ -39,7 +39,7 @@ satellite_fn satellite_of(const orbit::satellite& s)
         const orbit::satellite_fix fix = orbit::position_at(*o, t, &carry);
         sat_place p;
         if (!fix.ok()) {
-            p.error = orbit::fix_error_text(catalogue, *o, t, fix.error);
+            p.error = orbit::fix_error_text(catalogue, *o, t, fix);
             return p;
         }
         for (int i = 0; i < 3; ++i)
@@ -56,6 +56,9 @@ orbit_facts facts_of(const orbit::satellite& s)
     if (const auto* e = std::get_if<orbit::mean_elements>(&s.elements)) {
         f.inclination = e->inclination;
         f.revs_per_day = e->mean_motion;
+    } else if (const auto* x = std::get_if<orbit::state_ephemeris>(&s.elements)) {
+        f.inclination = x->states->inclination;
+        f.revs_per_day = x->states->revs_per_day;
     } else {
         const auto& p = std::get<orbit::eleven_params>(s.elements);
         f.inclination = std::hypot(p.latc, p.lats);
