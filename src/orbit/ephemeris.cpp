@@ -39,15 +39,23 @@ void c2i_at(double t, mat3& m) {
     eraC2i06a(tt1, tt2, m);
 }
 
-// Rotates about the pole by angle a (the frame turning by a): r' = R3(a) r.
-vec3 turn(double a, const vec3& r) {
-    const double c = std::cos(a), s = std::sin(a);
-    return {c * r[0] + s * r[1], -s * r[0] + c * r[1], r[2]};
-}
-
 // The velocity seen from the rotating earth, from the rotated inertial one.
 vec3 relative_velocity(const vec3& v_turned, const vec3& r_fixed) {
     return {v_turned[0] + earth_rate * r_fixed[1], v_turned[1] - earth_rate * r_fixed[0], v_turned[2]};
+}
+
+// Rotates about the pole by the angle of cosine c and sine s (the frame
+// turning by it): r' = R3(a) r.
+vec3 turn(double c, double s, const vec3& r) {
+    return {c * r[0] + s * r[1], -s * r[0] + c * r[1], r[2]};
+}
+
+// A state's position and velocity seen from a frame turned by angle a
+// from the one they are given in, which turns at the earth's rate.
+void turn_state(double a, const vec3& r, const vec3& v, ephemeris_state& out) {
+    const double c = std::cos(a), s = std::sin(a);
+    out.r = turn(c, s, r);
+    out.v = relative_velocity(turn(c, s, v), out.r);
 }
 
 double era_at(double t) {
@@ -133,11 +141,7 @@ double ephemeris_stop(const ephemeris& e) {
 void to_earth_fixed(state_frame f, std::vector<ephemeris_state>& states) {
     if (f == state_frame::itrf) return;
     if (f == state_frame::teme) {
-        for (auto& s : states) {
-            const double g = gmst82_at(s.t);
-            s.r = turn(g, s.r);
-            s.v = relative_velocity(turn(g, s.v), s.r);
-        }
+        for (auto& s : states) turn_state(gmst82_at(s.t), vec3(s.r), vec3(s.v), s);
         return;
     }
     // The matrix at the nodes either side of each state, kept while the
@@ -162,9 +166,7 @@ void to_earth_fixed(state_frame f, std::vector<ephemeris_state>& states) {
         vec3 r, v;
         mul(m, s.r, r);
         mul(m, s.v, v);
-        const double a = era_at(s.t);
-        s.r = turn(a, r);
-        s.v = relative_velocity(turn(a, v), s.r);
+        turn_state(era_at(s.t), r, v, s);
     }
 }
 

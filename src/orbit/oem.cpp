@@ -313,6 +313,7 @@ oem_objects oem_from_kvn(std::string_view text) {
     bool version = false;
     std::vector<key_value> kvs;
     std::vector<raw_state> raw;
+    raw.reserve(std::min<std::size_t>(text.size() / 60, 1 << 20));
     int meta_line = 0;
     field_error broken;
     const auto finish = [&] {

@@ -9,6 +9,7 @@
 
 #include <erfa.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -34,14 +35,42 @@ inline orbit::satellite tle_satellite(const std::string& tle)
     return f.satellites.at(0);
 }
 
+// The IAU 2006/2000A celestial-to-intermediate matrix at UTC instant t.
+inline void c2i_exact(double t, double m[3][3])
+{
+    const double days = std::floor(t / day_s);
+    double tai1, tai2, tt1, tt2;
+    eraUtctai(unix_jd + days, (t - days * day_s) / day_s, &tai1, &tai2);
+    eraTaitt(tai1, tai2, &tt1, &tt2);
+    eraC2i06a(tt1, tt2, m);
+}
+
+inline void c2i_near(double t, double m[3][3])
+{
+    constexpr double step = 1800.0;
+    const double k = std::floor(t / step) * step, u = (t - k) / step;
+    thread_local double node = NAN, a[3][3], b[3][3];
+    if (k != node) {
+        if (k == node + step)
+            std::copy(&b[0][0], &b[0][0] + 9, &a[0][0]);
+        else
+            c2i_exact(k, a);
+        c2i_exact(k + step, b);
+        node = k;
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) m[i][j] = a[i][j] + u * (b[i][j] - a[i][j]);
+}
+
 // The state of the elements at t in the frame asked for.
 inline void state_in(const orbit::sgp4_model& m, double epoch, double t, const std::string& frame, orbit::vec3& r,
-                     orbit::vec3& v)
+                     orbit::vec3& v, orbit::sgp4_carry* carry = nullptr)
 {
     // The velocity is the rate of the positions themselves: SGP4's own is
     // not quite that (its short-period terms), as an operator's would be.
-    const orbit::sgp4_state s = orbit::sgp4_at(m, (t - epoch) / 60.0);
-    const orbit::sgp4_state a = orbit::sgp4_at(m, (t - 0.5 - epoch) / 60.0), b = orbit::sgp4_at(m, (t + 0.5 - epoch) / 60.0);
+    const orbit::sgp4_state a = orbit::sgp4_at(m, (t - 0.5 - epoch) / 60.0, carry);
+    const orbit::sgp4_state s = orbit::sgp4_at(m, (t - epoch) / 60.0, carry);
+    const orbit::sgp4_state b = orbit::sgp4_at(m, (t + 0.5 - epoch) / 60.0, carry);
     r = s.r;
     for (int i = 0; i < 3; ++i) v[std::size_t(i)] = b.r[std::size_t(i)] - a.r[std::size_t(i)];
     if (frame == "TEME") return;
@@ -59,11 +88,11 @@ inline void state_in(const orbit::sgp4_model& m, double epoch, double t, const s
         return;
     }
     // Back to the celestial frame: through the earth rotation angle and the
-    // celestial-to-intermediate matrix at this very instant.
-    double tai1, tai2, tt1, tt2, c2i[3][3];
-    eraUtctai(unix_jd + days, (t - days * day_s) / day_s, &tai1, &tai2);
-    eraTaitt(tai1, tai2, &tt1, &tt2);
-    eraC2i06a(tt1, tt2, c2i);
+    // celestial-to-intermediate matrix, this one from nodes half an hour
+    // apart (a straight line between them is off by far less than a
+    // millimetre).
+    double c2i[3][3];
+    c2i_near(t, c2i);
     const double era = eraEra00(unix_jd + days, (t - days * day_s) / day_s);
     const orbit::vec3 vi0{vf[0] - w * rf[1], vf[1] + w * rf[0], vf[2]};
     const orbit::vec3 ri = turn(-era, rf), vi = turn(-era, vi0);
@@ -98,6 +127,7 @@ inline std::string make_oem(const made_oem& o)
     const std::string stop = epoch_text(o.from + o.step * (o.count - 1), o.time_system);
     std::string s;
     char line[256];
+    orbit::sgp4_carry carry;
     if (!o.xml) {
         s = "CCSDS_OEM_VERS = 2.0\nCOMMENT made for a test\nCREATION_DATE = 2027-01-01T00:00:00\nORIGINATOR = TEST\n\n"
             "META_START\nOBJECT_NAME = " + o.name + "\nOBJECT_ID = " + o.id + "\nCENTER_NAME = EARTH\nREF_FRAME = " +
@@ -115,7 +145,7 @@ inline std::string make_oem(const made_oem& o)
     for (int i = 0; i < o.count; ++i) {
         const double t = o.from + o.step * i;
         orbit::vec3 r, v;
-        state_in(m, epoch, t, o.frame, r, v);
+        state_in(m, epoch, t, o.frame, r, v, &carry);
         const std::string e = epoch_text(t, o.time_system);
         if (!o.xml)
             std::snprintf(line, sizeof line, "%s %.6f %.6f %.6f %.9f %.9f %.9f\n", e.c_str(), r[0], r[1], r[2], v[0],
