@@ -68,9 +68,10 @@ const input_desc table[] = {
      "listing of one dish's windows (--csv, --json, --ics)"},
     {in::to, "to", "--to", "YYYY[-MM-DD]", nullptr, "a year", in_form::year, 1950, 2050, none, nullptr,
      "the last year (or day) of a schedule or a listing,\ninclusive; a listing spans at most 10 years"},
-    {in::elements, "elements", "--elements", "FILE", nullptr, "the name of the element file", in_form::text, 0, 0,
-     none, nullptr,
-     "the satellite's published orbital elements (two-line\nsets, OMM CSV, XML or JSON, 11-parameter CSV); the first\n"
+    {in::elements, "elements", "--elements", "FILE|URL", nullptr,
+     "the name of the element file, or its http:// or https:// URL", in_form::text, 0, 0, none, nullptr,
+     "the satellite's published orbital elements (two-line\nsets, OMM CSV, XML or JSON, 11-parameter CSV, CCSDS OEM),\n"
+     "a file or an http:// or https:// URL; the first\n"
      "argument is then its catalogue number or name, and the\nprecise model follows it as it moves"},
     {in::pointing, "pointing", "--pointing", "track|mean", nullptr,
      "track (the dish follows the satellite) or mean (it stays at its mean position)", in_form::pointing, 0, 0, none,

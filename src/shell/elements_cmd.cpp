@@ -54,6 +54,32 @@ void name_from_file(options& opt, const orbit::satellite& sat)
 
 } // namespace
 
+std::string read_element_file(const std::string& path, const fetch::settings& how, std::FILE* err,
+                              orbit::element_file& file)
+{
+    if (!fetch::is_url(path))
+        return read_element_file(path, err, file);
+    fetch::settings s = how;
+    if (s.max_bytes == 0)
+        s.max_bytes = element_file_max_bytes;
+    // The body is read once: as the check of the fetch, and kept.
+    bool checked = false;
+    const fetch::result got = fetch::fetch_url(path, s, [&](const std::string& body) {
+        file = orbit::read_elements(body, path);
+        checked = true;
+        return file.error.empty() ? std::string() : "not an element file: " + file.error;
+    });
+    if (!got.ok)
+        return "--elements " + path + ": " + got.error;
+    if (!got.warning.empty())
+        std::fprintf(err, "heliotab: warning: --elements %s: %s\n", path.c_str(), got.warning.c_str());
+    if (got.from != fetch::origin::network || !checked)
+        file = orbit::read_elements(got.body, path);
+    for (const std::string& w : file.warnings)
+        std::fprintf(err, "heliotab: warning: %s\n", w.c_str());
+    return file.error;
+}
+
 std::string read_element_file(const std::string& path, std::FILE* err, orbit::element_file& file)
 {
     std::string text, why;
@@ -100,7 +126,7 @@ std::string load_elements(options& opt, std::FILE* err)
     std::string why;
     if (!held) {
         orbit::element_file read;
-        why = read_element_file(opt.elements, err, read);
+        why = read_element_file(opt.elements, opt.fetch, err, read);
         if (!why.empty())
             return why;
         held = std::make_shared<const orbit::element_file>(std::move(read));

@@ -26,8 +26,15 @@ bool reference_day(const options& opt, double& out);
 
 // Reads the element file at `path` into `file`, its skipped entries as
 // warnings on err; the message of a file that cannot be read or holds no
-// good entry, else empty.
+// good entry, else empty. A path that is an http:// or https:// URL is
+// fetched (fetch/fetch.h) with the settings given: a failure with a copy
+// in the cache takes the copy, with a warning naming its age.
+std::string read_element_file(const std::string& path, const fetch::settings& how, std::FILE* err,
+                              orbit::element_file& file);
 std::string read_element_file(const std::string& path, std::FILE* err, orbit::element_file& file);
+
+// The largest element file read, or fetched, in bytes.
+inline constexpr std::size_t element_file_max_bytes = std::size_t(256) << 20;
 
 // Who a satellite of a file is in messages: "satellite 25544 (ISS)".
 std::string satellite_who(const orbit::satellite& s);

@@ -36,6 +36,12 @@ std::string usage()
            "                       calendar\n"
            "  -o FILE              write the schedule or the listing to FILE, replaced\n"
            "                       whole (- is standard output)\n"
+           "  --cache DIR          with an --elements URL: the folder of fetched copies\n"
+           "                       ($XDG_CACHE_HOME/heliotab, or ~/.cache/heliotab)\n"
+           "  --offline            with an --elements URL: the cached copy alone\n"
+           "  --netrc FILE         with an --elements URL: the logins (default ~/.netrc)\n"
+           "  --cacert FILE        with an --elements URL: PEM certificates to trust\n"
+           "                       besides the system's\n"
            "  --help               this text\n"
            "  --version            the program's name and version\n"
            "  --                   the end of the options\n"
@@ -157,9 +163,35 @@ std::string choose_output(options& opt, const output_option& o, const std::strin
     return {};
 }
 
+// The options of an --elements URL that take a value: what each sets.
+struct fetch_option {
+    const char* name;
+    std::string fetch::settings::*var;
+    const char* give;
+};
+const fetch_option fetch_options[] = {
+    {"--cache", &fetch::settings::cache_dir, "the folder to keep fetched element files in"},
+    {"--netrc", &fetch::settings::netrc, "the netrc file of the logins for element sources"},
+    {"--cacert", &fetch::settings::cacert, "a file of PEM certificates to trust"},
+};
+
+const fetch_option* fetch_option_named(const std::string& name)
+{
+    for (const fetch_option& o : fetch_options)
+        if (name == o.name)
+            return &o;
+    return nullptr;
+}
+
 // A file option: the station file or the schedule's -o.
 std::string take_file(options& opt, const std::string& name, const std::string& value)
 {
+    if (const fetch_option* f = fetch_option_named(name)) {
+        if (value.empty())
+            return name + ": give " + f->give;
+        opt.fetch.*(f->var) = value;
+        return {};
+    }
     if (value.empty())
         return name + ": give the name of the file";
     if (name == "-o" && !opt.out_file.empty()) {
@@ -232,7 +264,7 @@ bool takes_value(const std::string& name)
         return true;
     if (const output_option* o = output_named(name))
         return o->file;
-    return name == "--schedule" || name == "-o";
+    return name == "--schedule" || name == "-o" || fetch_option_named(name) != nullptr;
 }
 
 // A word that stands for an option: "--" and a name, or one dash and a
@@ -283,7 +315,9 @@ std::string read_words(int argc, const char* const* argv, options& opt)
         if (const output_option* o = output_named(name)) {
             if (std::string e = choose_output(opt, *o, {}); !e.empty())
                 return e;
-        } else if (name == "--help")
+        } else if (name == "--offline")
+            opt.fetch.offline = true;
+        else if (name == "--help")
             opt.help = true;
         else if (name == "--version")
             opt.version = true;
@@ -296,7 +330,8 @@ std::string read_words(int argc, const char* const* argv, options& opt)
         // wrong place, not a name or a number.
         const std::string name = word.substr(0, word.find('='));
         if (!ended && option_word(word) &&
-            (takes_value(name) || output_named(name) || name == "--help" || name == "--version"))
+            (takes_value(name) || output_named(name) || name == "--help" || name == "--version" ||
+             name == "--offline"))
             return name + ": an option after the arguments; options stand before them (put it before SAT_LNG), "
                           "or give -- before an argument that begins with a dash";
         opt.positional.push_back(word);

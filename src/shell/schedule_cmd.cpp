@@ -137,7 +137,7 @@ station_plan plan_station(const options& opt, const station_list& station, const
     std::shared_ptr<const orbit::element_file> held = opt.element_file;
     if (!held && named != station.rows.end()) {
         orbit::element_file read;
-        if (std::string why = read_element_file(opt.elements, err, read); !why.empty()) {
+        if (std::string why = read_element_file(opt.elements, opt.fetch, err, read); !why.empty()) {
             plan.error = why;
             return plan;
         }
