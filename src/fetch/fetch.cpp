@@ -306,11 +306,15 @@ attempt get(const std::string& url, const settings& s, const cached& c) {
         a.error = "no answer in time (" + detail + "); try later";
         return a;
     case CURLE_PEER_FAILED_VERIFICATION:
+        a.error = "TLS: the server's certificate is not trusted (" + detail +
+                  "); give its issuer's certificate with --cacert FILE, or check the URL";
+        return a;
     case CURLE_SSL_CACERT_BADFILE:
+        a.error = "--cacert " + s.cacert + ": holds no PEM certificate; give a file of \"BEGIN CERTIFICATE\" blocks";
+        return a;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CERTPROBLEM:
-        a.error = "TLS: " + detail + "; the server's certificate is not trusted: give its issuer's certificate with "
-                  "--cacert FILE, or check the URL";
+        a.error = "TLS: the secure connection failed (" + detail + "); check the URL (http:// or https://)";
         return a;
     case CURLE_TOO_MANY_REDIRECTS:
         a.error = "too many redirects (" + detail + "); check the URL";

@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -62,6 +64,13 @@ std::string read_element_file(const std::string& path, const fetch::settings& ho
     fetch::settings s = how;
     if (s.max_bytes == 0)
         s.max_bytes = element_file_max_bytes;
+    // The whole transfer's time limit, shortened for tests of a slow server.
+    if (const char* limit = std::getenv("HELIOTAB_FETCH_TIMEOUT_MS")) {
+        long ms = 0;
+        const char* end = limit + std::strlen(limit);
+        if (std::from_chars(limit, end, ms).ptr == end && ms > 0)
+            s.total_ms = std::min(ms, s.total_ms);
+    }
     // The body is read once: as the check of the fetch, and kept.
     bool checked = false;
     const fetch::result got = fetch::fetch_url(path, s, [&](const std::string& body) {
