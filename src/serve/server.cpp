@@ -19,7 +19,12 @@ const char serve_usage[] =
     "Serves the outage page, the JSON API and the station's calendar over HTTP.\n"
     "\n"
     "  --stations FILE   the station file (as --schedule takes it), read again when it changes\n"
-    "  --elements FILE   orbital elements: the seasons' sat names one of its satellites\n"
+    "  --elements FILE   orbital elements: the seasons' sat names one of its satellites;\n"
+    "                    an http:// or https:// URL is fetched again every --refresh minutes\n"
+    "  --refresh MIN     minutes between fetches of an --elements URL, 0 for never (360)\n"
+    "  --cache DIR       the folder of fetched copies ($XDG_CACHE_HOME/heliotab)\n"
+    "  --netrc FILE      the logins of element sources (~/.netrc)\n"
+    "  --cacert FILE     PEM certificates to trust besides the system's\n"
     "  --bind ADDR       the numeric address to listen on (127.0.0.1)\n"
     "  --port N          the port, 1 to 65535 (8080)\n"
     "  --threads N       requests served at once, 1 to 256 (one a core, 4 to 64)\n"
@@ -46,7 +51,15 @@ bool numeric_address(const std::string& a)
 std::string take(serve_options& opt, const std::string& name, const std::string& value)
 {
     long n = 0;
-    if (name == "--stations" || name == "--elements") {
+    if (name == "--cache" || name == "--netrc" || name == "--cacert") {
+        if (value.empty())
+            return name + (name == "--cache" ? ": give the folder" : ": give the name of the file");
+        (name == "--cache" ? opt.fetch.cache_dir : name == "--netrc" ? opt.fetch.netrc : opt.fetch.cacert) = value;
+    } else if (name == "--refresh") {
+        if (!whole_in(value, 0, 525600, n))
+            return "--refresh: '" + value + "' is refused; give whole minutes from 0 (never) to 525600";
+        opt.refresh = static_cast<int>(n);
+    } else if (name == "--stations" || name == "--elements") {
         if (value.empty())
             return name + ": give the name of the file";
         (name == "--stations" ? opt.stations : opt.elements) = value;

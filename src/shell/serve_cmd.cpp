@@ -170,11 +170,16 @@ std::string season_sat_of(const std::string& sat, elements_watch& elements)
 
 } // namespace
 
-serve_doors command_line_doors(const std::string& elements, std::FILE* log)
+serve_doors command_line_doors(const std::string& elements, std::FILE* log, const elements_fetching& fetching)
 {
     std::shared_ptr<elements_watch> watch;
-    if (!elements.empty())
-        watch = std::make_shared<elements_watch>(elements, file_name_of(elements), log);
+    const std::string shown = fetch::is_url(elements) ? shown_url(elements) : file_name_of(elements);
+    if (!elements.empty()) {
+        elements_fetching f = fetching;
+        if (f.how.max_bytes == 0)
+            f.how.max_bytes = element_file_max_bytes;
+        watch = std::make_shared<elements_watch>(elements, shown, log, f);
+    }
     serve_doors d;
     d.season = [watch](const std::vector<std::string>& words, bool on_file) {
         return season_of(words, on_file ? watch.get() : nullptr);
@@ -184,7 +189,7 @@ serve_doors command_line_doors(const std::string& elements, std::FILE* log)
     };
     if (watch)
         d.season_sat = [watch](const std::string& sat) { return season_sat_of(sat, *watch); };
-    d.elements = elements.empty() ? std::string() : file_name_of(elements);
+    d.elements = elements.empty() ? std::string() : shown;
     if (watch)
         d.elements_problem = [watch] { return watch->current().problem; };
     d.check_years = [](const std::string& from, const std::string& to) {
@@ -210,7 +215,7 @@ int serve_command(int argc, const char* const* argv)
         std::fputs(serve_usage, stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    if (!p.opt.elements.empty()) {
+    if (!p.opt.elements.empty() && !fetch::is_url(p.opt.elements)) {
         std::FILE* f = std::fopen(p.opt.elements.c_str(), "rb");
         if (f == nullptr) {
             std::fprintf(stderr, "heliotab serve: --elements %s: cannot read the file: %s; give an element file\n",
@@ -221,7 +226,7 @@ int serve_command(int argc, const char* const* argv)
     }
     serve_doors doors;
     try {
-        doors = command_line_doors(p.opt.elements, stderr);
+        doors = command_line_doors(p.opt.elements, stderr, {p.opt.fetch, p.opt.refresh});
     } catch (const std::exception& e) {
         // Without one good entry at the start: nothing to serve.
         std::fprintf(stderr, "heliotab serve: --elements %s\n", e.what());
