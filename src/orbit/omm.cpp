@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orbit {
@@ -280,9 +281,22 @@ public:
         key_line_ = next(lines_.keys, key_at_);
         return true;
     }
+    // Said in the file's terms, never the parser's: where, and what to give.
     bool parse_error(std::size_t pos, const std::string&, const nlohmann::detail::exception& ex) override {
-        out_.error = std::string("JSON: ") + ex.what();
-        out_.error_line = line_at(text_, pos);
+        if (std::string_view(ex.what()).find("end of input") != std::string_view::npos) {
+            // The text ends inside an object or an array.
+            const std::size_t last = text_.find_last_not_of(" \t\r\n");
+            out_.error_line = line_at(text_, last == std::string_view::npos ? 0 : last);
+            out_.error = "JSON: the text is cut short at line " + std::to_string(out_.error_line) +
+                         " (an object or array is not closed); give the whole file";
+            return false;
+        }
+        const std::size_t at = pos > 0 ? std::min(pos - 1, text_.size()) : 0;
+        out_.error_line = line_at(text_, at);
+        const std::size_t line_start = text_.rfind('\n', at == 0 ? 0 : at - 1);
+        const std::size_t column = line_start == std::string_view::npos || at == 0 ? at + 1 : at - line_start;
+        out_.error = "JSON: not valid at column " + std::to_string(column) +
+                     "; give OMM JSON: an object of fields, or an array of such objects";
         return false;
     }
 

@@ -6,6 +6,8 @@
 #include "orbit/omm.h"
 #include "orbit/tle.h"
 
+#include <algorithm>
+
 namespace orbit {
 namespace {
 
@@ -19,19 +21,87 @@ std::string_view first_line(std::string_view s) {
     return s.substr(0, s.find('\n'));
 }
 
+std::string accepted_formats() {
+    return "give two-line elements (with or without name lines), OMM as CSV (with its header row), XML or JSON, "
+           "the 11-parameter CSV with the header " +
+           std::string(eleven_header) + ", or an ephemeris as CCSDS OEM (KVN or XML)";
+}
+
 bool is_tle_line(std::string_view l, char number) {
     return l.size() >= 2 && l[0] == number && l[1] == ' ';
 }
 
+// The text's lines one at a time, numbered from 1 (CR LF and LF endings),
+// without a list of them all.
+class line_cursor {
+public:
+    explicit line_cursor(std::string_view text) : text_(text) {}
+    // The next line, false at the end.
+    bool next(text_line& out) {
+        if (from_ >= text_.size()) return false;
+        std::size_t end = text_.find('\n', from_);
+        if (end == std::string_view::npos) end = text_.size();
+        std::string_view l = text_.substr(from_, end - from_);
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        out = {number_++, l};
+        from_ = end + 1;
+        return true;
+    }
+    // The next line without moving past it.
+    bool peek(text_line& out) const {
+        line_cursor copy = *this;
+        return copy.next(out);
+    }
+private:
+    std::string_view text_;
+    std::size_t from_ = 0;
+    int number_ = 1;
+};
+
+// The catalogue number a key names, or -1 when it is not a number.
+int key_number(std::string_view key);
+
+// Whether a key names an entry of this number and name.
+// A key names a satellite by its number, or by its name or (an ephemeris's
+// object without a catalogue number) its id.
+bool key_names(std::string_view key, int number, int catalogue, std::string_view name,
+               std::string_view designator = {}) {
+    return number >= 0 ? catalogue == number
+                       : (!name.empty() && same_text(trim(name), key)) ||
+                             (!designator.empty() && same_text(designator, key));
+}
+
+// The id of an ephemeris's object when it is not a catalogue number.
+std::string_view designator_of(const satellite& s) {
+    const auto* e = std::get_if<state_ephemeris>(&s.elements);
+    return e ? std::string_view(e->designator) : std::string_view();
+}
+
 // Collects entries and turns broken ones into skips or the file's error.
 struct collector {
+    collector(element_file& file, const std::vector<std::string>& k) : f(file), keys(k), key_numbers(numbers_of(k)) {}
+
     element_file& f;
+    const std::vector<std::string>& keys;
     int entries = 0;
     std::string first_error;
+    std::vector<int> key_numbers;
 
+    static std::vector<int> numbers_of(const std::vector<std::string>& keys) {
+        std::vector<int> out;
+        for (const std::string& k : keys) out.push_back(key_number(trim(k)));
+        return out;
+    }
+    bool kept(int catalogue, std::string_view name, std::string_view designator = {}) const {
+        if (keys.empty()) return true;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (key_names(trim(keys[i]), key_numbers[i], catalogue, name, designator)) return true;
+        return false;
+    }
     void accept(satellite&& s) {
         ++entries;
-        f.satellites.push_back(std::move(s));
+        ++f.good_entries;
+        if (kept(s.catalogue, s.name, designator_of(s))) f.satellites.push_back(std::move(s));
     }
     void skip(int line, int catalogue, std::string name, const std::string& field, const std::string& problem) {
         ++entries;
@@ -39,10 +109,10 @@ struct collector {
         const std::string where = f.name + ":" + std::to_string(line) + ": ";
         if (first_error.empty()) first_error = where + reason;
         f.warnings.push_back(where + reason + " (entry skipped)");
-        f.skipped.push_back({line, catalogue, std::move(name), std::move(reason)});
+        if (kept(catalogue, name)) f.skipped.push_back({line, catalogue, std::move(name), std::move(reason)});
     }
     void finish() {
-        if (f.satellites.empty()) {
+        if (f.good_entries == 0) {
             f.error = entries == 0 ? f.name + ":1: holds no satellite (" + format_name(f.format) + ")" : first_error;
             f.warnings.clear();
             f.skipped.clear();
@@ -51,25 +121,27 @@ struct collector {
 };
 
 void read_tle_file(std::string_view text, collector& c) {
-    const auto lines = lines_of(text);
+    line_cursor lines(text);
     std::string pending_name;
     int name_line = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::string_view l = lines[i].text;
+    for (text_line line{}; lines.next(line);) {
+        std::string_view l = line.text;
         while (!l.empty() && (l.back() == ' ' || l.back() == '\t')) l.remove_suffix(1);
         if (trim(l).empty()) continue;
         if (is_tle_line(l, '1')) {
-            const int at = lines[i].number;
+            const int at = line.number;
             std::string name = std::move(pending_name);
             const int entry_line = name_line ? name_line : at;
             pending_name.clear();
             name_line = 0;
             const int catalogue = l.size() >= 7 ? read_catalogue(l.substr(2, 5)) : -1;
-            if (i + 1 >= lines.size() || !is_tle_line(lines[i + 1].text, '2')) {
+            text_line second{};
+            if (!lines.peek(second) || !is_tle_line(second.text, '2')) {
                 c.skip(at, catalogue, name, "line 2", "is missing: a line starting \"2 \" must follow line 1");
                 continue;
             }
-            std::string_view l2 = lines[++i].text;
+            lines.next(second);
+            std::string_view l2 = second.text;
             while (!l2.empty() && (l2.back() == ' ' || l2.back() == '\t')) l2.remove_suffix(1);
             satellite s;
             field_error err;
@@ -83,7 +155,7 @@ void read_tle_file(std::string_view text, collector& c) {
             continue;
         }
         if (is_tle_line(l, '2')) {
-            c.skip(lines[i].number, l.size() >= 7 ? read_catalogue(l.substr(2, 5)) : -1, std::move(pending_name),
+            c.skip(line.number, l.size() >= 7 ? read_catalogue(l.substr(2, 5)) : -1, std::move(pending_name),
                    "line 1", "is missing: line 2 must follow a line starting \"1 \"");
             pending_name.clear();
             name_line = 0;
@@ -93,7 +165,7 @@ void read_tle_file(std::string_view text, collector& c) {
         std::string_view name = trim(l);
         if (name.size() >= 2 && name[0] == '0' && name[1] == ' ') name = trim(name.substr(2));
         pending_name = std::string(name);
-        name_line = lines[i].number;
+        name_line = line.number;
     }
 }
 
@@ -140,16 +212,11 @@ void read_oem(const oem_objects& objs, collector& c) {
     }
 }
 
-// The id of an ephemeris's object when it is not a catalogue number.
-std::string_view designator_of(const satellite& s) {
-    const auto* e = std::get_if<state_ephemeris>(&s.elements);
-    return e ? std::string_view(e->designator) : std::string_view();
-}
-
 void read_eleven(std::string_view text, collector& c) {
     bool header = true;
     std::vector<std::string> row;
-    for (const text_line& l : lines_of(text)) {
+    line_cursor lines(text);
+    for (text_line l{}; lines.next(l);) {
         if (trim(l.text).empty()) continue;
         if (header) {
             header = false;
@@ -178,7 +245,6 @@ bool all_digits(std::string_view s) {
     return true;
 }
 
-// The catalogue number a key names, or -1 when it is not a number.
 int key_number(std::string_view key) {
     if (all_digits(key)) {
         std::int64_t n = 0;
@@ -223,22 +289,23 @@ element_format detect_format(std::string_view text) {
         }
         return element_format::unknown;
     }
-    for (const text_line& l : lines_of(t))
+    line_cursor lines(t);
+    for (text_line l{}; lines.next(l);)
         if (is_tle_line(l.text, '1') || is_tle_line(l.text, '2')) return element_format::tle;
     return element_format::unknown;
 }
 
-element_file read_elements(std::string_view text, std::string_view file_name) {
+element_file read_elements(std::string_view text, std::string_view file_name,
+                           const std::vector<std::string>& keys) {
     element_file f;
     f.name = std::string(file_name);
     text = without_bom(text);
     f.format = detect_format(text);
-    collector c{f, 0, {}};
+    collector c{f, keys};
     switch (f.format) {
     case element_format::unknown:
-        f.error = f.name + ":1: not an element file; accepted: two-line elements (with or without name lines), "
-                           "OMM as CSV (with its header row), XML or JSON, the 11-parameter CSV with the header " +
-                  std::string(eleven_header) + ", or an ephemeris as CCSDS OEM (KVN or XML)";
+        f.error = f.name + (trim(text).empty() ? ":1: the file is empty" : ":1: not an element file") + "; " +
+                  accepted_formats();
         return f;
     case element_format::tle: read_tle_file(text, c); break;
     case element_format::omm_csv: read_omm(omm_from_csv(text), c); break;
@@ -249,7 +316,10 @@ element_file read_elements(std::string_view text, std::string_view file_name) {
     case element_format::oem_xml: read_oem(oem_from_xml(text), c); break;
     }
     if (f.error.empty()) c.finish();
-    if (!f.error.empty()) f.satellites.clear();
+    if (!f.error.empty()) {
+        f.satellites.clear();
+        f.good_entries = 0;
+    }
     return f;
 }
 
@@ -259,9 +329,7 @@ satellite_lookup find_satellite(const element_file& f, std::string_view key) {
     const int number = key_number(key);
     std::vector<const satellite*> found;
     for (const satellite& s : f.satellites)
-        if (number >= 0 ? s.catalogue == number
-                        : same_text(trim(s.name), key) || (!designator_of(s).empty() && same_text(designator_of(s), key)))
-            found.push_back(&s);
+        if (key_names(key, number, s.catalogue, s.name, designator_of(s))) found.push_back(&s);
     if (found.size() == 1) return {found[0], {}};
     const std::string what = number >= 0 ? "number " + std::to_string(number) : "name " + quote(key);
     if (found.size() > 1) {
@@ -272,11 +340,11 @@ satellite_lookup find_satellite(const element_file& f, std::string_view key) {
                              "; give the catalogue number instead"};
     }
     for (const skipped_entry& s : f.skipped)
-        if (number >= 0 ? s.catalogue == number : (!s.name.empty() && same_text(trim(s.name), key)))
+        if (key_names(key, number, s.catalogue, s.name))
             return {nullptr, f.name + ":" + std::to_string(s.line) + ": the satellite with the " + what +
                                  " was skipped: " + s.reason};
     return {nullptr, f.name + ": no satellite with the " + what + " among its " +
-                         std::to_string(f.satellites.size()) + "; give a catalogue number or a whole name from the file"};
+                         std::to_string(std::max(f.good_entries, f.satellites.size())) + "; give a catalogue number or a whole name from the file"};
 }
 
 } // namespace orbit

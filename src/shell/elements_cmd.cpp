@@ -1,6 +1,7 @@
 #include "shell/elements_cmd.h"
 
 #include "astro/calendar.h"
+#include "base/in_file.h"
 #include "math/constants.h"
 #include "orbit/reader.h"
 #include "outage/local.h"
@@ -8,36 +9,14 @@
 #include "outage/orbit_satellite.h"
 #include "text/format.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <sstream>
 
 namespace {
-
-bool read_text(const std::string& path, std::string& text, std::string& why)
-{
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = errno != 0 ? std::strerror(errno) : "cannot open it";
-        return false;
-    }
-    std::ostringstream all;
-    all << in.rdbuf();
-    if (in.bad()) {
-        why = "read error";
-        return false;
-    }
-    text = all.str();
-    return true;
-}
 
 std::string who(const orbit::satellite& s)
 {
@@ -57,13 +36,13 @@ void name_from_file(options& opt, const orbit::satellite& sat)
 } // namespace
 
 std::string read_element_file(const std::string& path, const fetch::settings& how, std::FILE* err,
-                              orbit::element_file& file)
+                              orbit::element_file& file, const std::vector<std::string>& keys)
 {
     if (!fetch::is_url(path))
-        return read_element_file(path, err, file);
+        return read_element_file(path, err, file, keys);
     fetch::settings s = how;
     if (s.max_bytes == 0)
-        s.max_bytes = element_file_max_bytes;
+        s.max_bytes = max_input_bytes;
     // The whole transfer's time limit, shortened for tests of a slow server.
     if (const char* limit = std::getenv("HELIOTAB_FETCH_TIMEOUT_MS")) {
         long ms = 0;
@@ -74,7 +53,7 @@ std::string read_element_file(const std::string& path, const fetch::settings& ho
     // The body is read once: as the check of the fetch, and kept.
     bool checked = false;
     const fetch::result got = fetch::fetch_url(path, s, [&](const std::string& body) {
-        file = orbit::read_elements(body, path);
+        file = orbit::read_elements(body, path, keys);
         checked = true;
         return file.error.empty() ? std::string() : "not an element file: " + file.error;
     });
@@ -83,18 +62,20 @@ std::string read_element_file(const std::string& path, const fetch::settings& ho
     if (!got.warning.empty())
         std::fprintf(err, "heliotab: warning: --elements %s: %s\n", path.c_str(), got.warning.c_str());
     if (got.from != fetch::origin::network || !checked)
-        file = orbit::read_elements(got.body, path);
+        file = orbit::read_elements(got.body, path, keys);
     for (const std::string& w : file.warnings)
         std::fprintf(err, "heliotab: warning: %s\n", w.c_str());
     return file.error;
 }
 
-std::string read_element_file(const std::string& path, std::FILE* err, orbit::element_file& file)
+std::string read_element_file(const std::string& path, std::FILE* err, orbit::element_file& file,
+                              const std::vector<std::string>& keys)
 {
-    std::string text, why;
-    if (!read_text(path, text, why))
-        return "--elements " + path + ": cannot read the file: " + why + "; give the path of a readable element file";
-    file = orbit::read_elements(text, path);
+    const read_result got = read_bounded(path);
+    const std::string name = path == "-" ? "standard input" : path;
+    if (!got.ok())
+        return "--elements " + name + ": cannot read the file: " + got.why + "; " + read_advice(got.failure, "element file", path);
+    file = orbit::read_elements(got.text, name, keys);
     for (const std::string& w : file.warnings)
         std::fprintf(err, "heliotab: warning: %s\n", w.c_str());
     return file.error;
@@ -133,9 +114,15 @@ std::string load_elements(options& opt, std::FILE* err)
     // A file read before (the server's) is taken as it is.
     std::shared_ptr<const orbit::element_file> held = opt.element_file;
     std::string why;
+    // The interactive program keeps the whole file, for `E` to choose from;
+    // the others keep the satellite they name.
+    const bool screen = opt.out == output::screen && opt.schedule.empty();
     if (!held) {
         orbit::element_file read;
-        why = read_element_file(opt.elements, opt.fetch, err, read);
+        std::vector<std::string> keys;
+        if (!screen && !opt.positional.empty() && !opt.positional[0].empty())
+            keys.push_back(opt.positional[0]);
+        why = read_element_file(opt.elements, opt.fetch, err, read, keys);
         if (!why.empty())
             return why;
         held = std::make_shared<const orbit::element_file>(std::move(read));
@@ -150,7 +137,6 @@ std::string load_elements(options& opt, std::FILE* err)
     const orbit_facts facts = facts_of(sat);
     // The interactive program lists a moving satellite's next transits, and
     // a listing its transits between two days.
-    const bool screen = opt.out == output::screen && opt.schedule.empty();
     if (!facts.geostationary && !screen && !opt.listing())
         return who(sat) + " makes " + fixed(facts.revs_per_day, 0, 4) +
                " revolutions a day: it is not geostationary; list its sun transits with --from and --to";
@@ -165,7 +151,10 @@ std::string load_elements(options& opt, std::FILE* err)
         if (age > elements_refused_days)
             return when + "; more than two years is refused: give elements from nearer the time";
         if (age > elements_stale_days)
-            std::fprintf(err, "heliotab: warning: %s; %s\n", when.c_str(), elements_stale_advice);
+            std::fprintf(err, "heliotab: warning: %s; %s\n", when.c_str(),
+                         elements_stale_advice_for(opt.elements_age_days,
+                                                   opt.listing() ? "the listing's first day" : "the season")
+                             .c_str());
     }
 
     if (!facts.geostationary && opt.listing()) {

@@ -6,6 +6,8 @@
 #include "shell/options.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 // Reads opt.elements (or takes opt.element_file when it holds the file
 // already read), finds the satellite the first argument names
@@ -24,17 +26,17 @@ std::string load_elements(options& opt, std::FILE* err);
 // --profile's day), UTC seconds; false without a season.
 bool reference_day(const options& opt, double& out);
 
-// Reads the element file at `path` into `file`, its skipped entries as
-// warnings on err; the message of a file that cannot be read or holds no
-// good entry, else empty. A path that is an http:// or https:// URL is
-// fetched (fetch/fetch.h) with the settings given: a failure with a copy
-// in the cache takes the copy, with a warning naming its age.
+// Reads the element file at `path` ("-": standard input) into `file`, its
+// skipped entries as warnings on err; the message of a file that cannot be
+// read or holds no good entry, else empty. With keys, `file` keeps only the
+// satellites they name (orbit::read_elements). A path that is an http:// or
+// https:// URL is fetched (fetch/fetch.h) with the settings given, within
+// the same size limit as files: a failure with a copy in the cache takes
+// the copy, with a warning naming its age.
 std::string read_element_file(const std::string& path, const fetch::settings& how, std::FILE* err,
-                              orbit::element_file& file);
-std::string read_element_file(const std::string& path, std::FILE* err, orbit::element_file& file);
-
-// The largest element file read, or fetched, in bytes.
-inline constexpr std::size_t element_file_max_bytes = std::size_t(256) << 20;
+                              orbit::element_file& file, const std::vector<std::string>& keys = {});
+std::string read_element_file(const std::string& path, std::FILE* err, orbit::element_file& file,
+                              const std::vector<std::string>& keys = {});
 
 // Who a satellite of a file is in messages: "satellite 25544 (ISS)".
 std::string satellite_who(const orbit::satellite& s);

@@ -5,6 +5,7 @@
 #include "schedule/progress.h"
 #include "schedule/schedule.h"
 #include "schedule/station_file.h"
+#include "shell/stopped.h"
 #include "astro/calendar.h"
 #include "input/input.h"
 #include "math/constants.h"
@@ -49,16 +50,14 @@ std::string station_name(const options& opt)
     return opt.schedule == "-" ? std::string("standard input") : opt.schedule;
 }
 
-// An -o that is the station file itself (by any path) would lose the
-// station; standard input, or standard output, is never that.
-bool writes_over_station(const options& opt)
+// Whether `out` is the file `in` by any path (a link, another name): by
+// device and inode. Standard input or output is never a file given.
+bool same_file(const std::string& in, const std::string& out)
 {
     struct stat in_st, out_st;
-    return opt.schedule != "-" && !opt.out_file.empty() && opt.out_file != "-" &&
-           ::stat(opt.schedule.c_str(), &in_st) == 0 && ::stat(opt.out_file.c_str(), &out_st) == 0 &&
-           in_st.st_dev == out_st.st_dev && in_st.st_ino == out_st.st_ino;
+    return !in.empty() && in != "-" && !out.empty() && out != "-" && ::stat(in.c_str(), &in_st) == 0 &&
+           ::stat(out.c_str(), &out_st) == 0 && in_st.st_dev == out_st.st_dev && in_st.st_ino == out_st.st_ino;
 }
-
 
 
 // The dishes of a station as they are predicted: those on a geostationary
@@ -90,19 +89,24 @@ std::string plan_satellite(station_plan& plan, dish_row d, const orbit::satellit
     const std::string who = "line " + std::to_string(d.line) + ": dish " + d.dish + ": " + satellite_who(s) +
                             ": its elements' epoch " + iso_utc(facts.epoch) + " is ";
     const utc_time first = new_year(opt.from);
-    const double first_age = std::fabs(elements_age_days(facts, first));
+    const double first_signed = elements_age_days(facts, first);
+    const double first_age = std::fabs(first_signed);
     if (first_age > elements_refused_days)
         return who + fixed(first_age, 0, 1) + " days from the run's first day " + iso_utc(first).substr(0, 10) +
                "; more than two years is refused: give elements from nearer the time";
     if (!facts.geostationary && first_age > elements_stale_days)
         plan.warnings.push_back(who + fixed(first_age, 0, 1) + " days from the run's first day " +
-                                iso_utc(first).substr(0, 10) + "; " + elements_stale_advice);
+                                iso_utc(first).substr(0, 10) + "; " +
+                                elements_stale_advice_for(first_signed, "the run's first day"));
     if (facts.geostationary) {
-        const double age = std::max(std::fabs(elements_age_days(facts, mean_day_of(opt.from, 'S'))),
-                                    std::fabs(elements_age_days(facts, mean_day_of(opt.to, 'F'))));
+        // The season of the run farthest from the epoch, either way.
+        const double to_first = elements_age_days(facts, mean_day_of(opt.from, 'S'));
+        const double to_last = elements_age_days(facts, mean_day_of(opt.to, 'F'));
+        const double farthest = std::fabs(to_first) >= std::fabs(to_last) ? to_first : to_last;
+        const double age = std::fabs(farthest);
         if (age > elements_stale_days)
             plan.warnings.push_back(who + fixed(age, 0, 1) + " days from a season of the run; " +
-                                    elements_stale_advice);
+                                    elements_stale_advice_for(farthest, "the seasons of the run"));
         d.q.satellite = satellite_of(s);
         // The mean longitude stands for sat_lng where a model asks for one.
         std::string why;
@@ -136,8 +140,18 @@ station_plan plan_station(const options& opt, const station_list& station, const
     // A file read before (the server's) is taken as it is.
     std::shared_ptr<const orbit::element_file> held = opt.element_file;
     if (!held && named != station.rows.end()) {
+        // Only the satellites the rows name are kept, unless one takes them all.
+        std::vector<std::string> keys;
+        for (const dish_row& d : station.rows) {
+            if (d.sat == "*") {
+                keys.clear();
+                break;
+            }
+            if (!d.sat.empty())
+                keys.push_back(d.sat);
+        }
         orbit::element_file read;
-        if (std::string why = read_element_file(opt.elements, opt.fetch, err, read); !why.empty()) {
+        if (std::string why = read_element_file(opt.elements, opt.fetch, err, read, keys); !why.empty()) {
             plan.error = why;
             return plan;
         }
@@ -270,6 +284,17 @@ schedule_summary write_schedule(const options& opt, const schedule_params& p, co
 
 } // namespace
 
+std::string writes_over_input(const options& opt)
+{
+    const char* door = opt.out == output::pdf ? "--pdf" : opt.out == output::png ? "--png"
+                       : opt.out == output::svg ? "--svg" : "-o";
+    if (same_file(opt.schedule, opt.out_file))
+        return std::string(door) + " " + opt.out_file + ": is the station file itself; give another file to write";
+    if (same_file(opt.elements, opt.out_file))
+        return std::string(door) + " " + opt.out_file + ": is the element file itself; give another file to write";
+    return {};
+}
+
 schedule_format format_of(output out)
 {
     return out == output::csv ? schedule_format::csv : out == output::json ? schedule_format::json
@@ -295,7 +320,7 @@ int write_run(const options& opt, std::FILE* out, std::FILE* err, progress& bar,
         return 1;
     } catch (const std::exception& e) {
         bar.finish();
-        std::fprintf(err, "%s%s\n", said.c_str(), e.what());
+        std::fprintf(err, "%s%s\n", said.c_str(), stopped_by(e).c_str());
         return 2;
     }
     bar.complete();
@@ -303,8 +328,9 @@ int write_run(const options& opt, std::FILE* out, std::FILE* err, progress& bar,
         bar.phase("writing " + opt.out_file);
     const std::string why = file.commit();
     bar.finish();
+    const std::string warned = who.empty() ? "heliotab: warning: " : "heliotab: warning: " + who + ": ";
     for (const std::string& w : warnings)
-        std::fprintf(err, "%s%s\n", said.c_str(), w.c_str());
+        std::fprintf(err, "%s%s\n", warned.c_str(), w.c_str());
     if (!why.empty()) {
         std::fprintf(err, "heliotab: %s\n", why.c_str());
         return 1;
@@ -432,9 +458,8 @@ std::string station_zone_check(std::string_view name)
 int run_schedule(const options& opt, double now, std::FILE* out, std::FILE* err)
 {
     const std::string name = station_name(opt);
-    if (writes_over_station(opt)) {
-        std::fprintf(err, "heliotab: -o %s: is the station file itself; give another file to write\n",
-                     opt.out_file.c_str());
+    if (const std::string why = writes_over_input(opt); !why.empty()) {
+        std::fprintf(err, "heliotab: %s\n", why.c_str());
         return 2;
     }
     const station_list station = read_station(opt.schedule, station_zone_check);

@@ -1,5 +1,6 @@
 #include "shell/serve_cmd.h"
 
+#include "base/in_file.h"
 #include "chart/page.h"
 #include "outage/orbit_satellite.h"
 #include "console/clock.h"
@@ -9,6 +10,7 @@
 #include "shell/report.h"
 #include "shell/elements_cmd.h"
 #include "shell/schedule_cmd.h"
+#include "shell/stopped.h"
 
 #include <cerrno>
 #include <chrono>
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -177,7 +180,7 @@ serve_doors command_line_doors(const std::string& elements, std::FILE* log, cons
     if (!elements.empty()) {
         elements_fetching f = fetching;
         if (f.how.max_bytes == 0)
-            f.how.max_bytes = element_file_max_bytes;
+            f.how.max_bytes = max_input_bytes;
         watch = std::make_shared<elements_watch>(elements, shown, log, f);
     }
     serve_doors d;
@@ -216,20 +219,19 @@ int serve_command(int argc, const char* const* argv)
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (!p.opt.elements.empty() && !fetch::is_url(p.opt.elements)) {
-        std::FILE* f = std::fopen(p.opt.elements.c_str(), "rb");
-        if (f == nullptr) {
+        // Looked at without opening it: the watcher reads it, and judges what it is.
+        if (::access(p.opt.elements.c_str(), R_OK) != 0) {
             std::fprintf(stderr, "heliotab serve: --elements %s: cannot read the file: %s; give an element file\n",
                          p.opt.elements.c_str(), std::strerror(errno));
             return 2;
         }
-        std::fclose(f);
     }
     serve_doors doors;
     try {
         doors = command_line_doors(p.opt.elements, stderr, {p.opt.fetch, p.opt.refresh});
     } catch (const std::exception& e) {
         // Without one good entry at the start: nothing to serve.
-        std::fprintf(stderr, "heliotab serve: --elements %s\n", e.what());
+        std::fprintf(stderr, "heliotab serve: --elements %s\n", stopped_by(e).c_str());
         return 2;
     }
     return run_server(p.opt, doors, stderr);

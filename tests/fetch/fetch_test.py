@@ -78,7 +78,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif self.path == "/big":
             # Says it is larger than any element file, then starts sending.
             self.send_response(200)
-            self.send_header("Content-Length", str(300 << 20))
+            self.send_header("Content-Length", str(2 << 30))
             self.end_headers()
             try:
                 for _ in range(64):

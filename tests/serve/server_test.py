@@ -328,6 +328,8 @@ class StationFileTest(unittest.TestCase):
             (["--port", "0"], "--port: '0' is refused"),
             (["--bind", "example.com"], "--bind: 'example.com' is refused"),
             (["--stations", "/nonexistent/station.csv"], "station.csv: cannot be read"),
+            (["--stations", "/dev/zero"], "cannot be read: it is a device"),
+            (["--elements", "/dev/zero"], "cannot be read: it is a device"),
             (["--pork", "1"], "--pork: unknown option"),
             (["--time-limit", "0"], "--time-limit: '0' is refused; give whole seconds from 1 to 600"),
         ]:
