@@ -79,17 +79,22 @@ satellite_fix position_at(const satellite_orbit& o, double utc_s, sgp4_carry* ca
     return fix;
 }
 
-std::string fix_error_text(int catalogue, const satellite_orbit& o, double utc_s, const satellite_fix& f) {
+std::string satellite_label(const satellite& s) {
+    const auto* e = std::get_if<state_ephemeris>(&s.elements);
+    return s.catalogue == 0 && e && !e->designator.empty() ? e->designator : std::to_string(s.catalogue);
+}
+
+std::string fix_error_text(const std::string& label, const satellite_orbit& o, double utc_s, const satellite_fix& f) {
     if (f.outside) {
         const auto& x = *std::get<std::shared_ptr<const ephemeris>>(o.model);
-        return "satellite " + std::to_string(catalogue) + ": no position at " + iso_seconds(utc_s) +
+        return "satellite " + label + ": no position at " + iso_seconds(utc_s) +
                ": its ephemeris covers " + iso_seconds(ephemeris_start(x)) + " to " + iso_seconds(ephemeris_stop(x)) +
                "; give an ephemeris that covers the days asked for";
     }
     const sgp4_error e = f.error;
     char days[32];
     const auto r = std::to_chars(days, days + sizeof days, (utc_s - o.epoch) / day_s, std::chars_format::fixed, 1);
-    return "satellite " + std::to_string(catalogue) + ": " + sgp4_error_text(e) + " " +
+    return "satellite " + label + ": " + sgp4_error_text(e) + " " +
            std::string(days, r.ptr) + " days after its elements' epoch";
 }
 

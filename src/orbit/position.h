@@ -59,7 +59,12 @@ satellite_fix position_at(const satellite_orbit& o, double utc_s, sgp4_carry* ca
 // A message for a failed fix: "satellite 12345: satellite decayed 12.3
 // days after its elements' epoch", or for an instant beyond an ephemeris,
 // "satellite 12345: no position at 2027-04-02T00:00:00: its ephemeris
-// covers 2027-03-01T00:00:00 to 2027-03-31T00:00:00".
-std::string fix_error_text(int catalogue, const satellite_orbit& o, double utc_s, const satellite_fix& f);
+// covers 2027-03-01T00:00:00 to 2027-03-31T00:00:00". The label of the
+// second form names the satellite (satellite_label).
+std::string fix_error_text(const std::string& label, const satellite_orbit& o, double utc_s, const satellite_fix& f);
+
+// How messages name a satellite: its catalogue number, or an ephemeris's
+// object id when it has no number ("2027-093A").
+std::string satellite_label(const satellite& s);
 
 } // namespace orbit

@@ -20,11 +20,11 @@ constexpr double sidereal_deg_per_day = 360.98564;
 satellite_fn satellite_of(const orbit::satellite& s)
 {
     const auto o = std::make_shared<const orbit::satellite_orbit>(orbit::orbit_of(s));
-    const int catalogue = s.catalogue;
+    const std::string label = orbit::satellite_label(s);
     // Each satellite made here has a number of its own, never used again.
     static std::atomic<std::uint64_t> made{0};
     const std::uint64_t id = ++made;
-    return [o, catalogue, id](utc_time t) {
+    return [o, label, id](utc_time t) {
         // A deep-space orbit's resonance is integrated from its epoch in
         // half-day steps; where the last call of this thread on this
         // satellite stopped saves doing it again (orbit/sgp4: the same
@@ -39,7 +39,7 @@ satellite_fn satellite_of(const orbit::satellite& s)
         const orbit::satellite_fix fix = orbit::position_at(*o, t, &carry);
         sat_place p;
         if (!fix.ok()) {
-            p.error = orbit::fix_error_text(catalogue, *o, t, fix);
+            p.error = orbit::fix_error_text(label, *o, t, fix);
             return p;
         }
         for (int i = 0; i < 3; ++i)
@@ -59,6 +59,7 @@ orbit_facts facts_of(const orbit::satellite& s)
     } else if (const auto* x = std::get_if<orbit::state_ephemeris>(&s.elements)) {
         f.inclination = x->states->inclination;
         f.revs_per_day = x->states->revs_per_day;
+        f.ephemeris = true;
     } else {
         const auto& p = std::get<orbit::eleven_params>(s.elements);
         f.inclination = std::hypot(p.latc, p.lats);
@@ -70,7 +71,7 @@ orbit_facts facts_of(const orbit::satellite& s)
 
 double elements_age_days(const orbit_facts& f, utc_time t)
 {
-    return (t - f.epoch) / day_s;
+    return f.ephemeris ? 0.0 : (t - f.epoch) / day_s;
 }
 
 std::string elements_stale_advice_for(double age_days, const std::string& day)

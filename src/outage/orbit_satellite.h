@@ -20,10 +20,13 @@ struct orbit_facts {
     double inclination = 0.0;    // degrees; the 11-parameter ephemeris: the amplitude of its latitude
     double revs_per_day = 0.0;   // mean motion
     bool geostationary = false;  // about one revolution a sidereal day: 0.9 to 1.1 a day
+    bool ephemeris = false;      // an operator's states: no elements that age, only the span they cover
 };
 orbit_facts facts_of(const orbit::satellite& s);
 
-// Days from the elements' epoch to instant t (negative before it).
+// Days from the elements' epoch to instant t (negative before it); 0 for
+// an ephemeris, which does not drift from its orbit but ends (a position
+// outside its span is an error of its own).
 double elements_age_days(const orbit_facts& f, utc_time t);
 
 // How far, in days either way, a geostationary satellite's elements may lie

@@ -3,6 +3,7 @@
 #include "astro/calendar.h"
 #include "base/in_file.h"
 #include "math/constants.h"
+#include "orbit/position.h"
 #include "orbit/reader.h"
 #include "outage/local.h"
 #include "outage/moving.h"
@@ -20,7 +21,7 @@ namespace {
 
 std::string who(const orbit::satellite& s)
 {
-    std::string w = "satellite " + std::to_string(s.catalogue);
+    std::string w = "satellite " + orbit::satellite_label(s);
     return s.name.empty() ? w : w + " (" + s.name + ")";
 }
 

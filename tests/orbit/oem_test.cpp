@@ -153,7 +153,8 @@ TEST(oem, segments_objects_and_the_useable_span)
         EXPECT_EQ(fix.ok(), r.ok) << r.t;
         if (!fix.ok()) {
             EXPECT_TRUE(fix.outside);
-            const std::string says = fix_error_text(0, o, r.t, fix);
+            const std::string says = fix_error_text(satellite_label(*by_id.sat), o, r.t, fix);
+            EXPECT_NE(says.find("satellite 2027-093A: no position at"), std::string::npos) << says;
             EXPECT_NE(says.find("covers 2027-03-20T00:05:00Z to 2027-03-20T03:00:00Z"), std::string::npos) << says;
             continue;
         }
