@@ -3,91 +3,16 @@
 // good satellites in service with the reason, logged once, until mended.
 #include "file_text.h"
 #include "serve/elements_watch.h"
+#include "tiny_server.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
-#include <mutex>
 #include <string>
-#include <thread>
 
 namespace {
-
-// One answer a connection, on 127.0.0.1 at a port of the system's choice,
-// until destroyed.
-class tiny_server {
-public:
-    tiny_server()
-    {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(fd_, 8);
-        socklen_t n = sizeof a;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
-        port_ = ntohs(a.sin_port);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~tiny_server()
-    {
-        stop_ = true;
-        ::shutdown(fd_, SHUT_RDWR);
-        ::close(fd_);
-        thread_.join();
-    }
-    void answer(int status, std::string body)
-    {
-        std::lock_guard l(m_);
-        status_ = status;
-        body_ = std::move(body);
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/sats.tle?key=abc"; }
-
-private:
-    void serve()
-    {
-        while (!stop_) {
-            const int c = ::accept(fd_, nullptr, nullptr);
-            if (c < 0)
-                return;
-            char buf[4096];
-            std::string req;
-            while (req.find("\r\n\r\n") == std::string::npos) {
-                const ssize_t got = ::read(c, buf, sizeof buf);
-                if (got <= 0)
-                    break;
-                req.append(buf, static_cast<std::size_t>(got));
-            }
-            std::string out;
-            {
-                std::lock_guard l(m_);
-                out = "HTTP/1.1 " + std::to_string(status_) + (status_ == 200 ? " OK" : " Internal Server Error") +
-                      "\r\nContent-Length: " + std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
-            }
-            for (std::size_t at = 0; at < out.size();) {
-                const ssize_t put = ::write(c, out.data() + at, out.size() - at);
-                if (put <= 0)
-                    break;
-                at += static_cast<std::size_t>(put);
-            }
-            ::close(c);
-        }
-    }
-    int fd_ = -1, port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::mutex m_;
-    int status_ = 200;
-    std::string body_;
-    std::thread thread_;
-};
 
 const std::string one =
     "ONE\n1 99001U 27001A   27060.25000000  .00000000  00000-0  00000-0 0  9991\n"
@@ -97,7 +22,7 @@ const std::string one =
 
 TEST(elements_refresh, keeps_the_last_good_satellites)
 {
-    tiny_server server;
+    tiny_server server("/sats.tle?key=abc");
     server.answer(200, one);
     const std::filesystem::path cache = std::filesystem::temp_directory_path() / ("heliotab-refresh-" +
                                                                                   std::to_string(::getpid()));
