@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace orbit {
 namespace {
@@ -83,7 +84,7 @@ xml_document read_xml(std::string_view text) {
     builder b;
     if (!p) {
         b.doc.error = "out of memory reading XML";
-        return b.doc;
+        return std::move(b.doc);
     }
     b.parser = p.get();
     XML_SetUserData(p.get(), &b);
@@ -118,7 +119,7 @@ xml_document read_xml(std::string_view text) {
         }
         b.doc.root = {};
     }
-    return b.doc;
+    return std::move(b.doc);
 }
 
 } // namespace orbit
