@@ -215,6 +215,11 @@ CURLcode add_certificates(CURL*, void* ssl_ctx, void* data) {
     return added > 0 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
 }
 
+int on_progress(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto& stop = *static_cast<const std::function<bool()>*>(data);
+    return stop() ? 1 : 0;
+}
+
 void start_curl() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -268,6 +273,11 @@ attempt get(const std::string& url, const settings& s, const cached& c) {
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, on_header);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &a.t);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errbuf);
+    if (s.stop) {
+        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, on_progress);
+        curl_easy_setopt(e, CURLOPT_XFERINFODATA, &s.stop);
+        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    }
     if (!cacert.empty()) {
         curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, add_certificates);
         curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &cacert);
@@ -315,6 +325,9 @@ attempt get(const std::string& url, const settings& s, const cached& c) {
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CERTPROBLEM:
         a.error = "TLS: the secure connection failed (" + detail + "); check the URL (http:// or https://)";
+        return a;
+    case CURLE_ABORTED_BY_CALLBACK:
+        a.error = "the fetch was stopped";
         return a;
     case CURLE_TOO_MANY_REDIRECTS:
         a.error = "too many redirects (" + detail + "); check the URL";

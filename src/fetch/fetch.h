@@ -34,6 +34,7 @@ struct settings {
     long connect_ms = 10000;        // time to connect
     long total_ms = 60000;          // the whole transfer
     std::size_t max_bytes = 0;      // the largest body taken; 0: no limit
+    std::function<bool()> stop;     // asked now and then during a transfer; true ends it (a server stopping)
 };
 
 // The cache folder settings name: cache_dir, or the default one.

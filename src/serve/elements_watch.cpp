@@ -15,6 +15,7 @@ elements_watch::elements_watch(std::string path, std::string shown, std::FILE* l
     : path_(std::move(path)), shown_(std::move(shown)), log_(log), fetching_(std::move(fetching)),
       url_(fetch::is_url(path_))
 {
+    fetching_.how.stop = [this] { return stop_fetch_.load(); };
     std::string problem;
     if (url_) {
         std::string warning;
@@ -44,6 +45,7 @@ elements_watch::~elements_watch()
         std::lock_guard lock(stop_mutex_);
         stopping_ = true;
     }
+    stop_fetch_ = true;
     stop_cv_.notify_all();
     if (refresher_.joinable())
         refresher_.join();
@@ -113,6 +115,8 @@ void elements_watch::refresh()
     std::string problem, warning;
     bool same = false;
     auto fresh = fetch_once(problem, warning, same);
+    if (stop_fetch_)
+        return;   // the watch is going: nothing to say
     std::lock_guard lock(mutex_);
     if (!fresh) {
         const std::string p = problem + "; the satellites read before are served until it is mended";

@@ -14,6 +14,7 @@
 #include "orbit/reader.h"
 #include "serve/file_look.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -79,6 +80,7 @@ private:
     std::mutex stop_mutex_;
     std::condition_variable stop_cv_;
     bool stopping_ = false;
+    std::atomic<bool> stop_fetch_{false};  // ends a fetch in flight when the watch goes
     std::thread refresher_;
 };
 
