@@ -75,6 +75,10 @@ const ephemeris_segment* segment_at(const ephemeris& e, double t) {
     return nullptr;
 }
 
+// States absurdly bunched (microseconds apart among others years apart)
+// can carry the weights past what a double holds: no position there.
+bool finite(const vec3& r) { return std::isfinite(r[0]) && std::isfinite(r[1]) && std::isfinite(r[2]); }
+
 } // namespace
 
 int states_used(const ephemeris_segment& s) {
@@ -108,7 +112,7 @@ bool ephemeris_at(const ephemeris& e, double t, vec3& r) {
                 if (k != j) l *= (t - w[k].t) / (w[j].t - w[k].t);
             for (std::size_t c = 0; c < 3; ++c) r[c] += l * w[j].r[c];
         }
-        return true;
+        return finite(r);
     }
     // Hermite: each state's basis polynomial squared, corrected so that
     // both the position and its rate are met at every state.
@@ -123,7 +127,7 @@ bool ephemeris_at(const ephemeris& e, double t, vec3& r) {
         const double a = (1.0 - 2.0 * dl * dt) * l * l, b = dt * l * l;
         for (std::size_t c = 0; c < 3; ++c) r[c] += a * w[j].r[c] + b * w[j].v[c];
     }
-    return true;
+    return finite(r);
 }
 
 double ephemeris_start(const ephemeris& e) {

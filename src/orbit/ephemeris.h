@@ -44,7 +44,8 @@ struct ephemeris {
 int states_used(const ephemeris_segment& s);
 
 // The earth-fixed position at UTC instant t, or false when t lies outside
-// every segment's useable span.
+// every segment's useable span (or the states are too unevenly spaced to
+// interpolate between at all).
 bool ephemeris_at(const ephemeris& e, double t, vec3& r);
 
 // The span covered, first useable start to last useable stop.

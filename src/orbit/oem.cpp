@@ -175,8 +175,16 @@ bool make_segment(const std::vector<key_value>& meta, const std::vector<raw_stat
         }
         const double dist = std::sqrt(e.r[0] * e.r[0] + e.r[1] * e.r[1] + e.r[2] * e.r[2]);
         if (!(dist >= 6000.0 && dist <= 1e6))
-            return refuse_at(s, "X Y Z", r.line, "the position lies " + std::to_string(long(dist)) +
-                                                     " km from the earth's centre: accepted 6000 to 1000000 km");
+            return refuse_at(s, "X Y Z", r.line,
+                             dist > 1e12 ? std::string("the position lies beyond the solar system: accepted 6000 to "
+                                                       "1000000 km from the earth's centre")
+                                         : "the position lies " + std::to_string(long(dist)) +
+                                               " km from the earth's centre: accepted 6000 to 1000000 km");
+        const double speed = std::sqrt(e.v[0] * e.v[0] + e.v[1] * e.v[1] + e.v[2] * e.v[2]);
+        if (!(speed <= 100.0))
+            return refuse_at(s, "X_DOT Y_DOT Z_DOT", r.line,
+                             "the velocity is above 100 km/s, faster than anything bound to the earth; velocities "
+                             "are in km/s");
         if (e.t < start - slack || e.t > stop + slack)
             return refuse_at(s, "EPOCH", r.line, quote(r.epoch) + " lies outside START_TIME to STOP_TIME");
         if (!st.empty() && e.t <= st.back().t)

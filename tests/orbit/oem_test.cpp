@@ -200,6 +200,12 @@ TEST(oem, refusals)
         {std::string(head) + meta("40002", "BAD", "2027-03-20T00:00:00", "2027-03-20T01:00:00") +
              "2027-03-20T00:04:00 1.0 2.0 0.5 0 0 0\n2027-03-20T00:05:00 1.0 2.0 0.5 0 0 0\n", false, 14,
          "X Y Z: the position lies 2 km from the earth's centre"},
+        {std::string(head) + meta("40002", "BAD", "2027-03-20T00:00:00", "2027-03-20T01:00:00") +
+             "2027-03-20T00:04:00 1e200 2.0 0.5 0 0 0\n2027-03-20T00:05:00 42164 0 0 0 3e200 0\n", false, 14,
+         "X Y Z: the position lies beyond the solar system"},
+        {std::string(head) + meta("40002", "BAD", "2027-03-20T00:00:00", "2027-03-20T01:00:00") +
+             "2027-03-20T00:04:00 42164 0 0 0 3 0\n2027-03-20T00:05:00 42164 0 0 0 3e200 0\n", false, 15,
+         "X_DOT Y_DOT Z_DOT: the velocity is above 100 km/s"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.text.substr(0, 200));
