@@ -4,6 +4,9 @@
 #include "base/number.h"
 #include "zone/zone.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -73,15 +76,35 @@ const input_desc table[] = {
      "the satellite's published orbital elements (two-line\nsets, OMM CSV, XML or JSON, 11-parameter CSV, CCSDS OEM),\n"
      "a file or an http:// or https:// URL; the first\n"
      "argument is then its catalogue number or name, and the\nprecise model follows it as it moves"},
-    {in::pointing, "pointing", "--pointing", "track|mean", nullptr,
+    {in::pointing, "pointing", "--pointing", "track|mean", "pointing",
      "track (the dish follows the satellite) or mean (it stays at its mean position)", in_form::pointing, 0, 0, none,
      nullptr, "with --elements: the dish follows the satellite (track)\nor stays at its mean position (mean)"},
     {in::min_elevation, "min_elevation", "--min-elevation", "DEG", "min_elevation",
      "the elevation mask in degrees above the horizon", in_form::number, 0, 90, 5, nullptr,
      "the transits of a satellite that is not geostationary:\nit counts at least this high, 0 to 90 (5); a station\n"
      "file's min_elevation column sets it for one dish"},
+    {in::cache, "cache", "--cache", "DIR", nullptr, "the folder to keep fetched element files in", in_form::text, 0,
+     0, none, nullptr, "with an --elements URL: the folder of fetched copies\n($XDG_CACHE_HOME/heliotab, or ~/.cache/heliotab)"},
+    {in::netrc, "netrc", "--netrc", "FILE", nullptr, "the netrc file of the logins for element sources",
+     in_form::text, 0, 0, none, nullptr, "with an --elements URL: the logins (default ~/.netrc)"},
+    {in::cacert, "cacert", "--cacert", "FILE", nullptr, "a file of PEM certificates to trust", in_form::text, 0, 0,
+     none, nullptr, "with an --elements URL: PEM certificates to trust\nbesides the system's"},
+    {in::stations, "stations", "--stations", "FILE", nullptr, "the name of the station file", in_form::text, 0, 0,
+     none, nullptr, "the station file (as --schedule takes it), read again\nwhen it changes, or at once on SIGHUP"},
+    {in::bind, "bind", "--bind", "ADDR", nullptr, "a numeric address such as 127.0.0.1 or ::1", in_form::address, 0,
+     0, none, nullptr, "the numeric address to listen on (127.0.0.1)"},
+    {in::port, "port", "--port", "N", nullptr, "a port", in_form::whole, 1, 65535, 8080, nullptr,
+     "the port, 1 to 65535 (8080)"},
+    {in::threads, "threads", "--threads", "N", nullptr, "a whole number of workers", in_form::whole, 1, 256, none,
+     nullptr, "workers computing seasons, windows and pages at once,\n1 to 256 (one a core but one)"},
+    {in::time_limit, "time_limit", "--time-limit", "S", nullptr, "whole seconds", in_form::whole, 1, 600, 10,
+     nullptr, "seconds a request may take, 1 to 600 (10); work past it\nstops with 503"},
+    {in::exit_after, "exit_after", "--exit-after", "S", nullptr, "whole seconds", in_form::whole, 1, 86400, none,
+     nullptr, "stop by itself after S seconds, 1 to 86400 (for tests)"},
+    {in::refresh, "refresh", "--refresh", "MINUTES", nullptr, "whole minutes between fetches", in_form::whole, 0,
+     525600, 360, nullptr, "minutes between fetches of an --elements URL, 0 to\n525600; 0 fetches it once (360)"},
 };
-static_assert(std::size(table) == static_cast<std::size_t>(in::min_elevation) + 1,
+static_assert(std::size(table) == static_cast<std::size_t>(in::refresh) + 1,
               "one row an input, in the enum's order");
 
 std::string_view trimmed(std::string_view s)
@@ -270,6 +293,14 @@ input_value read_input(const input_desc& d, std::string_view text)
         r.text = name;
         return r;
     }
+    case in_form::address: {
+        // Numeric only: a name would be looked up, and could mean anything.
+        const std::string copy(text);
+        unsigned char buf[sizeof(in6_addr)];
+        if (inet_pton(AF_INET, copy.c_str(), buf) != 1 && inet_pton(AF_INET6, copy.c_str(), buf) != 1)
+            return refusal(d, text, "is refused");
+        break;
+    }
     case in_form::text:
         break;
     }
@@ -309,6 +340,7 @@ std::string accepted(const input_desc& d)
     case in_form::pointing:
     case in_form::zone:
     case in_form::text:
+    case in_form::address:
         break;
     }
     return "give " + std::string(d.give);
@@ -330,12 +362,22 @@ std::string quoted(std::string_view s)
     return out + "'";
 }
 
-std::string input_help(bool options)
+bool serve_only(const input_desc& d)
 {
-    const std::size_t indent = options ? 23 : 13;
+    return d.id >= in::stations;
+}
+
+bool fetch_input(const input_desc& d)
+{
+    return d.id == in::cache || d.id == in::netrc || d.id == in::cacert;
+}
+
+std::string input_help(bool options, bool serve)
+{
+    const std::size_t indent = options || serve ? 23 : 13;
     std::string out;
     for (const input_desc& d : table) {
-        if ((std::strncmp(d.option, "--", 2) == 0) != options)
+        if (serve ? !serve_only(d) : serve_only(d) || (std::strncmp(d.option, "--", 2) == 0) != options)
             continue;
         std::string head = std::string("  ") + d.option + (d.arg != nullptr ? std::string(" ") + d.arg : "");
         head.resize(std::max(head.size() + 1, indent), ' ');

@@ -36,12 +36,7 @@ std::string usage()
            "                       calendar\n"
            "  -o FILE              write the schedule or the listing to FILE, replaced\n"
            "                       whole (- is standard output)\n"
-           "  --cache DIR          with an --elements URL: the folder of fetched copies\n"
-           "                       ($XDG_CACHE_HOME/heliotab, or ~/.cache/heliotab)\n"
            "  --offline            with an --elements URL: the cached copy alone\n"
-           "  --netrc FILE         with an --elements URL: the logins (default ~/.netrc)\n"
-           "  --cacert FILE        with an --elements URL: PEM certificates to trust\n"
-           "                       besides the system's\n"
            "  --help               this text\n"
            "  --version            the program's name and version\n"
            "  --                   the end of the options\n"
@@ -163,35 +158,9 @@ std::string choose_output(options& opt, const output_option& o, const std::strin
     return {};
 }
 
-// The options of an --elements URL that take a value: what each sets.
-struct fetch_option {
-    const char* name;
-    std::string fetch::settings::*var;
-    const char* give;
-};
-const fetch_option fetch_options[] = {
-    {"--cache", &fetch::settings::cache_dir, "the folder to keep fetched element files in"},
-    {"--netrc", &fetch::settings::netrc, "the netrc file of the logins for element sources"},
-    {"--cacert", &fetch::settings::cacert, "a file of PEM certificates to trust"},
-};
-
-const fetch_option* fetch_option_named(const std::string& name)
-{
-    for (const fetch_option& o : fetch_options)
-        if (name == o.name)
-            return &o;
-    return nullptr;
-}
-
 // A file option: the station file or the schedule's -o.
 std::string take_file(options& opt, const std::string& name, const std::string& value)
 {
-    if (const fetch_option* f = fetch_option_named(name)) {
-        if (value.empty())
-            return name + ": give " + f->give;
-        opt.fetch.*(f->var) = value;
-        return {};
-    }
     if (value.empty())
         return name + ": give the name of the file";
     if (name == "-o" && !opt.out_file.empty()) {
@@ -245,13 +214,24 @@ std::string take_input(options& opt, const input_desc& d, const std::string& val
     } else if (d.id == in::pointing) {
         opt.pointing = v.text == "mean" ? pointing_kind::mean : pointing_kind::track;
         opt.has_pointing = true;
+    } else if (fetch_input(d)) {
+        if (v.text.empty())
+            return std::string(d.option) + ": give " + d.give;
+        (d.id == in::cache ? opt.fetch.cache_dir : d.id == in::netrc ? opt.fetch.netrc : opt.fetch.cacert) = v.text;
     }
     return {};
 }
 
+// The input of an option of this command line: not one of heliotab serve's.
+const input_desc* option_input(const std::string& name)
+{
+    const input_desc* d = input_of_option(name);
+    return d != nullptr && !serve_only(*d) ? d : nullptr;
+}
+
 std::string take_option(options& opt, const std::string& name, const std::string& value)
 {
-    if (const input_desc* d = input_of_option(name))
+    if (const input_desc* d = option_input(name))
         return take_input(opt, *d, value);
     if (const output_option* o = output_named(name))
         return choose_output(opt, *o, value);
@@ -260,11 +240,11 @@ std::string take_option(options& opt, const std::string& name, const std::string
 
 bool takes_value(const std::string& name)
 {
-    if (input_of_option(name) != nullptr)
+    if (option_input(name) != nullptr)
         return true;
     if (const output_option* o = output_named(name))
         return o->file;
-    return name == "--schedule" || name == "-o" || fetch_option_named(name) != nullptr;
+    return name == "--schedule" || name == "-o";
 }
 
 // A word that stands for an option: "--" and a name, or one dash and a
