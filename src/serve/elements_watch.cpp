@@ -35,7 +35,7 @@ elements_watch::elements_watch(std::string path, std::string shown, std::FILE* l
     if (!view_.good)
         throw std::runtime_error(problem);
     view_.reading = 1;
-    if (url_ && fetching_.refresh_minutes > 0)
+    if (url_)
         refresher_ = std::thread([this] { run_refresh(); });
 }
 
@@ -148,8 +148,17 @@ void elements_watch::refresh()
 void elements_watch::run_refresh()
 {
     const auto every = std::chrono::minutes(fetching_.refresh_minutes);
+    const auto woken = [this] { return stopping_ || fetch_now_; };
     std::unique_lock lock(stop_mutex_);
-    while (!stop_cv_.wait_for(lock, every, [this] { return stopping_; })) {
+    for (;;) {
+        // Every `every` minutes, or never but when asked (0).
+        if (fetching_.refresh_minutes > 0)
+            stop_cv_.wait_for(lock, every, woken);
+        else
+            stop_cv_.wait(lock, woken);
+        if (stopping_)
+            return;
+        fetch_now_ = false;
         lock.unlock();
         refresh();
         lock.lock();
@@ -182,6 +191,15 @@ elements_view elements_watch::current()
 
 void elements_watch::reread()
 {
+    if (url_) {
+        // The background fetches it now.
+        {
+            std::lock_guard lock(stop_mutex_);
+            fetch_now_ = true;
+        }
+        stop_cv_.notify_all();
+        return;
+    }
     std::lock_guard lock(mutex_);
     // A look no file has: the next one differs from it.
     seen_ = file_look{false, 0, 0, -2};

@@ -35,7 +35,7 @@ struct elements_view {
 // How a URL is fetched and how often.
 struct elements_fetching {
     fetch::settings how;
-    int refresh_minutes = 360;   // 0: fetched once, at the start
+    int refresh_minutes = 360;   // 0: fetched at the start, and again only when reread() asks
 };
 
 class elements_watch {
@@ -53,7 +53,8 @@ public:
     // The element file as of now.
     elements_view current();
 
-    // Makes the next current() read the file again, changed or not.
+    // Makes the next current() read the file again, changed or not; a URL
+    // is fetched again at once, in the background.
     void reread();
 
     const std::string& path() const { return path_; }
@@ -83,6 +84,7 @@ private:
     std::mutex stop_mutex_;
     std::condition_variable stop_cv_;
     bool stopping_ = false;
+    bool fetch_now_ = false;     // reread() asks for a fetch before its time
     std::atomic<bool> stop_fetch_{false};  // ends a fetch in flight when the watch goes
     std::thread refresher_;
 };

@@ -31,7 +31,8 @@ std::string serve_usage()
            "\n" +
            input_help(true, true) +
            "  --elements FILE|URL  orbital elements: the seasons' sat names one of its\n"
-           "                       satellites; a URL is fetched again every --refresh minutes\n"
+           "                       satellites; a URL is fetched again every --refresh\n"
+           "                       minutes, and at once on SIGHUP\n"
            "  --cache DIR          the folder of fetched copies of a URL\n"
            "  --netrc FILE         the logins of element sources (~/.netrc)\n"
            "  --cacert FILE        PEM certificates to trust besides the system's\n"

@@ -9,7 +9,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 
 namespace {
@@ -63,6 +65,15 @@ TEST(elements_refresh, keeps_the_last_good_satellites)
         w.refresh();
         EXPECT_EQ(w.current().problem, "");
         EXPECT_EQ(w.current().reading, 2u);
+
+        // SIGHUP's reread: the background fetches it at once.
+        server.answer(200, one);
+        w.reread();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (w.current().reading == 2u && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(w.current().reading, 3u);
+        EXPECT_EQ(w.current().good->satellites.at(0).name, "ONE");
     }
     const std::string said = read_back(log);
     EXPECT_NE(said.find("fetched again, 1 satellite"), std::string::npos) << said;
