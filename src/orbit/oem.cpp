@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <deque>
 
 namespace orbit {
 namespace {
@@ -430,53 +431,94 @@ oem_objects oem_from_kvn(std::string_view text) {
     return g.out;
 }
 
+namespace {
+
+// An OEM's XML read as it streams past: the metadata and states of each
+// segment kept, as text, until the segment ends and is made.
+struct oem_xml_reader : xml_events {
+    gatherer& g;
+    explicit oem_xml_reader(gatherer& gg) : g(gg) {}
+
+    std::vector<std::string> path;      // the names of the open elements
+    bool body = false;
+    int body_line = 0;
+    std::deque<std::string> held;       // the texts the views below point into
+    std::vector<key_value> kvs;
+    std::vector<raw_state> raw;
+    raw_state state;
+    int segment_line = 0;
+
+    std::string_view keep(std::string_view s) { return held.emplace_back(trim(s)); }
+    bool under(std::string_view parent, int depth) const {
+        return depth >= 1 && same_text(path[std::size_t(depth - 1)], parent);
+    }
+
+    bool open(std::string_view name, int line, int depth) override {
+        path.resize(std::size_t(depth));
+        path.emplace_back(name);
+        if (depth == 0 && !same_text(name, "oem")) {
+            stop_reason = "the root element is <" + std::string(name) + ">; an OEM XML file holds <oem>";
+            return false;
+        }
+        if (depth == 1 && same_text(name, "body")) {
+            body = true;
+            body_line = line;
+        }
+        if (depth == 2 && same_text(name, "segment") && under("body", depth)) {
+            kvs.clear();
+            raw.clear();
+            held.clear();
+            segment_line = line;
+        }
+        if (same_text(name, "stateVector") && under("data", depth)) {
+            state = raw_state{};
+            state.line = line;
+        }
+        return true;
+    }
+
+    bool close(std::string_view name, std::string_view text, int line, int depth) override {
+        static const char* const names[6] = {"X", "Y", "Z", "X_DOT", "Y_DOT", "Z_DOT"};
+        if (under("metadata", depth) && !same_text(name, "COMMENT")) {
+            const std::string_view key = keep(name);
+            kvs.push_back({key, keep(text), line});
+        } else if (under("stateVector", depth)) {
+            if (same_text(name, "EPOCH")) state.epoch = keep(text);
+            for (int i = 0; i < 6; ++i)
+                if (same_text(name, names[i])) state.num[i] = keep(text);
+        } else if (same_text(name, "stateVector") && under("data", depth)) {
+            raw.push_back(state);
+        } else if (depth == 2 && same_text(name, "segment") && under("body", depth)) {
+            segment_read s;
+            s.line = segment_line;
+            make_segment(kvs, raw, s);
+            g.add(std::move(s));
+        }
+        return true;
+    }
+};
+
+} // namespace
+
 oem_objects oem_from_xml(std::string_view text) {
     gatherer g;
-    const xml_document doc = read_xml(text);
-    if (!doc.error.empty()) {
-        g.out.error = "XML: " + doc.error;
-        g.out.error_line = doc.error_line;
+    oem_xml_reader r(g);
+    int line = 0;
+    const std::string error = read_xml_events(text, r, line);
+    if (!error.empty()) {
+        g.out = {};
+        g.out.error = "XML: " + error;
+        g.out.error_line = line;
         return g.out;
     }
-    const xml_element* body = nullptr;
-    for (const auto& c : doc.root.children)
-        if (same_text(c.name, "body")) body = &c;
-    if (!same_text(doc.root.name, "oem") || body == nullptr) {
+    if (!r.body) {
         g.out.error = "an OEM XML file holds <oem> with a <body> of <segment> elements";
-        g.out.error_line = doc.root.line;
+        g.out.error_line = 1;
         return g.out;
-    }
-    static const char* const names[6] = {"X", "Y", "Z", "X_DOT", "Y_DOT", "Z_DOT"};
-    for (const auto& seg : body->children) {
-        if (!same_text(seg.name, "segment")) continue;
-        std::vector<key_value> kvs;
-        std::vector<raw_state> raw;
-        segment_read s;
-        s.line = seg.line;
-        for (const auto& part : seg.children) {
-            if (same_text(part.name, "metadata")) {
-                for (const auto& m : part.children)
-                    if (!same_text(m.name, "COMMENT")) kvs.push_back({m.name, trim(m.text), m.line});
-            } else if (same_text(part.name, "data")) {
-                for (const auto& sv : part.children) {
-                    if (!same_text(sv.name, "stateVector")) continue;
-                    raw_state r;
-                    r.line = sv.line;
-                    for (const auto& v : sv.children) {
-                        if (same_text(v.name, "EPOCH")) r.epoch = trim(v.text);
-                        for (int i = 0; i < 6; ++i)
-                            if (same_text(v.name, names[i])) r.num[i] = trim(v.text);
-                    }
-                    raw.push_back(r);
-                }
-            }
-        }
-        make_segment(kvs, raw, s);
-        g.add(std::move(s));
     }
     if (g.out.objects.empty()) {
         g.out.error = "no <segment> in the <body>; an OEM holds one or more";
-        g.out.error_line = body->line;
+        g.out.error_line = r.body_line;
     }
     return g.out;
 }

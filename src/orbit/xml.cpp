@@ -9,19 +9,19 @@
 namespace orbit {
 namespace {
 
-std::string local_name(const char* n) {
+std::string_view local_name(const char* n) {
     std::string_view s(n);
     const std::size_t colon = s.rfind(':');
     if (colon != std::string_view::npos) s.remove_prefix(colon + 1);
-    return std::string(s);
+    return s;
 }
 
-struct builder {
+struct reader {
     XML_Parser parser = nullptr;
-    xml_document doc;
-    std::vector<xml_element*> open; // the elements being read, outermost first
+    xml_events* events = nullptr;
+    std::vector<std::string> names, texts; // of the elements being read, outermost first
     bool has_root = false;
-    std::string stopped;            // our own reason for stopping expat
+    std::string stopped;                   // our own reason for stopping expat
     int stopped_line = 0;
 
     int line() const { return int(XML_GetCurrentLineNumber(parser)); }
@@ -34,60 +34,80 @@ struct builder {
     }
 };
 
-void XMLCALL on_start(void* data, const XML_Char* name, const XML_Char** atts) {
-    auto* b = static_cast<builder*>(data);
-    if (int(b->open.size()) >= xml_max_depth) {
-        b->stop("elements nested deeper than " + std::to_string(xml_max_depth) + " levels");
+void XMLCALL on_start(void* data, const XML_Char* name, const XML_Char**) {
+    auto* r = static_cast<reader*>(data);
+    if (int(r->names.size()) >= xml_max_depth) {
+        r->stop("elements nested deeper than " + std::to_string(xml_max_depth) + " levels");
         return;
     }
-    xml_element* e = nullptr;
-    if (b->open.empty()) {
-        b->has_root = true;
-        e = &b->doc.root;
-    } else {
-        b->open.back()->children.emplace_back();
-        e = &b->open.back()->children.back();
-    }
-    e->name = local_name(name);
-    e->line = b->line();
-    for (int i = 0; atts[i] && atts[i + 1]; i += 2) e->attributes.emplace_back(local_name(atts[i]), atts[i + 1]);
-    b->open.push_back(e);
+    r->has_root = true;
+    r->names.emplace_back(local_name(name));
+    r->texts.emplace_back();
+    if (!r->events->open(r->names.back(), r->line(), int(r->names.size()) - 1)) r->stop(r->events->stop_reason);
 }
 
 void XMLCALL on_end(void* data, const XML_Char*) {
-    auto* b = static_cast<builder*>(data);
-    if (!b->open.empty()) b->open.pop_back();
+    auto* r = static_cast<reader*>(data);
+    if (r->names.empty()) return;
+    const bool go = r->events->close(r->names.back(), r->texts.back(), r->line(), int(r->names.size()) - 1);
+    r->names.pop_back();
+    r->texts.pop_back();
+    if (!go) r->stop(r->events->stop_reason);
 }
 
 void XMLCALL on_text(void* data, const XML_Char* s, int len) {
-    auto* b = static_cast<builder*>(data);
-    if (!b->open.empty()) b->open.back()->text.append(s, std::size_t(len));
+    auto* r = static_cast<reader*>(data);
+    if (!r->texts.empty()) r->texts.back().append(s, std::size_t(len));
 }
 
 void XMLCALL on_doctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-    static_cast<builder*>(data)->stop("a document type declaration is not accepted (nor entities of its own)");
+    static_cast<reader*>(data)->stop("a document type declaration is not accepted (nor entities of its own)");
 }
 
 void XMLCALL on_entity(void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*, const XML_Char*,
                        const XML_Char*, const XML_Char*) {
-    static_cast<builder*>(data)->stop("entity declarations are not accepted");
+    static_cast<reader*>(data)->stop("entity declarations are not accepted");
 }
 
 struct parser_free {
     void operator()(XML_Parser p) const { XML_ParserFree(p); }
 };
 
+// The tree of a document, built from its events.
+struct tree_builder : xml_events {
+    xml_document doc;
+    std::vector<xml_element*> open_elements;
+
+    bool open(std::string_view name, int line, int) override {
+        xml_element* e = nullptr;
+        if (open_elements.empty()) {
+            e = &doc.root;
+        } else {
+            open_elements.back()->children.emplace_back();
+            e = &open_elements.back()->children.back();
+        }
+        e->name = std::string(name);
+        e->line = line;
+        open_elements.push_back(e);
+        return true;
+    }
+    bool close(std::string_view, std::string_view text, int, int) override {
+        open_elements.back()->text = std::string(text);
+        open_elements.pop_back();
+        return true;
+    }
+};
+
 } // namespace
 
-xml_document read_xml(std::string_view text) {
+std::string read_xml_events(std::string_view text, xml_events& events, int& error_line) {
     std::unique_ptr<std::remove_pointer_t<XML_Parser>, parser_free> p(XML_ParserCreate(nullptr));
-    builder b;
-    if (!p) {
-        b.doc.error = "out of memory reading XML";
-        return std::move(b.doc);
-    }
-    b.parser = p.get();
-    XML_SetUserData(p.get(), &b);
+    error_line = 0;
+    if (!p) return "out of memory reading XML";
+    reader r;
+    r.parser = p.get();
+    r.events = &events;
+    XML_SetUserData(p.get(), &r);
     XML_SetElementHandler(p.get(), on_start, on_end);
     XML_SetCharacterDataHandler(p.get(), on_text);
     XML_SetStartDoctypeDeclHandler(p.get(), on_doctype);
@@ -95,29 +115,35 @@ xml_document read_xml(std::string_view text) {
     // Never fetch or read anything the text points at.
     XML_SetParamEntityParsing(p.get(), XML_PARAM_ENTITY_PARSING_NEVER);
 
-    bool ok = true;
     constexpr std::size_t chunk = 1 << 20;
     do {
         const std::size_t n = std::min(chunk, text.size());
         const bool last = n == text.size();
         if (XML_Parse(p.get(), text.data(), int(n), last ? XML_TRUE : XML_FALSE) != XML_STATUS_OK) {
-            ok = false;
-            break;
+            if (!r.stopped.empty()) {
+                error_line = r.stopped_line;
+                return r.stopped;
+            }
+            const XML_Error code = XML_GetErrorCode(p.get());
+            error_line = int(XML_GetCurrentLineNumber(p.get()));
+            std::string why = XML_ErrorString(code);
+            if (code == XML_ERROR_NO_ELEMENTS && r.has_root) why += ": an element is not closed";
+            return why;
         }
         text.remove_prefix(n);
     } while (!text.empty());
+    return {};
+}
 
-    if (!ok) {
-        if (!b.stopped.empty()) {
-            b.doc.error = b.stopped;
-            b.doc.error_line = b.stopped_line;
-        } else {
-            const XML_Error code = XML_GetErrorCode(p.get());
-            b.doc.error = XML_ErrorString(code);
-            if (code == XML_ERROR_NO_ELEMENTS && b.has_root) b.doc.error += ": an element is not closed";
-            b.doc.error_line = int(XML_GetCurrentLineNumber(p.get()));
-        }
-        b.doc.root = {};
+xml_document read_xml(std::string_view text) {
+    tree_builder b;
+    int line = 0;
+    std::string error = read_xml_events(text, b, line);
+    if (!error.empty()) {
+        xml_document failed;
+        failed.error = std::move(error);
+        failed.error_line = line;
+        return failed;
     }
     return std::move(b.doc);
 }
