@@ -232,3 +232,45 @@ TEST(oem, refusals)
         EXPECT_NE(skipped.find(where + "the satellite with the number 40002 was skipped"), std::string::npos) << skipped;
     }
 }
+
+// The XML spelling's own refusals, with the line of what is wrong.
+TEST(oem, xml_refusals)
+{
+    const std::string seg =
+        "<segment><metadata>\n<OBJECT_ID>40001</OBJECT_ID><CENTER_NAME>EARTH</CENTER_NAME>\n"
+        "<REF_FRAME>FRAME</REF_FRAME><TIME_SYSTEM>UTC</TIME_SYSTEM>\n"
+        "<START_TIME>2027-03-20T00:00:00</START_TIME><STOP_TIME>2027-03-20T00:02:00</STOP_TIME></metadata>\n"
+        "<data><stateVector><EPOCH>2027-03-20T00:00:00</EPOCH><X>42164</X><Y>0</Y><Z>0</Z><X_DOT>0</X_DOT>"
+        "<Y_DOT>3.07</Y_DOT><Z_DOT>0</Z_DOT></stateVector>\n<stateVector><EPOCH>2027-03-20T00:01:00</EPOCH>"
+        "<X>42163.6</X><Y>184.5</Y><Z>0</Z><X_DOT>0</X_DOT><Y_DOT>3.07</Y_DOT><Z_DOT>&#48;</Z_DOT></stateVector>\n"
+        "</data></segment>\n";
+    const auto with = [&](const std::string& frame) {
+        std::string s = seg;
+        s.replace(s.find("FRAME</REF"), 5, frame);
+        return s;
+    };
+    struct row {
+        std::string text;
+        int line;
+        const char* says;   // empty: read
+    };
+    const row rows[] = {
+        {"<oem>\n<body>" + with("ITRF") + "</body></oem>", 0, ""},
+        {"<oem>\n<body>" + with("TOD") + "</body></oem>", 4, "REF_FRAME: \"TOD\" is not accepted"},
+        {"<oem>\n<header/>\n</oem>", 1, "an OEM XML file holds <oem> with a <body>"},
+        {"<oem>\n<body>\n</body></oem>", 2, "no <segment> in the <body>"},
+        {"<oem>\n<body>" + with("ITRF"), 9, "XML: no element found: an element is not closed"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.text.substr(0, 80));
+        const element_file f = read_elements(r.text, "o.xml");
+        EXPECT_EQ(f.format, element_format::oem_xml);
+        if (*r.says == 0) {
+            EXPECT_EQ(f.error, "");
+            ASSERT_EQ(f.satellites.size(), 1u);
+            EXPECT_EQ(f.satellites[0].catalogue, 40001);
+            continue;
+        }
+        EXPECT_NE(f.error.find("o.xml:" + std::to_string(r.line) + ": " + r.says), std::string::npos) << f.error;
+    }
+}
