@@ -1,5 +1,6 @@
 #include "base/in_file.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -8,6 +9,8 @@
 
 namespace {
 
+std::atomic<std::size_t> test_limit{0};
+
 read_result failed(read_failure f, std::string why) { return {{}, f, std::move(why)}; }
 
 read_result too_large(std::size_t limit)
@@ -15,23 +18,18 @@ read_result too_large(std::size_t limit)
     return failed(read_failure::too_large, "it holds more than " + size_words(limit) + ", the most heliotab reads");
 }
 
-// Why a file of this type is not read, or empty when it is.
-std::string refusal(const struct stat& st, bool std_in, int fd)
+// Why a file of this type is not read; ok() when it is read.
+read_result refusal(const struct stat& st, bool std_in, int fd)
 {
     if (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode))
         return {};
     if (S_ISDIR(st.st_mode))
-        return "it is a folder";
+        return failed(read_failure::folder, "it is a folder");
     if (std_in && (S_ISSOCK(st.st_mode) || (S_ISCHR(st.st_mode) && ::isatty(fd))))
         return {};
     if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-        return "it is a device, not a file";
-    return "it is not a regular file or a pipe";
-}
-
-read_failure kind_of(const std::string& why)
-{
-    return why == "it is a folder" ? read_failure::folder : read_failure::device;
+        return failed(read_failure::device, "it is a device, not a file");
+    return failed(read_failure::device, "it is not a regular file or a pipe");
 }
 
 // Reads fd to its end, at most `limit` bytes; `expected` is a regular
@@ -63,6 +61,14 @@ read_result read_all(int fd, std::size_t limit, std::size_t expected)
 
 } // namespace
 
+std::size_t input_limit()
+{
+    const std::size_t t = test_limit.load();
+    return t != 0 && t < max_input_bytes ? t : max_input_bytes;
+}
+
+void set_input_limit_for_tests(std::size_t bytes) { test_limit.store(bytes); }
+
 std::string size_words(std::size_t bytes)
 {
     const char* units[] = {"bytes", "KiB", "MiB", "GiB", "TiB"};
@@ -85,9 +91,8 @@ read_result read_bounded(const std::string& path, std::size_t limit)
             const int err = errno;
             return failed(read_failure::cannot_open, std::strerror(err));
         }
-        const std::string no = refusal(st, false, -1);
-        if (!no.empty())
-            return failed(kind_of(no), no);
+        if (read_result no = refusal(st, false, -1); !no.ok())
+            return no;
     }
     const int fd = std_in ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -104,9 +109,8 @@ read_result read_bounded(const std::string& path, std::size_t limit)
         const int err = errno;
         return done(failed(read_failure::read_error, std::strerror(err)));
     }
-    const std::string no = refusal(st, std_in, fd);
-    if (!no.empty())
-        return done(failed(kind_of(no), no));
+    if (read_result no = refusal(st, std_in, fd); !no.ok())
+        return done(std::move(no));
     std::size_t expected = 0;
     if (S_ISREG(st.st_mode)) {
         if (st.st_size > 0 && static_cast<std::size_t>(st.st_size) > limit)

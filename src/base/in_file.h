@@ -12,6 +12,11 @@
 // The most any input file may hold: 1 GiB.
 inline constexpr std::size_t max_input_bytes = std::size_t(1) << 30;
 
+// The limit the doors read with: max_input_bytes, unless a test has set a
+// smaller one (0 sets max_input_bytes again).
+std::size_t input_limit();
+void set_input_limit_for_tests(std::size_t bytes);
+
 enum class read_failure { none, cannot_open, folder, device, too_large, read_error };
 
 struct read_result {
@@ -23,8 +28,8 @@ struct read_result {
 
 // Reads the file at `path` ("-": standard input) whole. A terminal is
 // taken as standard input (typed until end of file); anywhere else it is a
-// device. `limit` is max_input_bytes but for tests.
-read_result read_bounded(const std::string& path, std::size_t limit = max_input_bytes);
+// device.
+read_result read_bounded(const std::string& path, std::size_t limit = input_limit());
 
 // A size in words: "1 GiB", "64 KiB", "100 bytes".
 std::string size_words(std::size_t bytes);
@@ -33,4 +38,4 @@ std::string size_words(std::size_t bytes);
 // the door wanted ("element file"), `path` the path it read ("-" is
 // standard input), `limit` the limit it read with.
 std::string read_advice(read_failure f, const std::string& what, const std::string& path,
-                        std::size_t limit = max_input_bytes);
+                        std::size_t limit = input_limit());

@@ -31,33 +31,6 @@ bool is_tle_line(std::string_view l, char number) {
     return l.size() >= 2 && l[0] == number && l[1] == ' ';
 }
 
-// The text's lines one at a time, numbered from 1 (CR LF and LF endings),
-// without a list of them all.
-class line_cursor {
-public:
-    explicit line_cursor(std::string_view text) : text_(text) {}
-    // The next line, false at the end.
-    bool next(text_line& out) {
-        if (from_ >= text_.size()) return false;
-        std::size_t end = text_.find('\n', from_);
-        if (end == std::string_view::npos) end = text_.size();
-        std::string_view l = text_.substr(from_, end - from_);
-        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-        out = {number_++, l};
-        from_ = end + 1;
-        return true;
-    }
-    // The next line without moving past it.
-    bool peek(text_line& out) const {
-        line_cursor copy = *this;
-        return copy.next(out);
-    }
-private:
-    std::string_view text_;
-    std::size_t from_ = 0;
-    int number_ = 1;
-};
-
 // The catalogue number a key names, or -1 when it is not a number.
 int key_number(std::string_view key);
 
@@ -169,32 +142,37 @@ void read_tle_file(std::string_view text, collector& c) {
     }
 }
 
+// One OMM message: a satellite, or a skipped entry.
+void take_omm(const omm_record& r, collector& c) {
+    std::string name;
+    int catalogue = -1;
+    for (const omm_field& f : r.fields) {
+        std::int64_t n = 0;
+        if (same_text(f.key, "OBJECT_NAME")) name = std::string(trim(f.value));
+        if (same_text(f.key, "NORAD_CAT_ID") && parse_integer(f.value, n) && n >= 0 && n <= max_catalogue)
+            catalogue = int(n);
+    }
+    if (!r.broken.empty()) {
+        c.skip(r.broken_line ? r.broken_line : r.line, catalogue, name, "", r.broken);
+        return;
+    }
+    satellite s;
+    field_error err;
+    if (!satellite_from_omm(r, s, err)) {
+        c.skip(err.line ? err.line : r.line, catalogue, name, err.field, err.problem);
+        return;
+    }
+    c.accept(std::move(s));
+}
+
+// The messages of the file (none when they were taken as they were
+// read), or its error.
 void read_omm(const omm_records& recs, collector& c) {
     if (!recs.error.empty()) {
         c.f.error = c.f.name + ":" + std::to_string(recs.error_line) + ": " + recs.error;
         return;
     }
-    for (const omm_record& r : recs.records) {
-        std::string name;
-        int catalogue = -1;
-        for (const omm_field& f : r.fields) {
-            std::int64_t n = 0;
-            if (same_text(f.key, "OBJECT_NAME")) name = std::string(trim(f.value));
-            if (same_text(f.key, "NORAD_CAT_ID") && parse_integer(f.value, n) && n >= 0 && n <= max_catalogue)
-                catalogue = int(n);
-        }
-        if (!r.broken.empty()) {
-            c.skip(r.broken_line ? r.broken_line : r.line, catalogue, name, "", r.broken);
-            continue;
-        }
-        satellite s;
-        field_error err;
-        if (!satellite_from_omm(r, s, err)) {
-            c.skip(err.line ? err.line : r.line, catalogue, name, err.field, err.problem);
-            continue;
-        }
-        c.accept(std::move(s));
-    }
+    for (const omm_record& r : recs.records) take_omm(r, c);
 }
 
 void read_oem(const oem_objects& objs, collector& c) {
@@ -302,22 +280,27 @@ element_file read_elements(std::string_view text, std::string_view file_name,
     text = without_bom(text);
     f.format = detect_format(text);
     collector c{f, keys};
+    const omm_sink take = [&](omm_record&& r) { take_omm(r, c); };
     switch (f.format) {
     case element_format::unknown:
         f.error = f.name + (trim(text).empty() ? ":1: the file is empty" : ":1: not an element file") + "; " +
                   accepted_formats();
         return f;
     case element_format::tle: read_tle_file(text, c); break;
-    case element_format::omm_csv: read_omm(omm_from_csv(text), c); break;
+    case element_format::omm_csv: read_omm(omm_from_csv(text, take), c); break;
     case element_format::omm_xml: read_omm(omm_from_xml(text), c); break;
-    case element_format::omm_json: read_omm(omm_from_json(text), c); break;
+    case element_format::omm_json: read_omm(omm_from_json(text, take), c); break;
     case element_format::eleven_csv: read_eleven(text, c); break;
     case element_format::oem_kvn: read_oem(oem_from_kvn(text), c); break;
     case element_format::oem_xml: read_oem(oem_from_xml(text), c); break;
     }
     if (f.error.empty()) c.finish();
     if (!f.error.empty()) {
+        // A file refused as a whole keeps nothing, whatever was taken before
+        // its error was found.
         f.satellites.clear();
+        f.skipped.clear();
+        f.warnings.clear();
         f.good_entries = 0;
     }
     return f;

@@ -9,7 +9,7 @@
 #include "shell/report.h"
 #include "shell/schedule_cmd.h"
 #include "shell/serve_cmd.h"
-#include "shell/stopped.h"
+#include "base/stopped.h"
 #include "session/state.h"
 
 #include <chrono>

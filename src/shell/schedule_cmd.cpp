@@ -5,7 +5,7 @@
 #include "schedule/progress.h"
 #include "schedule/schedule.h"
 #include "schedule/station_file.h"
-#include "shell/stopped.h"
+#include "base/stopped.h"
 #include "astro/calendar.h"
 #include "input/input.h"
 #include "math/constants.h"
@@ -429,6 +429,8 @@ std::string check_schedule(const options& opt)
          "--tsys, --feed-loss, --threshold and --sun-temp: a schedule takes the receive chain from each "
          "dish's tsys, feed_loss and threshold columns of the station file, with the quiet sun"},
         {opt.alarm >= 0 && opt.out != output::ics, "--alarm: sets the reminders of a calendar; give --ics"},
+        {opt.schedule == "-" && opt.elements == "-",
+         "--schedule - and --elements -: standard input holds one file, not both; give the other by its path"},
     });
 }
 

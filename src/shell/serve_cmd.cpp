@@ -11,7 +11,7 @@
 #include "shell/elements_cmd.h"
 #include "shell/schedule_cmd.h"
 #include "shell/serve_config.h"
-#include "shell/stopped.h"
+#include "base/stopped.h"
 
 #include <cerrno>
 #include <chrono>
@@ -20,6 +20,7 @@
 #include <exception>
 #include <memory>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -278,6 +279,17 @@ int serve_command(int argc, const char* const* argv)
         }
         return 0;
     }
+    // The server reads its files again when they change: standard input
+    // cannot be read again.
+    for (const auto& [option, path] : {std::pair<const char*, const std::string&>{"--elements", p.opt.elements},
+                                       {"--stations", p.opt.stations}})
+        if (path == "-") {
+            std::fprintf(stderr,
+                         "heliotab serve: %s -: the server reads its file again whenever it changes, which "
+                         "standard input cannot be; give the file's path\n",
+                         option);
+            return 2;
+        }
     if (!p.opt.elements.empty() && !fetch::is_url(p.opt.elements)) {
         // Looked at without opening it: the watcher reads it, and judges what it is.
         if (::access(p.opt.elements.c_str(), R_OK) != 0) {

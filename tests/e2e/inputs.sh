@@ -33,6 +33,8 @@ refused /dev/null "/dev/urandom: cannot read the station file: it is a device" \
     --schedule /dev/urandom --from 2027 --to 2027 --csv
 refused /dev/zero "standard input: cannot read the station file: it is a device" \
     --schedule - --from 2027 --to 2027 --csv
+refused "$work/station.csv" "standard input holds one file, not both" \
+    --schedule - --elements - --from 2027 --to 2027 --csv
 
 # Element files on standard input, as station files are.
 env -u TERM setsid "$bin" --elements - "${season[@]}" 99001 "" Wilkes-Barre 41.07 76.2858 3 < "$sats" \

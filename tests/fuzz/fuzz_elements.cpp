@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const orbit::element_file kept = orbit::read_elements(text, "fuzz.elements", {key});
                 const orbit::satellite_lookup k = orbit::find_satellite(kept, key);
                 if (kept.error != f.error || kept.warnings != f.warnings || k.error != l.error ||
-                    (k.sat == nullptr) != (l.sat == nullptr) || (k.sat && k.sat->line != l.sat->line))
+                    (k.sat == nullptr) != (l.sat == nullptr) ||
+                    (k.sat && (k.sat->line != l.sat->line || k.sat->history.size() != l.sat->history.size())))
                     broken("read for its key, a file answers as it does whole:", key);
             }
             if (l.sat == nullptr) continue;

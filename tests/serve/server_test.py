@@ -321,6 +321,7 @@ class StationFileTest(unittest.TestCase):
             (["--stations", "/nonexistent/station.csv"], "station.csv: cannot be read"),
             (["--stations", "/dev/zero"], "cannot be read: it is a device"),
             (["--elements", "/dev/zero"], "cannot be read: it is a device"),
+            (["--elements", "-"], "--elements -: the server reads its file again whenever it changes"),
             (["--pork", "1"], "--pork: unknown option; see heliotab serve --help"),
             (["--bogus"], "--bogus: unknown option; see heliotab serve --help"),
             (["--freq", "4"], "--freq: unknown option"),

@@ -1,6 +1,6 @@
 // What the user reads when an exception stops a command: never the
 // exception's class name.
-#include "shell/stopped.h"
+#include "base/stopped.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/stopped.h"
+#include "base/stopped.h"
 
 #include <new>
 #include <stdexcept>
