@@ -325,7 +325,7 @@ season_result moving_season(const season_query& q)
     station_position(wgs84, q.ant_lat, q.ant_lng, q.height, s.station);
     std::copy(s.station, s.station + 3, r.station);
     r.hpbw = precise_hpbw(q.beam_k, q.freq, q.size);
-    s.spec = {r.hpbw, q.noise, q.freq};
+    s.spec = {r.hpbw, q.noise, q.freq, true, q.ant_lat, q.ant_lng, q.height};
     const bool has_season = q.year != 0 && (q.season == 'S' || q.season == 'F');
     const utc_time ref_day = has_season ? mean_day_of(q.year, q.season) : q.epoch;
 

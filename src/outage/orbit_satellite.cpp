@@ -83,7 +83,8 @@ orbit_facts facts_of(const orbit::satellite& s)
         f.inclination = std::hypot(p.latc, p.lats);
         f.revs_per_day = (sidereal_deg_per_day + p.lm1) / 360.0;
     }
-    f.geostationary = f.revs_per_day >= 0.9 && f.revs_per_day <= 1.1;
+    f.synchronous = f.revs_per_day >= 0.9 && f.revs_per_day <= 1.1;
+    f.geostationary = f.synchronous && f.inclination <= geostationary_max_inclination;
     return f;
 }
 

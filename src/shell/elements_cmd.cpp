@@ -145,8 +145,12 @@ std::string load_elements(options& opt, std::FILE* err)
     // a listing its transits between two days.
     const bool screen = opt.out == output::screen && opt.schedule.empty();
     if (!facts.geostationary && !screen && !opt.listing())
-        return who(sat) + " makes " + fixed(facts.revs_per_day, 0, 4) +
-               " revolutions a day: it is not geostationary; list its sun transits with --from and --to";
+        return facts.synchronous
+                   ? who(sat) + " is geosynchronous but inclined by " + fixed(facts.inclination, 0, 1) +
+                         " degrees, so the sun meets it in months of its own, not in an equinox season: list its sun "
+                         "transits over dates with --from and --to"
+                   : who(sat) + " makes " + fixed(facts.revs_per_day, 0, 4) +
+                         " revolutions a day: it is not geostationary; list its sun transits with --from and --to";
     double ref = facts.epoch;
     const bool has_season = reference_day(opt, ref);
     opt.elements_age_days = has_season ? elements_age_days(sat, ref) : NAN;

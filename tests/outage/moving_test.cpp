@@ -317,7 +317,8 @@ TEST(elements_satellite, places_a_history_by_the_nearest_set)
 
 // Satellites of published mean elements, placed by SGP4/SDP4 as the
 // program places them: station-kept and inclined, elements a few weeks
-// from the season.
+// from the season, each over the longitude of its name (above the
+// station's horizon) at its epoch.
 TEST(elements_satellite, agrees_with_a_brute_force_search)
 {
     const struct {
@@ -328,7 +329,7 @@ TEST(elements_satellite, agrees_with_a_brute_force_search)
     } rows[] = {
         {"kept_87w", 0.05, 80.0, 171.5753, 41.07, 76.2858, 'S'},
         {"inclined_87w", 5.5, 80.0, 171.5753, 41.07, 76.2858, 'S'},
-        {"inclined_61w_south", 3.0, 250.0, 356.0, -33.4489, 70.6693, 'F'},
+        {"inclined_61w_south", 3.0, 250.0, 215.834, -33.4489, 70.6693, 'F'},
     };
     for (const auto& r : rows) {
         const orbit::satellite sat =

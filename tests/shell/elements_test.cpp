@@ -21,6 +21,8 @@ namespace {
 // station-kept one whose elements are of 2024, a low orbiter, and an entry
 // with a broken checksum.
 const std::string sats = HELIOTAB_SOURCE_DIR "/tests/shell/data/geo_sats.tle";
+// A synchronous satellite inclined by 41 degrees (a QZSS orbit).
+const std::string inclined_sync = HELIOTAB_SOURCE_DIR "/tests/shell/data/inclined_sync.tle";
 const sys_date day{2027, 1, 5};
 
 struct loaded {
@@ -60,6 +62,9 @@ TEST(elements_option, refuses_what_it_cannot_predict)
         {station("12345"), "no satellite with the number 12345"},
         {station("99004"), "skipped"},
         {station("low orbiter"), "not geostationary"},
+        {{"--elements", inclined_sync, "--season", "spring", "--year", "2027", "--json", "99100", "", "Tokyo", "35.68",
+          "-139.69", "1.2"},
+         "inclined by 41.0 degrees, so the sun meets it in months of its own"},
         {station("99002"), "more than two years is refused"},
         {{"--elements", "/nonexistent/sats.tle", "99001"}, "cannot read the file: No such file or directory; give the path of a readable element file"},
         {{"--elements", sats}, "give the satellite's catalogue number or name"},
