@@ -283,6 +283,16 @@ TEST(elements_option, takes_a_history_and_runs_each_season_on_its_nearest_set)
         } catch (const script_end&) {
         }
         EXPECT_EQ(s.row(3).rfind(c.border, 0), 0u) << s.row(3);
+        // The report says it is a history and which set each row ran on.
+        std::vector<std::string> json_words = words(c.key, c.season);
+        json_words.insert(json_words.begin(), "--json");
+        loaded j = load(json_words);
+        ASSERT_EQ(j.error, "");
+        const std::string json = make_report(j.p.opt, day);
+        const std::string epoch = std::string(c.season) == "spring" ? "2027-03-01" : "2027-09-01";
+        EXPECT_NE(json.find("\"epoch\": \"" + epoch + "T06:00:00.0Z\""), std::string::npos) << json.substr(0, 400);
+        EXPECT_NE(json.find("\"history_sets\": 3"), std::string::npos) << json.substr(0, 400);
+        EXPECT_NE(json.find("\"elements_epoch\": \"" + epoch), std::string::npos);
     }
     std::vector<std::string> shared = words("99001", "spring");
     std::ifstream in(history);
