@@ -32,7 +32,7 @@ head_parser::head_parser()
     body_limit(body_bytes_limit);
 }
 
-void head_parser::on_request_impl(http::verb v, string_view m, string_view t, int, error_code& ec)
+void head_parser::on_request_impl(http::verb v, piece m, piece t, int, error_code& ec)
 {
     verb = v;
     method.assign(m.data(), m.size());
@@ -44,7 +44,7 @@ void head_parser::on_request_impl(http::verb v, string_view m, string_view t, in
     target.assign(t.data(), t.size());
 }
 
-void head_parser::on_field_impl(http::field f, string_view name, string_view value, error_code& ec)
+void head_parser::on_field_impl(http::field f, piece name, piece value, error_code& ec)
 {
     if (++fields_ > field_limit || name.size() + value.size() > line_limit) {
         too_large = 431;

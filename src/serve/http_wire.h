@@ -33,15 +33,15 @@ public:
 
 private:
     using error_code = boost::beast::error_code;
-    using string_view = boost::beast::string_view;
-    void on_request_impl(boost::beast::http::verb v, string_view m, string_view t, int, error_code& ec) override;
-    void on_response_impl(int, string_view, int, error_code&) override {}
-    void on_field_impl(boost::beast::http::field f, string_view name, string_view value, error_code& ec) override;
+    using piece = boost::beast::string_view;
+    void on_request_impl(boost::beast::http::verb v, piece m, piece t, int, error_code& ec) override;
+    void on_response_impl(int, piece, int, error_code&) override {}
+    void on_field_impl(boost::beast::http::field f, piece name, piece value, error_code& ec) override;
     void on_header_impl(error_code&) override {}
     void on_body_init_impl(const boost::optional<std::uint64_t>&, error_code&) override {}
-    std::size_t on_body_impl(string_view body, error_code&) override { return body.size(); }
-    void on_chunk_header_impl(std::uint64_t, string_view, error_code&) override {}
-    std::size_t on_chunk_body_impl(std::uint64_t, string_view body, error_code&) override { return body.size(); }
+    std::size_t on_body_impl(piece body, error_code&) override { return body.size(); }
+    void on_chunk_header_impl(std::uint64_t, piece, error_code&) override {}
+    std::size_t on_chunk_body_impl(std::uint64_t, piece body, error_code&) override { return body.size(); }
     void on_finish_impl(error_code&) override {}
 
     std::size_t fields_ = 0;
