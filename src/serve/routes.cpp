@@ -258,6 +258,9 @@ query_params dish_query(const dish_row& d, const std::string& sat, const schedul
     q.push_back({"freq", number(d.q.freq)});
     q.push_back({"beam_k", number(d.q.beam_k)});
     q.push_back({"height", number(d.q.height)});
+    // A dish of the element file points as its row says (track unless told).
+    if (!sat.empty() && d.pointing == pointing_kind::mean)
+        q.push_back({"pointing", "mean"});
     q.push_back({"tsys", number(d.q.noise.tsys)});
     q.push_back({"feed_loss", number(d.q.noise.feed_loss)});
     if (d.q.noise.threshold > 0.0)
@@ -367,6 +370,8 @@ std::string dish_json(const dish_row& d)
         j.num("utc", d.q.utc, 2);
     else
         j.str("zone", d.zone);
+    if (d.pointing)
+        j.str("pointing", *d.pointing == pointing_kind::mean ? "mean" : "track");
     return j.text();
 }
 
