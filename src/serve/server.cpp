@@ -235,10 +235,17 @@ public:
             acceptor_.close(ignored);
         });
         stopping_ = true;
-        std::lock_guard lock(mutex_);
-        for (const auto& w : sessions_)
-            if (auto s = w.lock())
-                s->stop();
+        // Held apart from the list's lock: the last hold of a session may
+        // go here, and its end takes the lock to leave the list.
+        std::vector<std::shared_ptr<session>> open;
+        {
+            std::lock_guard lock(mutex_);
+            for (const auto& w : sessions_)
+                if (auto s = w.lock())
+                    open.push_back(std::move(s));
+        }
+        for (const auto& s : open)
+            s->stop();
     }
     bool stopping() const { return stopping_; }
 
