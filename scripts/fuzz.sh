@@ -3,7 +3,9 @@
 # whole program with keys and arguments, fuzz_station reads station files,
 # fuzz_elements reads orbital element files (every format) and propagates them,
 # fuzz_serve asks the server's routes arbitrary requests.
-#   scripts/fuzz.sh                  a short fixed run of each over its committed corpus (the test command's)
+#   scripts/fuzz.sh                  a short fixed run of each over its committed corpus (the test command's),
+#                                    the targets side by side and the session's runs in four parts
+#   scripts/fuzz.sh build            only builds the targets
 #   scripts/fuzz.sh 600              ten minutes of new inputs for each; finds land in tests/fuzz/crash-*
 #   scripts/fuzz.sh 600 8            the same in 8 processes at once
 #   scripts/fuzz.sh 600 8 station    only one target: session, station, elements or serve
@@ -16,27 +18,66 @@ only=${3:-}
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DHELIOTAB_FUZZ=ON -DHELIOTAB_SANITIZE=ON \
     -DHELIOTAB_TESTS=OFF -DHELIOTAB_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target fuzz_session fuzz_station fuzz_elements fuzz_serve
+[ "$seconds" != build ] || exit 0
 # The committed corpora are only read; new inputs go to scratch copies.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export TMPDIR=$scratch   # the files the fuzzed captures write go there too
 export LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp:print_suppressions=0
 
-# fuzz NAME CORPUS MAX_LEN RUNS: one target, a fixed number of runs or the given time.
+# fuzz NAME CORPUS MAX_LEN RUNS [PART]: one target, a fixed number of runs
+# (from seed PART, 1 unless given) or the given time.
 fuzz() {
-    local name=$1 corpus=$2 max_len=$3 runs=$4
+    local name=$1 corpus=$2 max_len=$3 runs=$4 part=${5:-1}
     [ -z "$only" ] || [ "$only" = "$name" ] || return 0
-    mkdir "$scratch/$name"
-    cp "$top/tests/fuzz/$corpus"/* "$scratch/$name"/
+    local dir=$scratch/$name-$part
+    mkdir "$dir"
+    cp "$top/tests/fuzz/$corpus"/* "$dir"/
     if [ -z "$seconds" ]; then
-        "$top/build-fuzz/fuzz_$name" -seed=1 -runs="$runs" -max_len="$max_len" -artifact_prefix="$top/tests/fuzz/" \
-            "$scratch/$name"
+        "$top/build-fuzz/fuzz_$name" -seed="$part" -runs="$runs" -max_len="$max_len" -artifact_prefix="$top/tests/fuzz/" \
+            "$dir"
     else
         "$top/build-fuzz/fuzz_$name" -max_total_time="$seconds" -max_len="$max_len" -print_final_stats=1 \
-            -fork="$procs" -artifact_prefix="$top/tests/fuzz/" "$scratch/$name" "$top/tests/fuzz/$corpus"
+            -fork="$procs" -artifact_prefix="$top/tests/fuzz/" "$dir" "$top/tests/fuzz/$corpus"
     fi
 }
-fuzz session corpus 512 5000
-fuzz station station_corpus 2048 5000
-fuzz elements elements_corpus 4096 5000
-fuzz serve serve_corpus 1024 1000
+
+if [ -n "$seconds" ]; then
+    fuzz session corpus 512 0
+    fuzz station station_corpus 2048 0
+    fuzz elements elements_corpus 4096 0
+    fuzz serve serve_corpus 1024 0
+    exit 0
+fi
+
+# The fixed run: every part in the background, each into a log of its own,
+# shown whole once it ends; the status is 1 if any part failed.
+declare -A part_of
+start_part() {
+    local label=$1
+    shift
+    fuzz "$@" >"$scratch/$label.log" 2>&1 &
+    part_of[$!]=$label
+}
+start_part session-1 session corpus 512 1250 1
+start_part session-2 session corpus 512 1250 2
+start_part session-3 session corpus 512 1250 3
+start_part session-4 session corpus 512 1250 4
+start_part station station station_corpus 2048 5000
+start_part elements elements elements_corpus 4096 5000
+start_part serve serve serve_corpus 1024 1000
+failed=0
+while [ ${#part_of[@]} -gt 0 ]; do
+    status=0
+    wait -n -p done "${!part_of[@]}" || status=$?
+    label=${part_of[$done]}
+    unset "part_of[$done]"
+    if [ "$status" = 0 ]; then
+        echo "fuzz $label: $(grep -E '^Done [0-9]+ runs' "$scratch/$label.log" || echo done)"
+    else
+        echo "== fuzz $label failed (status $status) =="
+        cat "$scratch/$label.log"
+        failed=1
+    fi
+done
+exit "$failed"
