@@ -228,7 +228,9 @@ TEST(transit_screen, the_longitude_follows_the_season)
 }
 
 // The satellite taken at E shows at once, before the dialog ends: its name,
-// its longitude (none for a moving one) and its elements in row 3.
+// its longitude (none for a moving one), its elements in row 3, and its
+// results: a moving one's transits, a geostationary one's season, and the
+// ideal satellite's season again after L.
 TEST(transit_screen, the_satellite_taken_shows_at_once)
 {
     const struct {
@@ -236,10 +238,12 @@ TEST(transit_screen, the_satellite_taken_shows_at_once)
         const char* keys;
         const char* border;
         bool longitude;
+        bool transits;     // the table of transits rather than of the season
+        const char* row;   // in the table: what one of its rows shows
     } rows[] = {
-        {"99003", "SE99001\r", "+-- catalogue 99001  inclination 4.5000", true},
-        {"99001", "SE99003\r", "+-- catalogue 99003  inclination 51.6000", false},
-        {"99001", "SL87\r", "+-------------------------", true},
+        {"99003", "SE99001\r", "+-- catalogue 99001  inclination 4.5000", true, false, "02/17/27"},
+        {"99001", "SE99003\r", "+-- catalogue 99003  inclination 51.6000", false, true, "0.5975\xF8"},
+        {"99003", "SL87\r", "+-------------------------", true, false, "03/03/27"},
     };
     for (const auto& c : rows) {
         started r;
@@ -248,7 +252,27 @@ TEST(transit_screen, the_satellite_taken_shows_at_once)
         EXPECT_EQ(s.row(3).rfind(c.border, 0), 0u) << c.keys << "\n" << s.row(3);
         EXPECT_EQ(s.row(4, 68, 73).find_first_not_of(' ') != std::string::npos, c.longitude)
             << c.keys << "\n" << s.row(4);
+        EXPECT_NE(s.row(10).find(c.transits ? "Next Eleven Sun Transits" : "Predicted Sun Outage Time Window"),
+                  std::string::npos)
+            << c.keys << "\n" << s.row(10);
+        EXPECT_EQ(s.row(25).rfind("EDIT <N>ame", 0), 0u) << c.keys << ": still in the dialog\n" << s.row(25);
+        bool found = false;
+        for (int k = 13; k <= 23; ++k)
+            found = found || s.row(k).find(c.row) != std::string::npos;
+        EXPECT_TRUE(found) << c.keys << ": no row with " << c.row;
     }
+}
+
+// M at a satellite of an element file: the precise model stays, with the
+// bell and why on the command line.
+TEST(transit_screen, model_key_says_why_elements_stay_precise)
+{
+    started r;
+    start(r, "99001", "M");
+    EXPECT_EQ(r.s.st.model, model_kind::precise);
+    EXPECT_EQ(r.s.bells(), 1);
+    EXPECT_EQ(r.s.term.paused_row(25),
+              padded("Elements have the precise model only; for the classic, give a longitude at S L"));
 }
 
 // While E asks for a satellite, the file's satellites stand in the
@@ -266,7 +290,8 @@ TEST(transit_screen, the_satellite_dialog_offers_the_files_satellites)
     EXPECT_EQ(s.row(25, 1, 31), "ENTER Catalogue Number or Name:");
 
     // A reason too long for the command line stands whole in the table's
-    // place while it shows, without the file's name.
+    // place while it shows, without the file's name; the command line keeps
+    // its advice whole.
     started refused;
     start(refused, "99003", "SE12345\r");
     EXPECT_EQ(refused.s.term.paused_row(15).substr(4, 74).find("no satellite with the number 12345 among its 3; give"),
@@ -274,8 +299,8 @@ TEST(transit_screen, the_satellite_dialog_offers_the_files_satellites)
         << refused.s.term.paused_row(15);
     EXPECT_NE(refused.s.term.paused_row(16).find("whole name from the file"), std::string::npos)
         << refused.s.term.paused_row(16);
-    EXPECT_EQ(refused.s.term.paused_row(25).rfind("no satellite with the number 12345", 0), 0u)
-        << refused.s.term.paused_row(25);
+    EXPECT_EQ(refused.s.term.paused_row(25),
+              padded("no satellite with...; give a catalogue number or a whole name from the file"));
 
     started picked;
     start(picked, "99003", "SE12345\r");
