@@ -22,6 +22,8 @@ namespace {
 // An inclined satellite near 87 W, a station-kept one, a low orbiter
 // (51.6 degrees, 15.5 revolutions a day) and a broken entry.
 const std::string sats = HELIOTAB_SOURCE_DIR "/tests/shell/data/geo_sats.tle";
+// A medium orbit of two revolutions a day, whose transits last minutes.
+const std::string medium_orbit = HELIOTAB_SOURCE_DIR "/tests/screens/data/medium.tle";
 
 // The program started as `heliotab --elements sats ARGS...` with `keys`
 // typed, run until the keys run out.
@@ -315,7 +317,9 @@ namespace {
 
 // G: the chart of the table's central transit, Right and Left stepping
 // through the others (no further than the ends); an inclined satellite's
-// season chart with its day's figure in the box at the top left.
+// season chart with its day's figure in the box at the top left, a box that
+// hides no track and whose edge looks like none. Row 2 ends in the scale
+// of rows and columns, however long the transit.
 TEST(transit_screen, charts_the_transit_chosen_and_the_inclined_figure)
 {
     constexpr int right = 77, left = 75;
@@ -328,28 +332,39 @@ TEST(transit_screen, charts_the_transit_chosen_and_the_inclined_figure)
         {"99003", {'G', 0, right}, " TRANSIT 7 of 11  10/11/27"},
         {"99003", {'G', 0, right, 0, right, 0, left, 0, left, 0, left}, " TRANSIT 5 of 11  08/07/27"},
         {"99003", {'G', 0, left, 0, left, 0, left, 0, left, 0, left, 0, left}, " TRANSIT 1 of 11  04/11/27"},
-        {"99003", {'G', 0, right, 0, right, 0, right, 0, right, 0, right}, " TRANSIT 11 of 11  "},
+        {"99003", {'G', 0, right, 0, right, 0, right, 0, right, 0, right}, " TRANSIT 11/11  "},
         {"99001", {'G'}, " SPRING 2027  PRECISE MODEL"},
+        {"99010", {'G'}, " TRANSIT 6/11  06/13/28 22:58:22  least 0.708\xF8  203.98 s"},
     };
     for (const auto& c : rows) {
         started r;
-        start(r, c.sat, "");
+        const bool medium = std::string(c.sat) == "99010";
+        start(r, c.sat, "", medium ? medium_orbit : sats);
         for (int k : c.keys)
             r.s.term.type({k});
         r.s.resume();
         const session& s = r.s;
         EXPECT_EQ(s.row(2).substr(0, std::strlen(c.row2)), c.row2) << c.sat << "\n" << s.row(2);
-        // The scale ends the row whole, however long the facts before it.
         const std::string row2 = s.row(2).substr(0, s.row(2).find_last_not_of(' ') + 1);
-        EXPECT_TRUE(row2.ends_with("/row") || row2.ends_with("/col")) << row2;
+        EXPECT_TRUE(row2.ends_with("\xF8/col") && row2.find("\xF8/row  ") != std::string::npos) << row2;
         std::string plot;
         for (int row = 3; row <= 21; ++row)
             plot += s.row(row);
-        const bool moving = std::string(c.sat) == "99003";
+        const bool moving = std::string(c.sat) != "99001";
         EXPECT_EQ(plot.find('\x0F') != std::string::npos, moving) << "the sun at the peak";
         EXPECT_EQ(plot.find('\xFE') != std::string::npos, !moving) << "the satellite's day";
         if (!moving) {
-            EXPECT_NE(s.row(12).find("\xFE N\xF1" "5.0"), std::string::npos) << s.row(12);
+            EXPECT_NE(s.row(11).find("\xFE N\xF1" "5.0"), std::string::npos) << s.row(11);
+            // The box's edge (columns 4 and 22, rows 3 and 11) is shaded, and
+            // a day's track within its rows goes on through it.
+            EXPECT_EQ(s.row(3, 4, 22), std::string(19, '\xB0'));
+            for (int row = 4; row <= 10; ++row) {
+                EXPECT_EQ(s.row(row, 4, 4), "\xB0") << row;
+                EXPECT_EQ(s.row(row, 22, 22), "\xB0") << row;
+                if (s.row(row, 1, 2) != "  ") {   // a day's label: its track
+                    EXPECT_NE(s.row(row, 5, 21).find('\xC4'), std::string::npos) << "day " << s.row(row, 1, 2);
+                }
+            }
         }
     }
 }
