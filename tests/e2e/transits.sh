@@ -15,7 +15,11 @@ wait_for "Next Eleven Sun Transits"
 shot=$(screen)
 [[ "$(row "$shot" 3)" == "+-- catalogue 99003  inclination 51.6000°  epoch 2027-03-11T12:00:00.0Z"* ]] ||
     fail "row 3: '$(row "$shot" 3)'"
-[[ "$(row "$shot" 13)" == "| 04/11/27   SUN     0.5975°   16:12:11.14  16:12:13.27  16:12:15.37    4.23s  |" ]] ||
+# 31 days from the elements' epoch: the row is marked, the model's row says what the mark is.
+[[ "$(row "$shot" 13)" == "| 04/11/27   SUN     0.5975°   16:12:11.14  16:12:13.27  16:12:15.37    4.23s !|" ]] ||
+    fail "row 13: '$(row "$shot" 13)'"
+[[ "$(row "$shot" 2)" == *"! STALE"* ]] || fail "row 2: '$(row "$shot" 2)'"
+[[ "$(row "$shot" 13)" == "| 04/11/27   SUN"* ]] ||
     fail "row 13: '$(row "$shot" 13)'"
 
 ask "EDIT <S>atellite" G
