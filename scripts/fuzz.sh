@@ -72,11 +72,11 @@ start_part config config config_corpus 1024 5000
 failed=0
 while [ ${#part_of[@]} -gt 0 ]; do
     status=0
-    wait -n -p done "${!part_of[@]}" || status=$?
-    label=${part_of[$done]}
-    unset "part_of[$done]"
+    wait -n -p ended "${!part_of[@]}" || status=$?
+    label=${part_of[$ended]}
+    unset "part_of[$ended]"
     if [ "$status" = 0 ]; then
-        echo "fuzz $label: $(grep -E '^Done [0-9]+ runs' "$scratch/$label.log" || echo done)"
+        echo "fuzz $label: $(grep -E '^Done [0-9]+ runs' "$scratch/$label.log" || echo ended)"
     else
         echo "== fuzz $label failed (status $status) =="
         cat "$scratch/$label.log"

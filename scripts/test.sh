@@ -31,16 +31,16 @@ start "fuzzing: a fixed number of inputs from the committed corpus" bash scripts
 start "the normal build's tests" ctest --test-dir build --output-on-failure -j"$jobs"
 start "the tests under AddressSanitizer and UndefinedBehaviorSanitizer" \
     env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-    LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0 \
+    LSAN_OPTIONS=suppressions="$PWD"/scripts/lsan.supp:print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-san --output-on-failure -j"$jobs"
 
 failed=()
 while [ ${#run_of[@]} -gt 0 ]; do
     status=0
-    wait -n -p done "${!run_of[@]}" || status=$?
-    label=${run_of[$done]}
-    unset "run_of[$done]"
+    wait -n -p ended "${!run_of[@]}" || status=$?
+    label=${run_of[$ended]}
+    unset "run_of[$ended]"
     echo "== $label =="
     cat "$logs/$label"
     [ "$status" = 0 ] || failed+=("$label (status $status)")
