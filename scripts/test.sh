@@ -17,6 +17,11 @@ cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DHELIOTAB_SANITIZE=ON -DHELIOT
 cmake --build build-san -j"$jobs"
 bash scripts/fuzz.sh build
 
+# The two ctest runs share the machine: half its cores each, so that the
+# tests that time a server's answers are not starved by twice as many
+# processes as there are cores.
+half=$(( jobs > 3 ? (jobs + 1) / 2 : 2 ))
+
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 declare -A run_of
@@ -28,12 +33,12 @@ start() {
     run_of[$!]=$label
 }
 start "fuzzing: a fixed number of inputs from the committed corpus" bash scripts/fuzz.sh
-start "the normal build's tests" ctest --test-dir build --output-on-failure -j"$jobs"
+start "the normal build's tests" ctest --test-dir build --output-on-failure -j"$half"
 start "the tests under AddressSanitizer and UndefinedBehaviorSanitizer" \
     env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     LSAN_OPTIONS=suppressions="$PWD"/scripts/lsan.supp:print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-san --output-on-failure -j"$jobs"
+    ctest --test-dir build-san --output-on-failure -j"$half"
 
 failed=()
 while [ ${#run_of[@]} -gt 0 ]; do
