@@ -209,8 +209,8 @@ TEST(elements_option, keeps_the_precise_model_at_the_keyboard)
 // The frame's top border names the elements; elements far from the
 // season's reference day are marked stale there, with how far, and more
 // than two years away they are not used: a notice stands in place of the
-// table, as the reports refuse them, whether the season is chosen at `O` or
-// given on the command line (the program then opens on the notice).
+// table, as the reports refuse them, whether the season is typed at O or
+// given on the command line (which does not end the program).
 TEST(elements_option, border_marks_stale_elements)
 {
     struct row {
@@ -218,7 +218,6 @@ TEST(elements_option, border_marks_stale_elements)
         const char* year;
         const char* border;
         const char* notice;   // row 17; empty: none
-        bool given = false;   // the year on the command line, not typed at `O`
         const char* lng = "76.2858";   // the dish's; east of Japan the satellite is below the horizon
     };
     for (const row& r : {row{"99001", "2027", "epoch 2027-03-01T06:00:00.0Z", ""},
@@ -227,46 +226,46 @@ TEST(elements_option, border_marks_stale_elements)
                              "The elements (epoch 2027-03-01) lie 1116 days from this season:"},
                          row{"99003", "2030", "epoch 2027-03-11 STALE 1106 d",
                              "The elements (epoch 2027-03-11) lie 1106 days from this season:"},
-                         row{"99001", "2030", "epoch 2027-03-01 STALE 1116 d",
-                             "The elements (epoch 2027-03-01) lie 1116 days from this season:", true},
                          // Where elements that old place the satellite says nothing: their age is the notice.
                          row{"99001", "2030", "epoch 2027-03-01 STALE 1116 d",
-                             "The elements (epoch 2027-03-01) lie 1116 days from this season:", true, "-139.69"},
+                             "The elements (epoch 2027-03-01) lie 1116 days from this season:", "-139.69"},
                          // No season: a moving satellite's transits from today, 27 February 1992.
                          row{"99003", "", "epoch 2027-03-11T12:00:00.0Z",
                              "The elements (epoch 2027-03-11) lie 12796 days from today:"}}) {
-        std::vector<std::string> words = station(r.sat, r.given ? r.year : "2027");
-        words[11] = r.lng;
-        words.erase(words.begin() + 6);   // --json: the program itself
-        if (*r.year == '\0')
-            words.erase(words.begin() + 2, words.begin() + 6);   // --season and --year
-        loaded l = load(words);
-        ASSERT_EQ(l.error, "") << r.year;
-        session s;
-        if (*r.year != '\0' && !r.given)
-            s.term.type("O" + std::string(r.year) + "\rS\r");
-        try {
-            ::run(s.st, s.con, l.p.opt);
-        } catch (const script_end&) {
-        }
-        EXPECT_NE(s.row(3).find(r.border), std::string::npos) << s.row(3);
-        if (*r.notice == '\0') {
-            EXPECT_EQ(s.row(17).find("The elements"), std::string::npos) << s.row(17);
-            // Each day more than 30 days from the epoch is marked in the
-            // row's last column, and row 2 says what the mark is.
-            const bool stale = std::string(r.border).find("STALE") != std::string::npos;
-            if (std::string(r.sat) == "99001") {
-                for (int k = 13; k <= 23; ++k)
-                    if (s.row(k).find("/27") != std::string::npos || s.row(k).find("/26") != std::string::npos) {
-                        EXPECT_EQ(s.row(k)[78], stale ? '!' : ' ') << s.row(k);
-                    }
-                EXPECT_EQ(s.row(2).find("! STALE") != std::string::npos, stale) << s.row(2);
+        for (const bool typed : {true, false}) {
+            std::vector<std::string> words = station(r.sat, typed ? "2027" : r.year);
+            words[11] = r.lng;
+            words.erase(words.begin() + 6);   // --json: the program itself
+            if (*r.year == '\0')
+                words.erase(words.begin() + 2, words.begin() + 6);   // --season and --year
+            loaded l = load(words);
+            ASSERT_EQ(l.error, "") << r.year << (typed ? " typed" : " given");
+            session s;
+            if (typed && *r.year != '\0')
+                s.term.type("O" + std::string(r.year) + "\rS\r");
+            try {
+                ::run(s.st, s.con, l.p.opt);
+            } catch (const script_end&) {
             }
-        } else {
-            EXPECT_NE(s.row(17).find(r.notice), std::string::npos) << s.row(17);
-            EXPECT_NE(s.row(18).find("more than two years is refused"), std::string::npos) << s.row(18);
-            for (int k : {13, 14, 15, 16, 19, 20, 21, 22, 23})
-                EXPECT_EQ(s.row(k).substr(2, 74), std::string(74, ' ')) << s.row(k);
+            EXPECT_NE(s.row(3).find(r.border), std::string::npos) << s.row(3);
+            if (*r.notice == '\0') {
+                EXPECT_EQ(s.row(17).find("The elements"), std::string::npos) << s.row(17);
+                // Each day more than 30 days from the epoch is marked in the
+                // row's last column, and row 2 says what the mark is.
+                const bool stale = std::string(r.border).find("STALE") != std::string::npos;
+                if (std::string(r.sat) == "99001") {
+                    for (int k = 13; k <= 23; ++k)
+                        if (s.row(k).find("/27") != std::string::npos || s.row(k).find("/26") != std::string::npos) {
+                            EXPECT_EQ(s.row(k)[78], stale ? '!' : ' ') << s.row(k);
+                        }
+                    EXPECT_EQ(s.row(2).find("! STALE") != std::string::npos, stale) << s.row(2);
+                }
+            } else {
+                EXPECT_NE(s.row(17).find(r.notice), std::string::npos) << s.row(17);
+                EXPECT_NE(s.row(18).find("more than two years is refused"), std::string::npos) << s.row(18);
+                for (int k : {13, 14, 15, 16, 19, 20, 21, 22, 23})
+                    EXPECT_EQ(s.row(k).substr(2, 74), std::string(74, ' ')) << s.row(k);
+            }
         }
     }
 }
