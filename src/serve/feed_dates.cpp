@@ -2,15 +2,20 @@
 
 #include <algorithm>
 
-std::time_t feed_dates::date(const feed_key& key, std::uint64_t events, std::time_t modified, std::time_t now)
+std::time_t feed_dates::date(const feed_key& key, const std::shared_ptr<const void>& made,
+                             const std::function<std::uint64_t()>& events, std::time_t modified, std::time_t now)
 {
     std::lock_guard lock(mutex_);
     ++uses_;
     if (auto it = feeds_.find(key); it != feeds_.end()) {
         seen& s = it->second;
         s.used = uses_;
-        if (s.events != events) {
-            s.events = events;
+        // The same windows, still held: the same events.
+        if (s.made.lock() == made)
+            return s.date;
+        s.made = made;
+        if (const std::uint64_t e = events(); e != s.events) {
+            s.events = e;
             s.date = modified > s.date ? modified : std::max(now, s.date + 1);
         }
         return s.date;
@@ -21,6 +26,6 @@ std::time_t feed_dates::date(const feed_key& key, std::uint64_t events, std::tim
         });
         feeds_.erase(oldest);
     }
-    feeds_.emplace(key, seen{events, modified, uses_});
+    feeds_.emplace(key, seen{made, events(), modified, uses_});
     return modified;
 }

@@ -10,7 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -23,14 +25,17 @@ struct feed_key {
 
 class feed_dates {
 public:
-    // The date of feed `key` whose events (made without a date) hash to
-    // `events`. The first time, `modified`: when what it is made from was
-    // last modified. Then the date kept while the events are the same;
-    // when they differ, `modified` again, or, should that not be later
-    // than the date kept (a file put back with an older time), the later
-    // of `now` and a second past the date kept: a client holding the old
-    // date must not be told the new events are not newer.
-    std::time_t date(const feed_key& key, std::uint64_t events, std::time_t modified, std::time_t now);
+    // The date of feed `key`, made from the windows `made`, whose events
+    // (made without a date) hash to `events()`. The first time, `modified`:
+    // when what it is made from was last modified. Then the date kept while
+    // the events are the same (the same windows are, and events() is not
+    // called again for them); when they differ, `modified` again, or,
+    // should that not be later than the date kept (a file put back with an
+    // older time), the later of `now` and a second past the date kept: a
+    // client holding the old date must not be told the new events are not
+    // newer.
+    std::time_t date(const feed_key& key, const std::shared_ptr<const void>& made,
+                     const std::function<std::uint64_t()>& events, std::time_t modified, std::time_t now);
 
     // How many feeds are remembered at most; past that the one used least
     // recently is forgotten (and starts again from `modified`).
@@ -38,6 +43,7 @@ public:
 
 private:
     struct seen {
+        std::weak_ptr<const void> made;
         std::uint64_t events = 0;
         std::time_t date = 0;
         std::uint64_t used = 0;

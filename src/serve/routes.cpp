@@ -107,6 +107,7 @@ struct windows_asked {
     std::vector<schedule_row> rows;
     std::vector<std::string> notes;     // what the windows leave out
     std::shared_ptr<const station_snapshot> snapshot;
+    std::shared_ptr<const station_schedule> made;   // the windows `rows` are of
     int from = 0, to = 0;               // the years
     std::string error;
     int status = 200;
@@ -144,6 +145,7 @@ windows_asked windows_of(const request& req, const serve_doors& doors, station_w
         }
         w.rows = s->rows;
         w.notes = left_out(*s);
+        w.made = s;
     } catch (const past_deadline&) {
         w.error = too_long(req, dish.empty() ? w.snapshot->rows().size() : 1, years.from, years.to) +
                   "; ask for fewer years with from and to (the server's --time-limit sets the limit)";
@@ -219,9 +221,9 @@ response calendar(const request& req, const serve_doors& doors, station_watch& s
     // The stamp is the feed's date: when its events last changed, which a
     // reading of the files that gives the same events leaves as it was. So
     // the same events give the same bytes, the same tag and the same date.
-    const std::uint64_t events = hash_of(schedule_ics(w.rows, 0.0, ics_options{0.0, -1}));
-    const std::time_t modified = station.feeds().date({dish, w.from, w.to}, events, w.snapshot->mtime(),
-                                                      static_cast<std::time_t>(doors.now()));
+    const std::time_t modified = station.feeds().date(
+        {dish, w.from, w.to}, w.made, [&w] { return hash_of(schedule_ics(w.rows, 0.0, ics_options{0.0, -1})); },
+        w.snapshot->mtime(), static_cast<std::time_t>(doors.now()));
     response r{200, calendar_type, schedule_ics(w.rows, 0.0, ics_options{static_cast<double>(modified), -1}), {}};
     const std::string tag = etag_of(r.body);
     r.headers = {{"ETag", tag}, {"Last-Modified", http_date(modified)}, {"Cache-Control", "no-cache"}};
