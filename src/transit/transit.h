@@ -72,6 +72,28 @@ constexpr long check_every_positions = 256;
 transit_listing find_transits(const satellite_fn& sat, const transit_query& q,
                               const std::function<void(double)>& progress = {}, const search_check& check = {});
 
+// The search looks this far past the ends of a query's range, so that a
+// transit whose peak lies inside is whole.
+inline constexpr double transit_edge_s = 2.0 * 3600.0;
+
+// An interval of time, UTC seconds.
+struct time_span {
+    utc_time from = 0.0, to = 0.0;
+};
+
+// The transits of the query whose least separation lies in one of `spans`
+// (in order, apart), searched there as find_transits searches its whole
+// range, and whose peaks lie in [q.from, q.to]: where every transit of the
+// range lies wholly within the spans, the same transits as find_transits.
+// For a search that has ruled out the time between them.
+transit_listing find_transits_in(const satellite_fn& sat, const transit_query& q, const std::vector<time_span>& spans,
+                                 const search_check& check = {});
+
+// The first instant at which the satellite has no position, to a
+// millisecond, between an instant at which it had one and one at which it
+// has none (a decay, once begun, lasts).
+utc_time failure_onset(const satellite_fn& sat, utc_time good, utc_time bad);
+
 // A bound on the speed of a satellite on the rotating earth, km/s, from its
 // mean motion (revolutions a day) and eccentricity: the speed at perigee
 // (vis-viva, with the semi-major axis of Kepler's third law, mu of WGS-72

@@ -1,0 +1,77 @@
+#include "transit/sky.h"
+
+#include "astro/pointing.h"
+#include "math/constants.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double deg = rad_per_deg;
+// What a search's sun may be off by between its fixes, far from a transit:
+// kept out of the bound's budget.
+constexpr double slack = 0.01 * deg;
+
+// The time the satellite's direction needs to turn through `a` radians
+// from a range of rho km, at least.
+double turn_time(double a, double rho, double speed)
+{
+    if (a <= 0.0)
+        return 0.0;
+    return rho / speed * -std::expm1(-a);
+}
+
+} // namespace
+
+dish_frame dish_frame_of(double lat, double lng, double height_m)
+{
+    dish_frame s{};
+    station_position(wgs84, lat, lng, height_m, s.p);
+    const double phi = lat * deg, lam = -lng * deg;
+    s.up[0] = std::cos(phi) * std::cos(lam);
+    s.up[1] = std::cos(phi) * std::sin(lam);
+    s.up[2] = std::sin(phi);
+    s.east[0] = -std::sin(lam);
+    s.east[1] = std::cos(lam);
+    s.east[2] = 0.0;
+    s.north[0] = -std::sin(phi) * std::cos(lam);
+    s.north[1] = -std::sin(phi) * std::sin(lam);
+    s.north[2] = std::cos(phi);
+    return s;
+}
+
+void sun_source::at(utc_time t, double within, double out[3], double& dist_km)
+{
+    if (!fix_ || std::abs(t - fix_->t0) > within)
+        refix(t);
+    sun_itrs(*fix_, t, out);
+    dist_km = fix_->dist_km;
+}
+
+void sun_source::refix(utc_time t)
+{
+    if (!fit_ || t < fit_from_ || t > fit_to_) {
+        fit_from_ = t - day_s;
+        fit_to_ = t + 30.0 * day_s;
+        fit_ = std::make_unique<earth_fit>(fit_from_, fit_to_, 12);
+    }
+    fix_ = sun_fix_at(t, *fit_);
+}
+
+double transit_free_time(const dish_sky& s, double half_beam, double mask, double speed)
+{
+    const double max_alpha = half_beam + max_sun_radius_deg * deg;
+    // The separation: the satellite's turn and the sun's add up; two steps
+    // of the fixed point give a time that is never too long.
+    const double a = s.sep - max_alpha - slack;
+    double t_sep = 0.0;
+    if (a > 0.0) {
+        const double t1 = turn_time(a, s.range, speed);
+        t_sep = turn_time(a - sun_turn_rate * t1, s.range, speed);
+    }
+    const double t_el = turn_time(mask - s.elev - slack, s.range, speed);
+    const double sun_gap = mask - max_alpha - s.sun_elev - slack;
+    const double t_sun = sun_gap > 0.0 ? sun_gap / sun_turn_rate : 0.0;
+    return std::max({t_sep, t_el, t_sun});
+}
