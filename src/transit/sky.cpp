@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 
 namespace {
 
@@ -49,12 +51,34 @@ void sun_source::at(utc_time t, double within, double out[3], double& dist_km)
     dist_km = fix_->dist_km;
 }
 
+namespace {
+
+// The months of the fits: 30 days from 1970, each fit reaching a day
+// beyond its month on either side.
+constexpr double fit_month_s = 30.0 * day_s;
+
+std::shared_ptr<const earth_fit> fit_of_month(long month)
+{
+    static std::mutex m;
+    static std::map<long, std::shared_ptr<const earth_fit>> made;
+    const std::lock_guard<std::mutex> lock(m);
+    std::shared_ptr<const earth_fit>& f = made[month];
+    if (!f) {
+        const double from = static_cast<double>(month) * fit_month_s;
+        f = std::make_shared<const earth_fit>(from - day_s, from + fit_month_s + day_s, 12);
+    }
+    return f;
+}
+
+} // namespace
+
 void sun_source::refix(utc_time t)
 {
     if (!fit_ || t < fit_from_ || t > fit_to_) {
-        fit_from_ = t - day_s;
-        fit_to_ = t + 30.0 * day_s;
-        fit_ = std::make_unique<earth_fit>(fit_from_, fit_to_, 12);
+        const long month = static_cast<long>(std::floor(t / fit_month_s));
+        fit_from_ = static_cast<double>(month) * fit_month_s;
+        fit_to_ = fit_from_ + fit_month_s;
+        fit_ = fit_of_month(month);
     }
     fix_ = sun_fix_at(t, *fit_);
 }

@@ -31,7 +31,10 @@ struct dish_frame {
 dish_frame dish_frame_of(double lat, double lng, double height_m);
 
 // The sun for a search: a fit of the earth's orbit over a month at a time,
-// and a fix of the apparent sun renewed as the search moves on.
+// and a fix of the apparent sun renewed as the search moves on. The fits
+// are the same months for every search, made once for all of them (each
+// costs some 0.4 ms, as much as a thousand positions of a satellite) and
+// kept for the run: any thread may use them.
 class sun_source {
 public:
     // The sun on the rotating earth at t, km, from a fix no farther than
@@ -41,7 +44,7 @@ public:
 private:
     void refix(utc_time t);
 
-    std::unique_ptr<earth_fit> fit_;
+    std::shared_ptr<const earth_fit> fit_;
     double fit_from_ = 0.0, fit_to_ = 0.0;
     std::optional<sun_fix> fix_;
 };

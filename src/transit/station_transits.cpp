@@ -14,7 +14,7 @@ constexpr double deg = rad_per_deg;
 // A dish's clear time shorter than this makes the step a candidate. Its
 // search then samples the candidate as the single search would the whole
 // range, so a longer step costs little: it saves the screen's samples.
-constexpr double candidate_s = 30.0;
+constexpr double candidate_s = 10.0;
 // Candidates are widened this much on both sides before they are searched,
 // so that each begins and ends where its dish was clear.
 constexpr double widen_s = candidate_s;
@@ -23,34 +23,118 @@ constexpr long check_every = 64;
 
 double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-// A dish as the screen follows it.
-struct dish_watch {
-    dish_frame f;
-    double half_beam = 0.0, mask = 0.0;
-    time_span reach;                // the range searched, with the search's edges
-    bool used = false;              // a query the search takes
-    utc_time clear_until = -INFINITY; // no transit can be under way before this
-    utc_time seen_at = -INFINITY;   // the sample its clear time was last taken at
-    std::vector<time_span> spans;
+// A group of dishes as the screen follows it: a ball about them, their
+// normals' mean, and the loosest of their beams and masks. Its bound holds
+// for every dish in it, so that while it is clear none of them is looked at.
+// A group of one is a dish.
+struct group {
+    double c[3] = {};        // the ball's centre, km
+    double radius = 0.0;     // km: every dish within it
+    double up[3] = {};       // the normals' mean, a unit vector
+    double tilt = 0.0;       // the largest angle of a dish's normal from it, radians
+    double half_beam = 0.0, mask = 0.0;  // radians: the largest beam, the lowest mask
+    time_span reach;         // the ranges searched, with the search's edges
+    int kids[2] = {-1, -1};  // the two halves; none: a dish
+    std::size_t dish = 0;    // the dish of a group of one
+    utc_time clear_until = -INFINITY;  // no transit can be under way before this
+    utc_time seen_at = -INFINITY;      // the sample its clear time was last taken at
 };
 
-// The dish's view of the satellite at p and the sun at sun, as the bound takes it.
-dish_sky view(const dish_watch& d, const double p[3], const double sun[3])
+double angle_of(const double a[3], const double b[3], double na, double nb)
+{
+    return std::acos(std::clamp(dot(a, b) / (na * nb), -1.0, 1.0));
+}
+
+// How long no transit can be under way at any dish of g, the satellite at
+// p and the sun at sun, seconds: the dish's own bound for a dish; for a
+// group, that bound of the least separation, highest elevations and
+// shortest range that any dish in the ball could see. A dish's direction
+// to the satellite is within asin(R / rho) of the centre's, to the sun
+// within asin(R / dist), its normal within the tilt of the mean.
+double group_wait(const group& g, const double p[3], const double sun[3], double speed)
 {
     double v[3], q[3];
     for (int i = 0; i < 3; ++i) {
-        v[i] = p[i] - d.f.p[i];
-        q[i] = sun[i] - d.f.p[i];
+        v[i] = p[i] - g.c[i];
+        q[i] = sun[i] - g.c[i];
     }
     const double rv = std::sqrt(dot(v, v)), rq = std::sqrt(dot(q, q));
+    if (rv <= g.radius)
+        return 0.0;
+    const double to_sat = g.radius > 0.0 ? std::asin(g.radius / rv) : 0.0;
+    const double to_sun = g.radius / rq;   // asin of so small a ratio
     dish_sky s;
-    s.range = rv;
+    s.range = rv - g.radius;
     // acos loses precision near 0, where the bound is 0 anyway: the
-    // separation is only compared far above the outage angle.
-    s.sep = std::acos(std::clamp(dot(v, q) / (rv * rq), -1.0, 1.0));
-    s.elev = std::asin(std::clamp(dot(v, d.f.up) / rv, -1.0, 1.0));
-    s.sun_elev = std::asin(std::clamp(dot(q, d.f.up) / rq, -1.0, 1.0));
-    return s;
+    // separation counts only far above the outage angle.
+    s.sep = angle_of(v, q, rv, rq) - to_sat - to_sun;
+    s.elev = std::asin(std::clamp(dot(v, g.up) / rv, -1.0, 1.0)) + to_sat + g.tilt;
+    s.sun_elev = std::asin(std::clamp(dot(q, g.up) / rq, -1.0, 1.0)) + to_sun + g.tilt;
+    return transit_free_time(s, g.half_beam, g.mask, speed);
+}
+
+// The group of dishes `ids` (their frames `f`, queries `q`) and, for more
+// than one, its halves, split across the widest spread of their places;
+// gives the group's index in `out`.
+int build(std::vector<group>& out, std::vector<std::size_t> ids, const std::vector<dish_frame>& f,
+          const std::vector<transit_query>& q)
+{
+    group g;
+    for (std::size_t i : ids)
+        for (int k = 0; k < 3; ++k) {
+            g.c[k] += f[i].p[k] / static_cast<double>(ids.size());
+            g.up[k] += f[i].up[k];
+        }
+    const double nu = std::sqrt(dot(g.up, g.up));
+    for (double& x : g.up)
+        x /= nu;
+    g.half_beam = 0.0;
+    g.mask = INFINITY;
+    g.reach = {INFINITY, -INFINITY};
+    for (std::size_t i : ids) {
+        double d[3];
+        for (int k = 0; k < 3; ++k)
+            d[k] = f[i].p[k] - g.c[k];
+        // A little more than the dishes' farthest, for rounding.
+        g.radius = std::max(g.radius, std::sqrt(dot(d, d)) * (1.0 + 1e-9) + (ids.size() > 1 ? 1e-6 : 0.0));
+        g.tilt = std::max(g.tilt, ids.size() > 1 ? angle_of(f[i].up, g.up, 1.0, 1.0) + 1e-9 : 0.0);
+        g.half_beam = std::max(g.half_beam, q[i].half_beam_deg * deg);
+        g.mask = std::min(g.mask, q[i].min_elevation_deg * deg);
+        g.reach.from = std::min(g.reach.from, q[i].from - transit_edge_s);
+        g.reach.to = std::max(g.reach.to, q[i].to + transit_edge_s);
+    }
+    if (ids.size() == 1) {
+        // A dish: its own frame, so that its bound is the search's.
+        std::copy(f[ids[0]].p, f[ids[0]].p + 3, g.c);
+        std::copy(f[ids[0]].up, f[ids[0]].up + 3, g.up);
+        g.radius = 0.0;
+        g.dish = ids[0];
+    }
+    const int at = static_cast<int>(out.size());
+    out.push_back(g);
+    if (ids.size() > 1) {
+        int axis = 0;
+        double widest = -1.0;
+        for (int k = 0; k < 3; ++k) {
+            double lo = INFINITY, hi = -INFINITY;
+            for (std::size_t i : ids) {
+                lo = std::min(lo, f[i].p[k]);
+                hi = std::max(hi, f[i].p[k]);
+            }
+            if (hi - lo > widest) {
+                widest = hi - lo;
+                axis = k;
+            }
+        }
+        std::sort(ids.begin(), ids.end(), [&](std::size_t a, std::size_t b) { return f[a].p[axis] < f[b].p[axis]; });
+        const std::vector<std::size_t> lo(ids.begin(), ids.begin() + static_cast<long>(ids.size() / 2));
+        const std::vector<std::size_t> hi(ids.begin() + static_cast<long>(ids.size() / 2), ids.end());
+        const int l = build(out, lo, f, q);
+        const int h = build(out, hi, f, q);
+        out[at].kids[0] = l;
+        out[at].kids[1] = h;
+    }
+    return at;
 }
 
 void add_span(std::vector<time_span>& spans, time_span s)
@@ -73,32 +157,67 @@ std::vector<time_span> widened(const std::vector<time_span>& spans, const time_s
     return out;
 }
 
+// The screen's walk of the groups at one sample.
+struct walk {
+    std::vector<group>& groups;
+    std::vector<std::vector<time_span>>& spans;
+    const double* p;
+    const double* sun;
+    double speed;
+    utc_time t;
+
+    // Looks at group k if it is due, and gives the end of its clear time:
+    // the earliest of its dishes'.
+    utc_time at(int k)
+    {
+        group& g = groups[static_cast<std::size_t>(k)];
+        if (t > g.reach.to)
+            return INFINITY;
+        if (t < g.reach.from)
+            return g.reach.from;
+        // A group still clear for more than half of its last clear time is
+        // left until later; one near its end is looked at now, while the
+        // satellite's place is at hand.
+        if (g.clear_until - t > 0.5 * (g.clear_until - g.seen_at))
+            return g.clear_until;
+        const double wait = group_wait(g, p, sun, speed);
+        g.seen_at = t;
+        if (wait >= candidate_s) {
+            g.clear_until = t + wait;
+            return g.clear_until;
+        }
+        if (g.kids[0] < 0) {
+            add_span(spans[g.dish], {t, t + candidate_s});
+            g.clear_until = t + candidate_s;
+            return g.clear_until;
+        }
+        g.clear_until = t;
+        return std::min(at(g.kids[0]), at(g.kids[1]));
+    }
+};
+
 } // namespace
 
 transit_screen screen_transits(const satellite_at_dishes& s, const search_check& check)
 {
     transit_screen out;
-    std::vector<dish_watch> dishes(s.dishes.size());
     out.spans.resize(s.dishes.size());
+    std::vector<dish_frame> frames(s.dishes.size());
+    std::vector<std::size_t> used;
     double speed = 0.0;
-    utc_time begin = INFINITY, finish = -INFINITY;
-    for (std::size_t i = 0; i < dishes.size(); ++i) {
+    for (std::size_t i = 0; i < s.dishes.size(); ++i) {
         const transit_query& q = s.dishes[i];
-        dish_watch& d = dishes[i];
-        d.used = q.max_speed_km_s > 0.0 && q.half_beam_deg > 0.0 && q.to >= q.from;
-        if (!d.used)
+        if (!(q.max_speed_km_s > 0.0 && q.half_beam_deg > 0.0 && q.to >= q.from))
             continue;
-        d.f = dish_frame_of(q.lat, q.lng, q.height_m);
-        d.half_beam = q.half_beam_deg * deg;
-        d.mask = q.min_elevation_deg * deg;
-        d.reach = {q.from - transit_edge_s, q.to + transit_edge_s};
-        d.clear_until = d.reach.from;
+        frames[i] = dish_frame_of(q.lat, q.lng, q.height_m);
         speed = std::max(speed, q.max_speed_km_s);
-        begin = std::min(begin, d.reach.from);
-        finish = std::max(finish, d.reach.to);
+        used.push_back(i);
     }
-    if (!(begin <= finish))
+    if (used.empty())
         return out;
+    std::vector<group> groups;
+    build(groups, used, frames, s.dishes);
+    const utc_time begin = groups[0].reach.from, finish = groups[0].reach.to;
 
     sun_source sun;
     utc_time t = begin, good = begin;
@@ -117,32 +236,12 @@ transit_screen screen_transits(const satellite_at_dishes& s, const search_check&
             break;
         double sun_km[3], dist;
         sun.at(t, coarse_fix_s, sun_km, dist);
-        utc_time next = finish;
-        for (dish_watch& d : dishes) {
-            if (!d.used || t > d.reach.to)
-                continue;
-            // A dish still clear for more than half of its last clear
-            // time is left until later; one near its end is looked at
-            // now, while the satellite's place is at hand.
-            if (t >= d.reach.from && d.clear_until - t <= 0.5 * (d.clear_until - d.seen_at)) {
-                const double wait = transit_free_time(view(d, p.km, sun_km), d.half_beam, d.mask, speed);
-                d.seen_at = t;
-                if (wait < candidate_s) {
-                    add_span(out.spans[&d - dishes.data()], {t, t + candidate_s});
-                    d.clear_until = t + candidate_s;
-                } else {
-                    d.clear_until = t + wait;
-                }
-            }
-            next = std::min(next, std::max(d.clear_until, t));
-        }
-        // Every dish used is looked at by the time its clear time ends.
-        t = std::min(finish, std::max(next, t + 1e-3));
+        walk w{groups, out.spans, p.km, sun_km, speed, t};
+        // Every group is looked at by the time its clear time ends.
+        t = std::min(finish, std::max(w.at(0), t + 1e-3));
     }
-    for (std::size_t i = 0; i < dishes.size(); ++i) {
-        if (!dishes[i].used)
-            continue;
-        time_span reach = dishes[i].reach;
+    for (std::size_t i : used) {
+        time_span reach{s.dishes[i].from - transit_edge_s, s.dishes[i].to + transit_edge_s};
         if (!out.error.empty())
             reach.to = std::min(reach.to, out.error_at);
         out.spans[i] = widened(out.spans[i], reach);
