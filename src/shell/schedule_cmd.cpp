@@ -5,6 +5,7 @@
 #include "schedule/progress.h"
 #include "schedule/schedule.h"
 #include "schedule/station_file.h"
+#include "schedule/transit_rows.h"
 #include "astro/calendar.h"
 #include "input/input.h"
 #include "math/constants.h"
@@ -24,6 +25,7 @@
 
 #include <cstring>
 #include <exception>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,9 +69,9 @@ bool writes_over_station(const options& opt)
 // satellite.
 struct station_plan {
     std::vector<dish_row> seasons;
-    std::vector<dish_row> moving;
-    std::vector<satellite_fn> sats;
-    std::vector<transit_query> queries;
+    std::vector<tracked_dish> moving;
+    std::vector<satellite_fn> sats;                       // each satellite of a moving dish, once
+    std::map<const orbit::satellite*, std::size_t> sat_at; // where in sats
     std::vector<std::string> warnings;  // one line each
     std::string error;
 };
@@ -113,9 +115,10 @@ std::string plan_satellite(station_plan& plan, dish_row d, const orbit::satellit
     // The dish's own mask, else the run's.
     const double mask = d.min_elevation.value_or(opt.min_elevation);
     const transit_query q = tracking_query(d.q, s, mask, new_year(opt.from), new_year(opt.to + 1));
-    plan.sats.push_back(satellite_of(s));
-    plan.queries.push_back(q);
-    plan.moving.push_back(std::move(d));
+    const auto [at, added] = plan.sat_at.try_emplace(&s, plan.sats.size());
+    if (added)
+        plan.sats.push_back(satellite_of(s));
+    plan.moving.push_back({std::move(d), at->second, q});
     return {};
 }
 
@@ -169,68 +172,6 @@ station_plan plan_station(const options& opt, const station_list& station, const
     return plan;
 }
 
-// The transits of the plan's moving dishes, in the schedule's order (by
-// start, then dish name), each row made only when it is written: what is
-// held is the transits themselves, some 100 bytes each. A satellite whose
-// propagator fails ends its transits there with a warning.
-class held_transits {
-public:
-    // Each transit widened by `pad` seconds on both sides, as the seasons' windows are.
-    // The bar, when given, counts the satellites. `check` is the searches'
-    // (find_transits_each): what it throws comes out of the constructor.
-    held_transits(const station_plan& plan, double pad, progress* bar, std::vector<std::string>& warnings,
-                  const search_check& check = {})
-        : plan_(plan), pad_(pad)
-    {
-        std::size_t shown = 0;
-        all_ = find_transits_each(plan.sats, plan.queries, 0, [&](std::size_t n) {
-            if (bar)
-                bar->tick(n - shown);
-            shown = n;
-        }, check);
-        for (std::size_t i = 0; i < all_.size(); ++i) {
-            const dish_row& d = plan.moving[i];
-            clocks_.push_back(dish_zone_clock(d));
-            for (std::size_t k = 0; k < all_[i].transits.size(); ++k)
-                order_.push_back({i, k});
-            if (!all_[i].error.empty())
-                warnings.push_back("line " + std::to_string(d.line) + ": dish " + d.dish + ": satellite " +
-                                   d.satellite + ": no position from " + iso_utc(all_[i].error_at) + " (" +
-                                   all_[i].error + "); its transits end there");
-        }
-        std::stable_sort(order_.begin(), order_.end(), [&](const at& a, const at& b) {
-            const double sa = start_of(a), sb = start_of(b);
-            return sa != sb ? sa < sb : plan.moving[a.sat].dish < plan.moving[b.sat].dish;
-        });
-    }
-
-    // Gives `put` the row of every transit not yet given whose widened
-    // start comes before t.
-    template <class Put>
-    void before(utc_time t, const Put& put)
-    {
-        for (; next_ < order_.size() && start_of(order_[next_]) - pad_ < t; ++next_) {
-            const at& a = order_[next_];
-            const dish_row& d = plan_.moving[a.sat];
-            const sun_noise noise{d.q.noise, d.q.freq, 2.0 * plan_.queries[a.sat].half_beam_deg, 0.0};
-            put(transit_row(d.dish, d.satellite, all_[a.sat].transits[a.k], noise, clocks_[a.sat], pad_));
-        }
-    }
-
-private:
-    struct at {
-        std::size_t sat, k;
-    };
-    double start_of(const at& a) const { return all_[a.sat].transits[a.k].start; }
-
-    const station_plan& plan_;
-    double pad_;
-    std::vector<transit_listing> all_;
-    std::vector<offset_fn> clocks_;   // each moving dish's, made once
-    std::vector<at> order_;
-    std::size_t next_ = 0;
-};
-
 // Gives `sink` every row of the plan in the schedule's order: the seasons'
 // windows of `predict` and the transits, merged by start. `transits_check`
 // is the transit searches' (find_transits_each). Throws what the sink, the
@@ -238,11 +179,8 @@ private:
 schedule_summary stream_plan(const schedule_params& p, const station_plan& plan, const predict_fn& predict,
                              const row_sink& sink, progress* bar, const search_check& transits_check = {})
 {
-    std::vector<std::string> transit_warnings;
-    held_transits transits(plan, p.pad_minutes * 60.0, bar, transit_warnings, transits_check);
-    auto transits_before = [&](utc_time t) {
-        transits.before(t, [&](const schedule_row& r) { sink(schedule_row(r)); });
-    };
+    transit_rows transits(plan.sats, plan.moving, p.pad_minutes * 60.0, dish_zone_clock, bar, transits_check);
+    auto transits_before = [&](utc_time t) { transits.before(t, sink); };
     schedule_summary s = stream_schedule(plan.seasons, p, predict, dish_zone_clock,
                                          [&](schedule_row&& r) {
                                              transits_before(r.start_utc);
@@ -251,7 +189,7 @@ schedule_summary stream_plan(const schedule_params& p, const station_plan& plan,
                                          bar);
     transits_before(INFINITY);
     s.warnings.insert(s.warnings.begin(), plan.warnings.begin(), plan.warnings.end());
-    s.warnings.insert(s.warnings.end(), transit_warnings.begin(), transit_warnings.end());
+    s.warnings.insert(s.warnings.end(), transits.warnings().begin(), transits.warnings().end());
     return s;
 }
 
@@ -453,8 +391,9 @@ int run_schedule(const options& opt, double now, std::FILE* out, std::FILE* err)
         return 2;
     }
 
-    progress bar(plan.seasons.size() * 2 * static_cast<std::size_t>(opt.to - opt.from + 1) + plan.moving.size(),
-                 plan.moving.empty() ? "dish-seasons" : "dish-seasons and satellites", err);
+    progress bar(plan.seasons.size() * 2 * static_cast<std::size_t>(opt.to - opt.from + 1) +
+                     transit_steps(plan.sats.size(), new_year(opt.from), new_year(opt.to + 1)),
+                 plan.moving.empty() ? "dish-seasons" : "dish-seasons and satellite-months", err);
     return write_run(opt, out, err, bar, name,
                      [&](out_file& file) { return write_schedule(opt, p, plan, now, file, bar).warnings; });
 }
