@@ -118,7 +118,7 @@ static void bm_shared_year_low(benchmark::State& bs)
     const satellite_fn sat = satellite_of(s);
     long calls = 0, found = 0;
     const int n = static_cast<int>(bs.range(0));
-    const satellite_at_dishes at{[&](utc_time t) { ++calls; return sat(t); }, continent(year_at_dish(s), n)};
+    const satellite_at_dishes at{[&](utc_time t) { ++calls; return sat(t); }, continent(year_at_dish(s), n), {}};
     for (auto _ : bs) {
         calls = 0;
         const std::vector<transit_listing> l = find_transits_at_dishes(at);
@@ -141,7 +141,7 @@ static void bm_screen_year_low(benchmark::State& bs)
     const orbit::element_file f = orbit::read_elements(iss, "iss.tle");
     const orbit::satellite& s = f.satellites.at(0);
     const int n = static_cast<int>(bs.range(0));
-    const satellite_at_dishes at{satellite_of(s), continent(year_at_dish(s), n)};
+    const satellite_at_dishes at{satellite_of(s), continent(year_at_dish(s), n), {}};
     transit_screen screen;
     for (auto _ : bs) {
         screen = screen_transits(at);

@@ -1,9 +1,11 @@
 #include "base/out_file.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +57,56 @@ std::string failure(const std::string& path, const std::string& what, int err, c
     return "cannot write " + path + ": " + what + ": " + why(err) + "; " + advice(err, option);
 }
 
+// The temporary files not yet committed, for a signal that ends the run
+// (Ctrl-C, a kill, the terminal closed): the handler removes them, then the
+// signal takes its course. Slots are claimed and freed by the owner only;
+// the handler only reads them.
+constexpr int temp_slots = 8;
+constexpr std::size_t temp_path_max = 4096;
+char temp_paths[temp_slots][temp_path_max];
+volatile std::sig_atomic_t temp_used[temp_slots];
+
+extern "C" void remove_temps_and_die(int sig)
+{
+    for (int i = 0; i < temp_slots; ++i)
+        if (temp_used[i])
+            ::unlink(temp_paths[i]);
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+// Keeps `path` for the handler, which is put in place for the signals that
+// end a run unless they are ignored; -1 when there is no room (the file is
+// then left behind by such a signal, as before).
+int hold_temp(const std::string& path)
+{
+    static const bool handled = [] {
+        for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+            struct sigaction old {};
+            if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_DFL)
+                std::signal(sig, remove_temps_and_die);
+        }
+        return true;
+    }();
+    (void)handled;
+    if (path.size() >= temp_path_max)
+        return -1;
+    for (int i = 0; i < temp_slots; ++i)
+        if (!temp_used[i]) {
+            std::memcpy(temp_paths[i], path.c_str(), path.size() + 1);
+            temp_used[i] = 1;
+            return i;
+        }
+    return -1;
+}
+
+void free_temp(int& slot)
+{
+    if (slot >= 0)
+        temp_used[slot] = 0;
+    slot = -1;
+}
+
 mode_t new_file_mode()
 {
     const mode_t mask = ::umask(0);
@@ -66,6 +118,7 @@ mode_t new_file_mode()
 
 out_file::~out_file()
 {
+    free_temp(temp_slot_);
     if (!committed_ && fd_ >= 0 && !in_place_) {
         ::close(fd_);
         ::unlink(tmp_.c_str());
@@ -79,6 +132,7 @@ std::string out_file::give_up(const std::string& what, int err)
         ::close(fd_);
     if (!in_place_ && !tmp_.empty())
         ::unlink(tmp_.c_str());
+    free_temp(temp_slot_);
     fd_ = -1;
     held_.clear();
     failed_ = failure(path_, what, err, option_);
@@ -122,6 +176,7 @@ std::string out_file::open(const std::string& path, std::FILE* std_out, const ch
         tmp_.clear();
         return give_up("cannot make a temporary file in " + dir_, err);
     }
+    temp_slot_ = hold_temp(tmp_);
     const mode_t mode = exists ? (target.st_mode & 0777) : new_file_mode();
     if (::fchmod(fd_, mode) != 0)
         return give_up("cannot set the permissions of the temporary file " + tmp_, errno);
@@ -187,6 +242,7 @@ std::string out_file::commit()
         return give_up("closing the temporary file " + tmp_ + " failed", errno);
     if (::rename(tmp_.c_str(), real_.c_str()) != 0)
         return give_up("cannot rename the temporary file " + tmp_ + " to it", errno);
+    free_temp(temp_slot_);
     committed_ = true;
 
     // The rename itself reaches the disk with the folder.

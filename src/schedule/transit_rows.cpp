@@ -47,7 +47,7 @@ void transit_rows::search_month()
     std::vector<satellite_at_dishes> fleet;
     std::vector<std::vector<std::size_t>> who;
     for (std::size_t s = 0; s < sats_.size(); ++s) {
-        satellite_at_dishes at{sats_[s], {}};
+        satellite_at_dishes at{sats_[s], {}, {}};
         std::vector<std::size_t> ids;
         for (std::size_t i : of_sat_[s]) {
             const transit_query& whole = dishes_[i].q;
@@ -57,6 +57,7 @@ void transit_rows::search_month()
             q.from = std::max(whole.from, from);
             q.to = std::min(whole.to, to);
             at.dishes.push_back(q);
+            at.wanted.push_back(dishes_[i].wanted);
             ids.push_back(i);
         }
         if (of_sat_[s].empty())

@@ -20,6 +20,9 @@ struct tracked_dish {
     dish_row dish;
     std::size_t satellite = 0;
     transit_query q;
+    // false: the dish is only screened with the others of its satellite
+    // (a piece of a run that the others' rows are not in), and has no rows.
+    bool wanted = true;
 };
 
 // The steps a bar counts for `satellites` searched over [from, to]: a

@@ -4,6 +4,7 @@
 #include "base/out_file.h"
 #include "schedule/progress.h"
 #include "schedule/schedule.h"
+#include "schedule/merge.h"
 #include "schedule/station_file.h"
 #include "schedule/transit_rows.h"
 #include "astro/calendar.h"
@@ -27,6 +28,7 @@
 #include <exception>
 #include <map>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -72,6 +74,14 @@ struct station_plan {
     std::vector<tracked_dish> moving;
     std::vector<satellite_fn> sats;                       // each satellite of a moving dish, once
     std::map<const orbit::satellite*, std::size_t> sat_at; // where in sats
+    // What each entry of seasons and of moving is, for --part: its row of
+    // the station file, and the satellite of the element file it is on
+    // (none: a dish at a longitude).
+    struct unit {
+        int line;
+        const orbit::satellite* sat;
+    };
+    std::vector<unit> season_units, moving_units;
     std::vector<std::string> warnings;  // one line each
     std::string error;
 };
@@ -109,6 +119,7 @@ std::string plan_satellite(station_plan& plan, dish_row d, const orbit::satellit
         // The mean longitude stands for sat_lng where a model asks for one.
         std::string why;
         mean_longitude(d.q.satellite, new_year(opt.from), d.q.sat_lng, why);
+        plan.season_units.push_back({d.line, &s});
         plan.seasons.push_back(std::move(d));
         return {};
     }
@@ -118,6 +129,7 @@ std::string plan_satellite(station_plan& plan, dish_row d, const orbit::satellit
     const auto [at, added] = plan.sat_at.try_emplace(&s, plan.sats.size());
     if (added)
         plan.sats.push_back(satellite_of(s));
+    plan.moving_units.push_back({d.line, &s});
     plan.moving.push_back({std::move(d), at->second, q});
     return {};
 }
@@ -133,7 +145,10 @@ station_plan plan_station(const options& opt, const station_list& station, const
     if (opt.elements.empty()) {
         plan.error = station_needs_elements(station.rows, name);
         if (plan.error.empty())
-            plan.seasons = station.rows;
+            for (const dish_row& d : station.rows) {
+                plan.season_units.push_back({d.line, nullptr});
+                plan.seasons.push_back(d);
+            }
         return plan;
     }
     // A file read before (the server's) is taken as it is.
@@ -149,8 +164,10 @@ station_plan plan_station(const options& opt, const station_list& station, const
     static const orbit::element_file none;
     const orbit::element_file& file = held ? *held : none;
     for (const dish_row& d : station.rows) {
-        if (d.sat.empty())
+        if (d.sat.empty()) {
+            plan.season_units.push_back({d.line, nullptr});
             plan.seasons.push_back(d);
+        }
         else if (d.sat == "*") {
             // A satellite of the file too far from the run is passed over.
             for (const orbit::satellite& s : file.satellites)
@@ -170,6 +187,61 @@ station_plan plan_station(const options& opt, const station_list& station, const
         }
     }
     return plan;
+}
+
+// Keeps of the plan only piece k of n (from 1): the satellites of the
+// element file (in the file's order, the dishes at a longitude before them,
+// a row each), or the rows of the station file, shared out in n runs as
+// even as they go, each satellite or row wholly in one piece.
+void keep_part(station_plan& plan, int k, int n, bool by_dish)
+{
+    // The satellites all lie in one list, so their addresses keep its order.
+    using key = std::tuple<int, int, const orbit::satellite*>;
+    auto key_of = [&](const station_plan::unit& u) {
+        return by_dish || u.sat == nullptr ? key{0, u.line, nullptr} : key{1, 0, u.sat};
+    };
+    std::map<key, std::size_t> ids;
+    for (const auto* units : {&plan.season_units, &plan.moving_units})
+        for (const station_plan::unit& u : *units)
+            ids.emplace(key_of(u), 0);
+    std::size_t next = 0;
+    for (auto& [_, id] : ids)
+        id = next++;
+    auto kept = [&](const station_plan::unit& u) {
+        return static_cast<int>(ids.at(key_of(u)) * static_cast<std::size_t>(n) / ids.size()) == k - 1;
+    };
+    std::vector<dish_row> seasons;
+    for (std::size_t i = 0; i < plan.seasons.size(); ++i)
+        if (kept(plan.season_units[i]))
+            seasons.push_back(std::move(plan.seasons[i]));
+    plan.seasons = std::move(seasons);
+    // Split by dish, a satellite's other dishes are kept to be screened
+    // with the dishes of the piece, so that these have the transits of
+    // the whole run to the last digit; they give no rows.
+    std::vector<bool> keep(plan.moving.size());
+    std::vector<bool> has(plan.sats.size());
+    for (std::size_t i = 0; i < plan.moving.size(); ++i) {
+        plan.moving[i].wanted = kept(plan.moving_units[i]);
+        if (plan.moving[i].wanted)
+            has[plan.moving[i].satellite] = true;
+    }
+    for (std::size_t i = 0; i < plan.moving.size(); ++i)
+        keep[i] = by_dish ? has[plan.moving[i].satellite] : plan.moving[i].wanted;
+    // The satellites of the dishes kept, renumbered.
+    std::vector<tracked_dish> moving;
+    std::vector<satellite_fn> sats;
+    std::map<std::size_t, std::size_t> renumbered;
+    for (std::size_t i = 0; i < plan.moving.size(); ++i)
+        if (keep[i]) {
+            tracked_dish d = std::move(plan.moving[i]);
+            const auto [at, added] = renumbered.try_emplace(d.satellite, sats.size());
+            if (added)
+                sats.push_back(plan.sats[d.satellite]);
+            d.satellite = at->second;
+            moving.push_back(std::move(d));
+        }
+    plan.moving = std::move(moving);
+    plan.sats = std::move(sats);
 }
 
 // Gives `sink` every row of the plan in the schedule's order: the seasons'
@@ -201,7 +273,9 @@ schedule_summary write_schedule(const options& opt, const schedule_params& p, co
     schedule_text text(format_of(opt.out), opt.pad, ics_options{now, opt.alarm}, !opt.elements.empty());
     auto put = [&](const std::string& piece) { write_or_throw(file, piece); };
     put(text.head());
-    schedule_summary s = stream_plan(p, plan, predict_season, [&](schedule_row&& r) { put(text.row(r)); }, &bar);
+    written_order order(format_of(opt.out), [&](schedule_row&& r) { put(text.row(r)); });
+    schedule_summary s = stream_plan(p, plan, predict_season, [&](schedule_row&& r) { order.add(std::move(r)); }, &bar);
+    order.finish();
     put(text.tail());
     return s;
 }
@@ -292,6 +366,8 @@ std::string check_schedule(const options& opt)
              "--alarm: sets the reminders of a calendar; give --ics with --from and --to or --schedule FILE"},
             {!opt.out_file.empty() && !file_output && !listing,
              "-o: names the file of a listing or a station's schedule; give --from and --to, or --schedule FILE"},
+            {opt.part_n != 0 || opt.has_part_by,
+             "--part and --part-by: split a station's schedule into pieces; give --schedule FILE"},
         });
     }
     if (!opt.positional.empty())
@@ -311,6 +387,8 @@ std::string check_schedule(const options& opt)
          "--tsys, --feed-loss, --threshold and --sun-temp: a schedule takes the receive chain from each "
          "dish's tsys, feed_loss and threshold columns of the station file, with the quiet sun"},
         {opt.alarm >= 0 && opt.out != output::ics, "--alarm: sets the reminders of a calendar; give --ics"},
+        {opt.has_part_by && opt.part_n == 0, "--part-by: says how the pieces of --part K/N share out the run; "
+                                              "give --part too"},
     });
 }
 
@@ -385,11 +463,13 @@ int run_schedule(const options& opt, double now, std::FILE* out, std::FILE* err)
         std::fprintf(err, "heliotab: %s\n", why.c_str());
         return 2;
     }
-    const station_plan plan = plan_station(opt, station, name, err);
+    station_plan plan = plan_station(opt, station, name, err);
     if (!plan.error.empty()) {
         std::fprintf(err, "heliotab: %s\n", plan.error.c_str());
         return 2;
     }
+    if (opt.part_n != 0)
+        keep_part(plan, opt.part_k, opt.part_n, opt.part_by_dish);
 
     progress bar(plan.seasons.size() * 2 * static_cast<std::size_t>(opt.to - opt.from + 1) +
                      transit_steps(plan.sats.size(), new_year(opt.from), new_year(opt.to + 1)),

@@ -255,6 +255,8 @@ std::vector<transit_listing> find_transits_at_dishes(const satellite_at_dishes& 
     std::vector<transit_listing> out(s.dishes.size());
     for (std::size_t i = 0; i < s.dishes.size(); ++i) {
         const transit_query& q = s.dishes[i];
+        if (!s.wanted.empty() && !s.wanted[i])
+            continue;
         if (!screen.spans[i].empty())
             out[i] = find_transits_in(s.sat, q, screen.spans[i], check);
         // A failure inside the dish's range ends its listing, as the

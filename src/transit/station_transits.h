@@ -21,10 +21,15 @@
 struct satellite_at_dishes {
     satellite_fn sat;
     std::vector<transit_query> dishes;
+    // The dishes whose transits are wanted (empty: all). The others are
+    // screened with them, so that each dish's transits are the same to the
+    // last digit whichever of the others are wanted, but not searched.
+    std::vector<bool> wanted;
 };
 
 // The transits of the satellite at each of its dishes, a listing a dish in
-// their order: those that find_transits finds for each. A failure of the
+// their order (empty for a dish not wanted): those that find_transits finds
+// for each. A failure of the
 // satellite ends the listings of the dishes whose ranges it falls in.
 // `check` is as find_transits calls it, stopping the search by throwing.
 std::vector<transit_listing> find_transits_at_dishes(const satellite_at_dishes& s, const search_check& check = {});

@@ -93,7 +93,7 @@ TEST(station_transits, same_as_each_dish_alone)
     for (const orbit_case& c : cases) {
         SCOPED_TRACE(c.name);
         const kepler k = orbit_of(c, t0);
-        const tally got = expect_same({[k](utc_time t) { return k(t); }, strewn(query_of(c, t0))});
+        const tally got = expect_same({[k](utc_time t) { return k(t); }, strewn(query_of(c, t0)), {}});
         n.all += got.all;
         n.grazing += got.grazing;
         n.masked += got.masked;
@@ -126,7 +126,7 @@ TEST(station_transits, elements_across_a_continent_and_a_decay)
         q.max_speed_km_s = orbit_speed_bound(15.498152, 0.0006703);
         dishes.push_back(q);
     }
-    EXPECT_GT(expect_same({iss, dishes}).all, 0u);
+    EXPECT_GT(expect_same({iss, dishes, {}}).all, 0u);
 
     const utc_time dies = from + 11.3 * day;
     const satellite_fn decays = [&](utc_time t) {
@@ -134,7 +134,7 @@ TEST(station_transits, elements_across_a_continent_and_a_decay)
             return sat_place{{}, "decayed"};
         return iss(t);
     };
-    expect_same({decays, dishes});
+    expect_same({decays, dishes, {}});
 }
 
 // A dish with nothing to search (no beam) gets an empty listing and does
@@ -146,7 +146,7 @@ TEST(station_transits, a_dish_without_a_beam)
     const kepler k = orbit_of(c, t0);
     transit_query none = query_of(c, t0);
     none.half_beam_deg = 0.0;
-    const satellite_at_dishes s{[k](utc_time t) { return k(t); }, {none, query_of(c, t0)}};
+    const satellite_at_dishes s{[k](utc_time t) { return k(t); }, {none, query_of(c, t0)}, {}};
     const std::vector<transit_listing> got = find_transits_at_dishes(s);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_TRUE(got[0].transits.empty());
