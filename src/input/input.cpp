@@ -82,7 +82,7 @@ const input_desc table[] = {
     {in::part, "part", "--part", "K/N", nullptr, "the piece K of N pieces, as 3/8", in_form::text, 0, 0, none, nullptr,
      "with --schedule: compute only piece K of N (1 <= K <= N\n<= 10000); heliotab merge joins the pieces' files"},
     {in::part_by, "part_by", "--part-by", "satellite|dish", nullptr, "satellite or dish", in_form::text, 0, 0, none,
-     nullptr, "with --part: share the satellites out among the pieces\n(satellite), or the station file's rows (dish)"},
+     nullptr, "with --part: share out the satellites among the\npieces (satellite), or the station file's rows (dish)"},
 };
 static_assert(std::size(table) == static_cast<std::size_t>(in::part_by) + 1,
               "one row an input, in the enum's order");
