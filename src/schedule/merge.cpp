@@ -214,7 +214,11 @@ private:
         }
         if (in_.bad())
             fail("cannot be read to its end");
-        return !line.empty();
+        // Rows are joined line by line: a last line cut short would run
+        // into the next piece's.
+        if (!line.empty())
+            fail("ends inside a line; give the whole file");
+        return false;
     }
 
     void columns(const std::string& header)
