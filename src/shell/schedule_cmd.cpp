@@ -273,7 +273,10 @@ schedule_summary write_schedule(const options& opt, const schedule_params& p, co
     schedule_text text(format_of(opt.out), opt.pad, ics_options{now, opt.alarm}, !opt.elements.empty());
     auto put = [&](const std::string& piece) { write_or_throw(file, piece); };
     put(text.head());
-    written_order order(format_of(opt.out), [&](schedule_row&& r) { put(text.row(r)); });
+    written_order order(format_of(opt.out), [&](schedule_row&& r) {
+        put(text.row(r));
+        bar.found();
+    });
     schedule_summary s = stream_plan(p, plan, predict_season, [&](schedule_row&& r) { order.add(std::move(r)); }, &bar);
     order.finish();
     put(text.tail());
