@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -15,15 +16,20 @@ constexpr double month_s = 30.0 * day_s;
 
 } // namespace
 
-transit_rows::transit_rows(std::vector<satellite_fn> sats, std::vector<tracked_dish> dishes, double pad,
+transit_rows::transit_rows(const std::vector<satellite_fn>& sats, const std::vector<tracked_dish>& dishes, double pad,
                            const dish_clock& clock, progress* bar, search_check check)
-    : sats_(std::move(sats)), dishes_(std::move(dishes)), pad_(pad), bar_(bar), check_(std::move(check)),
+    : sats_(sats), dishes_(dishes), pad_(pad), bar_(bar), check_(std::move(check)),
       of_sat_(sats_.size()), ended_(dishes_.size()), failures_(dishes_.size())
 {
     from_ = INFINITY;
     to_ = -INFINITY;
+    // A row of the station file on many satellites has one clock.
+    std::map<int, std::size_t> clock_of_line;
     for (std::size_t i = 0; i < dishes_.size(); ++i) {
-        clocks_.push_back(clock(dishes_[i].dish));
+        const auto [at, added] = clock_of_line.try_emplace(dishes_[i].dish.line, clocks_.size());
+        if (added)
+            clocks_.push_back(clock(dishes_[i].dish));
+        clock_at_.push_back(at->second);
         of_sat_.at(dishes_[i].satellite).push_back(i);
         from_ = std::min(from_, dishes_[i].q.from);
         to_ = std::max(to_, dishes_[i].q.to);
@@ -113,7 +119,7 @@ void transit_rows::before(utc_time t, const row_sink& put)
             const held& h = pending_[n];
             const tracked_dish& d = dishes_[h.dish];
             const sun_noise noise{d.dish.q.noise, d.dish.q.freq, 2.0 * d.q.half_beam_deg, 0.0};
-            put(transit_row(d.dish.dish, d.dish.satellite, h.t, noise, clocks_[h.dish], pad_));
+            put(transit_row(d.dish.dish, d.dish.satellite, h.t, noise, clocks_[clock_at_[h.dish]], pad_));
         }
         pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(n));
         if (next_ == INFINITY || safe - pad_ >= t)

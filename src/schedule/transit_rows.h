@@ -36,7 +36,8 @@ public:
     // when given, counts a step a satellite a month (transit_steps). `check` is
     // the searches' (find_fleet_transits): what it throws comes out of
     // before().
-    transit_rows(std::vector<satellite_fn> sats, std::vector<tracked_dish> dishes, double pad,
+    // `sats` and `dishes` are used where they are, and must last as long.
+    transit_rows(const std::vector<satellite_fn>& sats, const std::vector<tracked_dish>& dishes, double pad,
                  const dish_clock& clock, progress* bar = nullptr, search_check check = {});
 
     // Gives `put` the row of every transit not yet given whose widened
@@ -56,12 +57,13 @@ private:
     };
     void search_month();
 
-    std::vector<satellite_fn> sats_;
-    std::vector<tracked_dish> dishes_;
+    const std::vector<satellite_fn>& sats_;
+    const std::vector<tracked_dish>& dishes_;
     double pad_;
     progress* bar_;
     search_check check_;
-    std::vector<offset_fn> clocks_;
+    std::vector<offset_fn> clocks_;                  // a row of the station file's
+    std::vector<std::size_t> clock_at_;              // each dish's, in clocks_
     std::vector<std::vector<std::size_t>> of_sat_;   // each satellite's dishes
     std::vector<bool> ended_;                        // its satellite failed
     std::vector<std::string> failures_;              // how, a dish

@@ -18,6 +18,9 @@ constexpr double candidate_s = 10.0;
 // Candidates are widened this much on both sides before they are searched,
 // so that each begins and ends where its dish was clear.
 constexpr double widen_s = candidate_s;
+// A clear time this long from one term of the bound is taken without
+// working out the others.
+constexpr double enough_s = 600.0;
 // The screen calls the check once in this many positions.
 constexpr long check_every = 64;
 
@@ -64,12 +67,19 @@ double group_wait(const group& g, const double p[3], const double sun[3], double
     const double to_sat = g.radius > 0.0 ? std::asin(g.radius / rv) : 0.0;
     const double to_sun = g.radius / rq;   // asin of so small a ratio
     dish_sky s;
+    // The terms the cheapest first: one long enough is clear time enough.
+    s.sun_elev = std::asin(std::clamp(dot(q, g.up) / rq, -1.0, 1.0)) + to_sun + g.tilt;
+    const double t_sun = sun_free_time(s.sun_elev, g.half_beam, g.mask);
+    if (t_sun >= enough_s)
+        return t_sun;
     s.range = rv - g.radius;
+    s.elev = std::asin(std::clamp(dot(v, g.up) / rv, -1.0, 1.0)) + to_sat + g.tilt;
+    const double t_el = elevation_free_time(s.elev, s.range, g.mask, speed);
+    if (t_el >= enough_s)
+        return std::max(t_sun, t_el);
     // acos loses precision near 0, where the bound is 0 anyway: the
     // separation counts only far above the outage angle.
     s.sep = angle_of(v, q, rv, rq) - to_sat - to_sun;
-    s.elev = std::asin(std::clamp(dot(v, g.up) / rv, -1.0, 1.0)) + to_sat + g.tilt;
-    s.sun_elev = std::asin(std::clamp(dot(q, g.up) / rq, -1.0, 1.0)) + to_sun + g.tilt;
     return transit_free_time(s, g.half_beam, g.mask, speed);
 }
 
