@@ -15,13 +15,15 @@ constexpr double deg = rad_per_deg;
 // kept out of the bound's budget.
 constexpr double slack = 0.01 * deg;
 
-// The time the satellite's direction needs to turn through `a` radians
-// from a range of rho km, at least.
+// The time a satellite at range rho km needs to reach a cone whose apex is
+// the dish, its direction `a` radians outside the cone, at least: the
+// distance to the cone, rho sin(a) (rho beyond a right angle, where the
+// apex is nearest), at its greatest speed.
 double turn_time(double a, double rho, double speed)
 {
     if (a <= 0.0)
         return 0.0;
-    return rho / speed * -std::expm1(-a);
+    return rho / speed * (a < pi / 2.0 ? std::sin(a) : 1.0);
 }
 
 } // namespace

@@ -59,13 +59,15 @@ struct dish_sky {
 
 // How long from that instant no transit can be under way at the dish,
 // seconds, at least, for half a beam and a mask (radians) and a bound on
-// the satellite's speed on the rotating earth (km/s). The satellite's
-// direction turns at most v / rho radians a second (rho its range, which
-// cannot shrink faster than v), so it needs at least (rho / v)(1 - exp(-A))
-// seconds to turn through A radians; the sun's direction turns at most at
-// sun_turn_rate. A transit needs the separation within the outage angle,
-// the satellite above the mask and the sun above the mask less the outage
-// angle: the time is the largest of the three times.
+// the satellite's speed on the rotating earth (km/s). Where a transit
+// needs the satellite's direction within a cone about the dish (the sun's
+// direction widened by the outage angle; the sky above the mask), a
+// satellite A radians outside it is rho sin A km from it (rho, its range,
+// beyond a right angle), and needs at least that over v seconds to get
+// there; the sun's cone turns at most at sun_turn_rate. A transit needs
+// the separation within the outage angle, the satellite above the mask
+// and the sun above the mask less the outage angle: the time is the
+// largest of the three times.
 double transit_free_time(const dish_sky& s, double half_beam, double mask, double speed_km_s);
 
 // Its terms, each a time no transit can begin within on its own: the

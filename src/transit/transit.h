@@ -12,10 +12,11 @@
 // transit short, that is the edge nearest the unmasked minimum.
 //
 // The search is exhaustive without a brute-force scan. At every sample it
-// bounds how soon a transit could begin: the satellite's direction turns at
-// most v / rho radians a second (v a bound on its speed on the rotating
-// earth, rho its range, which cannot shrink faster than v), so it needs at
-// least (rho / v)(1 - exp(-A)) seconds to turn through A radians; the sun's
+// bounds how soon a transit could begin: a satellite whose direction lies
+// A radians outside a cone about the dish (the sun's direction widened by
+// alpha, or the sky above the mask) is rho sin A km from it (rho its range;
+// rho beyond a right angle), and needs at least that over v seconds to get
+// there (v a bound on its speed on the rotating earth); the sun's
 // direction turns at most at the earth's rate. A transit needs the
 // separation within alpha, the satellite above the mask and the sun above
 // the mask less alpha; the time to the nearest possible transit is the

@@ -200,7 +200,7 @@ struct stop_now {};
 
 // Four months of a low satellite, with every position it is asked for counted.
 struct counted_orbit {
-    orbit_case c{"low", 6778.0, 0.0005, 0.0, 40.0, 41.07, 76.2858, 0.6, 5.0, 17, 120};
+    orbit_case c{"low", 6778.0, 0.0005, 0.0, 40.0, 41.07, 76.2858, 0.6, 5.0, 17, 200};
     utc_time t0 = utc_of(2027, 3, 1);
     transit_query q = query_of(c, t0);
     kepler k = orbit_of(c, t0);
