@@ -112,3 +112,39 @@ double brent_root(const std::function<double(double)>& f, double a, double b, do
     }
     return b;
 }
+
+bool part_where(const std::function<double(double)>& f, double lo, double hi, double at, double tol,
+                found_span& out, int probes)
+{
+    const bool in_lo = f(lo) >= 0.0, in_hi = f(hi) >= 0.0;
+    if (f(at) >= 0.0) {
+        out = {in_lo ? lo : brent_root(f, lo, at, tol), in_hi ? hi : brent_root(f, at, hi, tol), at};
+        return true;
+    }
+    // A point inside the interval.
+    double inside = 0.0;
+    bool found = false;
+    auto consider = [&](double x, bool in) {
+        if (in && !found) {
+            inside = x;
+            found = true;
+        }
+    };
+    consider(lo, in_lo);
+    consider(hi, in_hi);
+    // An end inside is in the one interval; else it is looked for.
+    for (int k = 1; !found && k < probes; ++k) {
+        const double x = lo + (hi - lo) * k / probes;
+        consider(x, f(x) >= 0.0);
+    }
+    if (!found)
+        return false;
+    if (inside < at) {
+        const double end = brent_root(f, inside, at, tol);
+        out = {in_lo ? lo : brent_root(f, lo, inside, tol), end, end};
+    } else {
+        const double start = brent_root(f, at, inside, tol);
+        out = {start, in_hi ? hi : brent_root(f, inside, hi, tol), start};
+    }
+    return true;
+}

@@ -16,3 +16,15 @@ found_min brent_min(const std::function<double(double)>& f, double a, double b, 
 // A root of f in [a, b], where f(a) and f(b) differ in sign, by Brent's
 // method (ibid., ch. 4).
 double brent_root(const std::function<double(double)>& f, double a, double b, double tol);
+
+// The part of [lo, hi] on which f >= 0 that lies nearest `at` (a point of
+// [lo, hi]), f being taken to be non-negative on one interval of it at
+// most: its ends to tol, and the point of it nearest `at` (at itself when
+// f(at) >= 0). Where f is negative at `at` and at both ends, `probes`
+// evenly spaced points look for the interval. False: f is negative there
+// (or on an interval the probes miss).
+struct found_span {
+    double lo, hi, near;
+};
+bool part_where(const std::function<double(double)>& f, double lo, double hi, double at, double tol,
+                found_span& out, int probes = 16);

@@ -17,12 +17,22 @@ struct orbit_facts {
     utc_time epoch = 0.0;        // of the elements, UTC seconds since 1970
     double inclination = 0.0;    // degrees; the 11-parameter ephemeris: the amplitude of its latitude
     double revs_per_day = 0.0;   // mean motion
-    bool geostationary = false;  // about one revolution a sidereal day: 0.9 to 1.1 a day
+    bool synchronous = false;    // about one revolution a sidereal day: 0.9 to 1.1 a day
+    bool geostationary = false;  // synchronous and inclined by geostationary_max_inclination at most
 };
+
+// The most inclination, degrees, at which a synchronous satellite is
+// searched by its seasons, as a geostationary one: around the equinoxes.
+// More inclined (a QZSS or Tundra orbit), the sun meets its direction in
+// other months, and it is searched as any moving satellite is, by its
+// transits over the dates asked for.
+inline constexpr double geostationary_max_inclination = 20.0;
 orbit_facts facts_of(const orbit::satellite& s);
 
 // Days from the elements' epoch to instant t (negative before it).
 double elements_age_days(const orbit_facts& f, utc_time t);
+// The same from the epoch of the satellite's set nearest t (of a history).
+double elements_age_days(const orbit::satellite& s, utc_time t);
 
 // How far, in days either way, a geostationary satellite's elements may lie
 // from the day they are used for: beyond the first its times may be

@@ -174,6 +174,30 @@ outage_day day_of_pass(const sun_fix& f, const std::function<double(double)>& se
         d.start = f.t0 + edge_of(sep, m.x, d.alpha, -1);
         d.end = f.t0 + edge_of(sep, m.x, d.alpha, 1);
     }
+    if (!spec.horizon)
+        return d;
+    auto sun_up = [&](double dt) {
+        double s[3];
+        sun_itrs(f, f.t0 + dt, s);
+        return look_toward(wgs84, spec.lat, spec.lng, spec.height, s).elev;
+    };
+    found_span seen{};
+    if (d.window && part_where(sun_up, d.start - f.t0, d.end - f.t0, m.x, time_tol, seen)) {
+        d.start = f.t0 + seen.lo;
+        d.end = f.t0 + seen.hi;
+        if (seen.near != m.x) {
+            d.peak = f.t0 + seen.near;
+            d.least_sep = sep(seen.near);
+            d.sun_dec = sun_fix_dec_deg(f, d.peak);
+            d.peak_db = noise.db(d.least_sep);
+        }
+    } else if (d.window) {
+        d.window = false;
+        d.start = d.end = d.peak;
+        d.peak_db = 0.0;
+    } else if (sun_up(m.x) < 0.0) {
+        d.peak_db = 0.0;
+    }
     return d;
 }
 
@@ -305,7 +329,7 @@ season_result precise_season(const season_query& q)
     r.has_table = true;
 
     season_guess guess = central_guess(g, q);
-    const day_spec spec{r.hpbw, q.noise, q.freq};
+    const day_spec spec{r.hpbw, q.noise, q.freq, true, q.ant_lat, q.ant_lng, q.height};
     const bool all = q.days <= 0;
     const int reach = days_reach(r.hpbw, all, q.days);
     const earth_fit fit(guess.ref + (guess.best - reach) * day_s, guess.ref + (guess.best + reach) * day_s,

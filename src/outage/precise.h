@@ -19,11 +19,15 @@
 season_result precise_season(const season_query& q);
 
 // What decides a day's window: the half-power beamwidth (degrees), the
-// sun's noise and the receive frequency (GHz).
+// sun's noise and the receive frequency (GHz), and with `horizon` the
+// antenna (latitude and longitude, degrees, positive north and west;
+// height above the WGS84 ellipsoid, m) whose horizon hides the sun.
 struct day_spec {
     double hpbw;
     noise_spec noise;
     double freq;
+    bool horizon = false;
+    double lat = 0.0, lng = 0.0, height = 0.0;
 };
 
 // A day from the least separation of its pass: m the least of sep(dt), the
@@ -31,7 +35,12 @@ struct day_spec {
 // the peak, the sun's declination and semi-diameter, the outage angle (the
 // disc touching the half-power beam, or the noise threshold's angle), the
 // noise at the peak, and where a window opens and closes: outward from the
-// peak in steps of 10 minutes up to 6 hours, then to 0.001 s.
+// peak in steps of 10 minutes up to 6 hours, then to 0.001 s. With the
+// spec's horizon a window is only where the sun's centre stands above the
+// antenna's geodetic horizon (the earth hides it below): a window the
+// horizon cuts short has its peak at the edge nearest the least
+// separation, one wholly below it is none, and a sun below the horizon at
+// the peak makes no noise (0 dB).
 outage_day day_of_pass(const sun_fix& f, const std::function<double(double)>& sep, found_min m, const day_spec& spec);
 
 // The index of the day of least separation among days (the first of

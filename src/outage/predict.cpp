@@ -54,7 +54,7 @@ sky_offset track_at(const season_result& s, const outage_day& d, utc_time t)
 {
     if (s.model == model_kind::precise)
         return d.track.path.n > 0 ? moving_offset(s, d.track, t) : precise_offset(s, d.track, t);
-    return classic_offset(d.track, d.peak, t);
+    return classic_offset(d.track, t);
 }
 
 double separation_at(const season_result& s, const outage_day& d, utc_time t)

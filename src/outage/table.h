@@ -15,7 +15,7 @@ constexpr int time_width = 13;   // "  HH:MM:SS   "
 // One day of the table.
 struct table_row {
     std::int32_t solar_day;  // day number the row is computed for
-    date_text date;          // the date shown: that of solar_day - 1
+    date_text date;          // that of solar_day - 1 (the rows shown are dated from their instants: outage/classic)
     double dec;              // the sun's declination, degrees
     double eqt;              // equation of time, minutes of time
     bool window;             // the sun's path crosses the antenna's window

@@ -30,6 +30,9 @@ transit_rows::transit_rows(const std::vector<satellite_fn>& sats, const std::vec
         if (added)
             clocks_.push_back(clock(dishes_[i].dish));
         clock_at_.push_back(at->second);
+        const dish_row& d = dishes_[i].dish;
+        ages_.emplace_back(d.elements, "line " + std::to_string(d.line) + ": dish " + d.dish + ": satellite " +
+                                           d.satellite);
         of_sat_.at(dishes_[i].satellite).push_back(i);
         from_ = std::min(from_, dishes_[i].q.from);
         to_ = std::max(to_, dishes_[i].q.to);
@@ -108,6 +111,13 @@ void transit_rows::search_month()
             }
 }
 
+void transit_rows::age_warnings(std::vector<std::string>& out, utc_time asked_to) const
+{
+    for (const age_watch& w : ages_)
+        for (const std::string& line : w.warnings(asked_to))
+            out.push_back(line);
+}
+
 void transit_rows::before(utc_time t, const row_sink& put)
 {
     while (true) {
@@ -119,7 +129,9 @@ void transit_rows::before(utc_time t, const row_sink& put)
             const held& h = pending_[n];
             const tracked_dish& d = dishes_[h.dish];
             const sun_noise noise{d.dish.q.noise, d.dish.q.freq, 2.0 * d.q.half_beam_deg, 0.0};
-            put(transit_row(d.dish.dish, d.dish.satellite, h.t, noise, clocks_[clock_at_[h.dish]], pad_));
+            schedule_row r = transit_row(d.dish.dish, d.dish.satellite, h.t, noise, clocks_[clock_at_[h.dish]], pad_);
+            if (ages_[h.dish].keep(r))
+                put(std::move(r));
         }
         pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(n));
         if (next_ == INFINITY || safe - pad_ >= t)

@@ -49,6 +49,11 @@ public:
     // the dishes' order, once the rows have all been given.
     const std::vector<std::string>& warnings() const { return warnings_; }
 
+    // What the rows' ages were (age_watch: rows too far from their
+    // elements are not given), once every row has been given, for a run
+    // asked to go on to `asked_to`: added to `out`, in the dishes' order.
+    void age_warnings(std::vector<std::string>& out, utc_time asked_to) const;
+
 private:
     struct held {
         transit t;
@@ -65,6 +70,7 @@ private:
     std::vector<offset_fn> clocks_;                  // a row of the station file's
     std::vector<std::size_t> clock_at_;              // each dish's, in clocks_
     std::vector<std::vector<std::size_t>> of_sat_;   // each satellite's dishes
+    std::vector<age_watch> ages_;                    // each dish's
     std::vector<bool> ended_;                        // its satellite failed
     std::vector<std::string> failures_;              // how, a dish
     utc_time from_ = 0.0, to_ = 0.0, next_ = 0.0;    // the run, and the next month to search

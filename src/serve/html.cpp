@@ -27,6 +27,7 @@ button{font:inherit;padding:.4em 1.2em;align-self:end}
 dl.pointing{display:grid;grid-template-columns:max-content 1fr;gap:.1em 1em}
 dl.pointing dt{font-weight:600}
 dl.pointing dd{margin:0}
+.stale{color:#b00000}
 figure{margin:1em 0}
 figure svg{width:100%;max-width:40em;height:auto;border:1px solid #ccc}
 @media print{form,.noprint{display:none}.scroll{overflow:visible}body{max-width:none;font-size:11pt}
@@ -99,6 +100,13 @@ void season_html(std::string& out, const season_shown& a)
     out += "<section id=\"season\">\n<h2>" + html_escape(a.satellite) + " from " + html_escape(a.location) + ": " +
            (a.spring ? "spring " : "fall ") + std::to_string(a.year) + ", " +
            (r.model == model_kind::precise ? "precise" : "classic") + " model</h2>\n";
+    if (a.elements) {
+        out += "<p id=\"season-elements\">" + html_escape(elements_text(*a.elements));
+        if (a.elements->stale())
+            out += " <strong class=\"stale\" id=\"stale\">STALE</strong>: the elements lie more than 30 days from "
+                   "the season, and the times may be minutes out; give elements from nearer the season";
+        out += "</p>\n";
+    }
     out += "<dl class=\"pointing\" id=\"pointing\">";
     const std::pair<const char*, double> pointing[] = {
         {"Azimuth (°)", r.look.azimuth},
@@ -133,18 +141,31 @@ std::string window_text(const schedule_row& r)
     return r.date + " " + r.start + " to " + r.end + " (UTC" + r.utc_offset + ")";
 }
 
+// A window more than 30 days from its elements' epoch is marked.
+std::string stale_mark(const schedule_row& r)
+{
+    return r.stale() ? " <strong class=\"stale\">STALE</strong>" : "";
+}
+
 void station_html(std::string& out, const station_glance& g)
 {
     out += "<section id=\"station\">\n<h2>Station " + html_escape(g.file) + "</h2>\n";
     if (!g.problem.empty())
         out += "<p class=\"problem\" id=\"station-problem\">" + html_escape(g.problem) + "</p>\n";
+    if (!g.notes.empty()) {
+        out += "<ul class=\"notes\" id=\"station-notes\">\n";
+        for (const std::string& n : g.notes)
+            out += "<li>" + html_escape(n) + "</li>\n";
+        out += "</ul>\n";
+    }
     out += "<div class=\"scroll\"><table id=\"dishes\"><thead><tr><th>Dish</th><th>Satellite</th><th>Next "
            "window (local)</th><th>Peak</th><th>Length</th><th>Calendar</th></tr></thead>\n<tbody>\n";
     for (const dish_glance& d : g.dishes) {
         out += "<tr><td><a href=\"" + html_escape(d.link) + "\">" + html_escape(d.dish) + "</a></td><td>" +
                html_escape(d.satellite) + "</td>";
         if (d.next)
-            out += "<td>" + html_escape(window_text(*d.next)) + "</td><td>" + html_escape(d.next->peak) +
+            out += "<td>" + html_escape(window_text(*d.next)) + stale_mark(*d.next) + "</td><td>" +
+                   html_escape(d.next->peak) +
                    "</td><td>" + length_text(d.next->duration_seconds) + "</td>";
         else
             out += "<td colspan=\"3\">none from " + html_escape(g.years) + "</td>";
@@ -166,7 +187,7 @@ void station_html(std::string& out, const station_glance& g)
                "(local)</th><th>Peak</th><th>Length</th></tr></thead>\n<tbody>\n";
         for (const schedule_row* r : g.coming)
             out += "<tr><td>" + html_escape(r->dish) + "</td><td>" + html_escape(r->satellite) + "</td><td>" +
-                   html_escape(window_text(*r)) + "</td><td>" + html_escape(r->peak) + "</td><td>" +
+                   html_escape(window_text(*r)) + stale_mark(*r) + "</td><td>" + html_escape(r->peak) + "</td><td>" +
                    length_text(r->duration_seconds) + "</td></tr>\n";
         out += "</tbody></table></div>\n";
     }

@@ -12,6 +12,7 @@
 //   /calendar.ics      the station's calendar; /calendar/DISH.ics one dish's
 #pragma once
 
+#include "chart/page_input.h"
 #include "outage/local.h"
 #include "outage/season.h"
 #include "serve/query.h"
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +43,7 @@ struct season_shown {
     season_result result;         // the days of --csv and --json
     offset_fn clock;              // the station's clock
     std::string chart;            // the tracks chart as --svg draws it, alone; empty when it cannot be drawn
+    std::optional<page_elements> elements;   // the satellite's published elements, when it has them
 };
 
 // The program's own doors, as the command line opens them.
@@ -73,6 +76,9 @@ struct serve_doors {
     // none is served.
     std::string elements;
     std::function<std::string()> elements_problem;
+    // Reads the element file again at once, changed or not (SIGHUP); empty
+    // when none is served.
+    std::function<void()> reread;
 };
 
 struct request {
@@ -107,6 +113,11 @@ std::pair<int, int> default_years(double now);
 // Answers a GET (or HEAD) of `req`. `station` is null when no station file
 // is served.
 response answer(const request& req, const serve_doors& doors, station_watch* station);
+
+// Whether answering `req` computes (a season, windows, a calendar, the
+// page), as opposed to reading what is at hand (the dishes, a refusal):
+// the server gives the two kinds workers of their own.
+bool costly(const request& req);
 
 // Content types.
 extern const char html_type[];

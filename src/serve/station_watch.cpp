@@ -33,7 +33,7 @@ station_snapshot::station_snapshot(std::vector<dish_row> rows, std::time_t mtime
     if (refused_.empty() && planning_.kept_years) {
         const auto [from, to] = planning_.kept_years();
         std::lock_guard lock(mutex_);
-        begin_kept({from, to, planning_.source_state ? planning_.source_state() : std::string()});
+        begin_kept({from, to, planning_.source_state ? planning_.source_state() : std::string(), std::string()});
     }
 }
 
@@ -56,10 +56,16 @@ bool station_snapshot::is_kept(int from, int to) const
     return planning_.kept_years && planning_.kept_years() == std::make_pair(from, to);
 }
 
-station_schedule station_snapshot::make(int from, int to, const std::function<void()>& in_time) const
+station_schedule station_snapshot::make(int from, int to, const std::string& dish,
+                                        const std::function<void()>& in_time) const
 {
+    std::vector<dish_row> one;
+    if (!dish.empty())
+        if (const dish_row* d = this->dish(dish))
+            one.push_back(*d);
+    const std::vector<dish_row>& rows = dish.empty() ? rows_ : one;
     if (planning_.windows)
-        return planning_.windows(rows_, name_, from, to, in_time);
+        return planning_.windows(rows, name_, from, to, in_time);
     schedule_params p;
     p.from = from;
     p.to = to;
@@ -70,7 +76,7 @@ station_schedule station_snapshot::make(int from, int to, const std::function<vo
         in_time();
         return predict_season(q);
     };
-    return make_schedule(rows_, p, predict, clock_);
+    return make_schedule(rows, p, predict, clock_);
 }
 
 std::shared_ptr<station_snapshot::work> station_snapshot::begin_kept(const key& k) const
@@ -79,15 +85,15 @@ std::shared_ptr<station_snapshot::work> station_snapshot::begin_kept(const key& 
     auto promise = std::make_shared<std::promise<std::shared_ptr<const station_schedule>>>();
     w->made = promise->get_future().share();
     work* self = w.get();
-    const auto [from, to, _] = k;
+    const auto [from, to, state, dish] = k;
     // The server's signals are taken by the thread that waits for them:
     // the background's threads block them all, whoever begins them.
     sigset_t all, was;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &was);
-    w->maker = std::thread([this, self, promise, from = from, to = to] {
+    w->maker = std::thread([this, self, promise, from = from, to = to, dish = dish] {
         try {
-            promise->set_value(std::make_shared<const station_schedule>(make(from, to, [self] {
+            promise->set_value(std::make_shared<const station_schedule>(make(from, to, dish, [self] {
                 if (self->stop)
                     throw past_deadline();
             })));
@@ -101,20 +107,21 @@ std::shared_ptr<station_snapshot::work> station_snapshot::begin_kept(const key& 
 }
 
 std::shared_ptr<const station_schedule> station_snapshot::windows(int from, int to,
-                                                                  std::chrono::steady_clock::time_point deadline) const
+                                                                  std::chrono::steady_clock::time_point deadline,
+                                                                  const std::string& dish) const
 {
     if (!refused_.empty()) {
         station_schedule none;
         none.error = refused_;
         return std::make_shared<const station_schedule>(std::move(none));
     }
-    const key k = std::make_tuple(from, to, planning_.source_state ? planning_.source_state() : std::string());
+    const key k = std::make_tuple(from, to, planning_.source_state ? planning_.source_state() : std::string(), dish);
     std::shared_ptr<work> w;
     {
         std::lock_guard lock(mutex_);
         if (auto it = made_.find(k); it != made_.end())
             w = it->second;
-        else if (is_kept(from, to))
+        else if (dish.empty() && is_kept(from, to))
             w = begin_kept(k);
     }
     if (w) {
@@ -140,7 +147,7 @@ std::shared_ptr<const station_schedule> station_snapshot::windows(int from, int 
     auto done = std::make_shared<work>();
     std::promise<std::shared_ptr<const station_schedule>> made;
     done->made = made.get_future().share();
-    auto result = std::make_shared<const station_schedule>(make(from, to, in_time));
+    auto result = std::make_shared<const station_schedule>(make(from, to, dish, in_time));
     made.set_value(result);
     std::lock_guard lock(mutex_);
     // The oldest range goes first, never one still being made.
@@ -193,7 +200,7 @@ std::shared_ptr<const station_snapshot> station_watch::load(const file_look& l, 
 station_view station_watch::current(clock::time_point now)
 {
     std::lock_guard lock(mutex_);
-    if (now - looked_ < std::chrono::seconds(1))
+    if (looked_ != clock::time_point::min() && now - looked_ < std::chrono::seconds(1))
         return view_;
     looked_ = now;
     const file_look l = look_of_file(path_);
@@ -214,4 +221,12 @@ station_view station_watch::current(clock::time_point now)
     }
     std::fflush(log_);
     return view_;
+}
+
+void station_watch::reread()
+{
+    std::lock_guard lock(mutex_);
+    looked_ = clock::time_point::min();
+    // A look no file has: the next one differs from it.
+    seen_ = file_look{false, 0, 0, -2};
 }

@@ -82,28 +82,32 @@ public:
     // precise model); refused() as the error when it is not empty. The
     // last few ranges asked for are kept, so that the feed and the page
     // cost one computation per change of the file or of what the planning
-    // reads besides it (its source_state). The planning's kept years are
-    // made in the background, once for each such change, however long
-    // that takes; a request for them waits until its deadline. Throws what
-    // the model throws, and past_deadline when `deadline` passes before
-    // the windows are made (nothing is kept then, but of the kept years,
-    // which go on being made).
+    // reads besides it (its source_state). The planning's kept years, of
+    // every dish, are made in the background, once for each such change,
+    // however long that takes; a request for them waits until its
+    // deadline. Throws what the model throws, and past_deadline when
+    // `deadline` passes before the windows are made (nothing is kept then,
+    // but of the kept years, which go on being made).
+    // With `dish` (a dish of the rows), the windows of that dish alone,
+    // computed for it alone.
+    std::shared_ptr<const station_schedule>
+    windows(int from, int to, std::chrono::steady_clock::time_point deadline =
+                                  std::chrono::steady_clock::time_point::max(),
+            const std::string& dish = {}) const;
+
     // Whether from..to are the kept years, made whatever the time they take.
     bool is_kept(int from, int to) const;
 
-    std::shared_ptr<const station_schedule>
-    windows(int from, int to, std::chrono::steady_clock::time_point deadline =
-                                  std::chrono::steady_clock::time_point::max()) const;
-
 private:
-    using key = std::tuple<int, int, std::string>;
+    // By the years, the source's state and the dish (empty: every dish).
+    using key = std::tuple<int, int, std::string, std::string>;
     // Windows being made, or made.
     struct work {
         std::shared_future<std::shared_ptr<const station_schedule>> made;
         std::atomic<bool> stop{false};
         std::thread maker;   // the background's, for the kept years
     };
-    station_schedule make(int from, int to, const std::function<void()>& in_time) const;
+    station_schedule make(int from, int to, const std::string& dish, const std::function<void()>& in_time) const;
     // Begins making the kept years of `k` in the background; mutex_ held.
     std::shared_ptr<work> begin_kept(const key& k) const;
 
@@ -140,6 +144,10 @@ public:
     // The station as of `now`: looks at the file again when a second has
     // passed since the last look.
     station_view current(clock::time_point now = clock::now());
+
+    // Makes the next current() read the file again, changed or not, however
+    // soon it comes.
+    void reread();
 
     // The file's name as the messages give it.
     const std::string& name() const { return shown_; }

@@ -65,6 +65,10 @@ bool writes_over_station(const options& opt)
 
 
 
+// A row's sat_lng within this of its satellite's mean longitude names
+// the same satellite, degrees.
+constexpr double same_longitude_deg = 0.5;
+
 // The dishes of a station as they are predicted: those on a geostationary
 // satellite a season at a time (a longitude, or the elements of one that
 // keeps near one), the others by their sun transits, one entry a dish and
@@ -90,42 +94,53 @@ struct station_plan {
 utc_time new_year(int year) { return static_cast<double>(days_from_civil(year, 1, 1)) * day_s; }
 
 // Adds the dish `d` on satellite `s` of the element file to the plan.
-// Elements more than two years from the run's first day are refused: the
-// message is returned, and nothing is added. Stale ones are warned of: a
-// geostationary satellite's when a season of the run lies more than 30
-// days from its epoch, any other's from the run's first day, as a listing
-// judges them.
+// Elements more than two years from the run's first day are refused, as is
+// a row whose sat_lng is not where its satellite stands: the message is
+// returned, and nothing is added. The rows judge their own age
+// (age_watch). A dish fixed at the mean position of a satellite that
+// strays out of its beam is warned of.
 std::string plan_satellite(station_plan& plan, dish_row d, const orbit::satellite& s, const options& opt)
 {
     d.satellite = s.name.empty() ? "SAT " + std::to_string(s.catalogue) : s.name;
     const orbit_facts facts = facts_of(s);
-    const std::string who = "line " + std::to_string(d.line) + ": dish " + d.dish + ": " + satellite_who(s) +
-                            ": its elements' epoch " + iso_utc(facts.epoch) + " is ";
     const utc_time first = new_year(opt.from);
-    const double first_age = std::fabs(elements_age_days(facts, first));
+    const std::string dish = "line " + std::to_string(d.line) + ": dish " + d.dish + ": " + satellite_who(s);
+    const double first_age = std::fabs(elements_age_days(s, first));
     if (first_age > elements_refused_days)
-        return who + fixed(first_age, 0, 1) + " days from the run's first day " + iso_utc(first).substr(0, 10) +
+        return dish + ": its elements' epoch " + iso_utc(orbit::epoch_nearest(s, first)) + " is " +
+               fixed(first_age, 0, 1) + " days from the run's first day " + iso_utc(first).substr(0, 10) +
                "; more than two years is refused: give elements from nearer the time";
-    if (!facts.geostationary && first_age > elements_stale_days)
-        plan.warnings.push_back(who + fixed(first_age, 0, 1) + " days from the run's first day " +
-                                iso_utc(first).substr(0, 10) + "; " + elements_stale_advice);
+    d.elements = std::make_shared<const orbit::satellite>(s);
+    d.q.pointing = d.pointing.value_or(opt.pointing);
     if (facts.geostationary) {
-        const double age = std::max(std::fabs(elements_age_days(facts, mean_day_of(opt.from, 'S'))),
-                                    std::fabs(elements_age_days(facts, mean_day_of(opt.to, 'F'))));
-        if (age > elements_stale_days)
-            plan.warnings.push_back(who + fixed(age, 0, 1) + " days from a season of the run; " +
-                                    elements_stale_advice);
         d.q.satellite = satellite_of(s);
         // The mean longitude stands for sat_lng where a model asks for one.
         std::string why;
-        mean_longitude(d.q.satellite, new_year(opt.from), d.q.sat_lng, why);
+        double west = d.q.sat_lng;
+        const bool placed = mean_longitude(d.q.satellite, first, west, why);
+        if (placed && d.has_sat_lng && std::fabs(std::remainder(west - d.q.sat_lng, 360.0)) > same_longitude_deg)
+            return dish + " stands at " + fixed(west, 0, 4) + " (positive west) on " + iso_utc(first).substr(0, 10) +
+                   ", and the row's sat_lng is " + fixed(d.q.sat_lng, 0, 4) +
+                   ": give the satellite by sat or by sat_lng, not both";
+        d.q.sat_lng = west;
+        double stray = 0.0;
+        if (d.q.pointing == pointing_kind::mean &&
+            daily_excursion(d.q.satellite, d.q.ant_lat, d.q.ant_lng, d.q.height, first, stray, why))
+            if (const std::string w = fixed_dish_warning(stray, precise_hpbw(d.q.beam_k, d.q.freq, d.q.size));
+                !w.empty())
+                plan.warnings.push_back(dish + ": pointing mean: " + w);
         plan.season_units.push_back({d.line, &s});
         plan.seasons.push_back(std::move(d));
         return {};
     }
+    if (d.has_sat_lng)
+        return dish + " is not geostationary and stands at no longitude, and the row gives sat_lng " +
+               fixed(d.q.sat_lng, 0, 4) + ": give the satellite by sat or by sat_lng, not both";
     // The dish's own mask, else the run's.
     const double mask = d.min_elevation.value_or(opt.min_elevation);
-    const transit_query q = tracking_query(d.q, s, mask, new_year(opt.from), new_year(opt.to + 1));
+    transit_query q = tracking_query(d.q, s, mask, first, new_year(opt.to + 1));
+    // No transit is looked for where no row would be listed.
+    q.to = std::max(q.from, std::min(q.to, age_watch(d.elements, {}).listed_until()));
     const auto [at, added] = plan.sat_at.try_emplace(&s, plan.sats.size());
     if (added)
         plan.sats.push_back(satellite_of(s));
@@ -167,8 +182,12 @@ station_plan plan_station(const options& opt, const station_list& station, const
         if (d.sat.empty()) {
             plan.season_units.push_back({d.line, nullptr});
             plan.seasons.push_back(d);
-        }
-        else if (d.sat == "*") {
+        } else if (d.sat == "*" && d.has_sat_lng) {
+            plan.error = name + ": line " + std::to_string(d.line) + ": dish " + d.dish +
+                         ": sat * takes every satellite of the element file, and the row gives sat_lng " +
+                         fixed(d.q.sat_lng, 0, 4) + ": give the satellite by sat or by sat_lng, not both";
+            return plan;
+        } else if (d.sat == "*") {
             // A satellite of the file too far from the run is passed over.
             for (const orbit::satellite& s : file.satellites)
                 if (std::string why = plan_satellite(plan, d, s, opt); !why.empty())
@@ -260,8 +279,10 @@ schedule_summary stream_plan(const schedule_params& p, const station_plan& plan,
                                          },
                                          bar);
     transits_before(INFINITY);
+    std::vector<std::string> transit_warnings = transits.warnings();
+    transits.age_warnings(transit_warnings, new_year(p.to + 1));
     s.warnings.insert(s.warnings.begin(), plan.warnings.begin(), plan.warnings.end());
-    s.warnings.insert(s.warnings.end(), transits.warnings().begin(), transits.warnings().end());
+    s.warnings.insert(s.warnings.end(), transit_warnings.begin(), transit_warnings.end());
     return s;
 }
 

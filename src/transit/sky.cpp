@@ -96,12 +96,12 @@ double transit_free_time(const dish_sky& s, double half_beam, double mask, doubl
         const double t1 = turn_time(a, s.range, speed);
         t_sep = turn_time(a - sun_turn_rate * t1, s.range, speed);
     }
-    return std::max({t_sep, elevation_free_time(s.elev, s.range, mask, speed), sun_free_time(s.sun_elev, half_beam, mask)});
+    return std::max({t_sep, elevation_free_time(s.elev, s.range, mask, speed), sun_free_time(s.sun_elev, mask)});
 }
 
-double sun_free_time(double sun_elev, double half_beam, double mask)
+double sun_free_time(double sun_elev, double mask)
 {
-    const double sun_gap = mask - (half_beam + max_sun_radius_deg * deg) - sun_elev - slack;
+    const double sun_gap = std::max(0.0, mask) - sun_elev - slack;
     return sun_gap > 0.0 ? sun_gap / sun_turn_rate : 0.0;
 }
 

@@ -66,12 +66,12 @@ struct dish_sky {
 // beyond a right angle), and needs at least that over v seconds to get
 // there; the sun's cone turns at most at sun_turn_rate. A transit needs
 // the separation within the outage angle, the satellite above the mask
-// and the sun above the mask less the outage angle: the time is the
+// and the sun's centre above the horizon and the mask: the time is the
 // largest of the three times.
 double transit_free_time(const dish_sky& s, double half_beam, double mask, double speed_km_s);
 
 // Its terms, each a time no transit can begin within on its own: the
 // sun's, from its elevation alone; the satellite's elevation's, from that
 // and the range.
-double sun_free_time(double sun_elev, double half_beam, double mask);
+double sun_free_time(double sun_elev, double mask);
 double elevation_free_time(double elev, double range, double mask, double speed_km_s);

@@ -69,7 +69,7 @@ double group_wait(const group& g, const double p[3], const double sun[3], double
     dish_sky s;
     // The terms the cheapest first: one long enough is clear time enough.
     s.sun_elev = std::asin(std::clamp(dot(q, g.up) / rq, -1.0, 1.0)) + to_sun + g.tilt;
-    const double t_sun = sun_free_time(s.sun_elev, g.half_beam, g.mask);
+    const double t_sun = sun_free_time(s.sun_elev, g.mask);
     if (t_sun >= enough_s)
         return t_sun;
     s.range = rv - g.radius;

@@ -104,6 +104,9 @@ public:
 
     const transit_query& query() const { return q_; }
     double mask() const { return mask_; }
+    // The lowest the sun's centre may stand in a transit, radians: the
+    // earth hides it below the horizon, and the mask is the dish's horizon.
+    double sun_floor() const { return std::max(0.0, mask_); }
 
 private:
     const satellite_fn& sat_;
@@ -155,23 +158,16 @@ public:
         const utc_time start = edge(excess, m.x, -h);
         const utc_time end = edge(excess, m.x, h);
 
-        // The mask: the part of [start, end] with the satellite at or above it.
-        auto above = [&](double t) { return get(t).elev - s_.mask(); };
-        utc_time lo = start, hi = end, peak = m.x;
-        const bool in_min = above(m.x) >= 0.0;
-        const bool in_lo = above(start) >= 0.0, in_hi = above(end) >= 0.0;
-        if (in_min) {
-            if (!in_lo)
-                lo = brent_root(above, start, m.x, 1e-4);
-            if (!in_hi)
-                hi = brent_root(above, m.x, end, 1e-4);
-        } else if (in_lo) {
-            hi = peak = brent_root(above, start, m.x, 1e-4);
-        } else if (in_hi) {
-            lo = peak = brent_root(above, m.x, end, 1e-4);
-        } else {
+        // The part of [start, end] with the satellite at or above the mask
+        // and the sun's centre above the horizon (or the mask, the higher).
+        auto above = [&](double t) {
+            const sample x = get(t);
+            return std::min(x.elev - s_.mask(), x.sun_elev - s_.sun_floor());
+        };
+        found_span seen{};
+        if (!part_where(above, start, end, m.x, 1e-4, seen))
             return std::nullopt;
-        }
+        const utc_time lo = seen.lo, hi = seen.hi, peak = seen.near;
         const sample p = get(peak);
         transit tr;
         tr.start = lo;

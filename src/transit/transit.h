@@ -4,12 +4,15 @@
 //
 // A transit is an interval in which the satellite is at or above the
 // elevation mask (degrees above the station's horizon, the plane normal to
-// the WGS84 ellipsoid) and the angle between the sun's apparent centre and
-// the satellite, both seen from the antenna (topocentric; the sun of
+// the WGS84 ellipsoid), the sun's centre is above that horizon and the
+// mask too (the earth hides a lower sun, and the mask is the dish's
+// horizon), and the angle between the sun's apparent centre and the
+// satellite, both seen from the antenna (topocentric; the sun of
 // astro/ephem, a WGS84 station), is at most the outage angle
 // alpha = half the beam + the sun's apparent semi-diameter. Its peak is the
-// instant of least separation within the interval: where the mask cuts the
-// transit short, that is the edge nearest the unmasked minimum.
+// instant of least separation within the interval: where the mask or the
+// horizon cuts the transit short, that is the edge nearest the uncut
+// minimum.
 //
 // The search is exhaustive without a brute-force scan. At every sample it
 // bounds how soon a transit could begin: a satellite whose direction lies
@@ -19,7 +22,7 @@
 // there (v a bound on its speed on the rotating earth); the sun's
 // direction turns at most at the earth's rate. A transit needs the
 // separation within alpha, the satellite above the mask and the sun above
-// the mask less alpha; the time to the nearest possible transit is the
+// the mask; the time to the nearest possible transit is the
 // largest of the three times, and the search skips it. Where that time
 // falls below a fraction of the beam's crossing time, it samples at that
 // fraction, brackets each least separation and refines it and the window's
@@ -49,7 +52,7 @@ struct transit {
     double sun_radius = 0.0;       // the sun's apparent semi-diameter at the peak, degrees
     double azimuth = 0.0;          // of the satellite at the peak, degrees clockwise from north
     double elevation = 0.0;        // of the satellite at the peak, degrees
-    bool masked = false;           // the mask cut the transit short at one edge or both
+    bool masked = false;           // the mask or the horizon cut the transit short at one edge or both
 };
 
 struct transit_listing {

@@ -61,7 +61,7 @@ no_tty "$bin" --model precise --tz America/New_York --profile 1992-03-03 "${ref[
 # options.
 no_tty "$bin" --csv --season fall --year 2027 --utc -10 -- -156 S Sydney -33.87 -151.21 3 > "$work/south" \
     || fail "southern station: status $?"
-[ "$(sed -n 2p "$work/south" | cut -d, -f1)" = "2027-09-02" ] || fail "southern fall: $(sed -n 2p "$work/south")"
+[ "$(sed -n 2p "$work/south" | cut -d, -f1)" = "2027-09-03" ] || fail "southern fall: $(sed -n 2p "$work/south")"
 
 # A failed write is status 1 with a message, never a silent 0.
 no_tty "$bin" --print "${ref[@]}" > /dev/full 2> "$work/err"

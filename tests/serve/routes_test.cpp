@@ -23,6 +23,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -723,6 +724,90 @@ TEST_F(station_dir, every_link_of_the_page_with_an_element_file_answers)
     EXPECT_EQ(fixed.body.find("name=\"sat\""), std::string::npos);
 }
 
+// A dish's pointing column reaches its season's page and the dishes'
+// listing; the page names the elements and marks them STALE far from them.
+TEST_F(station_dir, a_dish_points_as_its_row_says_and_the_page_names_its_elements)
+{
+    serve_doors on_elements = command_line_doors(geo_sats);
+    on_elements.now = [] { return test_now; };
+    watch = watch_of("dish,satellite,lat,lng,size,sat,pointing\n"
+                     "Fixed dish,any,41.07,76.2858,3,99001,mean\n"
+                     "Tracking,any,41.07,76.2858,3,99001,\n",
+                     on_elements);
+    ASSERT_EQ(watch->current().problem, "");
+    const response page = answer(get("/"), on_elements, watch.get());
+    ASSERT_EQ(page.status, 200) << page.body;
+    const std::vector<request> links = links_of(page.body);
+    ASSERT_GE(links.size(), 4u);
+    // The fixed dish's next window, in the spring, lies within weeks of the
+    // elements of March; the tracking dish's, in the fall, months away.
+    const auto dish_row_of = [&](const std::string& dish) {
+        const std::size_t at = page.body.find(">" + dish + "</a></td>");
+        return at == std::string::npos ? std::string() : page.body.substr(at, page.body.find("</tr>", at) - at);
+    };
+    EXPECT_EQ(param(links[0].params, "season"), "spring");
+    EXPECT_EQ(dish_row_of("Fixed dish").find("STALE"), std::string::npos) << dish_row_of("Fixed dish");
+    EXPECT_EQ(param(links[2].params, "season"), "fall");
+    EXPECT_NE(dish_row_of("Tracking").find("<strong class=\"stale\">STALE</strong>"), std::string::npos)
+        << dish_row_of("Tracking");
+    EXPECT_EQ(param(links[0].params, "pointing"), "mean");
+    EXPECT_EQ(param(links[2].params, "pointing"), "");
+    const auto in_season = [](request r, const char* season) {
+        for (auto& [k, v] : r.params)
+            if (k == "season")
+                v = season;
+        return r;
+    };
+    for (std::size_t i : {0u, 2u}) {
+        const std::string pointing = i == 0 ? "mean" : "track";
+        const response spring = answer(in_season(links[i], "spring"), on_elements, watch.get());
+        ASSERT_EQ(spring.status, 200) << spring.body.substr(0, 300);
+        EXPECT_NE(spring.body.find("<p id=\"season-elements\">Elements: no. 99001, epoch 2027-03-01 06:00 UTC (20 "
+                                   "days before the season), inclination 4.50°, pointing " + pointing + "</p>"),
+                  std::string::npos)
+            << spring.body;
+        const response fall = answer(in_season(links[i], "fall"), on_elements, watch.get());
+        ASSERT_EQ(fall.status, 200) << fall.body.substr(0, 300);
+        EXPECT_NE(fall.body.find("(205 days before the season), inclination 4.50°, pointing " + pointing +
+                                 " <strong class=\"stale\" id=\"stale\">STALE</strong>"),
+                  std::string::npos)
+            << fall.body;
+    }
+
+    const json dishes = json::parse(answer(get("/api/stations"), on_elements, watch.get()).body);
+    EXPECT_EQ(dishes.at("dishes")[0].at("pointing"), "mean");
+    EXPECT_FALSE(dishes.at("dishes")[1].contains("pointing"));
+}
+
+// A window of the station far from its elements' epoch is marked where
+// the page lists it; one near it, or of the ideal satellite, is not.
+TEST(page, marks_the_station_s_windows_of_stale_elements)
+{
+    const struct {
+        double age;   // days; NaN: the ideal satellite
+        bool marked;
+    } cases[] = {{45.0, true}, {-31.0, true}, {29.5, false}, {NAN, false}};
+    for (const auto& c : cases) {
+        schedule_row r;
+        r.dish = "A";
+        r.satellite = "S";
+        r.date = "2027-10-01";
+        r.start = "12:00:00";
+        r.end = "12:05:00";
+        r.utc_offset = "+00:00";
+        r.elements_age_days = c.age;
+        station_glance g;
+        g.file = "st.csv";
+        g.dishes.push_back({"A", "S", &r, "/?x=1", "/calendar/A.ics"});
+        g.coming.push_back(&r);
+        const std::string page = html_page({}, {}, nullptr, &g);
+        std::size_t marks = 0;
+        for (std::size_t at = 0; (at = page.find("<strong class=\"stale\">STALE</strong>", at)) != std::string::npos; ++at)
+            ++marks;
+        EXPECT_EQ(marks, c.marked ? 2u : 0u) << c.age;
+    }
+}
+
 // A changed element file is a changed feed: its windows made anew, and its
 // Last-Modified that of the element file when it is the newer. A broken one
 // leaves the last good satellites in service, and says why once in the log,
@@ -819,6 +904,58 @@ TEST_F(station_dir, dishes_naming_a_satellite_without_an_element_file_get_no_win
     EXPECT_EQ(page.status, 200);
     EXPECT_NE(page.body.find("id=\"station-problem\""), std::string::npos);
     EXPECT_NE(page.body.find("dish Inclined names satellite"), std::string::npos);
+}
+
+TEST_F(station_dir, a_dish_whose_elements_are_too_old_is_left_out_and_the_others_served)
+{
+    // Years far from the file's epochs (2027): its satellites' dishes
+    // cannot be predicted; the dish by its longitude can.
+    std::FILE* log = std::tmpfile();
+    serve_doors on_elements = command_line_doors(geo_sats, log);
+    on_elements.now = [] { return 1896134400.0; };   // 2030-02-01
+    watch = watch_of(satellites_station, on_elements);
+    const query_params years = {{"from", "2030"}, {"to", "2031"}};
+
+    const response all = answer(get("/api/windows", years), on_elements, watch.get());
+    ASSERT_EQ(all.status, 200) << all.body;
+    const json doc = json::parse(all.body);
+    std::set<std::string> dishes;
+    for (const json& w : doc["windows"])
+        dishes.insert(w["dish"].get<std::string>());
+    EXPECT_EQ(dishes, std::set<std::string>{"Fixed"});
+    ASSERT_EQ(doc["notes"].size(), 2u) << all.body;
+    for (const json& n : doc["notes"]) {
+        const std::string note = n.get<std::string>();
+        EXPECT_NE(note.find("more than two years is refused"), std::string::npos) << note;
+        EXPECT_NE(note.find("it is left out"), std::string::npos) << note;
+        EXPECT_EQ(note.find(dir.string()), std::string::npos) << "no folder in a note";
+    }
+
+    // One dish's answers depend on that dish alone.
+    const response fixed = answer(get("/api/windows", {{"from", "2030"}, {"to", "2031"}, {"dish", "Fixed"}}),
+                                  on_elements, watch.get());
+    ASSERT_EQ(fixed.status, 200) << fixed.body;
+    EXPECT_FALSE(json::parse(fixed.body).contains("notes"));
+    EXPECT_EQ(json::parse(fixed.body)["windows"], doc["windows"]);
+    const response inclined = answer(get("/api/windows", {{"from", "2030"}, {"to", "2031"}, {"dish", "Inclined"}}),
+                                     on_elements, watch.get());
+    EXPECT_EQ(inclined.status, 400);
+    EXPECT_NE(json::parse(inclined.body)["error"].get<std::string>().find("dish Inclined"), std::string::npos);
+    for (const char* path : {"/calendar.ics", "/calendar/Fixed.ics"}) {
+        const response r = answer(get(path, years), on_elements, watch.get());
+        EXPECT_EQ(r.status, 200) << path << r.body;
+        EXPECT_NE(r.body.find("Sun outage: Fixed"), std::string::npos) << path;
+        EXPECT_EQ(r.body.find("Sun outage: Inclined"), std::string::npos) << path;
+    }
+    EXPECT_EQ(answer(get("/calendar/Low.ics", years), on_elements, watch.get()).status, 400);
+
+    const response page = answer(get("/"), on_elements, watch.get());
+    EXPECT_EQ(page.status, 200);
+    EXPECT_EQ(page.body.find("id=\"station-problem\""), std::string::npos);
+    EXPECT_NE(page.body.find("id=\"station-notes\""), std::string::npos);
+    EXPECT_NE(page.body.find("dish Low"), std::string::npos);
+    const std::string logged = read_back(log);
+    EXPECT_NE(logged.find("dish Inclined"), std::string::npos) << logged;
 }
 
 TEST(http_date, reads_back_what_it_writes_and_nothing_else)

@@ -42,6 +42,13 @@ struct scan_geometry {
     // Separation minus the outage angle, and elevation, degrees.
     void at(const kepler& k, const sun_fix& f, double t, double& excess, double& sep, double& elev) const
     {
+        double sun_elev;
+        at(k, f, t, excess, sep, elev, sun_elev);
+    }
+    // And the sun's centre's elevation, degrees.
+    void at(const kepler& k, const sun_fix& f, double t, double& excess, double& sep, double& elev,
+            double& sun_elev) const
+    {
         const sat_place p = k(t);
         double sun[3], d[3], s[3];
         sun_itrs(f, t, sun);
@@ -53,6 +60,7 @@ struct scan_geometry {
         const double ns = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
         sep = std::acos(std::clamp((d[0] * s[0] + d[1] * s[1] + d[2] * s[2]) / nd / ns, -1.0, 1.0)) / deg;
         elev = std::asin((d[0] * up[0] + d[1] * up[1] + d[2] * up[2]) / nd) / deg;
+        sun_elev = std::asin((s[0] * up[0] + s[1] * up[1] + s[2] * up[2]) / ns) / deg;
         excess = sep - (q.half_beam_deg + sun_radius_deg(f.dist_km));
     }
 };
@@ -63,15 +71,19 @@ struct scanned {
 
 // Every transit by stepping `step` seconds through the range and bisecting
 // each edge of the condition; the peak by a golden search between them.
-std::vector<scanned> scan(const kepler& k, const transit_query& q, double step)
+// The condition: the separation within the outage angle, the satellite at
+// or above the mask, and (unless `ignore_sun`) the sun's centre above the
+// horizon and the mask.
+std::vector<scanned> scan(const kepler& k, const transit_query& q, double step, bool ignore_sun = false)
 {
     scan_geometry g(q);
     std::vector<scanned> out;
     sun_fix f = sun_fix_at(q.from, g.fit);
-    auto inside = [&](double t) {
-        double x, s, e;
-        g.at(k, f, t, x, s, e);
-        return x <= 0.0 && e >= q.min_elevation_deg;
+    const double sun_floor = std::max(0.0, q.min_elevation_deg);
+    auto holds = [&](double t) {
+        double x, s, e, se;
+        g.at(k, f, t, x, s, e, se);
+        return x <= 0.0 && e >= q.min_elevation_deg && (ignore_sun || se >= sun_floor);
     };
     auto sep_of = [&](double t) {
         double x, s, e;
@@ -81,7 +93,7 @@ std::vector<scanned> scan(const kepler& k, const transit_query& q, double step)
     auto bisect = [&](double out_t, double in_t) {
         for (int i = 0; i < 40; ++i) {
             const double m = 0.5 * (out_t + in_t);
-            (inside(m) ? in_t : out_t) = m;
+            (holds(m) ? in_t : out_t) = m;
         }
         return in_t;
     };
@@ -100,7 +112,7 @@ std::vector<scanned> scan(const kepler& k, const transit_query& q, double step)
             t += gap / 1.5;
             continue;
         }
-        const bool now = x <= 0.0 && e >= q.min_elevation_deg;
+        const bool now = holds(t);
         if (now && !was)
             t_in = bisect(t - step, t);
         if (!now && was) {
@@ -270,4 +282,38 @@ TEST(transit, check_stops_every_thread)
     // A thread may pass one check just as the stop is being made, and so
     // do one more stretch than the others.
     EXPECT_LE(o.positions - at_stop, 2 * (threads - 1) * check_every_positions);
+}
+
+// The earth hides a sun below the horizon, and the mask is the dish's
+// horizon: a low satellite near the setting or rising sun, in a wide beam,
+// has a transit only while the sun's centre stands above both, as the scan
+// that holds the same rule finds them; the scan that leaves the sun out
+// finds transits or parts of them that must not be listed.
+TEST(transit, needs_the_sun_above_the_horizon)
+{
+    const utc_time t0 = utc_of(2027, 3, 1);
+    const orbit_case cases[] = {
+        {"sunset, no mask", 6778.0, 0.0005, 0.0, 30.0, 41.07, 76.2858, 12.0, 0.0, 23, 2},
+        {"sunset, mask 4", 6778.0, 0.0005, 0.0, -50.0, 41.07, 76.2858, 12.0, 4.0, 23, 2},
+        {"sunrise, no mask", 6778.0, 0.0005, 0.0, -50.0, 35.68, -139.69, 15.0, 0.0, 21, 2},
+    };
+    for (const orbit_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const transit_query q = query_of(c, t0);
+        const kepler k = orbit_of(c, t0);
+        const satellite_fn sat = [&](utc_time t) { return k(t); };
+        const transit_listing got = find_transits(sat, q);
+        ASSERT_TRUE(got.error.empty()) << got.error;
+        const std::vector<scanned> want = scan(k, q, 0.02);
+        EXPECT_LT(want.size(), scan(k, q, 0.02, true).size()) << "the case hides no transit";
+        ASSERT_EQ(got.transits.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+            const transit& t = got.transits[i];
+            EXPECT_NEAR(t.peak, want[i].peak, 0.05);
+            EXPECT_NEAR(t.start, want[i].start, 0.1);
+            EXPECT_NEAR(t.end, want[i].end, 0.1);
+            for (utc_time at : {t.start, t.peak, t.end})
+                EXPECT_GE(look_at(sat, q, at).sun_elevation, std::max(0.0, c.mask) - 1e-5);
+        }
+    }
 }
