@@ -10,9 +10,7 @@
 // A file written a piece at a time with the same guarantee as write_out:
 // opened, written as the text is made, and committed at the end; until the
 // commit a replaced file is as it was, and one that is never committed
-// (an error, an exception, a run given up, or a signal that ends the
-// process: Ctrl-C, SIGTERM, SIGHUP, unless the program has its own
-// handling of them) leaves nothing behind. Standard
+// (an error, an exception, a run given up) leaves nothing behind. Standard
 // output, and a target that is not a regular file, are written as the
 // pieces come.
 class out_file {
@@ -38,11 +36,11 @@ private:
     std::string path_, option_, real_, dir_, tmp_;
     std::FILE* std_out_ = nullptr;   // standard output, when it is the target
     int fd_ = -1;
+    int slot_ = -1;                  // where the stopping signals' handler finds tmp_
     bool in_place_ = false;          // not a regular file: written where it stands
     bool committed_ = false;
     std::string held_;               // written in pieces of some size
     std::string failed_;
-    int temp_slot_ = -1;             // where the signal handler finds tmp_
 };
 
 // Writes `text` to `path`; "-" or an empty path is `std_out` instead (written
