@@ -28,11 +28,6 @@ station_snapshot::station_snapshot(std::vector<dish_row> rows, std::time_t mtime
 {
     if (planning_.refused)
         refused_ = planning_.refused(rows_, name_);
-    if (refused_.empty() && planning_.kept_years) {
-        const auto [from, to] = planning_.kept_years();
-        std::lock_guard lock(mutex_);
-        begin_kept({from, to, planning_.source_state ? planning_.source_state() : std::string(), std::string()});
-    }
 }
 
 station_snapshot::~station_snapshot()

@@ -57,7 +57,6 @@ struct station_planning {
 // One good reading of the file, and the windows made from it.
 class station_snapshot {
 public:
-    // Begins making the windows of the planning's kept years.
     station_snapshot(std::vector<dish_row> rows, std::time_t mtime, dish_clock clock, station_planning planning = {},
                      std::string name = {});
     // Stops the windows still being made, and waits for them to stop.
@@ -83,9 +82,9 @@ public:
     // last few ranges asked for are kept, so that the feed and the page
     // cost one computation per change of the file or of what the planning
     // reads besides it (its source_state). The planning's kept years, of
-    // every dish, are made in the background, once for each such change,
-    // however long that takes; a request for them waits until its
-    // deadline. Throws what the model throws, and past_deadline when
+    // every dish, are made in the background from the first request for
+    // them, once for each such change, however long that takes; a request
+    // for them waits until its deadline. Throws what the model throws, and past_deadline when
     // `deadline` passes before the windows are made (nothing is kept then,
     // but of the kept years, which go on being made).
     // With `dish` (a dish of the rows), the windows of that dish alone,
