@@ -7,25 +7,25 @@
 emulate -L zsh
 zmodload zsh/zpty || { print -u2 "zsh has no zpty module"; exit 2 }
 local dir=$1 line=$2
-local out=$(mktemp) ready=$(mktemp)
-trap 'zpty -d comp 2>/dev/null; rm -f $out $ready' EXIT
-rm -f $out $ready
+local tmp=$(mktemp -d)
+local out=$tmp/matches ready=$tmp/ready
+trap 'zpty -d comp 2>/dev/null; rm -rf $tmp' EXIT
 zpty comp zsh -f -i
 zpty -w comp "PS1='' PROMPT='' RPROMPT=''; unsetopt zle_bracketed_paste 2>/dev/null"
 zpty -w comp "fpath=(${(q)dir} \$fpath); autoload -Uz compinit; compinit -u -D"
 zpty -w comp "zstyle ':completion:*' menu no; zstyle ':completion:*' list-prompt ''; LISTMAX=100000"
-zpty -w comp "compadd() { if (( \$@[(I)-[OAD]*] )); then builtin compadd \"\$@\"; return; fi; local -a __m; builtin compadd -A __m \"\$@\"; print -rl -- \$__m >>${(q)out}; builtin compadd \"\$@\" }"
+zpty -w comp "compadd() { if (( \$@[(I)-[OAD]*] )); then builtin compadd \"\$@\"; return; fi; local -a __m; builtin compadd -A __m \"\$@\"; (( \$#__m )) && print -rl -- \$__m >>${(q)out}; builtin compadd \"\$@\" }"
 zpty -w comp "comppostfuncs=(__done); __done() { print END >>${(q)out} }"
 zpty -w comp "print -r ready >${(q)ready}"
 local i
-for (( i = 0; i < 200; ++i )); do
+for (( i = 0; i < 600; ++i )); do
   [[ -s $ready ]] && break
   zpty -r -t comp junk 2>/dev/null
   sleep 0.05
 done
 [[ -s $ready ]] || { print -u2 "the pseudo-terminal's zsh did not start"; exit 2 }
 zpty -w -n comp "$line"$'\t'
-for (( i = 0; i < 400; ++i )); do
+for (( i = 0; i < 600; ++i )); do
   [[ -f $out ]] && grep -qx END $out && break
   zpty -r -t comp junk 2>/dev/null
   sleep 0.05
