@@ -66,7 +66,7 @@ cp "$src/tests/install/zsh_complete.zsh" "$root/root/"
 in_root() {
     echo "== $1"
     chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
-        DEBIAN_FRONTEND=noninteractive /bin/bash -c "cd /root && $1"
+        DEBIAN_FRONTEND=noninteractive /bin/bash -c "cd /root || exit 1; $1"
 }
 in_root "apt-get update -qq && apt-get install -y ./$deb" || fail "the package does not install"
 station='87 Galaxy Wilkes-Barre 41.07 76.2858 3'
@@ -78,7 +78,7 @@ in_root "python3 -c 'import heliotab; print(heliotab.season(sat_lng=87, lat=41.0
 # The server on the installed configuration, on a free loopback port.
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 in_root "heliotab serve --config /etc/heliotab/serve.conf --port $port --exit-after 20 & pid=\$!
-    python3 - <<'PY'
+    python3 - <<'PY' || { kill \$pid; exit 1; }
 import time, urllib.request
 url = 'http://127.0.0.1:$port/api/season?sat_lng=87&lat=41.07&lng=76.2858&size=3&season=spring&year=2027'
 for _ in range(100):
@@ -90,7 +90,7 @@ for _ in range(100):
 else:
     raise SystemExit('the server did not answer')
 PY
-    kill -TERM \$pid; wait \$pid; echo \"serve stopped on SIGTERM: \$?\""
+    kill -TERM \$pid && wait \$pid && echo \"serve stopped cleanly on SIGTERM\""
 
 # What a user adds to read the manual, press Tab and run services.
 in_root "apt-get install -y -qq man-db bash-completion zsh systemd >/dev/null"
