@@ -13,6 +13,8 @@
 #include "file_text.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -490,6 +492,8 @@ TEST_F(station_dir, refuses_bad_ranges_and_unknown_dishes)
 
 TEST_F(station_dir, work_past_the_time_limit_stops_with_503_and_is_not_kept)
 {
+    // The page's years made by the requests themselves, as any others are.
+    doors.planning.kept_years = {};
     const query_params years = {{"from", "2031"}, {"to", "2034"}};
     const struct {
         const char* station;
@@ -518,6 +522,47 @@ TEST_F(station_dir, work_past_the_time_limit_stops_with_503_and_is_not_kept)
     ASSERT_EQ(r.status, 200) << r.body;
     EXPECT_EQ(r.body, cli_schedule({"--schedule", file.c_str(), "--from", "2031", "--to", "2034", "--json"}, 0.0));
     EXPECT_EQ(answer(get("/"), doors, watch.get()).status, 200);
+}
+
+// The years requests give by default are made once for each change of the
+// files, in the background and whatever their time: a request that comes
+// before they are made is told so, and every later one is served from
+// them, however short its limit; other years as before.
+TEST_F(station_dir, kept_years_are_made_once_and_served_whatever_the_limit)
+{
+    std::atomic<int> made{0};
+    const auto windows = doors.planning.windows;
+    ASSERT_TRUE(windows);
+    doors.planning.windows = [&made, windows](const std::vector<dish_row>& rows, const std::string& name, int from,
+                                              int to, const std::function<void()>& in_time) {
+        ++made;
+        return windows(rows, name, from, to, in_time);
+    };
+    doors.planning.kept_years = [] { return std::make_pair(2031, 2032); };
+    watch = watch_of(station_text, doors);
+    const query_params years = {{"from", "2031"}, {"to", "2032"}};
+    request late = get("/api/windows", years);
+    late.deadline = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+    late.time_limit = 10;
+    const response first = answer(late, doors, watch.get());
+    if (first.status == 503)
+        EXPECT_NE(first.body.find("they go on being made, once for each change of the files"), std::string::npos)
+            << first.body;
+    else
+        EXPECT_EQ(first.status, 200) << first.body;
+    const std::string whole = cli_schedule({"--schedule", file.c_str(), "--from", "2031", "--to", "2032", "--json"}, 0.0);
+    const response waited = answer(get("/api/windows", years), doors, watch.get());
+    ASSERT_EQ(waited.status, 200) << waited.body;
+    EXPECT_EQ(waited.body, whole);
+    for (int i = 0; i < 3; ++i) {
+        const response again = answer(late, doors, watch.get());
+        EXPECT_EQ(again.status, 200) << again.body;
+        EXPECT_EQ(again.body, whole);
+    }
+    EXPECT_EQ(made.load(), 1);
+    // Other years are made by their requests, and not kept past their limit.
+    EXPECT_EQ(answer(request(get("/api/windows", {{"from", "2033"}, {"to", "2033"}})), doors, watch.get()).status, 200);
+    EXPECT_EQ(made.load(), 2);
 }
 
 TEST_F(station_dir, page_lists_every_dish_with_its_next_window_and_the_coming_month)
@@ -785,21 +830,37 @@ TEST(page, marks_the_station_s_windows_of_stale_elements)
 // Last-Modified that of the element file when it is the newer. A broken one
 // leaves the last good satellites in service, and says why once in the log,
 // on the page and in the station's listing.
+std::string with_checksum(const std::string& line)
+{
+    int sum = 0;
+    for (char c : line.substr(0, 68))
+        sum += (c >= '0' && c <= '9') ? c - '0' : (c == '-');
+    return line.substr(0, 68) + std::to_string(sum % 10);
+}
+
+// An element file of one inclined geostationary satellite at 87 W, of this
+// inclination ("4.5000") and catalogue number.
+std::string inclined_elements(const char* inclination, const std::string& number = "99001",
+                              const std::string& name = "INCLINED 87W")
+{
+    return name + "\n" +
+           with_checksum("1 " + number + "U 27001A   27060.25000000  .00000000  00000-0  00000-0 0  999") + "\n" +
+           with_checksum("2 " + number + "   " + inclination +
+                         "  80.0000 0003000 270.0000 171.5753  1.00271000   10") +
+           "\n";
+}
+
+std::string header_of(const response& r, const std::string& name)
+{
+    for (const auto& [k, v] : r.headers)
+        if (k == name)
+            return v;
+    return {};
+}
+
 TEST_F(station_dir, a_changed_element_file_changes_the_feed)
 {
-    const auto with_checksum = [](std::string line) {
-        int sum = 0;
-        for (char c : line.substr(0, 68))
-            sum += (c >= '0' && c <= '9') ? c - '0' : (c == '-');
-        return line.substr(0, 68) + std::to_string(sum % 10);
-    };
-    const auto elements = [&](const char* inclination) {
-        return "INCLINED 87W\n" +
-               with_checksum("1 99001U 27001A   27060.25000000  .00000000  00000-0  00000-0 0  999") + "\n" +
-               with_checksum(std::string("2 99001   ") + inclination +
-                             "  80.0000 0003000 270.0000 171.5753  1.00271000   10") +
-               "\n";
-    };
+    const auto elements = [](const char* inclination) { return inclined_elements(inclination); };
     const std::string sats = (dir / "sats.tle").string();
     std::ofstream(sats, std::ios::binary) << elements("4.5000");
     std::FILE* log = std::tmpfile();
@@ -809,12 +870,7 @@ TEST_F(station_dir, a_changed_element_file_changes_the_feed)
                      "Inclined,any,,41.07,76.2858,3,4,America/New_York,99001\n",
                      on_elements);
     const query_params years = {{"from", "2027"}, {"to", "2027"}};
-    const auto last_modified = [](const response& r) {
-        for (const auto& [k, v] : r.headers)
-            if (k == "Last-Modified")
-                return v;
-        return std::string();
-    };
+    const auto last_modified = [](const response& r) { return header_of(r, "Last-Modified"); };
     const response before = answer(get("/calendar.ics", years), on_elements, watch.get());
     ASSERT_EQ(before.status, 200) << before.body;
 
@@ -857,6 +913,81 @@ TEST_F(station_dir, a_changed_element_file_changes_the_feed)
         ++said;
     EXPECT_EQ(said, 1u) << logged;
     EXPECT_NE(logged.find("sats.tle: read again, 1 satellite\n"), std::string::npos) << logged;
+}
+
+// A feed's date (its Last-Modified and the stamp of its events) and its tag
+// follow its events, not the readings of the files: a reading that gives
+// the same events keeps both, and a calendar holding either is told nothing
+// changed; one that changes a feed's events moves both, for that feed
+// alone, and later than before even when the file that changed is dated
+// earlier, so that a calendar holding the old date does fetch the new events.
+TEST_F(station_dir, a_feed_changes_only_when_its_events_do)
+{
+    const std::string sats = (dir / "sats.tle").string();
+    const std::string other = inclined_elements("0.1000", "99002", "OTHER 87W");
+    std::ofstream(sats, std::ios::binary) << inclined_elements("4.5000");
+    serve_doors on_elements = command_line_doors(sats, std::tmpfile());
+    on_elements.now = [] { return test_now; };
+    watch = watch_of("dish,satellite,sat_lng,lat,lng,size,freq,zone,sat\n"
+                     "Inclined,any,,41.07,76.2858,3,4,America/New_York,99001\n"
+                     "Ideal,SAT 87W,87,41.07,76.2858,3,4,America/New_York,\n",
+                     on_elements);
+    const auto station_time = fs::last_write_time(file);
+    fs::last_write_time(sats, station_time);
+    const query_params years = {{"from", "2027"}, {"to", "2027"}};
+    const char* const feeds[] = {"/calendar.ics", "/calendar/Inclined.ics", "/calendar/Ideal.ics"};
+    struct seen {
+        std::string tag, date;
+    };
+    std::map<std::string, seen> held;
+    for (const char* feed : feeds) {
+        const response r = answer(get(feed, years), on_elements, watch.get());
+        ASSERT_EQ(r.status, 200) << feed << ": " << r.body;
+        held[feed] = {header_of(r, "ETag"), header_of(r, "Last-Modified")};
+        EXPECT_EQ(held[feed].date, http_date(mtime())) << feed;
+    }
+
+    const struct {
+        const char* what;
+        std::string elements;
+        int seconds;        // the element file's time, after the station file's
+        bool station, inclined;   // whose feeds change; the ideal dish's never does
+    } steps[] = {
+        {"the same elements read again", inclined_elements("4.5000"), 30, false, false},
+        {"another satellite added", inclined_elements("4.5000") + other, 60, false, false},
+        {"the dish's satellite changed", inclined_elements("1.5000") + other, 90, true, true},
+        {"a change dated before the feed", inclined_elements("4.5000") + other, 10, true, true},
+    };
+    for (const auto& step : steps) {
+        std::ofstream(sats, std::ios::binary) << step.elements;
+        fs::last_write_time(sats, station_time + std::chrono::seconds(step.seconds));
+        for (const char* feed : feeds) {
+            const std::string f = feed;
+            const bool moves = f == "/calendar.ics" ? step.station : f == "/calendar/Inclined.ics" && step.inclined;
+            const seen before = held[f];
+            const response r = answer(get(f, years), on_elements, watch.get());
+            ASSERT_EQ(r.status, 200) << step.what << ", " << f << ": " << r.body;
+            const seen now{header_of(r, "ETag"), header_of(r, "Last-Modified")};
+            EXPECT_EQ(now.tag != before.tag, moves) << step.what << ", " << f;
+            EXPECT_EQ(now.date != before.date, moves) << step.what << ", " << f;
+            if (moves) {
+                EXPECT_GT(parse_http_date(now.date), parse_http_date(before.date)) << step.what << ", " << f;
+            }
+            if (f == "/calendar.ics") {
+                EXPECT_EQ(r.body, cli_schedule({"--schedule", file.c_str(), "--elements", sats.c_str(), "--from",
+                                                "2027", "--to", "2027", "--ics"},
+                                               static_cast<double>(parse_http_date(now.date))))
+                    << step.what;
+            }
+            // A calendar holding the feed as it was, asking by either header.
+            request by_tag = get(f, years), by_date = get(f, years);
+            by_tag.if_none_match = before.tag;
+            by_date.if_modified_since = before.date;
+            EXPECT_EQ(answer(by_tag, on_elements, watch.get()).status, moves ? 200 : 304) << step.what << ", " << f;
+            EXPECT_EQ(answer(by_date, on_elements, watch.get()).status, moves ? 200 : 304) << step.what << ", " << f;
+            held[f] = now;
+        }
+    }
 }
 
 TEST_F(station_dir, dishes_naming_a_satellite_without_an_element_file_get_no_windows)
