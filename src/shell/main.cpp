@@ -8,7 +8,7 @@
 #include "shell/options.h"
 #include "shell/report.h"
 #include "shell/schedule_cmd.h"
-#include "shell/serve_cmd.h"
+#include "shell/modules.h"
 #include "session/state.h"
 
 #include <chrono>
@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <string>
 #include <string_view>
 
 int main(int argc, char** argv)
@@ -28,8 +29,15 @@ int main(int argc, char** argv)
     // pipe, is a write error to report, not a reason to die.
     std::signal(SIGPIPE, SIG_IGN);
 
-    if (argc >= 2 && argv[1] && std::string_view(argv[1]) == "serve")
-        return serve_command(argc - 1, argv + 1);
+    if (argc >= 2 && argv[1] && std::string_view(argv[1]) == "serve") {
+        std::string error;
+        const serve_door* door = server(error);
+        if (!door) {
+            std::fprintf(stderr, "heliotab serve: %s\n", error.c_str());
+            return 1;
+        }
+        return door->serve_command(argc - 1, argv + 1);
+    }
     parsed p = parse_options(argc, argv);
     options& opt = p.opt;
     if (p.error.empty() && !opt.help && !opt.version)
