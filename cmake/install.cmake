@@ -60,7 +60,7 @@ endif()
 install(TARGETS heliotab RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The modules the program loads (the pages, the server), where it looks for
 # them: LIBDIR/heliotab beside its BINDIR.
-install(TARGETS heliotab_page_module heliotab_serve_module LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/heliotab)
+install(TARGETS ${module_targets} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/heliotab)
 install(TARGETS heliotab_lib EXPORT heliotabTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_COMPONENT Unspecified)
 install(FILES include/heliotab/heliotab.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/heliotab)

@@ -1,6 +1,6 @@
 #include "shell/modules.h"
 
-#include "shell/page_module.h"
+#include "shell/pages_module.h"
 #include "shell/serve_module.h"
 
 #include <dlfcn.h>
@@ -14,7 +14,7 @@
 #include <string_view>
 
 // Present when this program holds the part itself.
-extern "C" const page_door* heliotab_page_door() __attribute__((weak));
+extern "C" const page_door* heliotab_pages_door() __attribute__((weak));
 extern "C" const serve_door* heliotab_serve_door() __attribute__((weak));
 
 #ifndef HELIOTAB_MODULE_DIR
@@ -105,9 +105,9 @@ const Door* checked(const loaded& l, std::size_t input_size, const char* file, s
 
 const page_door* pages(std::string& error)
 {
-    if (heliotab_page_door)
-        return heliotab_page_door();
-    static const loaded l = load("heliotab-pages.so", "heliotab_page_door", "the printed pages need");
+    if (heliotab_pages_door)
+        return heliotab_pages_door();
+    static const loaded l = load("heliotab-pages.so", "heliotab_pages_door", "the printed pages need");
     return checked<page_door>(l, sizeof(page_input), "heliotab-pages.so", error);
 }
 

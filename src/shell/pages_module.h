@@ -3,4 +3,4 @@
 
 #include "shell/modules.h"
 
-extern "C" const page_door* heliotab_page_door();
+extern "C" const page_door* heliotab_pages_door();
