@@ -58,6 +58,13 @@ heliotab-pages.so|--utc 5 --season spring --year 1992 --svg out.svg 87 S W 41 76
 heliotab-serve.so|serve --help
 CASES
 [ ! -e "$lone/cwd/out.svg" ] || fail "a page was written without its module"
+# A file in the module's place that is not one is refused, not run.
+mkdir -p "$lone/lib/heliotab"
+echo "not a module" >"$lone/lib/heliotab/heliotab-serve.so"
+status=0
+err=$("$lone/bin/heliotab" serve --help 2>&1 >/dev/null) || status=$?
+[ "$status" = 1 ] && grep -q "needs $lone/lib/heliotab/heliotab-serve.so, which cannot be loaded: .*; reinstall heliotab" <<<"$err" ||
+    fail "a broken heliotab-serve.so: status $status, $err"
 
 # The manual page.
 man=$root/share/man/man1/heliotab.1
