@@ -42,10 +42,17 @@ struct element_file {
     std::vector<skipped_entry> skipped;
     std::vector<std::string> warnings;   // one a skipped entry, ready to show
     std::string error;                   // empty when the file was read
+    std::size_t good_entries = 0;        // every good entry of the file, kept or not
 };
 
-// Reads an element file's text; file_name is only for the messages.
-element_file read_elements(std::string_view text, std::string_view file_name);
+// Reads an element file's text; file_name is only for the messages. With
+// keys, only the satellites and skipped entries that one of them names
+// (as find_satellite matches a key) are kept, the others counted and
+// their text let go: a big file is searched for a few satellites in
+// little more memory than its text. Errors and warnings are the same
+// either way, and so is find_satellite's answer for any of the keys.
+element_file read_elements(std::string_view text, std::string_view file_name,
+                           const std::vector<std::string>& keys = {});
 
 // A satellite of a file by its catalogue number ("25544", alpha-5 "A1234")
 // or its name (whole, without regard to case or surrounding blanks). The

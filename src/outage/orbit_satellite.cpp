@@ -97,3 +97,12 @@ double elements_age_days(const orbit::satellite& s, utc_time t)
 {
     return (t - orbit::epoch_nearest(s, t)) / day_s;
 }
+
+std::string elements_stale_advice_for(double age_days, const std::string& day)
+{
+    if (age_days >= 0.0)
+        return elements_stale_advice;
+    return "published elements drift from the real orbit and miss its manoeuvres, so the times may be minutes "
+           "out: give elements from nearer " +
+           day;
+}

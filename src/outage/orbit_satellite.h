@@ -5,6 +5,8 @@
 #include "orbit/elements.h"
 #include "outage/satellite.h"
 
+#include <string>
+
 // The satellite of published elements, placed by their own propagator
 // (orbit/position: SGP4/SDP4 for mean elements, the 11-parameter
 // ephemeris for its parameters). A failure of the propagator (a decayed
@@ -45,3 +47,7 @@ inline constexpr double elements_refused_days = 2.0 * 365.25;
 inline constexpr const char* elements_stale_advice =
     "published elements drift from the real orbit and miss its manoeuvres, so the times may be minutes out: "
     "give newer elements";
+// The same for elements `age_days` from the day they are used for (the
+// day less the epoch): newer ones when they are older than it, else ones
+// from nearer `day` ("the season").
+std::string elements_stale_advice_for(double age_days, const std::string& day);

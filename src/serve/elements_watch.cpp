@@ -1,9 +1,7 @@
 #include "serve/elements_watch.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include "base/in_file.h"
+
 #include <stdexcept>
 
 elements_watch::elements_watch(std::string path, std::string shown, std::FILE* log)
@@ -26,17 +24,14 @@ void elements_watch::say(const std::string& line) const
 
 std::shared_ptr<const orbit::element_file> elements_watch::load(std::string& problem) const
 {
-    errno = 0;
-    std::ifstream in(path_, std::ios::binary);
-    std::ostringstream text;
-    if (in)
-        text << in.rdbuf();
-    if (!in || in.bad()) {
-        problem = shown_ + ": cannot be read: " + std::strerror(errno != 0 ? errno : ENOENT) +
-                  "; check that the element file is there and readable";
+    const read_result got = read_bounded(path_);
+    if (!got.ok()) {
+        problem = shown_ + ": cannot be read: " + got.why + "; " +
+                  (got.failure == read_failure::cannot_open ? "check that the element file is there and readable"
+                                                            : read_advice(got.failure, "element file", path_));
         return nullptr;
     }
-    auto file = std::make_shared<orbit::element_file>(orbit::read_elements(text.str(), shown_));
+    auto file = std::make_shared<orbit::element_file>(orbit::read_elements(got.text, shown_));
     for (const std::string& w : file->warnings)
         say("warning: " + w);
     if (!file->error.empty()) {

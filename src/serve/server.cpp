@@ -1,5 +1,6 @@
 #include "serve/server.h"
 
+#include "base/stopped.h"
 #include "input/input.h"
 
 #include <boost/asio.hpp>
@@ -465,7 +466,7 @@ void session::dispatch()
         try {
             a = answer(q, self->engine_.doors(), self->engine_.station());
         } catch (const std::exception& e) {
-            std::fprintf(self->engine_.log(), "heliotab serve: a request failed: %s\n", e.what());
+            std::fprintf(self->engine_.log(), "heliotab serve: a request failed: %s\n", stopped_by(e).c_str());
             a = json_refusal(500, "the request could not be answered; see the server's log");
         } catch (...) {
             std::fprintf(self->engine_.log(), "heliotab serve: a request failed\n");
@@ -578,7 +579,7 @@ int run_server(const serve_options& opt, const serve_doors& doors, std::FILE* lo
             station = std::make_unique<station_watch>(opt.stations, file_name_of(opt.stations), doors.zone, doors.clock,
                                                       log, doors.planning);
         } catch (const std::exception& e) {
-            std::fprintf(log, "heliotab serve: %s\n", e.what());
+            std::fprintf(log, "heliotab serve: %s\n", stopped_by(e).c_str());
             return 2;
         }
     }

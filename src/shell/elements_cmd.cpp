@@ -1,6 +1,7 @@
 #include "shell/elements_cmd.h"
 
 #include "astro/calendar.h"
+#include "base/in_file.h"
 #include "math/constants.h"
 #include "orbit/reader.h"
 #include "outage/local.h"
@@ -10,34 +11,11 @@
 #include "input/input.h"
 #include "text/format.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <sstream>
 
 namespace {
-
-bool read_text(const std::string& path, std::string& text, std::string& why)
-{
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = errno != 0 ? std::strerror(errno) : "cannot open it";
-        return false;
-    }
-    std::ostringstream all;
-    all << in.rdbuf();
-    if (in.bad()) {
-        why = "read error";
-        return false;
-    }
-    text = all.str();
-    return true;
-}
 
 std::string who(const orbit::satellite& s)
 {
@@ -82,12 +60,15 @@ std::string fixed_dish_warning(double stray_deg, double hpbw_deg)
            "for part of the day; track it (--pointing track)";
 }
 
-std::string read_element_file(const std::string& path, std::FILE* err, orbit::element_file& file)
+std::string read_element_file(const std::string& path, std::FILE* err, orbit::element_file& file,
+                              const std::vector<std::string>& keys)
 {
-    std::string text, why;
-    if (!read_text(path, text, why))
-        return "--elements " + path + ": cannot read the file: " + why + "; give the path of a readable element file";
-    file = orbit::read_elements(text, path);
+    const read_result got = read_bounded(path);
+    const std::string name = path == "-" ? "standard input" : path;
+    if (!got.ok())
+        return "--elements " + name + ": cannot read the file: " + got.why + "; " +
+               read_advice(got.failure, "element file", path);
+    file = orbit::read_elements(got.text, name, keys);
     for (const std::string& w : file.warnings)
         std::fprintf(err, "heliotab: warning: %s\n", w.c_str());
     return file.error;
@@ -126,9 +107,15 @@ std::string load_elements(options& opt, std::FILE* err)
     // A file read before (the server's) is taken as it is.
     std::shared_ptr<const orbit::element_file> held = opt.element_file;
     std::string why;
+    // The interactive program keeps the whole file, for `E` to choose from;
+    // the others keep the satellite they name.
+    const bool screen = opt.out == output::screen && opt.schedule.empty();
     if (!held) {
         orbit::element_file read;
-        why = read_element_file(opt.elements, err, read);
+        std::vector<std::string> keys;
+        if (!screen && !opt.positional.empty() && !opt.positional[0].empty())
+            keys.push_back(opt.positional[0]);
+        why = read_element_file(opt.elements, err, read, keys);
         if (!why.empty())
             return why;
         held = std::make_shared<const orbit::element_file>(std::move(read));
@@ -143,7 +130,6 @@ std::string load_elements(options& opt, std::FILE* err)
     const orbit_facts facts = facts_of(sat);
     // The interactive program lists a moving satellite's next transits, and
     // a listing its transits between two days.
-    const bool screen = opt.out == output::screen && opt.schedule.empty();
     if (!facts.geostationary && !screen && !opt.listing())
         return facts.synchronous
                    ? who(sat) + " is geosynchronous but inclined by " + fixed(facts.inclination, 0, 1) +
@@ -163,7 +149,8 @@ std::string load_elements(options& opt, std::FILE* err)
             return when + "; more than two years is refused: give elements from nearer the time";
         // A listing judges each of its rows, and says so itself.
         if (age > elements_stale_days && !opt.listing())
-            std::fprintf(err, "heliotab: warning: %s; %s\n", when.c_str(), elements_stale_advice);
+            std::fprintf(err, "heliotab: warning: %s; %s\n", when.c_str(),
+                         elements_stale_advice_for(opt.elements_age_days, "the season").c_str());
     }
     if (facts.geostationary && opt.has_min_elevation)
         std::fprintf(err,

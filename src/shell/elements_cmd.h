@@ -6,6 +6,8 @@
 #include "shell/options.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 // Reads opt.elements (or takes opt.element_file when it holds the file
 // already read), finds the satellite the first argument names
@@ -24,10 +26,12 @@ std::string load_elements(options& opt, std::FILE* err);
 // --profile's day), UTC seconds; false without a season.
 bool reference_day(const options& opt, double& out);
 
-// Reads the element file at `path` into `file`, its skipped entries as
-// warnings on err; the message of a file that cannot be read or holds no
-// good entry, else empty.
-std::string read_element_file(const std::string& path, std::FILE* err, orbit::element_file& file);
+// Reads the element file at `path` ("-": standard input) into `file`, its
+// skipped entries as warnings on err; the message of a file that cannot be
+// read or holds no good entry, else empty. With keys, `file` keeps only the
+// satellites they name (orbit::read_elements).
+std::string read_element_file(const std::string& path, std::FILE* err, orbit::element_file& file,
+                              const std::vector<std::string>& keys = {});
 
 // Who a satellite of a file is in messages: "satellite 25544 (ISS)".
 std::string satellite_who(const orbit::satellite& s);

@@ -11,6 +11,7 @@
 #include "shell/elements_cmd.h"
 #include "shell/schedule_cmd.h"
 #include "shell/serve_config.h"
+#include "base/stopped.h"
 
 #include <cerrno>
 #include <chrono>
@@ -18,6 +19,8 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -272,21 +275,31 @@ int serve_command(int argc, const char* const* argv)
         }
         return 0;
     }
+    // The server reads its files again when they change: standard input
+    // cannot be read again.
+    for (const auto& [option, path] : {std::pair<const char*, const std::string&>{"--elements", p.opt.elements},
+                                       {"--stations", p.opt.stations}})
+        if (path == "-") {
+            std::fprintf(stderr,
+                         "heliotab serve: %s -: the server reads its file again whenever it changes, which "
+                         "standard input cannot be; give the file's path\n",
+                         option);
+            return 2;
+        }
     if (!p.opt.elements.empty()) {
-        std::FILE* f = std::fopen(p.opt.elements.c_str(), "rb");
-        if (f == nullptr) {
+        // Looked at without opening it: the watcher reads it, and judges what it is.
+        if (::access(p.opt.elements.c_str(), R_OK) != 0) {
             std::fprintf(stderr, "heliotab serve: --elements %s: cannot read the file: %s; give an element file\n",
                          p.opt.elements.c_str(), std::strerror(errno));
             return 2;
         }
-        std::fclose(f);
     }
     serve_doors doors;
     try {
         doors = command_line_doors(p.opt.elements, stderr);
     } catch (const std::exception& e) {
         // Without one good entry at the start: nothing to serve.
-        std::fprintf(stderr, "heliotab serve: --elements %s\n", e.what());
+        std::fprintf(stderr, "heliotab serve: --elements %s\n", stopped_by(e).c_str());
         return 2;
     }
     return run_server(p.opt, doors, stderr);

@@ -137,6 +137,16 @@ TEST(elements_option, takes_the_satellite_and_warns_of_what_is_doubtful)
     ASSERT_EQ(old.error, "");
     EXPECT_NE(old.warnings.find("385.8 days from the season's reference day 2025-03-21"), std::string::npos)
         << old.warnings;
+    EXPECT_NE(old.warnings.find("give newer elements"), std::string::npos) << old.warnings;
+    // Elements newer than the season are not to be made newer.
+    std::vector<std::string> earlier = station("99001", "2026");
+    earlier[3] = "fall";
+    const loaded newer = load(earlier);
+    ASSERT_EQ(newer.error, "");
+    EXPECT_NE(newer.warnings.find("days from the season's reference day 2026-09-22"), std::string::npos)
+        << newer.warnings;
+    EXPECT_NE(newer.warnings.find("give elements from nearer the season"), std::string::npos) << newer.warnings;
+    EXPECT_EQ(newer.warnings.find("newer elements"), std::string::npos) << newer.warnings;
 
     // A listing's rows are judged one by one as it is written (listing
     // tests); loading its elements says nothing of their age.
