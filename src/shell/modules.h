@@ -4,17 +4,14 @@
 // does not pay for loading them.
 //
 // Each part is a module of its own, heliotab-pages.so and heliotab-serve.so,
-// installed in LIBDIR/heliotab beside the program's BINDIR and loaded with
-// dlopen from there, found from the program's own path (/proc/self/exe):
-// never from the current directory, the library search path or any
-// variable of the environment. The build tree has them in lib/heliotab
-// beside the program.
+// loaded as base/loader.h says.
 //
 // A program that holds a part itself (the tests, the benchmarks, the
 // library and the Python module hold everything) uses it directly and
 // loads nothing.
 #pragma once
 
+#include "base/loader.h"
 #include "chart/page.h"
 
 #include <cstddef>
@@ -23,20 +20,20 @@
 
 // What the pages module offers: the entry points of chart/page.h.
 struct page_door {
-    std::size_t size;       // sizeof(page_door) and sizeof(page_input) as the module was built,
-    std::size_t input_size; // so that a module of another build is refused
-    const char* version;    // HELIOTAB_VERSION
+    module_stamp stamp;
     int (*draw_page)(const page_input& in, const std::string& path, page_format f, std::string& error,
                      std::FILE* std_out);
     std::string (*tracks_svg)(const page_input& in, std::string& error);
+
+    static constexpr module_stamp stamp_here() { return {sizeof(page_door), sizeof(page_input), HELIOTAB_VERSION}; }
 };
 
 // What the server module offers: `heliotab serve ...`.
 struct serve_door {
-    std::size_t size;
-    std::size_t input_size; // 0: the server takes only the command line's words
-    const char* version;
+    module_stamp stamp;
     int (*serve_command)(int argc, const char* const* argv);
+
+    static constexpr module_stamp stamp_here() { return {sizeof(serve_door), 0, HELIOTAB_VERSION}; }
 };
 
 // The doors, each found once: held by this program, or loaded. Null when

@@ -4,6 +4,6 @@
 
 extern "C" const serve_door* heliotab_serve_door()
 {
-    static const serve_door door{sizeof(serve_door), 0, HELIOTAB_VERSION, &serve_command};
+    static const serve_door door{serve_door::stamp_here(), &serve_command};
     return &door;
 }
