@@ -508,6 +508,8 @@ ics_event event_of(const schedule_row& r, double pad_minutes)
     e.window_seconds = r.window_seconds;
     e.pad_minutes = pad_minutes;
     e.peak_db = r.peak_db;
+    if (r.stale())
+        e.elements_age_days = r.elements_age_days;
     return e;
 }
 

@@ -14,12 +14,15 @@
 // (catalogue number or name) and puts it in opt.satellite; the first
 // argument then becomes its mean longitude on the season's reference day
 // (positive west, for the screen's longitude), and an empty or missing
-// SAT_NAME its name in the file. Refused, with the message returned: a file
+// SAT_NAME its name in the file. Several sets of one number are its
+// history (orbit/elements.h). Refused, with the message returned: a file
 // that cannot be read or has no good entry, a satellite the file does not
-// hold or holds twice, one that is not geostationary, elements more than
-// two years from the season's reference day (21 March or 22 September).
-// Skipped entries of the file, and elements more than 30 days from that
-// day, are warnings on err. Empty when all is well.
+// hold, a name that several satellites share, one that is not
+// geostationary, elements (the set nearest) more than two years from the
+// season's reference day (21 March or 22 September). Skipped entries of
+// the file, elements more than 30 days from that day (a listing judges its
+// rows itself), --min-elevation for a geostationary satellite and a fixed
+// dish that loses its satellite are warnings on err. Empty when all is well.
 std::string load_elements(options& opt, std::FILE* err);
 
 // The season's reference day of the options (--season and --year, or

@@ -24,6 +24,7 @@
 #include "session/state.h"
 
 #include <cstring>
+#include <set>
 #include <exception>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -179,10 +180,17 @@ station_plan plan_station(const options& opt, const station_list& station, const
                          fixed(d.q.sat_lng, 0, 4) + ": give the satellite by sat or by sat_lng, not both";
             return plan;
         } else if (d.sat == "*") {
-            // A satellite of the file too far from the run is passed over.
-            for (const orbit::satellite& s : file.satellites)
-                if (std::string why = plan_satellite(plan, d, s, opt); !why.empty())
+            // A satellite of the file too far from the run is passed over;
+            // the sets of a history are one satellite.
+            std::set<int> taken;
+            for (const orbit::satellite& s : file.satellites) {
+                if (s.catalogue != 0 && !taken.insert(s.catalogue).second)
+                    continue;
+                const orbit::satellite_lookup whole =
+                    s.catalogue != 0 ? orbit::find_satellite(file, std::to_string(s.catalogue)) : orbit::satellite_lookup{};
+                if (std::string why = plan_satellite(plan, d, whole.sat ? *whole.sat : s, opt); !why.empty())
                     plan.warnings.push_back(why + "; it is left out");
+            }
         } else {
             const orbit::satellite_lookup found = orbit::find_satellite(file, d.sat);
             if (found.sat == nullptr) {

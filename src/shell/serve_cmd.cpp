@@ -210,7 +210,12 @@ std::string season_sat_of(const std::string& sat, elements_watch& elements)
     if (found.sat == nullptr || !facts_of(*found.sat).geostationary)
         return {};
     const std::string number = std::to_string(found.sat->catalogue);
-    return orbit::find_satellite(*file, number).sat == found.sat ? number : sat;
+    // The same entry (of a history, the same sets), though each lookup of a
+    // history holds its own copy.
+    const orbit::satellite_lookup by_number = orbit::find_satellite(*file, number);
+    const bool same = by_number.sat != nullptr && by_number.sat->line == found.sat->line &&
+                      by_number.sat->history.size() == found.sat->history.size();
+    return same ? number : sat;
 }
 
 } // namespace

@@ -363,6 +363,15 @@ TEST(listing, judges_each_row_by_the_age_of_its_elements)
     for (const auto& f : csv_rows(fresh.out))
         EXPECT_EQ(f.size(), 16u) << "an empty stale cell";
     EXPECT_EQ(fresh.err.find("stale"), std::string::npos) << fresh.err;
+    // Nor of a geostationary satellite's spring, whatever its fall would be.
+    std::vector<std::string> spring = {"--elements", sats, "--csv", "--from", "2027-02-01", "--to", "2027-04-05",
+                                       "99001", ""};
+    spring.insert(spring.end(), dish.begin(), dish.end());
+    const run_result geo = listing(spring);
+    ASSERT_EQ(geo.status, 0) << geo.err;
+    EXPECT_GT(csv_rows(geo.out).size(), 3u);
+    EXPECT_EQ(geo.err.find("stale"), std::string::npos) << geo.err;
+    EXPECT_EQ(geo.err.find("no rows after"), std::string::npos) << geo.err;
 }
 
 // A listing of a history runs each row on the set whose epoch is nearest
