@@ -399,7 +399,7 @@ std::vector<satellite_entry> read_elements(const std::string& path)
         throw input_error(elements_from_stdin);
     orbit::element_file file;
     std::FILE* quiet = std::fopen("/dev/null", "w");
-    const std::string error = read_element_file(path, quiet ? quiet : stderr, file);
+    const std::string error = read_element_file(path, fetch::settings{}, quiet ? quiet : stderr, file);
     if (quiet)
         std::fclose(quiet);
     if (!error.empty())

@@ -2,6 +2,7 @@
 
 #include "orbit/csv.h"
 #include "orbit/eleven.h"
+#include "orbit/oem.h"
 #include "orbit/omm.h"
 #include "orbit/tle.h"
 
@@ -22,8 +23,8 @@ std::string_view first_line(std::string_view s) {
 
 std::string accepted_formats() {
     return "give two-line elements (with or without name lines), OMM as CSV (with its header row), XML or JSON, "
-           "or the 11-parameter CSV with the header " +
-           std::string(eleven_header);
+           "the 11-parameter CSV with the header " +
+           std::string(eleven_header) + ", or an ephemeris as CCSDS OEM (KVN or XML)";
 }
 
 bool is_tle_line(std::string_view l, char number) {
@@ -34,8 +35,19 @@ bool is_tle_line(std::string_view l, char number) {
 int key_number(std::string_view key);
 
 // Whether a key names an entry of this number and name.
-bool key_names(std::string_view key, int number, int catalogue, std::string_view name) {
-    return number >= 0 ? catalogue == number : (!name.empty() && same_text(trim(name), key));
+// A key names a satellite by its number, or by its name or (an ephemeris's
+// object without a catalogue number) its id.
+bool key_names(std::string_view key, int number, int catalogue, std::string_view name,
+               std::string_view designator = {}) {
+    return number >= 0 ? catalogue == number
+                       : (!name.empty() && same_text(trim(name), key)) ||
+                             (!designator.empty() && same_text(designator, key));
+}
+
+// The id of an ephemeris's object when it is not a catalogue number.
+std::string_view designator_of(const satellite& s) {
+    const auto* e = std::get_if<state_ephemeris>(&s.elements);
+    return e ? std::string_view(e->designator) : std::string_view();
 }
 
 // Collects entries and turns broken ones into skips or the file's error.
@@ -53,16 +65,16 @@ struct collector {
         for (const std::string& k : keys) out.push_back(key_number(trim(k)));
         return out;
     }
-    bool kept(int catalogue, std::string_view name) const {
+    bool kept(int catalogue, std::string_view name, std::string_view designator = {}) const {
         if (keys.empty()) return true;
         for (std::size_t i = 0; i < keys.size(); ++i)
-            if (key_names(trim(keys[i]), key_numbers[i], catalogue, name)) return true;
+            if (key_names(trim(keys[i]), key_numbers[i], catalogue, name, designator)) return true;
         return false;
     }
     void accept(satellite&& s) {
         ++entries;
         ++f.good_entries;
-        if (kept(s.catalogue, s.name)) f.satellites.push_back(std::move(s));
+        if (kept(s.catalogue, s.name, designator_of(s))) f.satellites.push_back(std::move(s));
     }
     void skip(int line, int catalogue, std::string name, const std::string& field, const std::string& problem) {
         ++entries;
@@ -163,6 +175,21 @@ void read_omm(const omm_records& recs, collector& c) {
     for (const omm_record& r : recs.records) take_omm(r, c);
 }
 
+void read_oem(const oem_objects& objs, collector& c) {
+    if (!objs.error.empty()) {
+        c.f.error = c.f.name + ":" + std::to_string(objs.error_line) + ": " + objs.error;
+        return;
+    }
+    for (const oem_object& o : objs.objects) {
+        if (!o.broken.empty()) {
+            c.skip(o.broken_line ? o.broken_line : o.sat.line, o.sat.catalogue, o.sat.name, "", o.broken);
+            continue;
+        }
+        satellite s = o.sat;
+        c.accept(std::move(s));
+    }
+}
+
 void read_eleven(std::string_view text, collector& c) {
     bool header = true;
     std::vector<std::string> row;
@@ -213,6 +240,8 @@ const char* format_name(element_format f) {
     case element_format::omm_xml: return "OMM XML";
     case element_format::omm_json: return "OMM JSON";
     case element_format::eleven_csv: return "11-parameter CSV";
+    case element_format::oem_kvn: return "OEM KVN";
+    case element_format::oem_xml: return "OEM XML";
     case element_format::unknown: break;
     }
     return "unknown format";
@@ -221,7 +250,8 @@ const char* format_name(element_format f) {
 element_format detect_format(std::string_view text) {
     const std::string_view t = trim(without_bom(text));
     if (t.empty()) return element_format::unknown;
-    if (t[0] == '<') return element_format::omm_xml;
+    if (t[0] == '<') return looks_like_oem_xml(t) ? element_format::oem_xml : element_format::omm_xml;
+    if (looks_like_oem_kvn(t)) return element_format::oem_kvn;
     if (t[0] == '{' || t[0] == '[') return element_format::omm_json;
     const std::string_view head = first_line(t);
     if (head.find(',') != std::string_view::npos) {
@@ -261,6 +291,8 @@ element_file read_elements(std::string_view text, std::string_view file_name,
     case element_format::omm_xml: read_omm(omm_from_xml(text), c); break;
     case element_format::omm_json: read_omm(omm_from_json(text, take), c); break;
     case element_format::eleven_csv: read_eleven(text, c); break;
+    case element_format::oem_kvn: read_oem(oem_from_kvn(text), c); break;
+    case element_format::oem_xml: read_oem(oem_from_xml(text), c); break;
     }
     if (f.error.empty()) c.finish();
     if (!f.error.empty()) {
@@ -280,7 +312,7 @@ satellite_lookup find_satellite(const element_file& f, std::string_view key) {
     const int number = key_number(key);
     std::vector<const satellite*> found;
     for (const satellite& s : f.satellites)
-        if (key_names(key, number, s.catalogue, s.name)) found.push_back(&s);
+        if (key_names(key, number, s.catalogue, s.name, designator_of(s))) found.push_back(&s);
     if (found.size() == 1) return {found[0], {}};
     // Sets of one numbered satellite are its history; a name shared by
     // different satellites stays ambiguous.

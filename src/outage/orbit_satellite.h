@@ -21,6 +21,7 @@ struct orbit_facts {
     double revs_per_day = 0.0;   // mean motion
     bool synchronous = false;    // about one revolution a sidereal day: 0.9 to 1.1 a day
     bool geostationary = false;  // synchronous and inclined by geostationary_max_inclination at most
+    bool ephemeris = false;      // an operator's states: no elements that age, only the span they cover
 };
 
 // The most inclination, degrees, at which a synchronous satellite is
@@ -31,9 +32,12 @@ struct orbit_facts {
 inline constexpr double geostationary_max_inclination = 20.0;
 orbit_facts facts_of(const orbit::satellite& s);
 
-// Days from the elements' epoch to instant t (negative before it).
+// Days from the elements' epoch to instant t (negative before it); 0 for
+// an ephemeris, which does not drift from its orbit but ends (a position
+// outside its span is an error of its own).
 double elements_age_days(const orbit_facts& f, utc_time t);
-// The same from the epoch of the satellite's set nearest t (of a history).
+// The same from the epoch of the satellite's set nearest t (of a history);
+// 0 for an ephemeris.
 double elements_age_days(const orbit::satellite& s, utc_time t);
 
 // How far, in days either way, a geostationary satellite's elements may lie

@@ -31,8 +31,12 @@ std::string serve_usage()
            "SIGTERM, SIGINT or SIGQUIT stops it; SIGHUP reads its files again at once.\n"
            "\n" +
            input_help(true, true) +
-           "  --elements FILE      orbital elements: the seasons' sat names one of its\n"
-           "                       satellites\n"
+           "  --elements FILE|URL  orbital elements: the seasons' sat names one of its\n"
+           "                       satellites; a URL is fetched again every --refresh\n"
+           "                       minutes, and at once on SIGHUP\n"
+           "  --cache DIR          the folder of fetched copies of a URL\n"
+           "  --netrc FILE         the logins of element sources (~/.netrc)\n"
+           "  --cacert FILE        PEM certificates to trust besides the system's\n"
            "  --help               this text\n"
            "  --version            the program's name and version\n"
            "\n"
@@ -65,16 +69,25 @@ std::string take(serve_options& opt, const input_desc& d, const std::string& val
     case in::threads: opt.threads = static_cast<unsigned>(n); break;
     case in::time_limit: opt.time_limit = n; break;
     case in::exit_after: opt.exit_after = n; break;
+    case in::refresh: opt.refresh = n; break;
+    case in::cache:
+    case in::netrc:
+    case in::cacert:
+        if (v.text.empty())
+            return std::string(d.option) + ": give " + d.give;
+        (d.id == in::cache ? opt.fetch.cache_dir : d.id == in::netrc ? opt.fetch.netrc : opt.fetch.cacert) = v.text;
+        break;
     default: break;
     }
     return {};
 }
 
-// The input of one of serve's options: its own, and --elements.
+// The input of one of serve's options: its own, --elements and how a URL
+// of it is fetched.
 const input_desc* serve_input(const std::string& name)
 {
     const input_desc* d = input_of_option(name);
-    return d != nullptr && (serve_only(*d) || d->id == in::elements) ? d : nullptr;
+    return d != nullptr && (serve_only(*d) || d->id == in::elements || fetch_input(*d)) ? d : nullptr;
 }
 
 // How much of a request the server reads, and for how long.

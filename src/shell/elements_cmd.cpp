@@ -3,6 +3,7 @@
 #include "astro/calendar.h"
 #include "base/in_file.h"
 #include "math/constants.h"
+#include "orbit/position.h"
 #include "orbit/reader.h"
 #include "outage/local.h"
 #include "outage/moving.h"
@@ -13,13 +14,16 @@
 
 #include <charconv>
 #include <cmath>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
 
 std::string who(const orbit::satellite& s)
 {
-    std::string w = "satellite " + std::to_string(s.catalogue);
+    std::string w = "satellite " + orbit::satellite_label(s);
     return s.name.empty() ? w : w + " (" + s.name + ")";
 }
 
@@ -58,6 +62,39 @@ std::string fixed_dish_warning(double stray_deg, double hpbw_deg)
     return "it strays " + fixed(stray_deg, 0, 3) + " degrees a day from its mean position, more than half the "
            "dish's half-power beam (" + fixed(hpbw_deg, 0, 3) + " degrees): the fixed dish loses the satellite "
            "for part of the day; track it (--pointing track)";
+}
+
+std::string read_element_file(const std::string& path, const fetch::settings& how, std::FILE* err,
+                              orbit::element_file& file, const std::vector<std::string>& keys)
+{
+    if (!fetch::is_url(path))
+        return read_element_file(path, err, file, keys);
+    fetch::settings s = how;
+    if (s.max_bytes == 0)
+        s.max_bytes = max_input_bytes;
+    // The whole transfer's time limit, shortened for tests of a slow server.
+    if (const char* limit = std::getenv("HELIOTAB_FETCH_TIMEOUT_MS")) {
+        long ms = 0;
+        const char* end = limit + std::strlen(limit);
+        if (std::from_chars(limit, end, ms).ptr == end && ms > 0)
+            s.total_ms = std::min(ms, s.total_ms);
+    }
+    // The body is read once: as the check of the fetch, and kept.
+    bool checked = false;
+    const fetch::result got = fetch::fetch_url(path, s, [&](const std::string& body) {
+        file = orbit::read_elements(body, path, keys);
+        checked = true;
+        return file.error.empty() ? std::string() : "not an element file: " + file.error;
+    });
+    if (!got.ok)
+        return "--elements " + path + ": " + got.error;
+    if (!got.warning.empty())
+        std::fprintf(err, "heliotab: warning: --elements %s: %s\n", path.c_str(), got.warning.c_str());
+    if (got.from != fetch::origin::network || !checked)
+        file = orbit::read_elements(got.body, path, keys);
+    for (const std::string& w : file.warnings)
+        std::fprintf(err, "heliotab: warning: %s\n", w.c_str());
+    return file.error;
 }
 
 std::string read_element_file(const std::string& path, std::FILE* err, orbit::element_file& file,
@@ -115,7 +152,7 @@ std::string load_elements(options& opt, std::FILE* err)
         std::vector<std::string> keys;
         if (!screen && !opt.positional.empty() && !opt.positional[0].empty())
             keys.push_back(opt.positional[0]);
-        why = read_element_file(opt.elements, err, read, keys);
+        why = read_element_file(opt.elements, opt.fetch, err, read, keys);
         if (!why.empty())
             return why;
         held = std::make_shared<const orbit::element_file>(std::move(read));

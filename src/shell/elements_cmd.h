@@ -32,7 +32,12 @@ bool reference_day(const options& opt, double& out);
 // Reads the element file at `path` ("-": standard input) into `file`, its
 // skipped entries as warnings on err; the message of a file that cannot be
 // read or holds no good entry, else empty. With keys, `file` keeps only the
-// satellites they name (orbit::read_elements).
+// satellites they name (orbit::read_elements). A path that is an http:// or
+// https:// URL is fetched (fetch/fetch.h) with the settings given, within
+// the same size limit as files: a failure with a copy in the cache takes
+// the copy, with a warning naming its age.
+std::string read_element_file(const std::string& path, const fetch::settings& how, std::FILE* err,
+                              orbit::element_file& file, const std::vector<std::string>& keys = {});
 std::string read_element_file(const std::string& path, std::FILE* err, orbit::element_file& file,
                               const std::vector<std::string>& keys = {});
 

@@ -163,7 +163,7 @@ station_plan plan_station(const options& opt, const station_list& station, const
                 keys.push_back(d.sat);
         }
         orbit::element_file read;
-        if (std::string why = read_element_file(opt.elements, err, read, keys); !why.empty()) {
+        if (std::string why = read_element_file(opt.elements, opt.fetch, err, read, keys); !why.empty()) {
             plan.error = why;
             return plan;
         }

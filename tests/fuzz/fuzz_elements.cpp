@@ -38,7 +38,9 @@ bool names_a_line(const std::string& m) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const orbit::element_file f = orbit::read_elements(text, "fuzz.elements");
-    if (f.error.find("json.exception") != std::string::npos) broken("a parser's exception in the message:", f.error);
+    // (Unless the file holds those words itself: messages quote what they refuse.)
+    if (f.error.find("json.exception") != std::string::npos && text.find("json.exception") == std::string_view::npos)
+        broken("a parser's exception in the message:", f.error);
     if (!f.error.empty()) {
         if (!f.satellites.empty() || !f.warnings.empty()) broken("nothing from a refused file");
         if (!names_a_line(f.error)) broken("the message names the file and the line:", f.error);
