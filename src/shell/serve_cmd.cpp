@@ -185,9 +185,9 @@ station_planning station_planning_of(const std::shared_ptr<elements_watch>& elem
         return elements ? std::string() : station_needs_elements(rows, name);
     };
     if (elements) {
-        // A new good reading of the element file makes the windows anew and
-        // moves the feed's Last-Modified, so that subscribed calendars follow
-        // it; a broken one changes neither.
+        // A new good reading of the element file makes the windows anew, and
+        // a feed whose events it changes takes its time as Last-Modified, so
+        // that subscribed calendars follow it; a broken one changes neither.
         p.source_state = [elements] { return std::to_string(elements->current().reading); };
         p.modified = [elements] { return elements->current().mtime; };
     }

@@ -112,6 +112,7 @@ while IFS='|' read -r prev cur want; do
 done <<'CASES'
 --tz|Europe/Ber|Europe/Berlin
 --tz|America/New_|America/New_York
+--tz|Europe/Brat|Europe/Bratislava
 --season|f|fall
 --model||precise
 --pointing|m|mean
@@ -121,9 +122,26 @@ done <<'CASES'
 |--min|--min-elevation
 |se|serve
 CASES
-if command -v zsh >/dev/null; then
-    zsh -n "$zsh_comp" || fail "the zsh completion does not parse"
-fi
+
+# The zsh completion, loaded by compinit in an interactive zsh and asked
+# with a Tab: what is typed, one match that must be offered.
+command -v zsh >/dev/null || fail "zsh is not installed (scripts/deps.sh installs it)"
+zsh -n "$zsh_comp" || fail "the zsh completion does not parse"
+while IFS='|' read -r line want; do
+    got=$(cd "$scratch" && timeout 60 zsh -f "$src/tests/install/zsh_complete.zsh" "$(dirname "$zsh_comp")" "$line") ||
+        fail "zsh could not complete '$line': $got"
+    grep -qx -- "$want" <<<"$got" || fail "zsh completing '$line' does not offer $want (got: $(head -5 <<<"$got" | tr '\n' ' '))"
+done <<'CASES'
+heliotab --season |spring
+heliotab --season |fall
+heliotab --tz Europe/Par|Europe/Paris
+heliotab --tz Europe/Brat|Europe/Bratislava
+heliotab --model |precise
+heliotab --elements elem|elements.tle
+heliotab --min|--min-elevation
+heliotab serve --po|--port
+heliotab se|serve
+CASES
 
 # The library from its installed header and pkg-config file.
 cat >"$scratch/use.cpp" <<'CPP'
