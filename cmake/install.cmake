@@ -58,6 +58,9 @@ endif()
 
 # What `cmake --install` puts under the prefix (and DESTDIR).
 install(TARGETS heliotab RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The modules the program loads (the pages, the server), where it looks for
+# them: LIBDIR/heliotab beside its BINDIR.
+install(TARGETS ${module_targets} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/heliotab)
 install(TARGETS heliotab_lib EXPORT heliotabTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_COMPONENT Unspecified)
 install(FILES include/heliotab/heliotab.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/heliotab)

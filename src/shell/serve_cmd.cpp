@@ -2,6 +2,7 @@
 
 #include "base/in_file.h"
 #include "chart/page.h"
+#include "shell/modules.h"
 #include "outage/orbit_satellite.h"
 #include "console/clock.h"
 #include "serve/elements_watch.h"
@@ -113,7 +114,8 @@ season_shown season_page_of(const std::vector<std::string>& words, elements_watc
     a.clock = std::move(s.clock);
     std::string why;
     a.elements = s.page.elements;
-    a.chart = tracks_svg(s.page, why);
+    if (const page_door* door = pages(why))
+        a.chart = door->tracks_svg(s.page, why);
     // The table stands without its chart: the message goes to the log.
     if (!why.empty())
         std::fprintf(stderr, "heliotab serve: %s\n", why.c_str());

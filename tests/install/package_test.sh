@@ -24,7 +24,8 @@ files=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for f in ./usr/bin/heliotab ./usr/share/man/man1/heliotab.1.gz ./usr/share/doc/heliotab/copyright \
     ./usr/share/doc/heliotab/changelog.gz ./usr/lib/systemd/system/heliotab.service ./etc/heliotab/serve.conf \
     ./usr/share/bash-completion/completions/heliotab ./usr/share/zsh/vendor-completions/_heliotab \
-    ./usr/include/heliotab/heliotab.h ./usr/lib/pkgconfig/heliotab.pc; do
+    ./usr/include/heliotab/heliotab.h ./usr/lib/pkgconfig/heliotab.pc \
+    ./usr/lib/heliotab/heliotab-pages.so ./usr/lib/heliotab/heliotab-serve.so ./usr/lib/heliotab/heliotab-fetch.so; do
     grep -qx -- "$f" <<<"$files" || fail "the package lacks $f"
 done
 grep -q '^./usr/lib/python3/dist-packages/heliotab/_heliotab\..*\.so$' <<<"$files" ||
