@@ -118,7 +118,7 @@ void transit_rows::age_warnings(std::vector<std::string>& out, utc_time asked_to
             out.push_back(line);
 }
 
-void transit_rows::before(utc_time t, const row_sink& put)
+void transit_rows::write_until(utc_time t, const row_sink& put)
 {
     while (true) {
         // A transit of a month not yet searched has its peak after the

@@ -35,14 +35,14 @@ public:
     // as the seasons' windows are; each dish's clock from `clock`. The bar,
     // when given, counts a step a satellite a month (transit_steps). `check` is
     // the searches' (find_fleet_transits): what it throws comes out of
-    // before().
+    // write_until().
     // `sats` and `dishes` are used where they are, and must last as long.
     transit_rows(const std::vector<satellite_fn>& sats, const std::vector<tracked_dish>& dishes, double pad,
                  const dish_clock& clock, progress* bar = nullptr, search_check check = {});
 
     // Gives `put` the row of every transit not yet given whose widened
     // start comes before t, in order, searching the months it needs.
-    void before(utc_time t, const row_sink& put);
+    void write_until(utc_time t, const row_sink& put);
 
 
     // One line for each satellite that failed (its transits end there), in

@@ -289,7 +289,7 @@ schedule_summary stream_plan(const schedule_params& p, const station_plan& plan,
                              const row_sink& sink, progress* bar, const search_check& transits_check = {})
 {
     transit_rows transits(plan.sats, plan.moving, p.pad_minutes * 60.0, dish_zone_clock, bar, transits_check);
-    auto transits_before = [&](utc_time t) { transits.before(t, sink); };
+    auto transits_before = [&](utc_time t) { transits.write_until(t, sink); };
     schedule_summary s = stream_schedule(plan.seasons, p, predict, dish_zone_clock,
                                          [&](schedule_row&& r) {
                                              transits_before(r.start_utc);

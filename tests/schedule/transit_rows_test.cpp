@@ -91,13 +91,13 @@ TEST(transit_rows, months_give_the_whole_run_in_order)
         transit_rows rows(f.sats, f.dishes, pad, utc_clocks());
         std::vector<schedule_row> got;
         const utc_time mid = want[want.size() / 2].start + 1.0;
-        rows.before(mid, [&](schedule_row&& r) {
+        rows.write_until(mid, [&](schedule_row&& r) {
             EXPECT_LT(r.start_utc, mid);
             got.push_back(std::move(r));
         });
         EXPECT_EQ(got.size(), static_cast<std::size_t>(std::count_if(
                                   want.begin(), want.end(), [&](const want_row& w) { return w.start < mid; })));
-        rows.before(INFINITY, [&](schedule_row&& r) { got.push_back(std::move(r)); });
+        rows.write_until(INFINITY, [&](schedule_row&& r) { got.push_back(std::move(r)); });
         ASSERT_EQ(got.size(), want.size());
         for (std::size_t i = 0; i < want.size(); ++i) {
             EXPECT_EQ(got[i].dish, want[i].dish) << i;
@@ -119,7 +119,7 @@ TEST(transit_rows, a_failure_ends_its_dishes)
     const std::vector<want_row> want = each_alone(f, 0.0);
     transit_rows rows(f.sats, f.dishes, 0.0, utc_clocks());
     std::size_t polar = 0, low = 0;
-    rows.before(INFINITY, [&](schedule_row&& r) {
+    rows.write_until(INFINITY, [&](schedule_row&& r) {
         (r.satellite == "POLAR" ? polar : low) += 1;
         if (r.satellite == "LOW") {
             EXPECT_LT(r.end_utc, dies);
