@@ -1,7 +1,7 @@
 // The whole in-process path of a report: the command line read, the screen
 // drawn and computed, the text made.
-#include "shell/options.h"
-#include "shell/report.h"
+#include "command_line/options.h"
+#include "command_line/report.h"
 
 #include <benchmark/benchmark.h>
 

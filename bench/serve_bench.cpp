@@ -4,7 +4,7 @@
 // once, each holding its connection open.
 #include "serve/routes.h"
 #include "serve/server.h"
-#include "shell/serve_cmd.h"
+#include "command_line/serve_cmd.h"
 
 #include <benchmark/benchmark.h>
 #include <arpa/inet.h>

@@ -4,7 +4,7 @@
 // does differently on the value these give.
 #pragma once
 
-#include "base/model_kind.h"
+#include "input/model_kind.h"
 #include "outage/query.h"
 #include "session/state.h"
 

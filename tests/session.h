@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "console/script_term.h"
-#include "shell/heliotab.h"
+#include "command_line/heliotab.h"
 #include "session/state.h"
 
 #include <initializer_list>

@@ -4,11 +4,11 @@
 #include "input/input.h"
 #include "outage/local.h"
 #include "outage/orbit_satellite.h"
-#include "shell/elements_cmd.h"
-#include "shell/listing_cmd.h"
-#include "shell/options.h"
-#include "shell/report.h"
-#include "shell/schedule_cmd.h"
+#include "command_line/elements_cmd.h"
+#include "command_line/listing_cmd.h"
+#include "command_line/options.h"
+#include "command_line/report.h"
+#include "command_line/schedule_cmd.h"
 
 #include <nlohmann/json.hpp>
 

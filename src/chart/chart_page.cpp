@@ -6,7 +6,7 @@
 #include "session/state.h"
 #include "console/console.h"
 #include "text/format.h"
-#include "console/kybrd.h"
+#include "console/keyboard.h"
 #include "outage/local.h"
 #include "outage/predict.h"
 #include "outage/precise.h"

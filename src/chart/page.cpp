@@ -1,6 +1,7 @@
 #include "chart/page.h"
 
-#include "base/out_file.h"
+#include "status/exit_status.h"
+#include "files/out_file.h"
 #include "chart/noise_chart.h"
 #include "chart/page_text.h"
 
@@ -116,10 +117,10 @@ int draw_page(const page_input& in, const std::string& path, page_format f, std:
 {
     if (path.empty()) {
         error = "cannot write : no file name; give " + std::string(option_of(f)) + " a file name";
-        return 1;
+        return exit_failed;
     }
     const std::string bytes = page_bytes(in, f, error);
     if (error.empty())
         error = write_out(path, bytes, std_out, option_of(f));
-    return error.empty() ? 0 : 1;
+    return error.empty() ? exit_ok : exit_failed;
 }

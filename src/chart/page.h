@@ -26,7 +26,7 @@ std::string page_bytes(const page_input& in, page_format f, std::string& error);
 // `error` set, when cairo cannot draw it or the season has no days.
 std::string tracks_svg(const page_input& in, std::string& error);
 
-// Draws the page into `path` in format `f`, as base/out_file's write_out
+// Draws the page into `path` in format `f`, as files/out_file's write_out
 // writes a file: whole under a temporary name in the same folder and then
 // renamed over `path`, so that a failure never leaves part of a page behind
 // nor harms a file already there; its mode kept, through a symbolic link

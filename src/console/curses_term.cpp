@@ -1,9 +1,10 @@
 #include "console/curses_term.h"
 
+#include "status/exit_status.h"
 #include "console/clock.h"
-#include "console/kybrd.h"
-#include "text/cp437.h"
+#include "console/keyboard.h"
 #include "console/screen.h"
+#include "text/cp437.h"
 
 #include <curses.h>
 
@@ -308,7 +309,7 @@ void curses_term::check_signals()
     if (sig == 0)
         return;
     finish();
-    std::_Exit(sig == SIGINT ? 130 : 128 + sig);
+    std::_Exit(sig == SIGINT ? exit_interrupted : 128 + sig);
 }
 
 void curses_term::present(const screen& s)

@@ -1,6 +1,6 @@
 #include "console/script_term.h"
 
-#include "console/kybrd.h"
+#include "console/keyboard.h"
 #include "console/screen.h"
 
 script_term& script_term::type(std::string_view text)

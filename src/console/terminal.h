@@ -19,7 +19,7 @@ public:
     // True when a key code can be read at once.
     virtual bool key_waiting() = 0;
     // One key code, waiting for one if none is waiting: 0 to 255, or a
-    // character without a code page 437 byte as unicode_key (console/kybrd.h)
+    // character without a code page 437 byte as unicode_key (console/keyboard.h)
     // plus its code point. A key without a character code gives 0, then its
     // PC scan code on the next read.
     virtual int read_key(const screen& s) = 0;

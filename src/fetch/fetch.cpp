@@ -1,6 +1,6 @@
 #include "fetch/fetch.h"
 
-#include "base/loader.h"
+#include "modules/loader.h"
 #include "fetch/transfer.h"
 
 #include <cctype>

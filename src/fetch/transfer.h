@@ -1,8 +1,8 @@
 // The fetching itself, with libcurl and OpenSSL: the part of fetch/fetch.h
-// that a run loads only when it fetches (heliotab-fetch.so, base/loader.h).
+// that a run loads only when it fetches (heliotab-fetch.so, modules/loader.h).
 #pragma once
 
-#include "base/loader.h"
+#include "modules/loader.h"
 #include "fetch/fetch.h"
 
 namespace fetch {

@@ -1,7 +1,7 @@
 #include "input/input.h"
 
 #include "astro/decdeg.h"
-#include "base/number.h"
+#include "text/number.h"
 #include "zone/zone.h"
 
 #include <arpa/inet.h>

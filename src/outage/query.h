@@ -2,7 +2,7 @@
 // models read.
 #pragma once
 
-#include "base/model_kind.h"
+#include "input/model_kind.h"
 #include "noise/noise.h"
 #include "outage/satellite.h"
 

@@ -4,7 +4,7 @@
 // others.
 #pragma once
 
-#include "base/pointing_kind.h"
+#include "input/pointing_kind.h"
 #include "outage/season.h"
 
 #include <functional>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "astro/ephem.h"
-#include "base/model_kind.h"
+#include "input/model_kind.h"
 
 #include <cmath>
 #include <string>

@@ -11,7 +11,7 @@
 // same rows in the same order as the run that made them all.
 #pragma once
 
-#include "base/out_file.h"
+#include "files/out_file.h"
 #include "schedule/schedule.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "schedule/schedule.h"
 
-#include "base/parallel.h"
+#include "threads/parallel.h"
 #include "math/constants.h"
 #include "noise/noise.h"
 #include "orbit/elements.h"

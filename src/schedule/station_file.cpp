@@ -1,6 +1,6 @@
 #include "schedule/station_file.h"
 
-#include "base/in_file.h"
+#include "files/in_file.h"
 #include "input/input.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "screens/capture.h"
 
 #include "console/console.h"
-#include "console/kybrd.h"
+#include "console/keyboard.h"
 
 #include <array>
 #include <cerrno>

@@ -2,7 +2,7 @@
 #include "screens/help.h"
 
 #include "console/console.h"
-#include "console/kybrd.h"
+#include "console/keyboard.h"
 
 #include <cstring>
 #include <string>
@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int page_bytes = hlp_lines * hlp_width;
-constexpr int footer_row = hlp_lines + 1;   // the screen's last row, on every page
+constexpr int page_bytes = help_lines * help_width;
+constexpr int footer_row = help_lines + 1;   // the screen's last row, on every page
 
 // Code page 437: the medium shade block and the arrows down and up.
 constexpr char shade = '\xB1';
@@ -64,10 +64,10 @@ void page(console& con, const char* text, int p, int n)
     const char* first = text + p * page_bytes;
     // Each line on its own row, so that a short line never pulls the rest
     // (and the footer) up a row.
-    for (int i = 0; i < hlp_lines; ++i) {
-        const char* line = first + i * hlp_width;
+    for (int i = 0; i < help_lines; ++i) {
+        const char* line = first + i * help_width;
         con.gotoxy(1, i + 1);
-        con.plain(std::string_view(line, strnlen(line, hlp_width - 1)));
+        con.plain(std::string_view(line, strnlen(line, help_width - 1)));
     }
     con.gotoxy(1, footer_row);
     footer(con, p, n);

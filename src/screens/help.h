@@ -3,15 +3,15 @@
 
 class console;
 
-constexpr int hlp_pages = 8;
-constexpr int hlp_lines = 24;
-constexpr int hlp_width = 81;   // 80 characters and a NUL
+constexpr int help_pages = 8;
+constexpr int help_lines = 24;
+constexpr int help_width = 81;   // 80 characters and a NUL
 
 // The help text: eight pages of 24 lines of 80 characters (the last line of
 // the last page empty).
-extern const char calc_hlp[hlp_pages][hlp_lines][hlp_width];
+extern const char help_text[help_pages][help_lines][help_width];
 
-// Draws page `p` (from 0) of `text` (laid out like calc_hlp), line i on row
+// Draws page `p` (from 0) of `text` (laid out like help_text), line i on row
 // i + 1, with its footer in reverse video on row 25 whatever the lines'
 // lengths; `n` is the last page index. Hides the cursor.
 void page(console& con, const char* text, int p, int n);

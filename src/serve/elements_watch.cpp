@@ -1,6 +1,6 @@
 #include "serve/elements_watch.h"
 
-#include "base/in_file.h"
+#include "files/in_file.h"
 
 #include <chrono>
 #include <stdexcept>

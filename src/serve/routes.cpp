@@ -1,6 +1,6 @@
 #include "serve/routes.h"
 
-#include "base/stopped.h"
+#include "status/stopped.h"
 #include "math/constants.h"
 #include "text/format.h"
 #include "serve/html.h"

@@ -1,6 +1,7 @@
 #include "serve/server.h"
 
-#include "base/stopped.h"
+#include "status/exit_status.h"
+#include "status/stopped.h"
 #include "input/input.h"
 #include "serve/http_wire.h"
 
@@ -492,7 +493,7 @@ int run_server(const serve_options& opt, const serve_doors& doors, std::FILE* lo
                                                       log, doors.planning);
         } catch (const std::exception& e) {
             std::fprintf(log, "heliotab serve: %s\n", stopped_by(e).c_str());
-            return 2;
+            return exit_refused;
         }
     }
 
@@ -519,7 +520,7 @@ int run_server(const serve_options& opt, const serve_doors& doors, std::FILE* lo
         std::fprintf(log, "heliotab serve: cannot listen on %s port %d (%s); give another --port or --bind\n",
                      opt.bind.c_str(), opt.port, why.c_str());
         pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
-        return 1;
+        return exit_failed;
     }
     const bool v6 = opt.bind.find(':') != std::string::npos;
     std::string files_served;
@@ -561,7 +562,7 @@ int run_server(const serve_options& opt, const serve_doors& doors, std::FILE* lo
     waiter.join();
     pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
     std::fprintf(log, "heliotab serve: stopped\n");
-    return 0;
+    return exit_ok;
 }
 
 struct local_server::impl {

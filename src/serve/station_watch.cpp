@@ -1,6 +1,6 @@
 #include "serve/station_watch.h"
 
-#include "base/in_file.h"
+#include "files/in_file.h"
 
 #include <csignal>
 #include <pthread.h>

@@ -5,8 +5,8 @@
 // says they were given; 0.0 means "not set" for size.
 #pragma once
 
-#include "base/model_kind.h"
-#include "base/pointing_kind.h"
+#include "input/model_kind.h"
+#include "input/pointing_kind.h"
 #include "orbit/elements.h"
 #include "orbit/reader.h"
 

@@ -1,6 +1,6 @@
 #include "transit/station_transits.h"
 
-#include "base/parallel.h"
+#include "threads/parallel.h"
 #include "math/constants.h"
 #include "transit/sky.h"
 

@@ -1,7 +1,7 @@
 #include "transit/transit.h"
 
 #include "astro/ephem.h"
-#include "base/parallel.h"
+#include "threads/parallel.h"
 #include "astro/pointing.h"
 #include "math/constants.h"
 #include "math/solve.h"

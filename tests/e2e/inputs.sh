@@ -5,7 +5,7 @@
 # signal, which must leave no temporary file beside its output.
 set -u
 source "$(dirname "$0")/cli_lib.sh"
-sats=$(dirname "$0")/../shell/data/geo_sats.tle
+sats=$(dirname "$0")/../command_line/data/geo_sats.tle
 dish=(87W "" Wilkes-Barre 41.07 76.2858 3)
 printf 'dish,satellite,sat_lng,lat,lng,size\nA,SAT 87W,87,41.07,76.2858,3\n' > "$work/station.csv"
 mkdir "$work/folder"

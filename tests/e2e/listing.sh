@@ -6,7 +6,7 @@
 set -u
 source "$(dirname "$0")/cli_lib.sh"
 need_icalendar
-sats=$(dirname "$0")/../shell/data/geo_sats.tle
+sats=$(dirname "$0")/../command_line/data/geo_sats.tle
 low=(--freq 12 --elements "$sats" 99003 "" Wilkes-Barre 41.07 76.2858 1.2)
 
 no_tty "$bin" --csv --from 2027 --to 2027 "${low[@]}" > "$work/low.csv" 2> /dev/null || fail "--csv: status $?"

@@ -8,7 +8,7 @@ here=$(dirname "$0")
 . "$here/tmux_lib.sh"
 
 row() { sed -n "${2}p" <<<"$1"; }
-sats=$(realpath "$here/../shell/data/geo_sats.tle")
+sats=$(realpath "$here/../command_line/data/geo_sats.tle")
 
 start --elements "$sats" --utc 5 --season spring --year 2027 99003 "" Wilkes-Barre 41.07 76.2858 3
 wait_for "Next Eleven Sun Transits"

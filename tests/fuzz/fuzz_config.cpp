@@ -5,7 +5,7 @@
 // server's parser takes those words or refuses them with a message, never
 // silently; and the words written back as a file read back the same.
 #include "serve/server.h"
-#include "shell/serve_config.h"
+#include "command_line/serve_config.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -22,7 +22,7 @@
 // line and the length of its body, which a HEAD leaves out.
 #include "serve/http_wire.h"
 #include "serve/routes.h"
-#include "shell/serve_cmd.h"
+#include "command_line/serve_cmd.h"
 
 #include <boost/asio/buffer.hpp>
 

@@ -2,7 +2,7 @@
 // refused value at every door.
 #include "input/input.h"
 #include "schedule/station_file.h"
-#include "shell/options.h"
+#include "command_line/options.h"
 
 #include <gtest/gtest.h>
 

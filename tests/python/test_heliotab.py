@@ -12,7 +12,7 @@ import pytest
 import heliotab
 
 BIN = os.environ.get("HELIOTAB_BIN", "heliotab")
-DATA = os.path.join(os.path.dirname(__file__), "..", "shell", "data")
+DATA = os.path.join(os.path.dirname(__file__), "..", "command_line", "data")
 ELEMENTS = os.path.join(DATA, "geo_sats.tle")
 
 DISH = dict(sat_lng=87, sat_name="SAT 87W", location="Wilkes-Barre", lat=41.07, lng=76.2858, size=3)

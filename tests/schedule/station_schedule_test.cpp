@@ -3,8 +3,8 @@
 #include "outage/classic.h"
 #include "outage/classic_days.h"
 #include "schedule/schedule.h"
-#include "shell/options.h"
-#include "shell/report.h"
+#include "command_line/options.h"
+#include "command_line/report.h"
 
 #include "outage/local.h"
 

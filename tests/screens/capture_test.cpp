@@ -5,7 +5,7 @@
 #include "console/console.h"
 #include "console/script_term.h"
 #include "session.h"
-#include "shell/heliotab.h"
+#include "command_line/heliotab.h"
 
 #include <gtest/gtest.h>
 

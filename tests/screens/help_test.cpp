@@ -14,24 +14,24 @@
 
 namespace {
 
-const char* const hlp = &calc_hlp[0][0][0];
-constexpr int last = hlp_pages - 1;
+const char* const hlp = &help_text[0][0][0];
+constexpr int last = help_pages - 1;
 
-std::string line(int p, int i) { return std::string(calc_hlp[p][i]); }
+std::string line(int p, int i) { return std::string(help_text[p][i]); }
 
 // --- the text ---------------------------------------------------------------
 
 TEST(help_text, every_line_is_80_characters_but_the_last_of_the_last_page)
 {
-    for (int p = 0; p < hlp_pages; ++p) {
-        for (int i = 0; i < hlp_lines; ++i) {
-            if (p == last && i == hlp_lines - 1)
+    for (int p = 0; p < help_pages; ++p) {
+        for (int i = 0; i < help_lines; ++i) {
+            if (p == last && i == help_lines - 1)
                 continue;
-            EXPECT_EQ(std::strlen(calc_hlp[p][i]), 80u) << "page " << p + 1 << " line " << i + 1;
+            EXPECT_EQ(std::strlen(help_text[p][i]), 80u) << "page " << p + 1 << " line " << i + 1;
         }
     }
-    const char* end = calc_hlp[last][hlp_lines - 1];
-    for (int k = 0; k < hlp_width; ++k)
+    const char* end = help_text[last][help_lines - 1];
+    for (int k = 0; k < help_width; ++k)
         EXPECT_EQ(end[k], '\0') << "last page line 24 byte " << k;
 }
 
@@ -48,12 +48,12 @@ TEST(help_text, covers_elements_transits_and_both_beams)
 {
     auto page_text = [](int p) {
         std::string t;
-        for (int i = 0; i < hlp_lines; ++i)
+        for (int i = 0; i < help_lines; ++i)
             t += line(p, i) + "\n";
         return t;
     };
     auto page_of = [&](const char* heading) {
-        for (int p = 0; p < hlp_pages; ++p)
+        for (int p = 0; p < help_pages; ++p)
             if (line(p, 0).find(heading) != std::string::npos)
                 return p;
         return -1;
@@ -80,7 +80,7 @@ TEST(help_text, covers_elements_transits_and_both_beams)
 std::string footer_text(int p)
 {
     const std::string sh = "\xB1";
-    return "[SCRN# " + std::to_string(p + 1) + " of " + std::to_string(hlp_pages) + "]" + sh + "PRESS:" + sh + "<ENTER>" + sh + "<" +
+    return "[SCRN# " + std::to_string(p + 1) + " of " + std::to_string(help_pages) + "]" + sh + "PRESS:" + sh + "<ENTER>" + sh + "<" +
            "\x19" + ">" + sh + "<Pg Dn>" + sh + "<" + "\x18" + ">" + sh + "<Pg Up>" + sh + sh + sh +
            "+++ <Esc> to EXIT +++" + sh;
 }
@@ -115,7 +115,7 @@ TEST_P(footer, stands_on_the_last_row_in_reverse_video)
     EXPECT_EQ(con.wherey(), row);
 }
 
-INSTANTIATE_TEST_SUITE_P(pages, footer, testing::Range(0, hlp_pages));
+INSTANTIATE_TEST_SUITE_P(pages, footer, testing::Range(0, help_pages));
 
 // --- the viewer's keys --------------------------------------------------------
 
@@ -167,7 +167,7 @@ struct hview {
     // -1 when the screen shows no page whole.
     int shown() const
     {
-        for (int p = 0; p < hlp_pages; ++p) {
+        for (int p = 0; p < help_pages; ++p) {
             if (con.scr().row_text(1) == line(p, 0) && con.scr().row_text(25, 1, 78) == footer_text(p))
                 return p;
         }
@@ -210,9 +210,9 @@ const key_case key_cases[] = {
     {"Enter on the last page rings", [](script_term& t) { t.ext(to_end).type("\r"); }, last, 1, 2},
     {"3 from page 1", [](script_term& t) { t.type("3"); }, 2, 0, 2},
     {"3 from the last page", [](script_term& t) { t.ext(to_end).type("3"); }, 2, 0, 3},
-    {"the last page's digit shows it", [](script_term& t) { t.type({'0' + hlp_pages}); }, last, 0, 2},
+    {"the last page's digit shows it", [](script_term& t) { t.type({'0' + help_pages}); }, last, 0, 2},
     {"1 on page 1 redraws it", [](script_term& t) { t.type("1"); }, 0, 0, 2},
-    {"the digit after the last page's and 0 do nothing", [](script_term& t) { t.type({'1' + hlp_pages, '0'}); }, 0,
+    {"the digit after the last page's and 0 do nothing", [](script_term& t) { t.type({'1' + help_pages, '0'}); }, 0,
      0, 1},
     {"Q on page 2 acts as Page Down", [](script_term& t) { t.ext(pgdn).type("Q"); }, 2, 0, 3},
     {"q does nothing", [](script_term& t) { t.ext(pgdn).type("q"); }, 1, 0, 2},

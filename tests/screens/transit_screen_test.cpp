@@ -4,9 +4,9 @@
 #include "session.h"
 #include "outage/local.h"
 #include "screens/transit_table.h"
-#include "shell/elements_cmd.h"
+#include "command_line/elements_cmd.h"
 #include "text/format.h"
-#include "shell/options.h"
+#include "command_line/options.h"
 #include "transit/next_transits.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ namespace {
 
 // An inclined satellite near 87 W, a station-kept one, a low orbiter
 // (51.6 degrees, 15.5 revolutions a day) and a broken entry.
-const std::string sats = HELIOTAB_SOURCE_DIR "/tests/shell/data/geo_sats.tle";
+const std::string sats = HELIOTAB_SOURCE_DIR "/tests/command_line/data/geo_sats.tle";
 // A medium orbit of two revolutions a day, whose transits last minutes.
 const std::string medium_orbit = HELIOTAB_SOURCE_DIR "/tests/screens/data/medium.tle";
 
@@ -299,7 +299,7 @@ TEST(transit_screen, the_satellite_dialog_offers_the_files_satellites)
 
     // The sets of a history are offered once.
     started history;
-    start(history, "99001", "SE", HELIOTAB_SOURCE_DIR "/tests/shell/data/history.tle");
+    start(history, "99001", "SE", HELIOTAB_SOURCE_DIR "/tests/command_line/data/history.tle");
     EXPECT_EQ(history.s.row(13, 3, 39), padded(" 99001  INCLINED 87W", 37));
     EXPECT_EQ(history.s.row(14, 3, 39), padded(" 99005  OTHER", 37));
     EXPECT_EQ(history.s.row(15, 3, 79), std::string(77, ' '));

@@ -4,11 +4,11 @@
 #include "console/clock.h"
 #include "serve/html.h"
 #include "serve/routes.h"
-#include "shell/elements_cmd.h"
-#include "shell/options.h"
-#include "shell/report.h"
-#include "shell/schedule_cmd.h"
-#include "shell/serve_cmd.h"
+#include "command_line/elements_cmd.h"
+#include "command_line/options.h"
+#include "command_line/report.h"
+#include "command_line/schedule_cmd.h"
+#include "command_line/serve_cmd.h"
 #include "text/format.h"
 #include "file_text.h"
 
@@ -192,7 +192,7 @@ TEST(season_api, is_the_json_report_of_the_command_line)
 
 TEST(season_api, takes_the_satellite_of_the_served_element_file)
 {
-    const std::string sats = HELIOTAB_SOURCE_DIR "/tests/shell/data/geo_sats.tle";
+    const std::string sats = HELIOTAB_SOURCE_DIR "/tests/command_line/data/geo_sats.tle";
     serve_doors doors = command_line_doors(sats);
     doors.now = [] { return test_now; };
     const query_params dish = {{"location", "Wilkes-Barre"}, {"lat", "41.07"}, {"lng", "76.2858"},
@@ -309,7 +309,7 @@ TEST(query, a_value_is_all_after_the_first_equals_sign)
 // Only an input that takes a number offers a numeric keyboard.
 TEST(page, form_offers_a_numeric_keyboard_for_numbers_alone)
 {
-    serve_doors doors = command_line_doors(HELIOTAB_SOURCE_DIR "/tests/shell/data/geo_sats.tle");
+    serve_doors doors = command_line_doors(HELIOTAB_SOURCE_DIR "/tests/command_line/data/geo_sats.tle");
     const std::string form = answer(get("/"), doors, nullptr).body;
     const struct {
         const char* name;
@@ -626,7 +626,7 @@ TEST_F(station_dir, a_changed_file_is_read_again_and_a_broken_one_keeps_the_last
     EXPECT_EQ(v.problem, "");
 }
 
-const std::string geo_sats = HELIOTAB_SOURCE_DIR "/tests/shell/data/geo_sats.tle";
+const std::string geo_sats = HELIOTAB_SOURCE_DIR "/tests/command_line/data/geo_sats.tle";
 
 // A dish by its longitude, one on an inclined satellite of the element file
 // and one on a low orbiter, whose windows only the element file gives.
@@ -783,7 +783,7 @@ TEST_F(station_dir, a_dish_points_as_its_row_says_and_the_page_names_its_element
 // number, and that season runs on the set nearest it.
 TEST_F(station_dir, a_dish_on_a_history_links_to_its_season_by_number)
 {
-    serve_doors on_history = command_line_doors(HELIOTAB_SOURCE_DIR "/tests/shell/data/history.tle");
+    serve_doors on_history = command_line_doors(HELIOTAB_SOURCE_DIR "/tests/command_line/data/history.tle");
     on_history.now = [] { return test_now; };
     watch = watch_of("dish,satellite,lat,lng,size,sat\nA,any,41.07,76.2858,3,Inclined 87W\n", on_history);
     ASSERT_EQ(watch->current().problem, "");

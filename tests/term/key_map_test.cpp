@@ -1,6 +1,6 @@
 // The real terminal's keys as the PC key codes the program reads.
 #include "console/curses_term.h"
-#include "console/kybrd.h"
+#include "console/keyboard.h"
 
 #include <curses.h>
 #include <gtest/gtest.h>
