@@ -7,7 +7,10 @@
 #include "shell/serve_cmd.h"
 
 #include <benchmark/benchmark.h>
-#include <httplib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -103,9 +106,73 @@ void bm_station_page(benchmark::State& state)
 }
 BENCHMARK(bm_station_page)->Arg(0)->Arg(1)->ArgName("first")->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A client of one kept-alive connection to 127.0.0.1 that asks a path and
+// reads the whole answer (its head and Content-Length bytes).
+class keep_alive_client {
+public:
+    explicit keep_alive_client(int port)
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(static_cast<unsigned short>(port));
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int yes = 1;
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~keep_alive_client()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    keep_alive_client(const keep_alive_client&) = delete;
+    keep_alive_client& operator=(const keep_alive_client&) = delete;
+
+    // The status, or 0 when the connection failed.
+    int get(const std::string& path)
+    {
+        if (fd_ < 0)
+            return 0;
+        const std::string ask = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        if (::send(fd_, ask.data(), ask.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(ask.size()))
+            return 0;
+        std::size_t end = std::string::npos;
+        while ((end = got_.find("\r\n\r\n")) == std::string::npos)
+            if (!more())
+                return 0;
+        const std::size_t at = got_.find("Content-Length: ");
+        if (at == std::string::npos || at > end)
+            return 0;
+        const std::size_t whole = end + 4 + std::stoul(got_.substr(at + 16));
+        while (got_.size() < whole)
+            if (!more())
+                return 0;
+        const int status = std::atoi(got_.c_str() + 9);
+        got_.erase(0, whole);
+        return status;
+    }
+
+private:
+    bool more()
+    {
+        char buf[65536];
+        const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+        if (n <= 0)
+            return false;
+        got_.append(buf, static_cast<std::size_t>(n));
+        return true;
+    }
+
+    int fd_ = -1;
+    std::string got_;
+};
+
 // Season requests over HTTP: one server with a worker a core, and a client
-// a core, each on its own kept-alive connection (a kept connection holds
-// its worker, so more clients than workers would wait their turn).
+// a core, each on its own kept-alive connection.
 void bm_http_seasons(benchmark::State& state)
 {
     static const serve_doors doors = doors_at(1803513600.0);
@@ -115,13 +182,10 @@ void bm_http_seasons(benchmark::State& state)
     // The other threads wait for the first to start the server.
     while (!server)
         std::this_thread::yield();
-    httplib::Client client("127.0.0.1", server->port());
-    client.set_keep_alive(true);
-    client.set_tcp_nodelay(true);
+    keep_alive_client client(server->port());
     const std::string path = "/api/season?" + query_string(season_query);
     for (auto _ : state) {
-        auto res = client.Get(path.c_str());
-        if (!res || res->status != 200) {
+        if (client.get(path) != 200) {
             state.SkipWithError("a request failed");
             break;
         }

@@ -4,6 +4,9 @@
 #include "base/number.h"
 #include "zone/zone.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -79,8 +82,20 @@ const input_desc table[] = {
      "the elevation mask in degrees above the horizon", in_form::number, 0, 90, 5, nullptr,
      "the transits of a satellite that is not geostationary:\nit counts at least this high, 0 to 90 (5); a station\n"
      "file's min_elevation column sets it for one dish"},
+    {in::stations, "stations", "--stations", "FILE", nullptr, "the name of the station file", in_form::text, 0, 0,
+     none, nullptr, "the station file (as --schedule takes it), read again\nwhen it changes, or at once on SIGHUP"},
+    {in::bind, "bind", "--bind", "ADDR", nullptr, "a numeric address such as 127.0.0.1 or ::1", in_form::address, 0,
+     0, none, nullptr, "the numeric address to listen on (127.0.0.1)"},
+    {in::port, "port", "--port", "N", nullptr, "a port", in_form::whole, 1, 65535, 8080, nullptr,
+     "the port, 1 to 65535 (8080)"},
+    {in::threads, "threads", "--threads", "N", nullptr, "a whole number of workers", in_form::whole, 1, 256, none,
+     nullptr, "workers computing seasons, windows and pages at once,\n1 to 256 (one a core but one)"},
+    {in::time_limit, "time_limit", "--time-limit", "S", nullptr, "whole seconds", in_form::whole, 1, 600, 10,
+     nullptr, "seconds a request may take, 1 to 600 (10); work past it\nstops with 503"},
+    {in::exit_after, "exit_after", "--exit-after", "S", nullptr, "whole seconds", in_form::whole, 1, 86400, none,
+     nullptr, "stop by itself after S seconds, 1 to 86400 (for tests)"},
 };
-static_assert(std::size(table) == static_cast<std::size_t>(in::min_elevation) + 1,
+static_assert(std::size(table) == static_cast<std::size_t>(in::exit_after) + 1,
               "one row an input, in the enum's order");
 
 std::string_view trimmed(std::string_view s)
@@ -269,6 +284,14 @@ input_value read_input(const input_desc& d, std::string_view text)
         r.text = name;
         return r;
     }
+    case in_form::address: {
+        // Numeric only: a name would be looked up, and could mean anything.
+        const std::string copy(text);
+        unsigned char buf[sizeof(in6_addr)];
+        if (inet_pton(AF_INET, copy.c_str(), buf) != 1 && inet_pton(AF_INET6, copy.c_str(), buf) != 1)
+            return refusal(d, text, "is refused");
+        break;
+    }
     case in_form::text:
         break;
     }
@@ -308,6 +331,7 @@ std::string accepted(const input_desc& d)
     case in_form::pointing:
     case in_form::zone:
     case in_form::text:
+    case in_form::address:
         break;
     }
     return "give " + std::string(d.give);
@@ -329,12 +353,17 @@ std::string quoted(std::string_view s)
     return out + "'";
 }
 
-std::string input_help(bool options)
+bool serve_only(const input_desc& d)
 {
-    const std::size_t indent = options ? 23 : 13;
+    return d.id >= in::stations;
+}
+
+std::string input_help(bool options, bool serve)
+{
+    const std::size_t indent = options || serve ? 23 : 13;
     std::string out;
     for (const input_desc& d : table) {
-        if ((std::strncmp(d.option, "--", 2) == 0) != options)
+        if (serve ? !serve_only(d) : serve_only(d) || (std::strncmp(d.option, "--", 2) == 0) != options)
             continue;
         std::string head = std::string("  ") + d.option + (d.arg != nullptr ? std::string(" ") + d.arg : "");
         head.resize(std::max(head.size() + 1, indent), ' ');

@@ -14,6 +14,8 @@
 enum class in {
     sat_lng, sat_name, location, lat, lng, size, utc, tz, height, season, year, model,
     freq, beam_k, tsys, feed_loss, threshold, sun_temp, days, pad, alarm, from, to, elements, pointing, min_elevation,
+    // heliotab serve's own
+    stations, bind, port, threads, time_limit, exit_after,
 };
 
 // How an input's text is read.
@@ -29,6 +31,7 @@ enum class in_form {
     season,      // spring or fall (s, f)
     model,       // classic or precise
     pointing,    // track or mean
+    address,     // a numeric IPv4 or IPv6 address
 };
 
 struct input_desc {
@@ -44,6 +47,10 @@ struct input_desc {
     const char* zero;     // what 0 means where 0 is accepted besides lo..hi, or nullptr
     const char* help;     // --help's line: what it is, its range, its default
 };
+
+// Whether the input is an option of heliotab serve alone, which no other
+// door takes.
+bool serve_only(const input_desc& d);
 
 // The sign convention of an angle input, as an entry shows it beside
 // itself ("+ north, - south, or 40.4N"); nullptr for the other inputs.
@@ -62,7 +69,7 @@ const input_desc* input_of_column(std::string_view column);
 // give the dish diameter in metres, from 0.3 to 35"). Number forms give
 // `v` (a typed -0 as +0); text, zone, season and model forms give `text`
 // (the zone as the database spells it; 'S' or 'F'; "classic" or "precise";
-// "track" or "mean").
+// "track" or "mean"; an address as given).
 struct input_value {
     double v = 0.0;
     std::string text;
@@ -93,8 +100,9 @@ std::string quoted(std::string_view text);
 std::string plain_number(double v);
 
 // --help's lines of the inputs, in the table's order: those given by an
-// option ("--freq GHZ"), or those given as positional arguments ("SIZE").
-std::string input_help(bool options);
+// option ("--freq GHZ"), or those given as positional arguments ("SIZE");
+// with `serve`, heliotab serve's options instead.
+std::string input_help(bool options, bool serve = false);
 
 // The time zone a text names (blanks around it dropped) as the database
 // spells it, written NUL-terminated into `out`; false, `out` emptied and

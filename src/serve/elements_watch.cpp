@@ -67,3 +67,10 @@ elements_view elements_watch::current()
     }
     return view_;
 }
+
+void elements_watch::reread()
+{
+    std::lock_guard lock(mutex_);
+    // A look no file has: the next one differs from it.
+    seen_ = file_look{false, 0, 0, -2};
+}

@@ -35,6 +35,9 @@ public:
     // The element file as of now.
     elements_view current();
 
+    // Makes the next current() read the file again, changed or not.
+    void reread();
+
     const std::string& path() const { return path_; }
 
 private:

@@ -138,6 +138,12 @@ void station_html(std::string& out, const station_glance& g)
     out += "<section id=\"station\">\n<h2>Station " + html_escape(g.file) + "</h2>\n";
     if (!g.problem.empty())
         out += "<p class=\"problem\" id=\"station-problem\">" + html_escape(g.problem) + "</p>\n";
+    if (!g.notes.empty()) {
+        out += "<ul class=\"notes\" id=\"station-notes\">\n";
+        for (const std::string& n : g.notes)
+            out += "<li>" + html_escape(n) + "</li>\n";
+        out += "</ul>\n";
+    }
     out += "<div class=\"scroll\"><table id=\"dishes\"><thead><tr><th>Dish</th><th>Satellite</th><th>Next "
            "window (local)</th><th>Peak</th><th>Length</th><th>Calendar</th></tr></thead>\n<tbody>\n";
     for (const dish_glance& d : g.dishes) {

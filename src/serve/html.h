@@ -27,6 +27,7 @@ struct station_glance {
     std::string file;                     // the station file's name
     std::string problem;                  // why the file on disk is not served; empty when it is
     std::string years;                    // the years looked at, e.g. "2026 to 2027"
+    std::vector<std::string> notes;       // what the windows leave out: a dish that cannot be predicted
     std::vector<dish_glance> dishes;
     std::vector<const schedule_row*> coming;   // the windows of the next 30 days, in order
 };

@@ -84,12 +84,12 @@ int hex_digit(char c)
     return -1;
 }
 
-std::string decoded(std::string_view text)
+std::string decoded(std::string_view text, bool plus_is_space = true)
 {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') {
+        if (text[i] == '+' && plus_is_space) {
             out.push_back(' ');
         } else if (text[i] == '%' && i + 2 < text.size() && hex_digit(text[i + 1]) >= 0 &&
                    hex_digit(text[i + 2]) >= 0) {
@@ -103,6 +103,11 @@ std::string decoded(std::string_view text)
 }
 
 } // namespace
+
+std::string path_decoded(std::string_view path)
+{
+    return decoded(path, false);
+}
 
 std::string param(const query_params& params, const std::string& name)
 {

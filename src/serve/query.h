@@ -69,3 +69,7 @@ std::string percent_encoded(std::string_view text);
 // parameter without '=' has an empty value), '+' read as a space and
 // %XX decoded (a '%' not followed by two hex digits kept as it is).
 query_params parse_query(std::string_view query);
+
+// A request's path with %XX decoded ('+' stays '+'; a '%' not followed by
+// two hex digits kept as it is).
+std::string path_decoded(std::string_view path);

@@ -87,10 +87,23 @@ std::string too_long(const request& req, std::size_t dishes, int from, int to)
            " s a request";
 }
 
+// What the windows leave out: each dish, or satellite of a dish on every
+// satellite, that cannot be predicted, as the planning's warnings say it.
+std::vector<std::string> left_out(const station_schedule& s)
+{
+    static constexpr std::string_view mark = "; it is left out";
+    std::vector<std::string> out;
+    for (const std::string& w : s.warnings)
+        if (w.size() >= mark.size() && w.compare(w.size() - mark.size(), mark.size(), mark) == 0)
+            out.push_back(w);
+    return out;
+}
+
 // The windows of the station over the request's years, of one dish when
 // `dish` is not empty.
 struct windows_asked {
     std::vector<schedule_row> rows;
+    std::vector<std::string> notes;     // what the windows leave out
     std::shared_ptr<const station_snapshot> snapshot;
     std::string error;
     int status = 200;
@@ -118,17 +131,16 @@ windows_asked windows_of(const request& req, const serve_doors& doors, station_w
         return w;
     }
     try {
-        const auto s = w.snapshot->windows(years.from, years.to, req.deadline);
+        const auto s = w.snapshot->windows(years.from, years.to, req.deadline, dish);
         if (!s->error.empty()) {
             w.error = s->error;
             w.status = 400;
             return w;
         }
-        for (const schedule_row& r : s->rows)
-            if (dish.empty() || r.dish == dish)
-                w.rows.push_back(r);
+        w.rows = s->rows;
+        w.notes = left_out(*s);
     } catch (const past_deadline&) {
-        w.error = too_long(req, w.snapshot->rows().size(), years.from, years.to) +
+        w.error = too_long(req, dish.empty() ? w.snapshot->rows().size() : 1, years.from, years.to) +
                   "; ask for fewer years with from and to (the server's --time-limit sets the limit)";
         w.status = 503;
     } catch (const std::exception& e) {
@@ -140,10 +152,18 @@ windows_asked windows_of(const request& req, const serve_doors& doors, station_w
 
 // The rows as the station schedule's --json writes them; `detail` (an
 // element file is served, as with --elements) adds the listing's columns.
-std::string windows_json(const std::vector<schedule_row>& rows, bool detail)
+std::string windows_json(const std::vector<schedule_row>& rows, const std::vector<std::string>& notes, bool detail)
 {
     schedule_text text(schedule_format::json, 0.0, {}, detail);
-    std::string body = text.head();
+    // The notes, when there are any, before the windows.
+    std::string lead;
+    if (!notes.empty()) {
+        lead = "\"notes\": [";
+        for (std::size_t i = 0; i < notes.size(); ++i)
+            lead += (i ? ", " : "") + json_string(notes[i]);
+        lead += "]";
+    }
+    std::string body = text.head(lead);
     for (const schedule_row& r : rows)
         body += text.row(r);
     return body + text.tail();
@@ -277,6 +297,7 @@ station_glance glance_of(const request& req, station_watch& station, const serve
     }
     if (g.problem.empty())
         g.problem = keep->error;
+    g.notes = left_out(*keep);
     for (const dish_row& d : view.good->rows()) {
         dish_glance dg{d.dish, d.satellite, nullptr, {}, {}};
         for (const schedule_row& r : keep->rows)
@@ -411,6 +432,13 @@ std::time_t parse_http_date(const std::string& text)
     return timegm(&tm);
 }
 
+bool costly(const request& req)
+{
+    const std::string& p = req.path;
+    return p == "/" || p == "/api/season" || p == "/api/windows" || p == "/calendar.ics" ||
+           p.rfind("/calendar/", 0) == 0;
+}
+
 response answer(const request& req, const serve_doors& doors, station_watch* station)
 {
     const std::string& path = req.path;
@@ -435,7 +463,7 @@ response answer(const request& req, const serve_doors& doors, station_watch* sta
             windows_asked w = windows_of(req, doors, *station, param(req.params, "dish"), 400);
             if (!w.error.empty())
                 return json_error(w.status, w.error);
-            return {200, json_type, windows_json(w.rows, !doors.elements.empty()), {}};
+            return {200, json_type, windows_json(w.rows, w.notes, !doors.elements.empty()), {}};
         }
         if (path == "/calendar.ics")
             return calendar(req, doors, *station, {});

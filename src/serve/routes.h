@@ -73,6 +73,9 @@ struct serve_doors {
     // none is served.
     std::string elements;
     std::function<std::string()> elements_problem;
+    // Reads the element file again at once, changed or not (SIGHUP); empty
+    // when none is served.
+    std::function<void()> reread;
 };
 
 struct request {
@@ -103,6 +106,11 @@ constexpr int default_time_limit = 10;
 // Answers a GET (or HEAD) of `req`. `station` is null when no station file
 // is served.
 response answer(const request& req, const serve_doors& doors, station_watch* station);
+
+// Whether answering `req` computes (a season, windows, a calendar, the
+// page), as opposed to reading what is at hand (the dishes, a refusal):
+// the server gives the two kinds workers of their own.
+bool costly(const request& req);
 
 // Content types.
 extern const char html_type[];

@@ -1,9 +1,18 @@
 #include "serve/server.h"
 
-#include <httplib.h>
+#include "input/input.h"
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <sys/resource.h>
 
 #include <arpa/inet.h>
 #include <algorithm>
+#include <array>
+#include <list>
+#include <optional>
 #include <atomic>
 #include <charconv>
 #include <condition_variable>
@@ -13,99 +22,99 @@
 #include <stdexcept>
 #include <thread>
 
-const char serve_usage[] =
-    "Usage: heliotab serve [--stations FILE] [--elements FILE] [--bind ADDR] [--port N]\n"
-    "\n"
-    "Serves the outage page, the JSON API and the station's calendar over HTTP.\n"
-    "\n"
-    "  --stations FILE   the station file (as --schedule takes it), read again when it changes\n"
-    "  --elements FILE   orbital elements: the seasons' sat names one of its satellites\n"
-    "  --bind ADDR       the numeric address to listen on (127.0.0.1)\n"
-    "  --port N          the port, 1 to 65535 (8080)\n"
-    "  --threads N       requests served at once, 1 to 256 (one a core, 4 to 64)\n"
-    "  --time-limit S    seconds a request may take, 1 to 600 (10); work past it stops with 503\n"
-    "  --exit-after S    stop by itself after S seconds, 1 to 86400 (for tests)\n"
-    "\n"
-    "Routes: /  /api/season  /api/windows  /api/stations  /calendar.ics  /calendar/DISH.ics\n";
+std::string serve_usage()
+{
+    return "Usage: heliotab serve [--stations FILE] [--elements FILE] [--bind ADDR] [--port N]\n"
+           "\n"
+           "Serves the outage page, the JSON API and the station's calendar over HTTP.\n"
+           "SIGTERM, SIGINT or SIGQUIT stops it; SIGHUP reads its files again at once.\n"
+           "\n" +
+           input_help(true, true) +
+           "  --elements FILE      orbital elements: the seasons' sat names one of its\n"
+           "                       satellites\n"
+           "  --help               this text\n"
+           "  --version            the program's name and version\n"
+           "\n"
+           "Routes: /  /api/season  /api/windows  /api/stations  /calendar.ics  /calendar/DISH.ics\n";
+}
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
 
 namespace {
 
-bool whole_in(const std::string& v, long lo, long hi, long& out)
+// Takes the value of one of serve's options, as the input table reads it.
+std::string take(serve_options& opt, const input_desc& d, const std::string& value)
 {
-    const char* end = v.data() + v.size();
-    auto [p, ec] = std::from_chars(v.data(), end, out);
-    return ec == std::errc() && p == end && !v.empty() && out >= lo && out <= hi;
-}
-
-bool numeric_address(const std::string& a)
-{
-    unsigned char buf[sizeof(in6_addr)];
-    return inet_pton(AF_INET, a.c_str(), buf) == 1 || inet_pton(AF_INET6, a.c_str(), buf) == 1;
-}
-
-std::string take(serve_options& opt, const std::string& name, const std::string& value)
-{
-    long n = 0;
-    if (name == "--stations" || name == "--elements") {
-        if (value.empty())
-            return name + ": give the name of the file";
-        (name == "--stations" ? opt.stations : opt.elements) = value;
-    } else if (name == "--bind") {
-        if (!numeric_address(value))
-            return "--bind: '" + value + "' is refused; give a numeric address such as 127.0.0.1 or ::1";
-        opt.bind = value;
-    } else if (name == "--port") {
-        if (!whole_in(value, 1, 65535, n))
-            return "--port: '" + value + "' is refused; give a port from 1 to 65535";
-        opt.port = static_cast<int>(n);
-    } else if (name == "--threads") {
-        if (!whole_in(value, 1, 256, n))
-            return "--threads: '" + value + "' is refused; give a whole number from 1 to 256";
-        opt.threads = static_cast<unsigned>(n);
-    } else if (name == "--time-limit") {
-        if (!whole_in(value, 1, 600, n))
-            return "--time-limit: '" + value + "' is refused; give whole seconds from 1 to 600";
-        opt.time_limit = static_cast<int>(n);
-    } else if (name == "--exit-after") {
-        if (!whole_in(value, 1, 86400, n))
-            return "--exit-after: '" + value + "' is refused; give whole seconds from 1 to 86400";
-        opt.exit_after = static_cast<int>(n);
-    } else {
-        return name + ": unknown option; see heliotab serve --help";
+    const input_value v = read_input(d, value);
+    if (!v.ok())
+        return std::string(d.option) + ": " + v.error;
+    const int n = static_cast<int>(v.v);
+    switch (d.id) {
+    case in::stations:
+    case in::elements:
+        if (v.text.empty())
+            return std::string(d.option) + ": give " + d.give;
+        (d.id == in::stations ? opt.stations : opt.elements) = v.text;
+        break;
+    case in::bind: opt.bind = v.text; break;
+    case in::port: opt.port = n; break;
+    case in::threads: opt.threads = static_cast<unsigned>(n); break;
+    case in::time_limit: opt.time_limit = n; break;
+    case in::exit_after: opt.exit_after = n; break;
+    default: break;
     }
     return {};
 }
 
-// The workers: a fixed number of threads and a bounded queue of accepted
-// connections. When the queue is full the accepting thread waits, and the
-// system's backlog holds the rest.
-class bounded_pool : public httplib::TaskQueue {
+// The input of one of serve's options: its own, and --elements.
+const input_desc* serve_input(const std::string& name)
+{
+    const input_desc* d = input_of_option(name);
+    return d != nullptr && (serve_only(*d) || d->id == in::elements) ? d : nullptr;
+}
+
+// How much of a request the server reads, and for how long.
+constexpr std::size_t head_limit = 64 * 1024;    // the request line and every header together
+constexpr std::size_t line_limit = 8 * 1024;     // the target, or one header's name and value
+constexpr std::size_t field_limit = 100;         // headers
+constexpr std::uint64_t body_bytes_limit = 64 * 1024;  // a body (which no route reads)
+constexpr auto head_time = std::chrono::seconds(5);   // for a request's head to arrive whole, or an idle connection
+constexpr auto write_time = std::chrono::seconds(10); // for an answer to be taken
+constexpr auto drain_time = std::chrono::seconds(2);  // to read what a client still sends after its last answer
+
+// A fixed number of threads that run the jobs given them in their order.
+class work_pool {
 public:
-    bounded_pool(unsigned threads, std::size_t queued) : max_queued_(queued)
+    explicit work_pool(unsigned threads)
     {
         for (unsigned i = 0; i < threads; ++i)
             threads_.emplace_back([this] { work(); });
     }
+    ~work_pool() { join(); }
 
-    void enqueue(std::function<void()> fn) override
+    void post(std::function<void()> fn)
     {
-        std::unique_lock lock(mutex_);
-        room_.wait(lock, [this] { return jobs_.size() < max_queued_ || stopping_; });
-        jobs_.push_back(std::move(fn));
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(fn));
+        }
         ready_.notify_one();
     }
 
     // Runs what is queued, then ends the threads.
-    void shutdown() override
+    void join()
     {
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
         }
         ready_.notify_all();
-        room_.notify_all();
         for (std::thread& t : threads_)
-            t.join();
+            if (t.joinable())
+                t.join();
     }
 
 private:
@@ -121,100 +130,393 @@ private:
                 fn = std::move(jobs_.front());
                 jobs_.pop_front();
             }
-            room_.notify_one();
             fn();
         }
     }
 
-    std::size_t max_queued_;
     std::vector<std::thread> threads_;
     std::deque<std::function<void()>> jobs_;
     std::mutex mutex_;
-    std::condition_variable ready_, room_;
+    std::condition_variable ready_;
     bool stopping_ = false;
 };
 
-request request_of(const httplib::Request& r, int time_limit)
-{
-    request q;
-    q.time_limit = time_limit;
-    q.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(time_limit);
-    q.path = r.path;
-    // The query read here, not from the library's map: a value is all that
-    // follows the first '=', and the parameters stay in their order.
-    if (const std::size_t mark = r.target.find('?'); mark != std::string::npos)
-        q.params = parse_query(std::string_view(r.target).substr(mark + 1));
-    q.if_none_match = r.get_header_value("If-None-Match");
-    q.if_modified_since = r.get_header_value("If-Modified-Since");
-    return q;
-}
+// Reads a request's head, keeping only what the routes use, and refusing a
+// head past the limits as it arrives.
+class head_parser : public http::basic_parser<true> {
+public:
+    head_parser()
+    {
+        header_limit(static_cast<std::uint32_t>(head_limit));
+        body_limit(body_bytes_limit);
+    }
 
-void send(const response& a, httplib::Response& res)
-{
-    res.status = a.status;
-    for (const auto& [k, v] : a.headers)
-        res.set_header(k, v);
-    res.set_header("X-Content-Type-Options", "nosniff");
-    if (a.type == html_type)
-        res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; img-src data:; "
-                                                  "form-action 'self'");
-    res.set_content(a.body, a.type.c_str());
-}
+    std::string method, target, if_none_match, if_modified_since;
+    http::verb verb = http::verb::unknown;
+    int too_large = 0;    // the status of a head past a limit (414, 431); 0 when within them
 
-// The server's workers, limits and routes.
-void set_up(httplib::Server& svr, unsigned threads, int time_limit, const serve_doors& doors, station_watch* watched,
-            std::FILE* log)
-{
-    svr.new_task_queue = [threads] { return new bounded_pool(threads, 4 * threads); };
-    // SO_REUSEADDR alone, for a quick restart on the same port: the
-    // library's default also sets SO_REUSEPORT, with which a second server
-    // binds a port already in use and shares its connections.
-    svr.set_socket_options([](socket_t sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    svr.set_read_timeout(5, 0);
-    svr.set_write_timeout(5, 0);
-    svr.set_keep_alive_timeout(2);
-    svr.set_keep_alive_max_count(100);
-    svr.set_payload_max_length(64 * 1024);
-    // An answer goes out whole at once, not held back for the next.
-    svr.set_tcp_nodelay(true);
-
-    auto handle = [&doors, watched, time_limit](const httplib::Request& req, httplib::Response& res) {
-        send(answer(request_of(req, time_limit), doors, watched), res);
-    };
-    svr.Get(".*", handle);
-    auto refuse = [](const httplib::Request&, httplib::Response& res) {
-        res.status = 405;
-        res.set_header("Allow", "GET, HEAD");
-        res.set_content(json_error_body("only GET and HEAD are answered; the server changes nothing"), json_type);
-    };
-    svr.Post(".*", refuse);
-    svr.Put(".*", refuse);
-    svr.Patch(".*", refuse);
-    svr.Delete(".*", refuse);
-    svr.Options(".*", refuse);
-    svr.set_exception_handler([log](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
-        try {
-            std::rethrow_exception(ep);
-        } catch (const std::exception& e) {
-            std::fprintf(log, "heliotab serve: a request failed: %s\n", e.what());
-        } catch (...) {
-            std::fprintf(log, "heliotab serve: a request failed\n");
-        }
-        res.status = 500;
-        res.set_content(json_error_body("the request could not be answered; see the server's log"), json_type);
-    });
-    svr.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty())
+private:
+    void on_request_impl(http::verb v, beast::string_view m, beast::string_view t, int, beast::error_code& ec) override
+    {
+        verb = v;
+        method.assign(m.data(), m.size());
+        if (t.size() > line_limit) {
+            too_large = 414;
+            ec = http::error::header_limit;
             return;
-        res.set_content(json_error_body(res.status == 414 || res.status == 413 || res.status == 431
-                                            ? "the request is too large; shorten the query"
-                                            : "the request is malformed; see the pages at /"),
-                        json_type);
-    });
+        }
+        target.assign(t.data(), t.size());
+    }
+    void on_response_impl(int, beast::string_view, int, beast::error_code&) override {}
+    void on_field_impl(http::field f, beast::string_view name, beast::string_view value, beast::error_code& ec) override
+    {
+        if (++fields_ > field_limit || name.size() + value.size() > line_limit) {
+            too_large = 431;
+            ec = http::error::header_limit;
+            return;
+        }
+        // The first of each, as a client sends one.
+        if (f == http::field::if_none_match && !seen_tag_) {
+            if_none_match.assign(value.data(), value.size());
+            seen_tag_ = true;
+        } else if (f == http::field::if_modified_since && !seen_date_) {
+            if_modified_since.assign(value.data(), value.size());
+            seen_date_ = true;
+        }
+    }
+    void on_header_impl(beast::error_code&) override {}
+    void on_body_init_impl(const boost::optional<std::uint64_t>&, beast::error_code&) override {}
+    std::size_t on_body_impl(beast::string_view body, beast::error_code&) override { return body.size(); }
+    void on_chunk_header_impl(std::uint64_t, beast::string_view, beast::error_code&) override {}
+    std::size_t on_chunk_body_impl(std::uint64_t, beast::string_view body, beast::error_code&) override
+    {
+        return body.size();
+    }
+    void on_finish_impl(beast::error_code&) override {}
 
+    std::size_t fields_ = 0;
+    bool seen_tag_ = false, seen_date_ = false;
+};
+
+const char allowed[] = "GET, HEAD";
+
+// An answer as it goes on the wire.
+std::string wire_of(const response& a, bool head_only, bool keep_alive)
+{
+    const auto reason = http::obsolete_reason(static_cast<http::status>(a.status));
+    std::string out = "HTTP/1.1 " + std::to_string(a.status) + " " + std::string(reason.data(), reason.size()) + "\r\n";
+    for (const auto& [k, v] : a.headers)
+        out += k + ": " + v + "\r\n";
+    out += "X-Content-Type-Options: nosniff\r\n";
+    if (a.type == html_type)
+        out += "Content-Security-Policy: default-src 'none'; style-src 'unsafe-inline'; img-src data:; "
+               "form-action 'self'; frame-ancestors 'none'\r\n";
+    if (!a.type.empty())
+        out += "Content-Type: " + a.type + "\r\n";
+    out += "Content-Length: " + std::to_string(a.body.size()) + "\r\n";
+    out += keep_alive ? "Keep-Alive: timeout=5\r\n" : "Connection: close\r\n";
+    out += "\r\n";
+    if (!head_only)
+        out += a.body;
+    return out;
+}
+
+response json_refusal(int status, const std::string& message)
+{
+    return {status, json_type, json_error_body(message), {}};
+}
+
+class engine;
+
+// One client's connection: its requests read one after the other (those
+// sent ahead kept in the buffer), each answered in order. Every step runs
+// on the connection's strand.
+class session : public std::enable_shared_from_this<session> {
+public:
+    session(tcp::socket socket, engine& e);
+    ~session();
+    void start() { read_next(); }
+    // Stops waiting for a next request; the one in hand is answered first.
+    void stop()
+    {
+        asio::dispatch(stream_.get_executor(), [self = shared_from_this()] {
+            if (!self->busy_)
+                self->stream_.cancel();
+        });
+    }
+
+private:
+    void read_next();
+    void on_head(beast::error_code ec);
+    void on_body(beast::error_code ec);
+    void dispatch();
+    void refuse(const response& a);
+    void send(std::shared_ptr<std::string> wire, bool keep);
+    void close_gently();
+    void drain();
+
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_{head_limit};
+    std::optional<head_parser> parser_;
+    engine& engine_;
+    bool busy_ = false;
+    std::array<char, 4096> scratch_;
+    std::size_t drained_ = 0;
+    std::list<std::weak_ptr<session>>::iterator place_;
+    friend class engine;
+};
+
+class engine {
+public:
+    engine(const serve_doors& doors, station_watch* station, unsigned workers, int time_limit, std::FILE* log)
+        : doors_(doors), station_(station), time_limit_(time_limit), log_(log), costly_(std::max(1u, workers)),
+          cheap_(2), acceptor_(asio::make_strand(io_))
+    {
+    }
+
+    // Opens the address for connections; the reason when it cannot be.
+    bool listen(const std::string& address, int port, std::string& why)
+    {
+        beast::error_code ec;
+        const auto addr = asio::ip::make_address(address, ec);
+        if (ec) {
+            why = ec.message();
+            return false;
+        }
+        const tcp::endpoint at(addr, static_cast<unsigned short>(port));
+        acceptor_.open(at.protocol(), ec);
+        if (!ec)
+            acceptor_.set_option(asio::socket_base::reuse_address(true), ec);
+        if (!ec)
+            acceptor_.bind(at, ec);
+        if (!ec)
+            acceptor_.listen(asio::socket_base::max_listen_connections, ec);
+        if (ec) {
+            why = ec.message();
+            return false;
+        }
+        port_ = acceptor_.local_endpoint().port();
+        return true;
+    }
+    int port() const { return port_; }
+
+    // Serves on `threads` threads and this one until stop() and the last
+    // connection has ended; then the workers finish.
+    void run(unsigned threads)
+    {
+        accept();
+        std::vector<std::thread> more;
+        for (unsigned i = 1; i < threads; ++i)
+            more.emplace_back([this] { io_.run(); });
+        io_.run();
+        for (std::thread& t : more)
+            t.join();
+        costly_.join();
+        cheap_.join();
+    }
+
+    // From any thread: no more connections; each waiting for a request ends.
+    void stop()
+    {
+        asio::post(acceptor_.get_executor(), [this] {
+            beast::error_code ignored;
+            acceptor_.close(ignored);
+        });
+        stopping_ = true;
+        std::lock_guard lock(mutex_);
+        for (const auto& w : sessions_)
+            if (auto s = w.lock())
+                s->stop();
+    }
+    bool stopping() const { return stopping_; }
+
+    void add(const std::shared_ptr<session>& s)
+    {
+        std::lock_guard lock(mutex_);
+        s->place_ = sessions_.insert(sessions_.end(), s);
+    }
+    void remove(std::list<std::weak_ptr<session>>::iterator at)
+    {
+        std::lock_guard lock(mutex_);
+        sessions_.erase(at);
+    }
+
+    const serve_doors& doors() const { return doors_; }
+    station_watch* station() const { return station_; }
+    int time_limit() const { return time_limit_; }
+    std::FILE* log() const { return log_; }
+    work_pool& pool_for(const request& req) { return costly(req) ? costly_ : cheap_; }
+
+private:
+    void accept()
+    {
+        acceptor_.async_accept(asio::make_strand(io_), [this](beast::error_code ec, tcp::socket socket) {
+            if (!acceptor_.is_open())
+                return;
+            if (ec) {
+                // Out of descriptors, say: try again in a moment rather than at once.
+                if (ec != asio::error::operation_aborted) {
+                    auto t = std::make_shared<asio::steady_timer>(acceptor_.get_executor(),
+                                                                  std::chrono::milliseconds(50));
+                    t->async_wait([this, t](beast::error_code) { accept(); });
+                }
+                return;
+            }
+            if (stopping_)
+                return;
+            beast::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
+            auto s = std::make_shared<session>(std::move(socket), *this);
+            add(s);
+            s->start();
+            accept();
+        });
+    }
+
+    const serve_doors& doors_;
+    station_watch* station_;
+    int time_limit_;
+    std::FILE* log_;
+    asio::io_context io_;
+    work_pool costly_, cheap_;
+    tcp::acceptor acceptor_;
+    int port_ = -1;
+    std::atomic<bool> stopping_{false};
+    std::mutex mutex_;
+    std::list<std::weak_ptr<session>> sessions_;
+};
+
+session::session(tcp::socket socket, engine& e) : stream_(std::move(socket)), engine_(e) {}
+
+session::~session()
+{
+    engine_.remove(place_);
+}
+
+void session::read_next()
+{
+    if (engine_.stopping())
+        return close_gently();
+    parser_.emplace();
+    // The whole head within the time, however it is sent: the limit is for
+    // the read as a whole, not for each piece of it.
+    stream_.expires_after(head_time);
+    http::async_read_header(stream_, buffer_, *parser_,
+                            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_head(ec); });
+}
+
+void session::on_head(beast::error_code ec)
+{
+    if (ec) {
+        if (parser_->too_large != 0 || ec == http::error::header_limit || ec == http::error::buffer_overflow)
+            return refuse(json_refusal(parser_->too_large == 414 ? 414 : 431,
+                                       "the request is too large; shorten the query"));
+        // Gone, idle too long, too slow, or stopped: nothing to answer.
+        if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::operation_aborted ||
+            ec == asio::error::eof || ec == asio::error::connection_reset || !parser_->got_some())
+            return close_gently();
+        return refuse(json_refusal(400, "the request is malformed; see the pages at /"));
+    }
+    if (parser_->verb != http::verb::get && parser_->verb != http::verb::head) {
+        response a = json_refusal(405, "only GET and HEAD are answered; the server changes nothing");
+        a.headers.push_back({"Allow", allowed});
+        return refuse(a);
+    }
+    if (parser_->is_done())
+        return dispatch();
+    // A body, which no route reads, but which must be passed over.
+    http::async_read(stream_, buffer_, *parser_,
+                     [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_body(ec); });
+}
+
+void session::on_body(beast::error_code ec)
+{
+    if (!ec)
+        return dispatch();
+    if (ec == http::error::body_limit)
+        return refuse(json_refusal(413, "the request is too large; no route takes a body"));
+    close_gently();
+}
+
+void session::dispatch()
+{
+    const std::string& target = parser_->target;
+    if (target.empty() || target[0] != '/')
+        return refuse(json_refusal(400, "the request is malformed; see the pages at /"));
+    request q;
+    q.time_limit = engine_.time_limit();
+    q.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(q.time_limit);
+    const std::size_t mark = target.find('?');
+    q.path = path_decoded(std::string_view(target).substr(0, mark));
+    // The query read as it is: a value is all that follows the first '=',
+    // and the parameters stay in their order.
+    if (mark != std::string::npos)
+        q.params = parse_query(std::string_view(target).substr(mark + 1));
+    q.if_none_match = parser_->if_none_match;
+    q.if_modified_since = parser_->if_modified_since;
+    const bool head_only = parser_->verb == http::verb::head;
+    const bool keep = parser_->keep_alive();
+    busy_ = true;
+    // The connection's thread is free while a worker computes; the work
+    // guard keeps the server's loop going until the answer is sent.
+    engine_.pool_for(q).post([self = shared_from_this(), q = std::move(q), head_only, keep,
+                              guard = asio::make_work_guard(stream_.get_executor())] {
+        response a;
+        try {
+            a = answer(q, self->engine_.doors(), self->engine_.station());
+        } catch (const std::exception& e) {
+            std::fprintf(self->engine_.log(), "heliotab serve: a request failed: %s\n", e.what());
+            a = json_refusal(500, "the request could not be answered; see the server's log");
+        } catch (...) {
+            std::fprintf(self->engine_.log(), "heliotab serve: a request failed\n");
+            a = json_refusal(500, "the request could not be answered; see the server's log");
+        }
+        const bool stay = keep && !self->engine_.stopping();
+        auto wire = std::make_shared<std::string>(wire_of(a, head_only, stay));
+        asio::post(self->stream_.get_executor(), [self, wire, stay] { self->send(wire, stay); });
+    });
+}
+
+// An answer at once, after which the connection closes: what follows the
+// request cannot be read as a next one.
+void session::refuse(const response& a)
+{
+    busy_ = true;
+    send(std::make_shared<std::string>(wire_of(a, false, false)), false);
+}
+
+void session::send(std::shared_ptr<std::string> wire, bool keep)
+{
+    stream_.expires_after(write_time);
+    asio::async_write(stream_, asio::buffer(*wire),
+                      [self = shared_from_this(), wire, keep](beast::error_code ec, std::size_t) {
+                          self->busy_ = false;
+                          if (ec)
+                              return self->stream_.close();
+                          if (keep)
+                              return self->read_next();
+                          self->close_gently();
+                      });
+}
+
+// Ends the sending side, then reads what the client still sends until it
+// closes (or a while passes), so that the answer is not lost to a reset.
+void session::close_gently()
+{
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_.expires_after(drain_time);
+    drain();
+}
+
+void session::drain()
+{
+    stream_.async_read_some(asio::buffer(scratch_), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+        self->drained_ += n;
+        if (ec || self->drained_ > body_bytes_limit)
+            return self->stream_.close();
+        self->drain();
+    });
 }
 
 } // namespace
@@ -229,26 +531,39 @@ serve_parsed parse_serve(int argc, const char* const* argv)
 {
     serve_parsed p;
     for (int i = 1; i < argc; ++i) {
-        std::string word = argv[i] ? argv[i] : "";
-        if (word == "--help") {
-            p.opt.help = true;
-            continue;
-        }
+        const std::string word = argv[i] ? argv[i] : "";
         if (word.rfind("--", 0) != 0) {
             p.error = "'" + word + "': serve takes only options; see heliotab serve --help";
             return p;
         }
         std::string name = word, value;
-        if (const auto eq = word.find('='); eq != std::string::npos) {
+        const auto eq = word.find('=');
+        if (eq != std::string::npos) {
             name = word.substr(0, eq);
             value = word.substr(eq + 1);
-        } else if (i + 1 < argc) {
-            value = argv[++i] ? argv[i] : "";
-        } else {
-            p.error = name + ": a value is missing; see heliotab serve --help";
-            return p;
         }
-        p.error = take(p.opt, name, value);
+        const input_desc* d = serve_input(name);
+        if (d == nullptr) {
+            if ((name == "--help" || name == "--version") && eq != std::string::npos)
+                p.error = name + ": takes no value; see heliotab serve --help";
+            else if (name == "--help")
+                p.opt.help = true;
+            else if (name == "--version")
+                p.opt.version = true;
+            else
+                p.error = name + ": unknown option; see heliotab serve --help";
+            if (!p.error.empty())
+                return p;
+            continue;
+        }
+        if (eq == std::string::npos) {
+            if (i + 1 >= argc) {
+                p.error = name + ": a value is missing; see heliotab serve --help";
+                return p;
+            }
+            value = argv[++i] ? argv[i] : "";
+        }
+        p.error = take(p.opt, *d, value);
         if (!p.error.empty())
             return p;
     }
@@ -268,78 +583,96 @@ int run_server(const serve_options& opt, const serve_doors& doors, std::FILE* lo
         }
     }
 
+    // Room for many connections: as many descriptors as the system allows.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+
     // The signals are taken by one thread that waits for them; every other
     // thread, the workers among them, is made with them blocked.
-    sigset_t stop_signals;
-    sigemptyset(&stop_signals);
-    sigaddset(&stop_signals, SIGINT);
-    sigaddset(&stop_signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int sig : {SIGINT, SIGTERM, SIGQUIT, SIGHUP})
+        sigaddset(&signals, sig);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    const unsigned threads =
-        opt.threads ? opt.threads : std::clamp(std::thread::hardware_concurrency(), 4u, 64u);
-    httplib::Server svr;
-    set_up(svr, threads, opt.time_limit, doors, station.get(), log);
-
-    if (!svr.bind_to_port(opt.bind.c_str(), opt.port)) {
-        std::fprintf(log, "heliotab serve: cannot listen on %s port %d; give another --port or --bind\n",
-                     opt.bind.c_str(), opt.port);
-        pthread_sigmask(SIG_UNBLOCK, &stop_signals, nullptr);
+    const unsigned workers =
+        opt.threads ? opt.threads : std::clamp(std::thread::hardware_concurrency(), 2u, 65u) - 1;
+    engine server(doors, station.get(), workers, opt.time_limit, log);
+    std::string why;
+    if (!server.listen(opt.bind, opt.port, why)) {
+        std::fprintf(log, "heliotab serve: cannot listen on %s port %d (%s); give another --port or --bind\n",
+                     opt.bind.c_str(), opt.port, why.c_str());
+        pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
         return 1;
     }
     const bool v6 = opt.bind.find(':') != std::string::npos;
-    std::fprintf(log, "heliotab serve: listening on http://%s%s%s:%d/%s%s\n", v6 ? "[" : "", opt.bind.c_str(),
-                 v6 ? "]" : "", opt.port, station ? " with the station file " : "",
-                 station ? station->name().c_str() : "");
+    std::string files_served;
+    if (station)
+        files_served += " with the station file " + station->name();
+    if (!doors.elements.empty())
+        files_served += (station ? " and the element file " : " with the element file ") + doors.elements;
+    std::fprintf(log, "heliotab serve: listening on http://%s%s%s:%d/%s\n", v6 ? "[" : "", opt.bind.c_str(),
+                 v6 ? "]" : "", opt.port, files_served.c_str());
     std::fflush(log);
 
     std::atomic<bool> done{false};
-    std::thread stopper([&] {
+    std::thread waiter([&] {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(opt.exit_after);
         const timespec tick{0, 100 * 1000 * 1000};
         while (!done) {
-            const int sig = sigtimedwait(&stop_signals, nullptr, &tick);
-            if (sig == SIGINT || sig == SIGTERM || (opt.exit_after > 0 && std::chrono::steady_clock::now() >= until)) {
+            const int sig = sigtimedwait(&signals, nullptr, &tick);
+            if (sig == SIGHUP) {
+                std::fprintf(log, "heliotab serve: SIGHUP: reading the station and element files again\n");
+                std::fflush(log);
+                if (doors.reread)
+                    doors.reread();
+                if (station)
+                    station->reread();
+                continue;
+            }
+            if (sig == SIGINT || sig == SIGTERM || sig == SIGQUIT ||
+                (opt.exit_after > 0 && std::chrono::steady_clock::now() >= until)) {
                 std::fprintf(log, "heliotab serve: stopping; finishing the requests in flight\n");
                 std::fflush(log);
-                svr.stop();
+                server.stop();
                 return;
             }
         }
     });
-    const bool ok = svr.listen_after_bind();
+    const unsigned io_threads = std::clamp(std::thread::hardware_concurrency() / 4, 1u, 8u);
+    server.run(io_threads);
     done = true;
-    stopper.join();
-    pthread_sigmask(SIG_UNBLOCK, &stop_signals, nullptr);
+    waiter.join();
+    pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
     std::fprintf(log, "heliotab serve: stopped\n");
-    return ok || !svr.is_running() ? 0 : 1;
+    return 0;
 }
 
 struct local_server::impl {
-    httplib::Server svr;
-    int port = -1;
+    std::unique_ptr<engine> server;
     std::thread thread;
 };
 
 local_server::local_server(const serve_doors& doors, station_watch* station, unsigned threads, int time_limit)
     : p_(new impl)
 {
-    set_up(p_->svr, threads, time_limit, doors, station, stderr);
-    p_->port = p_->svr.bind_to_any_port("127.0.0.1");
-    if (p_->port < 0)
-        throw std::runtime_error("cannot listen on 127.0.0.1");
-    p_->thread = std::thread([this] { p_->svr.listen_after_bind(); });
-    while (!p_->svr.is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    p_->server = std::make_unique<engine>(doors, station, threads, time_limit, stderr);
+    std::string why;
+    if (!p_->server->listen("127.0.0.1", 0, why))
+        throw std::runtime_error("cannot listen on 127.0.0.1: " + why);
+    p_->thread = std::thread([this] { p_->server->run(2); });
 }
 
 local_server::~local_server()
 {
-    p_->svr.stop();
+    p_->server->stop();
     p_->thread.join();
 }
 
 int local_server::port() const
 {
-    return p_->port;
+    return p_->server->port();
 }

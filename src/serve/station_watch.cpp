@@ -22,22 +22,29 @@ const dish_row* station_snapshot::dish(const std::string& name) const
 }
 
 std::shared_ptr<const station_schedule> station_snapshot::windows(int from, int to,
-                                                                  std::chrono::steady_clock::time_point deadline) const
+                                                                  std::chrono::steady_clock::time_point deadline,
+                                                                  const std::string& dish) const
 {
     if (!refused_.empty()) {
         station_schedule none;
         none.error = refused_;
         return std::make_shared<const station_schedule>(std::move(none));
     }
-    const auto key = std::make_tuple(from, to, planning_.source_state ? planning_.source_state() : std::string());
+    const auto key =
+        std::make_tuple(from, to, planning_.source_state ? planning_.source_state() : std::string(), dish);
     {
         std::lock_guard lock(mutex_);
         if (auto it = made_.find(key); it != made_.end())
             return it->second;
     }
+    std::vector<dish_row> one;
+    if (!dish.empty())
+        if (const dish_row* d = this->dish(dish))
+            one.push_back(*d);
+    const std::vector<dish_row>& rows = dish.empty() ? rows_ : one;
     std::shared_ptr<const station_schedule> made;
     if (planning_.windows) {
-        made = std::make_shared<const station_schedule>(planning_.windows(rows_, name_, from, to, deadline));
+        made = std::make_shared<const station_schedule>(planning_.windows(rows, name_, from, to, deadline));
     } else {
         schedule_params p;
         p.from = from;
@@ -50,7 +57,7 @@ std::shared_ptr<const station_schedule> station_snapshot::windows(int from, int 
                 throw past_deadline();
             return predict_season(q);
         };
-        made = std::make_shared<const station_schedule>(make_schedule(rows_, p, predict, clock_));
+        made = std::make_shared<const station_schedule>(make_schedule(rows, p, predict, clock_));
     }
     std::lock_guard lock(mutex_);
     if (made_.size() >= ranges_kept)
@@ -97,7 +104,7 @@ std::shared_ptr<const station_snapshot> station_watch::load(const file_look& l, 
 station_view station_watch::current(clock::time_point now)
 {
     std::lock_guard lock(mutex_);
-    if (now - looked_ < std::chrono::seconds(1))
+    if (looked_ != clock::time_point::min() && now - looked_ < std::chrono::seconds(1))
         return view_;
     looked_ = now;
     const file_look l = look_of_file(path_);
@@ -118,4 +125,12 @@ station_view station_watch::current(clock::time_point now)
     }
     std::fflush(log_);
     return view_;
+}
+
+void station_watch::reread()
+{
+    std::lock_guard lock(mutex_);
+    looked_ = clock::time_point::min();
+    // A look no file has: the next one differs from it.
+    seen_ = file_look{false, 0, 0, -2};
 }

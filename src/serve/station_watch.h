@@ -78,9 +78,12 @@ public:
     // reads besides it (its source_state). Throws what the model
     // throws, and past_deadline when `deadline` passes before the windows
     // are made (nothing is kept then).
+    // With `dish` (a dish of the rows), the windows of that dish alone,
+    // computed for it alone.
     std::shared_ptr<const station_schedule>
     windows(int from, int to, std::chrono::steady_clock::time_point deadline =
-                                  std::chrono::steady_clock::time_point::max()) const;
+                                  std::chrono::steady_clock::time_point::max(),
+            const std::string& dish = {}) const;
 
 private:
     std::vector<dish_row> rows_;
@@ -90,7 +93,8 @@ private:
     std::string name_;
     std::string refused_;
     mutable std::mutex mutex_;
-    mutable std::map<std::tuple<int, int, std::string>, std::shared_ptr<const station_schedule>> made_;
+    // By the years, the source's state and the dish (empty: every dish).
+    mutable std::map<std::tuple<int, int, std::string, std::string>, std::shared_ptr<const station_schedule>> made_;
 };
 
 // What a request sees of the station.
@@ -116,6 +120,10 @@ public:
     // The station as of `now`: looks at the file again when a second has
     // passed since the last look.
     station_view current(clock::time_point now = clock::now());
+
+    // Makes the next current() read the file again, changed or not, however
+    // soon it comes.
+    void reread();
 
     // The file's name as the messages give it.
     const std::string& name() const { return shown_; }

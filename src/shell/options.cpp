@@ -217,9 +217,16 @@ std::string take_input(options& opt, const input_desc& d, const std::string& val
     return {};
 }
 
+// The input of an option of this command line: not one of heliotab serve's.
+const input_desc* option_input(const std::string& name)
+{
+    const input_desc* d = input_of_option(name);
+    return d != nullptr && !serve_only(*d) ? d : nullptr;
+}
+
 std::string take_option(options& opt, const std::string& name, const std::string& value)
 {
-    if (const input_desc* d = input_of_option(name))
+    if (const input_desc* d = option_input(name))
         return take_input(opt, *d, value);
     if (const output_option* o = output_named(name))
         return choose_output(opt, *o, value);
@@ -228,7 +235,7 @@ std::string take_option(options& opt, const std::string& name, const std::string
 
 bool takes_value(const std::string& name)
 {
-    if (input_of_option(name) != nullptr)
+    if (option_input(name) != nullptr)
         return true;
     if (const output_option* o = output_named(name))
         return o->file;

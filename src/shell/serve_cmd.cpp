@@ -114,14 +114,30 @@ season_shown season_page_of(const std::vector<std::string>& words, elements_watc
     return a;
 }
 
+// Thrown where a plan that is good would begin computing.
+struct plan_is_good {};
+
+// Why the dish `d` alone cannot be planned from `from` to `to` (the
+// schedule's message); empty when it can. Computes nothing.
+std::string planning_refusal(const dish_row& d, const std::string& name, int from, int to, const std::string& path,
+                             const std::shared_ptr<const orbit::element_file>& file)
+{
+    const predict_fn stop = [](const season_query&) -> season_result { throw plan_is_good(); };
+    try {
+        return station_windows({d}, name, from, to, path, stop, [] { throw plan_is_good(); }, file).error;
+    } catch (const plan_is_good&) {
+        return {};
+    }
+}
+
 // The station's windows as --schedule FILE --elements makes them with the
 // served element file (none when null), each dish-season looking at the
 // request's deadline first and the transit search all through; the
 // messages name the element file without its folder.
-station_planning station_planning_of(const std::shared_ptr<elements_watch>& elements)
+station_planning station_planning_of(const std::shared_ptr<elements_watch>& elements, std::FILE* log)
 {
     station_planning p;
-    p.windows = [elements](const std::vector<dish_row>& rows, const std::string& name, int from, int to,
+    p.windows = [elements, log](const std::vector<dish_row>& rows, const std::string& name, int from, int to,
                            std::chrono::steady_clock::time_point deadline) {
         const auto in_time = [deadline] {
             if (std::chrono::steady_clock::now() > deadline)
@@ -132,8 +148,30 @@ station_planning station_planning_of(const std::shared_ptr<elements_watch>& elem
             return predict_season(q);
         };
         const std::string path = elements ? elements->path() : std::string();
-        station_schedule s = station_windows(rows, name, from, to, path, predict, in_time,
-                                             elements ? elements->current().good : nullptr);
+        const auto file = elements ? elements->current().good : nullptr;
+        station_schedule s = station_windows(rows, name, from, to, path, predict, in_time, file);
+        if (!s.error.empty() && rows.size() > 1) {
+            // A dish that cannot be planned (elements too old, a satellite
+            // the file lacks) is left out, with a note, and the others
+            // are served: each dish depends on itself alone.
+            std::vector<dish_row> kept;
+            std::vector<std::string> notes;
+            for (const dish_row& d : rows) {
+                if (std::string why = planning_refusal(d, name, from, to, path, file); why.empty())
+                    kept.push_back(d);
+                else
+                    notes.push_back(without_folder(why, path) + "; it is left out");
+            }
+            if (!kept.empty() && kept.size() < rows.size()) {
+                s = station_windows(kept, name, from, to, path, predict, in_time, file);
+                if (s.error.empty()) {
+                    for (const std::string& n : notes)
+                        std::fprintf(log, "heliotab serve: %s\n", n.c_str());
+                    std::fflush(log);
+                    s.warnings.insert(s.warnings.begin(), notes.begin(), notes.end());
+                }
+            }
+        }
         s.error = without_folder(s.error, path);
         for (std::string& w : s.warnings)
             w = without_folder(w, path);
@@ -185,14 +223,16 @@ serve_doors command_line_doors(const std::string& elements, std::FILE* log)
     if (watch)
         d.season_sat = [watch](const std::string& sat) { return season_sat_of(sat, *watch); };
     d.elements = elements.empty() ? std::string() : file_name_of(elements);
-    if (watch)
+    if (watch) {
         d.elements_problem = [watch] { return watch->current().problem; };
+        d.reread = [watch] { watch->reread(); };
+    }
     d.check_years = [](const std::string& from, const std::string& to) {
         return read_words("--schedule", {"station", "--from", from, "--to", to, "--json"}).error;
     };
     d.zone = station_zone_check;
     d.clock = dish_zone_clock;
-    d.planning = station_planning_of(watch);
+    d.planning = station_planning_of(watch, log);
     d.now = [] {
         return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     };
@@ -206,9 +246,13 @@ int serve_command(int argc, const char* const* argv)
         std::fprintf(stderr, "heliotab serve: %s\n", p.error.c_str());
         return 2;
     }
-    if (p.opt.help) {
-        std::fputs(serve_usage, stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+    if (p.opt.help || p.opt.version) {
+        std::fputs(p.opt.help ? serve_usage().c_str() : "heliotab " HELIOTAB_VERSION "\n", stdout);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::perror("heliotab serve: cannot write to standard output");
+            return 1;
+        }
+        return 0;
     }
     if (!p.opt.elements.empty()) {
         std::FILE* f = std::fopen(p.opt.elements.c_str(), "rb");

@@ -19,8 +19,8 @@ from serve_lib import Server, cli, fail  # noqa: E402
 try:
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
+    from selenium.common.exceptions import TimeoutException, WebDriverException
     from selenium.webdriver.common.by import By
-    from selenium.webdriver.support import expected_conditions
     from selenium.webdriver.support.ui import Select, WebDriverWait
 except ImportError as e:
     fail("python3-selenium is missing (%s); install the packages of scripts/packages.txt" % e)
@@ -47,19 +47,26 @@ def browser():
         fail("headless Chromium could not start: %s" % str(e).splitlines()[0])
 
 
-def follow(driver, element):
-    """Clicks the element and waits for the page it opens: a click does not
-    wait for the navigation it starts, and on a loaded machine the old page
-    would still be read."""
-    page = driver.find_element(By.TAG_NAME, "html")
+def follow(driver, element, shown, what):
+    """Clicks the element and waits until the page shows what the test is to
+    read: `shown(driver)` is true. A click does not wait for the navigation
+    it starts, so the condition is looked at afresh on every poll, and an
+    element of the page being replaced (stale, or no longer in the document)
+    counts as not shown yet."""
     element.click()
-    WebDriverWait(driver, 30).until(expected_conditions.staleness_of(page))
-    WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.readyState") == "complete")
+    try:
+        WebDriverWait(driver, 30, ignored_exceptions=(WebDriverException,)).until(shown)
+    except TimeoutException:
+        fail("the page did not show %s within 30 s" % what)
 
 
-def submit(driver):
-    """Submits the season form and waits for the answer's page."""
-    follow(driver, driver.find_element(By.CSS_SELECTOR, "#season-form button[type=submit]"))
+def cells(driver, css):
+    return [td.text for td in driver.find_elements(By.CSS_SELECTOR, css)]
+
+
+def submit(driver, shown, what):
+    """Submits the season form and waits for the answer's page to show `what`."""
+    follow(driver, driver.find_element(By.CSS_SELECTOR, "#season-form button[type=submit]"), shown, what)
 
 
 def main(binary):
@@ -81,7 +88,9 @@ def main(binary):
                 field.send_keys(value)
             for name, value in CHOICES.items():
                 Select(driver.find_element(By.NAME, name)).select_by_visible_text(value)
-            submit(driver)
+            first = [expected[0]["date"], expected[0]["weekday"]]
+            submit(driver, lambda d: cells(d, "#season-table tbody tr:first-child td")[:2] == first,
+                   "the season's table")
 
             rows = driver.find_elements(By.CSS_SELECTOR, "#season-table tbody tr")
             if len(rows) != len(expected):
@@ -105,10 +114,8 @@ def main(binary):
             field = driver.find_element(By.NAME, "lat")
             field.clear()
             field.send_keys("100")
-            submit(driver)
-            message = driver.find_element(By.ID, "error").text
-            if "LAT: '100' is out of range" not in message:
-                fail("the refusal is not the command line's: " + message)
+            submit(driver, lambda d: "LAT: '100' is out of range" in d.find_element(By.ID, "error").text,
+                   "the command line's refusal of LAT 100")
 
             # At 360 px wide nothing but the tables' own boxes scrolls sideways.
             driver.set_window_size(360, 800)
@@ -122,11 +129,11 @@ def main(binary):
             links = driver.find_elements(By.CSS_SELECTOR, "#dishes tbody td:first-child a")
             if [a.text for a in links] != ["East <script>alert(1)</script>", "West"]:
                 fail("the dishes listed: %s" % [a.text for a in links])
-            follow(driver, links[1])
-            if len(driver.find_elements(By.CSS_SELECTOR, "#season-table tbody tr")) == 0:
-                fail("the dish's link does not open its season")
-            if driver.find_element(By.NAME, "tz").get_attribute("value") != "America/Los_Angeles":
-                fail("the dish's season is not in its own zone")
+            # The dish's season, in its own zone.
+            follow(driver, links[1],
+                   lambda d: d.find_element(By.NAME, "tz").get_attribute("value") == "America/Los_Angeles" and
+                   len(d.find_elements(By.CSS_SELECTOR, "#season-table tbody tr")) > 0,
+                   "the season of dish West in America/Los_Angeles")
         finally:
             driver.quit()
     print("browser: %d rows and the chart as the command line gives them" % len(expected))

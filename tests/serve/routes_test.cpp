@@ -21,6 +21,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -774,6 +775,58 @@ TEST_F(station_dir, dishes_naming_a_satellite_without_an_element_file_get_no_win
     EXPECT_EQ(page.status, 200);
     EXPECT_NE(page.body.find("id=\"station-problem\""), std::string::npos);
     EXPECT_NE(page.body.find("dish Inclined names satellite"), std::string::npos);
+}
+
+TEST_F(station_dir, a_dish_whose_elements_are_too_old_is_left_out_and_the_others_served)
+{
+    // Years far from the file's epochs (2027): its satellites' dishes
+    // cannot be predicted; the dish by its longitude can.
+    std::FILE* log = std::tmpfile();
+    serve_doors on_elements = command_line_doors(geo_sats, log);
+    on_elements.now = [] { return 1896134400.0; };   // 2030-02-01
+    watch = watch_of(satellites_station, on_elements);
+    const query_params years = {{"from", "2030"}, {"to", "2031"}};
+
+    const response all = answer(get("/api/windows", years), on_elements, watch.get());
+    ASSERT_EQ(all.status, 200) << all.body;
+    const json doc = json::parse(all.body);
+    std::set<std::string> dishes;
+    for (const json& w : doc["windows"])
+        dishes.insert(w["dish"].get<std::string>());
+    EXPECT_EQ(dishes, std::set<std::string>{"Fixed"});
+    ASSERT_EQ(doc["notes"].size(), 2u) << all.body;
+    for (const json& n : doc["notes"]) {
+        const std::string note = n.get<std::string>();
+        EXPECT_NE(note.find("more than two years is refused"), std::string::npos) << note;
+        EXPECT_NE(note.find("it is left out"), std::string::npos) << note;
+        EXPECT_EQ(note.find(dir.string()), std::string::npos) << "no folder in a note";
+    }
+
+    // One dish's answers depend on that dish alone.
+    const response fixed = answer(get("/api/windows", {{"from", "2030"}, {"to", "2031"}, {"dish", "Fixed"}}),
+                                  on_elements, watch.get());
+    ASSERT_EQ(fixed.status, 200) << fixed.body;
+    EXPECT_FALSE(json::parse(fixed.body).contains("notes"));
+    EXPECT_EQ(json::parse(fixed.body)["windows"], doc["windows"]);
+    const response inclined = answer(get("/api/windows", {{"from", "2030"}, {"to", "2031"}, {"dish", "Inclined"}}),
+                                     on_elements, watch.get());
+    EXPECT_EQ(inclined.status, 400);
+    EXPECT_NE(json::parse(inclined.body)["error"].get<std::string>().find("dish Inclined"), std::string::npos);
+    for (const char* path : {"/calendar.ics", "/calendar/Fixed.ics"}) {
+        const response r = answer(get(path, years), on_elements, watch.get());
+        EXPECT_EQ(r.status, 200) << path << r.body;
+        EXPECT_NE(r.body.find("Sun outage: Fixed"), std::string::npos) << path;
+        EXPECT_EQ(r.body.find("Sun outage: Inclined"), std::string::npos) << path;
+    }
+    EXPECT_EQ(answer(get("/calendar/Low.ics", years), on_elements, watch.get()).status, 400);
+
+    const response page = answer(get("/"), on_elements, watch.get());
+    EXPECT_EQ(page.status, 200);
+    EXPECT_EQ(page.body.find("id=\"station-problem\""), std::string::npos);
+    EXPECT_NE(page.body.find("id=\"station-notes\""), std::string::npos);
+    EXPECT_NE(page.body.find("dish Low"), std::string::npos);
+    const std::string logged = read_back(log);
+    EXPECT_NE(logged.find("dish Inclined"), std::string::npos) << logged;
 }
 
 TEST(http_date, reads_back_what_it_writes_and_nothing_else)

@@ -19,6 +19,22 @@ STATION = (
 )
 
 
+def tle(line):
+    """A two-line element line of 68 columns with its checksum."""
+    return line + str(sum(int(c) if c.isdigit() else c == "-" for c in line) % 10)
+
+
+def low_orbiters(count):
+    """An element file of `count` low satellites: ten years of their
+    transits at one dish take far longer than a second."""
+    return "".join(
+        "LOW %d\n%s\n%s\n" % (
+            k, tle("1 %05dU 27001A   27001.50000000  .00000000  00000-0  00000-0 0  999" % (20000 + k)),
+            tle("2 %05d %8.4f %8.4f 0010000 %8.4f %8.4f %11.8f    1" %
+                (20000 + k, 53.0 + k % 40, k * 37.1 % 360, k * 11.3 % 360, k * 71.9 % 360, 15.0 + 0.001 * k)))
+        for k in range(count))
+
+
 def free_port():
     with socket.socket() as s:
         s.bind((HOST, 0))
@@ -81,6 +97,7 @@ class Server:
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
+        self.log.close()
         self.dir.cleanup()
 
 

@@ -20,7 +20,7 @@ import urllib.parse
 import icalendar
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from serve_lib import HOST, Server, cli  # noqa: E402
+from serve_lib import HOST, Server, cli, low_orbiters, tle  # noqa: E402
 
 BINARY = None
 
@@ -56,11 +56,6 @@ REFUSED = [
 
 def q(params):
     return urllib.parse.urlencode(params)
-
-
-def tle(line):
-    """A two-line element line of 68 columns with its checksum."""
-    return line + str(sum(int(c) if c.isdigit() else c == "-" for c in line) % 10)
 
 
 class ServeTest(unittest.TestCase):
@@ -268,12 +263,7 @@ class StationFileTest(unittest.TestCase):
     def test_transits_past_the_time_limit_stop_with_503(self):
         # Every satellite of a file of low ones at one dish: ten years of
         # their transits take far longer than the limit of one second.
-        elements = "".join(
-            "LOW %d\n%s\n%s\n" % (
-                k, tle("1 %05dU 27001A   27001.50000000  .00000000  00000-0  00000-0 0  999" % (20000 + k)),
-                tle("2 %05d %8.4f %8.4f 0010000 %8.4f %8.4f %11.8f    1" %
-                    (20000 + k, 53.0 + k % 40, k * 37.1 % 360, k * 11.3 % 360, k * 71.9 % 360, 15.0 + 0.001 * k)))
-            for k in range(400))
+        elements = low_orbiters(400)
         station = ("dish,satellite,sat_lng,lat,lng,size,freq,zone,sat\n"
                    "Tracker,any,,41.07,76.2858,1.2,12,America/New_York,*\n")
         with tempfile.TemporaryDirectory(prefix="heliotab_sats_") as d:
@@ -325,15 +315,41 @@ class StationFileTest(unittest.TestCase):
     def test_refused_starts(self):
         for words, message in [
             (["--elements", "/nonexistent/x.tle"], "--elements /nonexistent/x.tle: cannot read the file"),
-            (["--port", "0"], "--port: '0' is refused"),
-            (["--bind", "example.com"], "--bind: 'example.com' is refused"),
+            (["--port", "0"], "--port: '0' is out of range; give a port, from 1 to 65535"),
+            (["--port=8080.5"], "--port: '8080.5' is not a whole number"),
+            (["--bind", "example.com"], "--bind: 'example.com' is refused; give a numeric address"),
             (["--stations", "/nonexistent/station.csv"], "station.csv: cannot be read"),
-            (["--pork", "1"], "--pork: unknown option"),
-            (["--time-limit", "0"], "--time-limit: '0' is refused; give whole seconds from 1 to 600"),
+            (["--pork", "1"], "--pork: unknown option; see heliotab serve --help"),
+            (["--bogus"], "--bogus: unknown option; see heliotab serve --help"),
+            (["--freq", "4"], "--freq: unknown option"),
+            (["--port"], "--port: a value is missing"),
+            (["--version=2"], "--version: takes no value"),
+            (["--time-limit", "0"], "--time-limit: '0' is out of range; give whole seconds, from 1 to 600"),
         ]:
             code, _, err = cli(BINARY, "serve", *words)
             self.assertEqual(code, 2, words)
             self.assertIn(message, err)
+
+    def test_version_and_help(self):
+        code, out, _ = cli(BINARY, "serve", "--version")
+        self.assertEqual((code, out), (0, cli(BINARY, "--version")[1]))
+        code, out, _ = cli(BINARY, "serve", "--help")
+        self.assertEqual(code, 0)
+        for option in ["--stations", "--elements", "--bind", "--port", "--threads", "--time-limit", "--exit-after"]:
+            self.assertIn(b"  " + option.encode() + b" ", out)
+
+    def test_the_start_names_both_files(self):
+        epoch = time.strftime("%y%j", time.gmtime()) + ".25000000"
+        with tempfile.TemporaryDirectory(prefix="heliotab_sats_") as d:
+            path = os.path.join(d, "sats.tle")
+            with open(path, "w") as f:
+                f.write("INCLINED 87W\n%s\n%s\n" % (
+                    tle("1 99001U 27001A   %s  .00000000  00000-0  00000-0 0  999" % epoch),
+                    tle("2 99001   4.5000  80.0000 0003000 270.0000 171.5753  1.00271000   10")))
+            with Server(BINARY, extra=["--elements", path]) as server:
+                self.assertIn("/ with the station file station.csv and the element file sats.tle\n",
+                              server.log_text())
+                self.assertEqual(server.stop(), 0)
 
 
 if __name__ == "__main__":

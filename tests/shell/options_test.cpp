@@ -303,7 +303,10 @@ TEST(usage, lists_every_input_within_80_columns)
 {
     const std::string text = usage();
     for (const input_desc& d : inputs())
-        EXPECT_NE(text.find(std::string("  ") + d.option + " "), std::string::npos) << d.option;
+        if (!serve_only(d))
+            EXPECT_NE(text.find(std::string("  ") + d.option + " "), std::string::npos) << d.option;
+        else
+            EXPECT_EQ(text.find(std::string("  ") + d.option + " "), std::string::npos) << d.option;
     std::size_t from = 0;
     for (std::size_t nl; (nl = text.find('\n', from)) != std::string::npos; from = nl + 1)
         EXPECT_LE(nl - from, 80u) << text.substr(from, nl - from);
