@@ -151,7 +151,7 @@ public:
         body_limit(body_bytes_limit);
     }
 
-    std::string method, target, if_none_match, if_modified_since;
+    std::string method, target, if_none_match, if_modified_since, accept;
     http::verb verb = http::verb::unknown;
     int too_large = 0;    // the status of a head past a limit (414, 431); 0 when within them
 
@@ -182,6 +182,8 @@ private:
         } else if (f == http::field::if_modified_since && !seen_date_) {
             if_modified_since.assign(value.data(), value.size());
             seen_date_ = true;
+        } else if (f == http::field::accept && accept.empty()) {
+            accept.assign(value.data(), value.size());
         }
     }
     void on_header_impl(beast::error_code&) override {}
@@ -454,6 +456,7 @@ void session::dispatch()
         q.params = parse_query(std::string_view(target).substr(mark + 1));
     q.if_none_match = parser_->if_none_match;
     q.if_modified_since = parser_->if_modified_since;
+    q.accept = parser_->accept;
     const bool head_only = parser_->verb == http::verb::head;
     const bool keep = parser_->keep_alive();
     busy_ = true;

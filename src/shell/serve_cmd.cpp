@@ -10,6 +10,7 @@
 #include "shell/elements_cmd.h"
 #include "shell/schedule_cmd.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -44,6 +45,33 @@ std::string without_folder(std::string text, const std::string& path)
     return text;
 }
 
+// A part of a name typed on the page: the catalogue number of the one
+// satellite of the file whose name holds it (without regard to case); the
+// text as it is when it names one already, or none or several hold it.
+std::string satellite_by_part(const std::string& key, const orbit::element_file& file)
+{
+    if (key.empty() || orbit::find_satellite(file, key).sat != nullptr)
+        return key;
+    const auto folded = [](std::string t) {
+        for (char& ch : t)
+            if (ch >= 'A' && ch <= 'Z')
+                ch = static_cast<char>(ch - 'A' + 'a');
+        return t;
+    };
+    const std::string part = folded(key);
+    const orbit::satellite* found = nullptr;
+    for (const orbit::satellite& sat : file.satellites)
+        if (folded(sat.name).find(part) != std::string::npos) {
+            if (found != nullptr)
+                return key;
+            found = &sat;
+        }
+    if (found == nullptr)
+        return key;
+    const std::string number = std::to_string(found->catalogue);
+    return orbit::find_satellite(file, number).sat == found ? number : key;
+}
+
 // The command line's options of a season's words, checked as a report's
 // are, with the satellite of the served element file (none when null)
 // taken as --elements takes it; `error` set when they are refused.
@@ -53,6 +81,12 @@ parsed season_words_read(const std::vector<std::string>& words, elements_watch* 
     if (elements)
         all = {"--elements", elements->path()};
     all.insert(all.end(), words.begin(), words.end());
+    if (elements) {
+        // The first argument, after "--", names the satellite.
+        const auto dashes = std::find(all.begin() + 2, all.end(), std::string("--"));
+        if (dashes != all.end() && dashes + 1 != all.end())
+            dashes[1] = satellite_by_part(dashes[1], *elements->current().good);
+    }
     parsed p = read_words("--json", all);
     if (p.error.empty() && elements) {
         // Its warnings (old elements) are the file's, not the request's.
@@ -220,8 +254,15 @@ serve_doors command_line_doors(const std::string& elements, std::FILE* log)
     d.season_page = [watch](const std::vector<std::string>& words, bool on_file) {
         return season_page_of(words, on_file ? watch.get() : nullptr);
     };
-    if (watch)
+    if (watch) {
         d.season_sat = [watch](const std::string& sat) { return season_sat_of(sat, *watch); };
+        d.satellites = [watch] {
+            std::vector<std::pair<std::string, std::string>> out;
+            for (const orbit::satellite& sat : watch->current().good->satellites)
+                out.emplace_back(std::to_string(sat.catalogue), sat.name);
+            return out;
+        };
+    }
     d.elements = elements.empty() ? std::string() : file_name_of(elements);
     if (watch) {
         d.elements_problem = [watch] { return watch->current().problem; };

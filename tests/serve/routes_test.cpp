@@ -3,6 +3,7 @@
 // read again when it changes, and the escaping of the page.
 #include "console/clock.h"
 #include "serve/html.h"
+#include "input/input.h"
 #include "serve/routes.h"
 #include "shell/elements_cmd.h"
 #include "shell/options.h"
@@ -71,6 +72,23 @@ std::string cli_schedule(std::vector<const char*> argv, double now)
     std::string s(text, size);
     std::free(text);
     return s;
+}
+
+// A calendar with the served feed's own lines, its name and its zone, where
+// they stand: after the head.
+std::string named_calendar(std::string ics, const std::string& name, const std::string& zone)
+{
+    const std::string head = "METHOD:PUBLISH\r\n";
+    ics.insert(ics.find(head) + head.size(), "X-WR-CALNAME:" + name + "\r\nX-WR-TIMEZONE:" + zone + "\r\n");
+    return ics;
+}
+
+// The links of a page from the element of this id on.
+std::vector<request> links_of(const std::string& page);
+std::vector<request> links_after(const std::string& page, const std::string& id)
+{
+    const std::size_t at = page.find("id=\"" + id + "\"");
+    return at == std::string::npos ? std::vector<request>{} : links_of(page.substr(at));
 }
 
 request get(std::string path, query_params params = {})
@@ -208,7 +226,9 @@ TEST(season_api, takes_the_satellite_of_the_served_element_file)
     EXPECT_NE(page.body.find("<h2>INCLINED 87W from Wilkes-Barre: spring 2027, precise model</h2>"),
               std::string::npos);
     EXPECT_NE(page.body.find("name=\"sat\""), std::string::npos);
-    EXPECT_EQ(page.body.find("name=\"sat_lng\""), std::string::npos);
+    // The ideal satellite's longitude stands beside the file's satellites.
+    EXPECT_NE(page.body.find("name=\"sat_lng\""), std::string::npos);
+    EXPECT_NE(page.body.find("<option value=\"99001\">99001 INCLINED 87W</option>"), std::string::npos);
     // sat_lng alone is the ideal satellite at that longitude, as without the file.
     const response ideal = answer(get("/api/season", with({{"sat_lng", "87"}})), doors, nullptr);
     ASSERT_EQ(ideal.status, 200) << ideal.body;
@@ -275,7 +295,7 @@ TEST(season_api, refuses_with_the_command_lines_message)
             if (r.type == json_type)
                 EXPECT_EQ(json::parse(r.body).at("error").get<std::string>().rfind(c.message, 0), 0u) << r.body;
             else
-                EXPECT_NE(r.body.find(html_escape(c.message)), std::string::npos) << c.message;
+                EXPECT_NE(r.body.find(html_escape(page_words(c.message))), std::string::npos) << c.message;
         }
     }
 }
@@ -401,8 +421,10 @@ TEST_F(station_dir, feed_is_the_schedules_calendar_and_answers_304_when_unchange
     const response all = answer(get("/calendar.ics", {{"from", "2027"}, {"to", "2028"}}), doors, watch.get());
     ASSERT_EQ(all.status, 200) << all.body;
     EXPECT_EQ(all.type, calendar_type);
-    EXPECT_EQ(all.body, cli_schedule({"--schedule", file.c_str(), "--from", "2027", "--to", "2028", "--ics"},
-                                     static_cast<double>(mtime())));
+    EXPECT_EQ(all.body, named_calendar(cli_schedule({"--schedule", file.c_str(), "--from", "2027", "--to", "2028",
+                                                     "--ics"},
+                                                    static_cast<double>(mtime())),
+                                       "Sun outages: station.csv", "America/New_York"));
     std::string tag, modified;
     for (const auto& [k, v] : all.headers) {
         if (k == "ETag")
@@ -542,9 +564,9 @@ TEST_F(station_dir, page_lists_every_dish_with_its_next_window_and_the_coming_mo
             << dish;
         EXPECT_NE(r.body.find(offset), std::string::npos);
     }
-    const std::vector<request> links = links_of(r.body);
+    const std::vector<request> links = links_after(r.body, "dishes");
     ASSERT_FALSE(links.empty());
-    ASSERT_EQ(links[0].path, "/");
+    ASSERT_EQ(links[0].path, "/dish/East <script>");
     const response season = answer(links[0], doors, watch.get());
     EXPECT_EQ(season.status, 200) << season.body;
     EXPECT_NE(season.body.find("id=\"season-table\""), std::string::npos);
@@ -612,9 +634,10 @@ TEST_F(station_dir, dishes_on_satellites_of_the_element_file_have_the_schedules_
 
     const response feed = answer(get("/calendar.ics", years), on_elements, watch.get());
     ASSERT_EQ(feed.status, 200) << feed.body;
-    EXPECT_EQ(feed.body, cli_schedule({"--schedule", file.c_str(), "--elements", geo_sats.c_str(), "--from", "2027",
-                                       "--to", "2027", "--ics"},
-                                      static_cast<double>(mtime())));
+    EXPECT_EQ(feed.body, named_calendar(cli_schedule({"--schedule", file.c_str(), "--elements", geo_sats.c_str(),
+                                                      "--from", "2027", "--to", "2027", "--ics"},
+                                                     static_cast<double>(mtime())),
+                                        "Sun outages: station.csv", "America/New_York"));
 
     // Past the deadline the transits are not looked for either.
     request late = get("/api/windows", {{"from", "2028"}, {"to", "2028"}});
@@ -641,42 +664,50 @@ TEST_F(station_dir, every_link_of_the_page_with_an_element_file_answers)
     const response page = answer(get("/"), on_elements, watch.get());
     ASSERT_EQ(page.status, 200) << page.body;
     EXPECT_EQ(page.body.find("id=\"station-problem\""), std::string::npos) << page.body;
-    const std::vector<request> links = links_of(page.body);
+    const std::vector<request> links = links_after(page.body, "dishes");
 
     const struct {
         const char* dish;
-        const char* path;     // of the dish's link
-        const char* param;    // a parameter it holds, and its value
-        const char* value;
-        const char* not_held;
+        const char* shows;    // what its page shows: its season, or its transits
     } dishes[] = {
-        {"Fixed", "/", "sat_lng", "87", "sat"},
-        {"Inclined", "/", "sat", "99001", "sat_lng"},
-        {"Low </b>", "/api/windows", "dish", "Low </b>", "sat"},
-        {"Rx/Tx all", "/api/windows", "dish", "Rx/Tx all", "sat"},
+        {"Fixed", "<h2>SAT 87W from Fixed"},
+        {"Inclined", "<h2>INCLINED 87W from Inclined"},
+        {"Low </b>", "<h2>Sun transits from 2027-02-25 to 2027-03-27</h2>"},
+        {"Rx/Tx all", "<h2>Sun transits from"},
     };
     ASSERT_GE(links.size(), 2 * std::size(dishes));
     for (std::size_t i = 0; i < std::size(dishes); ++i) {
         const auto& d = dishes[i];
-        const request& season = links[2 * i];
-        EXPECT_EQ(season.path, d.path) << d.dish;
-        EXPECT_EQ(param(season.params, d.param), d.value) << d.dish;
-        EXPECT_EQ(param(season.params, d.not_held), "") << d.dish;
+        EXPECT_EQ(links[2 * i].path, std::string("/dish/") + d.dish);
         EXPECT_EQ(links[2 * i + 1].path, std::string("/calendar/") + d.dish + ".ics");
+        const response r = answer(links[2 * i], on_elements, watch.get());
+        EXPECT_NE(r.body.find(d.shows), std::string::npos) << d.dish << ": " << r.body.substr(0, 3000);
     }
-    for (const request& link : links) {
+    // A moving satellite's transits over the days asked for, those of the
+    // station's windows, grouped under their satellite.
+    const query_params spring = {{"from", "2027-04-01"}, {"to", "2027-05-31"}};
+    const response low = answer(get("/dish/Low </b>", spring), on_elements, watch.get());
+    ASSERT_EQ(low.status, 200) << low.body;
+    EXPECT_NE(low.body.find("<h3>LOW ORBITER</h3>"), std::string::npos);
+    const json windows =
+        json::parse(answer(get("/api/windows", {{"dish", "Low </b>"}, {"from", "2027"}, {"to", "2027"}}), on_elements,
+                           watch.get())
+                        .body)["windows"];
+    std::size_t in_range = 0, rows = 0;
+    for (const json& w : windows)
+        if (w["date"] >= "2027-04-01" && w["date"] <= "2027-05-31") {
+            ++in_range;
+            EXPECT_NE(low.body.find("<td>" + w["start"].get<std::string>() + "</td>"), std::string::npos);
+        }
+    for (std::size_t at = low.body.find("<tr id=\"t-"); at != std::string::npos; at = low.body.find("<tr id=\"t-", at + 1))
+        ++rows;
+    EXPECT_GT(in_range, 0u);
+    EXPECT_EQ(rows, in_range);
+    // Every link of the page, the timeline's bars among them, answers.
+    for (const request& link : links_of(page.body)) {
         const response r = answer(link, on_elements, watch.get());
         EXPECT_EQ(r.status, 200) << link.path << "?" << query_string(link.params) << ": " << r.body.substr(0, 300);
-        if (link.path == "/") {
-            EXPECT_NE(r.body.find("id=\"season-table\""), std::string::npos) << query_string(link.params);
-        }
     }
-    // The season by a longitude keeps sat_lng in its form, to be asked again.
-    const response fixed = answer(links[0], on_elements, watch.get());
-    const std::size_t field = fixed.body.find("name=\"sat_lng\"");
-    ASSERT_NE(field, std::string::npos);
-    EXPECT_EQ(fixed.body.find("value=\"87\"", field), fixed.body.find("value=", field));
-    EXPECT_EQ(fixed.body.find("name=\"sat\""), std::string::npos);
 }
 
 // A changed element file is a changed feed: its windows made anew, and its
@@ -724,9 +755,10 @@ TEST_F(station_dir, a_changed_element_file_changes_the_feed)
     const response after = answer(get("/calendar.ics", years), on_elements, watch.get());
     ASSERT_EQ(after.status, 200) << after.body;
     EXPECT_NE(after.body, before.body);
-    EXPECT_EQ(after.body, cli_schedule({"--schedule", file.c_str(), "--elements", sats.c_str(), "--from", "2027",
-                                        "--to", "2027", "--ics"},
-                                       static_cast<double>(st.st_mtim.tv_sec)));
+    EXPECT_EQ(after.body, named_calendar(cli_schedule({"--schedule", file.c_str(), "--elements", sats.c_str(),
+                                                       "--from", "2027", "--to", "2027", "--ics"},
+                                                      static_cast<double>(st.st_mtim.tv_sec)),
+                                         "Sun outages: station.csv", "America/New_York"));
     EXPECT_EQ(last_modified(before), http_date(mtime()));
     EXPECT_EQ(last_modified(after), http_date(st.st_mtim.tv_sec));
 
