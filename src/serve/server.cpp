@@ -1,6 +1,7 @@
 #include "serve/server.h"
 
 #include "input/input.h"
+#include "serve/http_wire.h"
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -76,11 +77,7 @@ const input_desc* serve_input(const std::string& name)
     return d != nullptr && (serve_only(*d) || d->id == in::elements) ? d : nullptr;
 }
 
-// How much of a request the server reads, and for how long.
-constexpr std::size_t head_limit = 64 * 1024;    // the request line and every header together
-constexpr std::size_t line_limit = 8 * 1024;     // the target, or one header's name and value
-constexpr std::size_t field_limit = 100;         // headers
-constexpr std::uint64_t body_bytes_limit = 64 * 1024;  // a body (which no route reads)
+// How long the server waits.
 constexpr auto head_time = std::chrono::seconds(5);   // for a request's head to arrive whole, or an idle connection
 constexpr auto write_time = std::chrono::seconds(10); // for an answer to be taken
 constexpr auto drain_time = std::chrono::seconds(2);  // to read what a client still sends after its last answer
@@ -140,93 +137,6 @@ private:
     std::condition_variable ready_;
     bool stopping_ = false;
 };
-
-// Reads a request's head, keeping only what the routes use, and refusing a
-// head past the limits as it arrives.
-class head_parser : public http::basic_parser<true> {
-public:
-    head_parser()
-    {
-        header_limit(static_cast<std::uint32_t>(head_limit));
-        body_limit(body_bytes_limit);
-    }
-
-    std::string method, target, if_none_match, if_modified_since, accept;
-    http::verb verb = http::verb::unknown;
-    int too_large = 0;    // the status of a head past a limit (414, 431); 0 when within them
-
-private:
-    void on_request_impl(http::verb v, beast::string_view m, beast::string_view t, int, beast::error_code& ec) override
-    {
-        verb = v;
-        method.assign(m.data(), m.size());
-        if (t.size() > line_limit) {
-            too_large = 414;
-            ec = http::error::header_limit;
-            return;
-        }
-        target.assign(t.data(), t.size());
-    }
-    void on_response_impl(int, beast::string_view, int, beast::error_code&) override {}
-    void on_field_impl(http::field f, beast::string_view name, beast::string_view value, beast::error_code& ec) override
-    {
-        if (++fields_ > field_limit || name.size() + value.size() > line_limit) {
-            too_large = 431;
-            ec = http::error::header_limit;
-            return;
-        }
-        // The first of each, as a client sends one.
-        if (f == http::field::if_none_match && !seen_tag_) {
-            if_none_match.assign(value.data(), value.size());
-            seen_tag_ = true;
-        } else if (f == http::field::if_modified_since && !seen_date_) {
-            if_modified_since.assign(value.data(), value.size());
-            seen_date_ = true;
-        } else if (f == http::field::accept && accept.empty()) {
-            accept.assign(value.data(), value.size());
-        }
-    }
-    void on_header_impl(beast::error_code&) override {}
-    void on_body_init_impl(const boost::optional<std::uint64_t>&, beast::error_code&) override {}
-    std::size_t on_body_impl(beast::string_view body, beast::error_code&) override { return body.size(); }
-    void on_chunk_header_impl(std::uint64_t, beast::string_view, beast::error_code&) override {}
-    std::size_t on_chunk_body_impl(std::uint64_t, beast::string_view body, beast::error_code&) override
-    {
-        return body.size();
-    }
-    void on_finish_impl(beast::error_code&) override {}
-
-    std::size_t fields_ = 0;
-    bool seen_tag_ = false, seen_date_ = false;
-};
-
-const char allowed[] = "GET, HEAD";
-
-// An answer as it goes on the wire.
-std::string wire_of(const response& a, bool head_only, bool keep_alive)
-{
-    const auto reason = http::obsolete_reason(static_cast<http::status>(a.status));
-    std::string out = "HTTP/1.1 " + std::to_string(a.status) + " " + std::string(reason.data(), reason.size()) + "\r\n";
-    for (const auto& [k, v] : a.headers)
-        out += k + ": " + v + "\r\n";
-    out += "X-Content-Type-Options: nosniff\r\n";
-    if (a.type == html_type)
-        out += "Content-Security-Policy: default-src 'none'; style-src 'unsafe-inline'; img-src data:; "
-               "form-action 'self'; frame-ancestors 'none'\r\n";
-    if (!a.type.empty())
-        out += "Content-Type: " + a.type + "\r\n";
-    out += "Content-Length: " + std::to_string(a.body.size()) + "\r\n";
-    out += keep_alive ? "Keep-Alive: timeout=5\r\n" : "Connection: close\r\n";
-    out += "\r\n";
-    if (!head_only)
-        out += a.body;
-    return out;
-}
-
-response json_refusal(int status, const std::string& message)
-{
-    return {status, json_type, json_error_body(message), {}};
-}
 
 class engine;
 
@@ -410,20 +320,13 @@ void session::read_next()
 void session::on_head(beast::error_code ec)
 {
     if (ec) {
-        if (parser_->too_large != 0 || ec == http::error::header_limit || ec == http::error::buffer_overflow)
-            return refuse(json_refusal(parser_->too_large == 414 ? 414 : 431,
-                                       "the request is too large; shorten the query"));
+        if (const std::optional<response> a = failed_head(*parser_, ec))
+            return refuse(*a);
         // Gone, idle too long, too slow, or stopped: nothing to answer.
-        if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::operation_aborted ||
-            ec == asio::error::eof || ec == asio::error::connection_reset || !parser_->got_some())
-            return close_gently();
-        return refuse(json_refusal(400, "the request is malformed; see the pages at /"));
+        return close_gently();
     }
-    if (parser_->verb != http::verb::get && parser_->verb != http::verb::head) {
-        response a = json_refusal(405, "only GET and HEAD are answered; the server changes nothing");
-        a.headers.push_back({"Allow", allowed});
-        return refuse(a);
-    }
+    if (const std::optional<response> a = refused_head(*parser_))
+        return refuse(*a);
     if (parser_->is_done())
         return dispatch();
     // A body, which no route reads, but which must be passed over.
@@ -435,28 +338,14 @@ void session::on_body(beast::error_code ec)
 {
     if (!ec)
         return dispatch();
-    if (ec == http::error::body_limit)
-        return refuse(json_refusal(413, "the request is too large; no route takes a body"));
+    if (const std::optional<response> a = failed_body(ec))
+        return refuse(*a);
     close_gently();
 }
 
 void session::dispatch()
 {
-    const std::string& target = parser_->target;
-    if (target.empty() || target[0] != '/')
-        return refuse(json_refusal(400, "the request is malformed; see the pages at /"));
-    request q;
-    q.time_limit = engine_.time_limit();
-    q.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(q.time_limit);
-    const std::size_t mark = target.find('?');
-    q.path = path_decoded(std::string_view(target).substr(0, mark));
-    // The query read as it is: a value is all that follows the first '=',
-    // and the parameters stay in their order.
-    if (mark != std::string::npos)
-        q.params = parse_query(std::string_view(target).substr(mark + 1));
-    q.if_none_match = parser_->if_none_match;
-    q.if_modified_since = parser_->if_modified_since;
-    q.accept = parser_->accept;
+    request q = request_of(*parser_, engine_.time_limit());
     const bool head_only = parser_->verb == http::verb::head;
     const bool keep = parser_->keep_alive();
     busy_ = true;
@@ -469,10 +358,10 @@ void session::dispatch()
             a = answer(q, self->engine_.doors(), self->engine_.station());
         } catch (const std::exception& e) {
             std::fprintf(self->engine_.log(), "heliotab serve: a request failed: %s\n", e.what());
-            a = json_refusal(500, "the request could not be answered; see the server's log");
+            a = failed_answer();
         } catch (...) {
             std::fprintf(self->engine_.log(), "heliotab serve: a request failed\n");
-            a = json_refusal(500, "the request could not be answered; see the server's log");
+            a = failed_answer();
         }
         const bool stay = keep && !self->engine_.stopping();
         auto wire = std::make_shared<std::string>(wire_of(a, head_only, stay));

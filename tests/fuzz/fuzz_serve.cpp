@@ -12,8 +12,19 @@
 // then only for the station's windows, saying so. A path that begins with
 // '@' is asked, without it, of a server of an element file as well (an
 // inclined geostationary satellite, 99001, and a low orbiter, 99003).
+//
+// An input that begins with '!' is instead the bytes a client sends on one
+// connection: each request of it is read as the server reads it (the head
+// within its limits, a body passed over), answered, and written as the
+// server writes it, until the bytes end or a request is refused. A head
+// refused is 400, 405 (with Allow), 413, 414 or 431 and ends the bytes'
+// reading; every answer on the wire has its status line, one header a
+// line and the length of its body, which a HEAD leaves out.
+#include "serve/http_wire.h"
 #include "serve/routes.h"
 #include "shell/serve_cmd.h"
+
+#include <boost/asio/buffer.hpp>
 
 #include <nlohmann/json.hpp>
 
@@ -81,11 +92,127 @@ served& server(bool elements)
     return elements ? on_elements : plain;
 }
 
+// What must hold of any answer of the routes to `req`.
+void check_answer(const request& req, const response& r, bool late, std::string_view text)
+{
+    if (r.status != 200 && r.status != 304 && r.status != 400 && r.status != 404 && !(late && r.status == 503))
+        broken("a status of a read-only server:", std::to_string(r.status));
+    if (r.status == 503) {
+        const bool windows = req.path == "/" || req.path == "/api/windows" || req.path.rfind("/calendar", 0) == 0;
+        if (!windows || r.body.find("limit of 10 s a request") == std::string::npos)
+            broken("only the station's windows come past the limit, saying so:", r.body);
+    }
+    if (r.type == json_type) {
+        const auto doc = nlohmann::json::parse(r.body, nullptr, false);
+        if (doc.is_discarded())
+            broken("JSON that parses:", r.body);
+        if (r.status >= 400) {
+            if (!doc.contains("error") || !doc["error"].is_string() || doc["error"].get<std::string>().empty())
+                broken("a refusal says why:", r.body);
+            // A message may quote the request, which may hold anything.
+            if (doc["error"].get<std::string>().find(folder) != std::string::npos &&
+                text.find(folder) == std::string_view::npos)
+                broken("no folder in a message:", r.body);
+        } else if (req.path == "/api/season" && !doc.contains("rows")) {
+            broken("a season is a whole report:", r.body);
+        }
+    } else if (r.type == html_type) {
+        if (r.body.find("<script") != std::string::npos)
+            broken("no script on the page");
+    } else if (r.type != calendar_type) {
+        broken("a known content type:", r.type);
+    }
+    if (r.status == 304 && !r.body.empty())
+        broken("a 304 has no body");
+}
+
+// What must hold of an answer as it goes on the wire.
+void check_wire(const response& r, const std::string& wire, bool head_only)
+{
+    const std::size_t end = wire.find("\r\n\r\n");
+    if (wire.rfind("HTTP/1.1 " + std::to_string(r.status) + " ", 0) != 0 || end == std::string::npos)
+        broken("a status line and a head:", wire.substr(0, 200));
+    const std::string head = wire.substr(0, end + 2);
+    for (std::size_t at = head.find("\r\n") + 2; at < head.size();) {
+        const std::size_t nl = head.find("\r\n", at);
+        const std::string line = head.substr(at, nl - at);
+        if (line.find(": ") == std::string::npos || line.find_first_of("\r\n") != std::string::npos)
+            broken("one header a line:", line);
+        at = nl + 2;
+    }
+    if (head.find("\r\nContent-Length: " + std::to_string(r.body.size()) + "\r\n") == std::string::npos)
+        broken("the body's length:", head);
+    if (wire.size() - (end + 4) != (head_only ? 0 : r.body.size()))
+        broken("the body, none for a HEAD:", head);
+}
+
+// The bytes of one connection, read and answered as the server does.
+void connection(std::string_view bytes, served& s)
+{
+    namespace http = boost::beast::http;
+    for (int asked = 0; asked < 8 && !bytes.empty(); ++asked) {
+        head_parser p;
+        boost::beast::error_code ec;
+        std::size_t used = p.put(boost::asio::buffer(bytes.data(), bytes.size()), ec);
+        if (ec == http::error::need_more) {
+            // The bytes end within the head: the client is gone.
+            ec = {};
+            p.put_eof(ec);
+            if (!ec)
+                broken("a head cut short is not whole");
+        }
+        if (ec) {
+            if (const auto a = failed_head(p, ec)) {
+                if (a->status != 400 && a->status != 414 && a->status != 431)
+                    broken("a failed head is 400, 414 or 431:", std::to_string(a->status));
+                check_wire(*a, wire_of(*a, false, false), false);
+            }
+            return;
+        }
+        if (const auto a = refused_head(p)) {
+            if (a->status != 405 && a->status != 400)
+                broken("a refused head is 400 or 405:", std::to_string(a->status));
+            if (a->status == 405 && (a->headers.empty() || a->headers[0].first != "Allow"))
+                broken("a 405 says what is allowed");
+            if (a->status == 405 && (p.verb == http::verb::get || p.verb == http::verb::head))
+                broken("GET and HEAD are allowed");
+            check_wire(*a, wire_of(*a, false, false), false);
+            return;
+        }
+        while (!p.is_done()) {
+            if (used >= bytes.size())
+                return;   // the bytes end within the body
+            const std::size_t n = p.put(boost::asio::buffer(bytes.data() + used, bytes.size() - used), ec);
+            used += n;
+            if (ec && ec != http::error::need_more) {
+                if (const auto a = failed_body(ec); a && a->status != 413)
+                    broken("a body past the limit is 413:", std::to_string(a->status));
+                return;
+            }
+            if (n == 0)
+                return;   // no more of the body in the bytes
+            ec = {};
+        }
+        bytes.remove_prefix(std::min(used, bytes.size()));
+        const request req = request_of(p, 10);
+        if (req.path.empty() || p.target[0] != '/')
+            broken("a routed request has a path:", p.target);
+        const response r = answer(req, s.doors, s.watch.get());
+        check_answer(req, r, false, p.target);
+        const bool head_only = p.verb == http::verb::head;
+        check_wire(r, wire_of(r, head_only, p.keep_alive()), head_only);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     std::string_view text(reinterpret_cast<const char*>(data), size);
+    if (!text.empty() && text[0] == '!') {
+        connection(text.substr(1), server(false));
+        return 0;
+    }
     const bool with_elements = !text.empty() && text[0] == '@';
     if (with_elements)
         text.remove_prefix(1);
@@ -118,35 +245,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         req.time_limit = 10;
     }
 
-    const response r = answer(req, doors, &watch);
-    if (r.status != 200 && r.status != 304 && r.status != 400 && r.status != 404 && !(late && r.status == 503))
-        broken("a status of a read-only server:", std::to_string(r.status));
-    if (r.status == 503) {
-        const bool windows = req.path == "/" || req.path == "/api/windows" || req.path.rfind("/calendar", 0) == 0;
-        if (!windows || r.body.find("limit of 10 s a request") == std::string::npos)
-            broken("only the station's windows come past the limit, saying so:", r.body);
-    }
-    if (r.type == json_type) {
-        const auto doc = nlohmann::json::parse(r.body, nullptr, false);
-        if (doc.is_discarded())
-            broken("JSON that parses:", r.body);
-        if (r.status >= 400) {
-            if (!doc.contains("error") || !doc["error"].is_string() || doc["error"].get<std::string>().empty())
-                broken("a refusal says why:", r.body);
-            // A message may quote the request, which may hold anything.
-            if (doc["error"].get<std::string>().find(folder) != std::string::npos &&
-                text.find(folder) == std::string_view::npos)
-                broken("no folder in a message:", r.body);
-        } else if (req.path == "/api/season" && !doc.contains("rows")) {
-            broken("a season is a whole report:", r.body);
-        }
-    } else if (r.type == html_type) {
-        if (r.body.find("<script") != std::string::npos)
-            broken("no script on the page");
-    } else if (r.type != calendar_type) {
-        broken("a known content type:", r.type);
-    }
-    if (r.status == 304 && !r.body.empty())
-        broken("a 304 has no body");
+    check_answer(req, answer(req, doors, &watch), late, text);
     return 0;
 }
