@@ -393,11 +393,42 @@ std::string quoted(std::string_view s)
 
 const page_text& page_of(in id) { return page_table[static_cast<std::size_t>(id)]; }
 
+namespace {
+
+// An input as a message on a page names it: its label in quotes, without
+// the unit in brackets, which stays on the form's label.
+std::string page_name(const input_desc& d)
+{
+    std::string label = page_of(d.id).label;
+    if (const std::size_t paren = label.find(" ("); paren != std::string::npos)
+        label.erase(paren);
+    return "\u201c" + label + "\u201d";
+}
+
+} // namespace
+
 std::string page_words(std::string_view m)
 {
     std::string out;
     out.reserve(m.size());
+    const auto upper_word = [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; };
     for (std::size_t i = 0; i < m.size();) {
+        // An argument's name (LAT, SAT_LNG), a word of its own.
+        if (upper_word(m[i]) && (i == 0 || !(upper_word(m[i - 1]) || (m[i - 1] >= 'a' && m[i - 1] <= 'z')))) {
+            std::size_t end = i;
+            while (end < m.size() && upper_word(m[end]))
+                ++end;
+            const bool whole = end == m.size() || !((m[end] >= 'a' && m[end] <= 'z') || (m[end] >= '0' && m[end] <= '9'));
+            const input_desc* d = whole ? input_of_option(m.substr(i, end - i)) : nullptr;
+            if (d != nullptr && end - i > 1) {
+                out += page_name(*d);
+                i = end;
+                continue;
+            }
+            out.append(m.substr(i, end - i));
+            i = end;
+            continue;
+        }
         if (m.compare(i, 2, "--") != 0) {
             out.push_back(m[i++]);
             continue;
@@ -408,11 +439,7 @@ std::string page_words(std::string_view m)
             ++end;
         const std::string_view word = m.substr(i, end - i);
         if (const input_desc* d = input_of_option(word); d != nullptr && word.size() > 2) {
-            std::string label = page_of(d->id).label;
-            // The unit in brackets stays on the form's label alone.
-            if (const std::size_t paren = label.find(" ("); paren != std::string::npos)
-                label.erase(paren);
-            out += "\u201c" + label + "\u201d";
+            out += page_name(*d);
         } else {
             // Another option (or a bare "--"): its word alone.
             std::string bare(word.substr(2));

@@ -88,7 +88,8 @@ std::string timeline_svg(const timeline_input& t)
     std::string out;
     out.reserve(2048 + t.rows.size() * 160 + t.bars.size() * 200);
     out += "<svg id=\"timeline\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + num(width) + " " +
-           num(height) + "\" role=\"img\" aria-labelledby=\"timeline-title\" font-family=\"sans-serif\" "
+           num(height) + "\" data-from=\"" + std::to_string(static_cast<long long>(from)) + "\" data-to=\"" +
+           std::to_string(static_cast<long long>(to)) + "\" role=\"img\" aria-labelledby=\"timeline-title\" font-family=\"sans-serif\" "
            "font-size=\"10\">\n<title id=\"timeline-title\">Sun outages of the next " +
            std::to_string(t.days) + (t.days == 1 ? " day" : " days") + ", a row a dish; the axis in " +
            html_escape(t.axis_zone) + "</title>\n";
@@ -121,7 +122,7 @@ std::string timeline_svg(const timeline_input& t)
         std::string name = t.rows[i];
         if (name.size() > 24)
             name = name.substr(0, 23) + "…";
-        out += "<text x=\"4\" y=\"" + num(head_h + row_h * static_cast<double>(i) + row_h - 3.5) + "\">" +
+        out += "<text class=\"r\" x=\"4\" y=\"" + num(head_h + row_h * static_cast<double>(i) + row_h - 3.5) + "\">" +
                html_escape(name) + "</text>\n";
     }
     // The bars, each with its exact times in the dish's clock.
