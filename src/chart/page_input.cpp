@@ -2,7 +2,11 @@
 
 #include "session/state.h"
 #include "text/cp437.h"
+#include "text/format.h"
+#include "math/constants.h"
 #include "outage/local.h"
+#include "outage/moving.h"
+#include "outage/orbit_satellite.h"
 #include "outage/predict.h"
 #include "outage/profile.h"
 
@@ -37,6 +41,21 @@ page_input page_input_of(const state& st, const std::string& satellite_name, con
     in.year = q.year;
     in.season_letter = q.season;
     in.season = screen_season(st);
+    if (st.elements) {
+        // Of a history, the set nearest the season.
+        const bool season = q.season == 'S' || q.season == 'F';
+        const orbit_facts f =
+            facts_of(season ? orbit::set_nearest(*st.elements, mean_day_of(q.year, q.season)) : *st.elements);
+        page_elements e;
+        e.catalogue = f.catalogue;
+        e.epoch = f.epoch;
+        e.inclination = f.inclination;
+        e.mean = st.pointing == pointing_kind::mean;
+        e.history = !st.elements->history.empty();
+        if (season)
+            e.age_days = (mean_day_of(q.year, q.season) - e.epoch) / day_s;
+        in.elements = e;
+    }
     const season_result& s = in.season;
     in.heading = std::string(table_head(s)).substr(2, 77);
     std::replace(in.heading.begin(), in.heading.end(), '|', ' ');
@@ -65,4 +84,16 @@ page_input page_input_of(const state& st, const std::string& satellite_name, con
         in.labels.push_back(std::string(l.date.s, 5));
     }
     return in;
+}
+
+std::string elements_text(const page_elements& e)
+{
+    std::string epoch = iso_utc(e.epoch).substr(0, 16);
+    epoch[10] = ' ';
+    std::string t =
+        "Elements: no. " + std::to_string(e.catalogue) + (e.history ? ", a history; epoch " : ", epoch ") + epoch + " UTC";
+    if (!std::isnan(e.age_days))
+        t += " (" + fixed(std::fabs(e.age_days), 0, 0) + (e.age_days >= 0.0 ? " days before" : " days after") +
+             " the season)";
+    return t + ", inclination " + fixed(e.inclination, 0, 2) + "\u00b0, pointing " + (e.mean ? "mean" : "track");
 }

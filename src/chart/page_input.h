@@ -6,11 +6,28 @@
 #include "outage/screen_season.h"
 #include "outage/season.h"
 
+#include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 struct state;
+
+// The published elements of the satellite, when it has them.
+struct page_elements {
+    int catalogue = 0;
+    double epoch = 0.0;          // of the set nearest the season (or the newest), UTC seconds
+    double inclination = 0.0;    // degrees
+    bool mean = false;           // the dish stays at the mean position (else it tracks)
+    double age_days = NAN;       // the season's reference day from the epoch; NaN without a season
+    bool history = false;        // one set of several, the nearest each instant
+    bool stale() const { return std::fabs(age_days) > 30.0; }
+};
+
+// "Elements: no. 99001, epoch 2027-03-01 06:00 UTC (205 days before the
+// season), inclination 4.50°, pointing track", as the pages show them.
+std::string elements_text(const page_elements& e);
 
 // What the page shows. Text is UTF-8; a byte that is not is shown as '?'.
 struct page_input {
@@ -40,6 +57,7 @@ struct page_input {
     // Whether a row of `table` is marked '*', as on the screen: its offset
     // from UTC differs from the first row's (a clock change falls between).
     bool clock_change = false;
+    std::optional<page_elements> elements;
 };
 
 // The page of the state's inputs and season; `satellite_name` and

@@ -60,6 +60,21 @@ void page_heading(pen& p, const page_input& in)
     sub += in.zone.empty() ? "; times are local: UTC \u2212 " + fixed(in.utc, 0, 1) + " h"
                            : "; times are local in " + page_shown(in.zone) + ", each at its own offset";
     p.text(margin, subtitle_y, sub);
+    if (in.elements) {
+        // The elements the page rests on, and how far they lie from it.
+        const page_elements& e = *in.elements;
+        const std::string t = elements_text(e);
+        const double y = subtitle_y + 13.0;
+        p.font("sans-serif", 8.5);
+        p.text(margin, y, t);
+        if (e.stale()) {
+            const double x = margin + p.width_of(t) + 6.0;
+            p.colour(outage_colour);
+            p.font("sans-serif", 8.5, true);
+            p.text(x, y, "STALE");
+            p.grey(0.0);
+        }
+    }
 }
 
 void inputs_block(pen& p, const page_input& in)

@@ -295,6 +295,7 @@ curses_term::~curses_term()
 void curses_term::finish()
 {
     if (active_) {
+        ring_due();
         curs_set(1);
         endwin();
         active_ = false;
@@ -344,14 +345,23 @@ void curses_term::present(const screen& s)
     refresh();
 }
 
+void curses_term::ring_due()
+{
+    for (; bells_due_ > 0; --bells_due_)
+        ::beep();
+}
+
 bool curses_term::fetch(int ms)
 {
     timeout(ms < 0 ? poll_ms : ms);
     for (;;) {
         check_signals();
+        if (ms != 0)   // about to wait for a key
+            ring_due();
         wint_t wch = 0;
         int rc = get_wch(&wch);
         if (rc == ERR) {
+            ring_due();   // nothing is waiting
             check_signals();
             if (ms >= 0)
                 return false;
@@ -362,8 +372,10 @@ bool curses_term::fetch(int ms)
                 present(*shown_);
             continue;
         }
-        if (!big_enough())   // keys typed at the size notice are dropped
+        if (!big_enough()) {   // keys typed at the size notice are dropped
+            ++bells_due_;
             continue;
+        }
         int codes[2];
         int n = pc_keys(rc == KEY_CODE_YES, static_cast<unsigned>(wch), codes);
         for (int i = 0; i < n; ++i)
@@ -395,7 +407,7 @@ int curses_term::read_key(const screen& s)
 
 void curses_term::bell()
 {
-    ::beep();
+    ++bells_due_;
 }
 
 sys_date curses_term::today()

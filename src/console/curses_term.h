@@ -1,6 +1,11 @@
 // The real terminal, through ncursesw. This unit is the only one that talks
 // to curses: it presents the screen model, turns the terminal's keys into
 // PC key codes, rings the bell and puts the terminal back on every way out.
+//
+// A bell rings when the program next looks for a key (or ends), not when it
+// is asked for: a prompt throws away the keys typed ahead of it before
+// looking, so a key typed once the bell is heard is always read. A key typed
+// while the size notice shows is dropped, with the bell.
 #pragma once
 
 #include "console/terminal.h"
@@ -37,9 +42,12 @@ private:
     // milliseconds (-1: as long as it takes). False when none came.
     bool fetch(int ms);
     void check_signals();
+    // Rings the bells asked for since the last look for a key.
+    void ring_due();
 
     std::deque<int> pending_;
     const screen* shown_ = nullptr;   // the model last presented, drawn again on a resize
+    int bells_due_ = 0;
     bool active_ = false;
     bool utf8_ = true;   // the locale's characters are UTF-8: show every glyph
 };

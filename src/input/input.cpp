@@ -75,7 +75,7 @@ const input_desc table[] = {
      none, nullptr,
      "the satellite's published orbital elements (two-line\nsets, OMM CSV, XML or JSON, 11-parameter CSV); the first\n"
      "argument is then its catalogue number or name, and the\nprecise model follows it as it moves"},
-    {in::pointing, "pointing", "--pointing", "track|mean", nullptr,
+    {in::pointing, "pointing", "--pointing", "track|mean", "pointing",
      "track (the dish follows the satellite) or mean (it stays at its mean position)", in_form::pointing, 0, 0, none,
      nullptr, "with --elements: the dish follows the satellite (track)\nor stays at its mean position (mean)"},
     {in::min_elevation, "min_elevation", "--min-elevation", "DEG", "min_elevation",

@@ -4,6 +4,7 @@
 #include <erfa.h>
 #include <erfam.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orbit {
@@ -62,5 +63,34 @@ double inclination_deg(const satellite& s) {
 double epoch_of(const satellite& s) {
     return std::visit([](const auto& e) { return epoch_seconds(e.epoch); }, s.elements);
 }
+
+satellite history_of(const std::vector<const satellite*>& sets) {
+    satellite out;
+    for (const satellite* s : sets) {
+        out.history.push_back(*s);
+        out.history.back().history.clear();
+    }
+    std::stable_sort(out.history.begin(), out.history.end(),
+                     [](const satellite& a, const satellite& b) { return epoch_of(a) < epoch_of(b); });
+    if (out.history.empty()) return out;
+    std::vector<satellite> all = std::move(out.history);
+    out = all.back();
+    out.history = std::move(all);
+    return out;
+}
+
+const satellite& set_nearest(const satellite& s, double t) {
+    const std::vector<satellite>& h = s.history;
+    if (h.empty()) return s;
+    // The first set whose epoch is not before t, and the one before it.
+    const auto after = std::lower_bound(h.begin(), h.end(), t,
+                                        [](const satellite& a, double v) { return epoch_of(a) < v; });
+    if (after == h.begin()) return h.front();
+    if (after == h.end()) return h.back();
+    const auto before = after - 1;
+    return t - epoch_of(*before) <= epoch_of(*after) - t ? *before : *after;
+}
+
+double epoch_nearest(const satellite& s, double t) { return epoch_of(set_nearest(s, t)); }
 
 } // namespace orbit

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace orbit {
 
@@ -54,6 +55,11 @@ struct satellite {
     std::string name;             // as written; may be empty
     int line = 0;                 // the file's line its entry starts on, from 1
     std::variant<mean_elements, eleven_params> elements;
+    // A history (several sets of this one satellite, as one downloads them):
+    // every set, this one among them, in the order of their epochs, each
+    // with an empty history of its own. Empty for a satellite of one set.
+    // This set is the newest.
+    std::vector<satellite> history;
 };
 
 // The ranges every accepted set keeps to (the readers refuse the rest).
@@ -76,5 +82,17 @@ sgp4_elements to_sgp4(const mean_elements& e);
 
 // The epoch of a satellite's elements, UTC seconds since 1970.
 double epoch_of(const satellite& s);
+
+// One satellite of several sets (at least two, of one catalogue number):
+// the newest of them, holding them all as its history, in epoch order (the
+// file's order among equal epochs).
+satellite history_of(const std::vector<const satellite*>& sets);
+
+// The set whose epoch is nearest the UTC instant t (s itself when it has no
+// history; the earlier of two equally near); the set stands alone.
+const satellite& set_nearest(const satellite& s, double t);
+
+// The epoch of that set, UTC seconds since 1970.
+double epoch_nearest(const satellite& s, double t);
 
 } // namespace orbit

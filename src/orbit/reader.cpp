@@ -5,6 +5,8 @@
 #include "orbit/omm.h"
 #include "orbit/tle.h"
 
+#include <algorithm>
+
 namespace orbit {
 namespace {
 
@@ -234,6 +236,13 @@ satellite_lookup find_satellite(const element_file& f, std::string_view key) {
     for (const satellite& s : f.satellites)
         if (number >= 0 ? s.catalogue == number : same_text(trim(s.name), key)) found.push_back(&s);
     if (found.size() == 1) return {found[0], {}};
+    // Sets of one numbered satellite are its history; a name shared by
+    // different satellites stays ambiguous.
+    if (found.size() > 1 && found[0]->catalogue != 0 &&
+        std::all_of(found.begin(), found.end(), [&](const satellite* s) { return s->catalogue == found[0]->catalogue; })) {
+        auto held = std::make_shared<const satellite>(history_of(found));
+        return {held.get(), {}, held};
+    }
     const std::string what = number >= 0 ? "number " + std::to_string(number) : "name " + quote(key);
     if (found.size() > 1) {
         std::string list;

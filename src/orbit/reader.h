@@ -12,6 +12,7 @@
 
 #include "orbit/elements.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,9 +52,15 @@ element_file read_elements(std::string_view text, std::string_view file_name);
 // errors: none given; unknown; ambiguous (naming each candidate's number
 // and line); and a key that matches only a skipped entry, naming its line
 // and why it was skipped.
+// Several sets of one numbered satellite are found as one satellite with
+// its history (orbit/elements.h), which the lookup holds.
 struct satellite_lookup {
+    satellite_lookup() = default;
+    satellite_lookup(const satellite* s, std::string e, std::shared_ptr<const satellite> h = {})
+        : sat(s), error(std::move(e)), history(std::move(h)) {}
     const satellite* sat = nullptr;
     std::string error;                   // when sat is null
+    std::shared_ptr<const satellite> history;   // what sat points to, for a history
 };
 satellite_lookup find_satellite(const element_file& f, std::string_view key);
 

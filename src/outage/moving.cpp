@@ -276,6 +276,33 @@ bool mean_longitude(const satellite_fn& sat, utc_time from, double& west, std::s
     return true;
 }
 
+bool daily_excursion(const satellite_fn& sat, double lat_deg, double lng_deg, double height_m, utc_time from,
+                     double& deg, std::string& error)
+{
+    double mean[3];
+    if (!mean_position(sat, from, mean, error))
+        return false;
+    const pointing_data m = pointing_toward(lat_deg, lng_deg, height_m, mean);
+    constexpr int samples = 96;
+    deg = 0.0;
+    for (int k = 0; k < samples; ++k) {
+        const sat_place at = place_at(sat, from + sidereal_day_s * k / samples);
+        if (!at.error.empty()) {
+            error = at.error;
+            return false;
+        }
+        const pointing_data p = pointing_toward(lat_deg, lng_deg, height_m, at.km);
+        // The angle between the two directions (the haversine of their
+        // elevations and azimuths).
+        const double e1 = m.elevation * rad_per_deg, e2 = p.elevation * rad_per_deg;
+        const double da = (p.azimuth - m.azimuth) * rad_per_deg;
+        const double h = std::pow(std::sin((e2 - e1) / 2.0), 2) +
+                         std::cos(e1) * std::cos(e2) * std::pow(std::sin(da / 2.0), 2);
+        deg = std::max(deg, 2.0 * std::asin(std::sqrt(std::min(1.0, h))) * deg_per_rad);
+    }
+    return true;
+}
+
 sky_offset moving_offset(const season_result& s, const pass_track& p, utc_time t)
 {
     double at[3];

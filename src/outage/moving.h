@@ -42,6 +42,14 @@ bool mean_position(const satellite_fn& sat, utc_time from, double out[3], std::s
 // program's longitudes are, in `west`; false, with error, as above.
 bool mean_longitude(const satellite_fn& sat, utc_time from, double& west, std::string& error);
 
+// How far the satellite strays, over the sidereal day from `from`, from
+// its mean position as seen from the antenna at lat_deg, lng_deg (positive
+// west), height_m: the largest angle between the two, degrees, from 96
+// positions a quarter of an hour apart. False, with error, when the
+// satellite fails.
+bool daily_excursion(const satellite_fn& sat, double lat_deg, double lng_deg, double height_m, utc_time from,
+                     double& deg, std::string& error);
+
 // The sun relative to the satellite of one day of a moving season at t
 // (the day's path; see sky_offset), for pictures and profiles.
 sky_offset moving_offset(const season_result& s, const pass_track& p, utc_time t);

@@ -3,11 +3,13 @@
 #include "math/constants.h"
 #include "orbit/position.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <variant>
+#include <vector>
 
 namespace {
 
@@ -19,27 +21,47 @@ constexpr double sidereal_deg_per_day = 360.98564;
 
 satellite_fn satellite_of(const orbit::satellite& s)
 {
-    const auto o = std::make_shared<const orbit::satellite_orbit>(orbit::orbit_of(s));
+    // A history is placed at each instant by the set whose epoch is nearest:
+    // the sets' orbits, and the instants between neighbouring epochs where
+    // one gives way to the next.
+    struct held {
+        std::vector<orbit::satellite_orbit> orbits;
+        std::vector<double> switches;   // orbits[i] serves up to switches[i]
+    };
+    auto h = std::make_shared<held>();
+    if (s.history.empty())
+        h->orbits.push_back(orbit::orbit_of(s));
+    for (std::size_t i = 0; i < s.history.size(); ++i) {
+        h->orbits.push_back(orbit::orbit_of(s.history[i]));
+        if (i > 0)
+            h->switches.push_back(
+                (orbit::epoch_of(s.history[i - 1]) + orbit::epoch_of(s.history[i])) / 2.0);
+    }
+    const std::shared_ptr<const held> o = std::move(h);
     const int catalogue = s.catalogue;
-    // Each satellite made here has a number of its own, never used again.
+    // Each set placed here has a number of its own, never used again.
     static std::atomic<std::uint64_t> made{0};
-    const std::uint64_t id = ++made;
+    const std::uint64_t id = made.fetch_add(o->orbits.size()) + 1;
     return [o, catalogue, id](utc_time t) {
+        // The nearest epoch's set; the earlier of two equally near.
+        const std::size_t k = static_cast<std::size_t>(
+            std::lower_bound(o->switches.begin(), o->switches.end(), t) - o->switches.begin());
+        const orbit::satellite_orbit& orb = o->orbits[k];
         // A deep-space orbit's resonance is integrated from its epoch in
         // half-day steps; where the last call of this thread on this
-        // satellite stopped saves doing it again (orbit/sgp4: the same
+        // set stopped saves doing it again (orbit/sgp4: the same
         // results to the bit). Per thread, so that the function stays safe
         // to call from many at once.
         thread_local std::uint64_t last = 0;
         thread_local orbit::sgp4_carry carry;
-        if (last != id) {
-            last = id;
+        if (last != id + k) {
+            last = id + k;
             carry = {};
         }
-        const orbit::satellite_fix fix = orbit::position_at(*o, t, &carry);
+        const orbit::satellite_fix fix = orbit::position_at(orb, t, &carry);
         sat_place p;
         if (!fix.ok()) {
-            p.error = orbit::fix_error_text(catalogue, *o, t, fix.error);
+            p.error = orbit::fix_error_text(catalogue, orb, t, fix.error);
             return p;
         }
         for (int i = 0; i < 3; ++i)
@@ -69,4 +91,9 @@ orbit_facts facts_of(const orbit::satellite& s)
 double elements_age_days(const orbit_facts& f, utc_time t)
 {
     return (t - f.epoch) / day_s;
+}
+
+double elements_age_days(const orbit::satellite& s, utc_time t)
+{
+    return (t - orbit::epoch_nearest(s, t)) / day_s;
 }

@@ -31,6 +31,8 @@ orbit_facts facts_of(const orbit::satellite& s);
 
 // Days from the elements' epoch to instant t (negative before it).
 double elements_age_days(const orbit_facts& f, utc_time t);
+// The same from the epoch of the satellite's set nearest t (of a history).
+double elements_age_days(const orbit::satellite& s, utc_time t);
 
 // How far, in days either way, a geostationary satellite's elements may lie
 // from the day they are used for: beyond the first its times may be

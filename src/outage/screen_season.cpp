@@ -92,17 +92,26 @@ std::string orbit_border(const state& st)
     if (!st.elements)
         return plain_border;
     const orbit_facts f = facts_of(*st.elements);
-    std::string epoch = iso_utc(f.epoch);
+    const std::size_t sets = st.elements->history.size();
+    // Of a history, the set nearest the chosen season's reference day (else
+    // the newest).
+    const season_query q = query_of(st);
+    const bool season = q.year != 0 && (q.season == 'S' || q.season == 'F');
+    const utc_time ref = season ? mean_day_of(q.year, q.season) : f.epoch;
+    const orbit::satellite& set = orbit::set_nearest(*st.elements, ref);
+    const utc_time at = orbit::epoch_of(set);
+    std::string epoch = iso_utc(at);
     // Elements far from the chosen season's reference day: the border says
     // how far, in place of the epoch's time of day.
-    const season_query q = query_of(st);
-    if (q.year != 0 && (q.season == 'S' || q.season == 'F')) {
-        const double age = elements_age_days(f, mean_day_of(q.year, q.season));
-        if (std::fabs(age) > elements_stale_days)
-            epoch = epoch.substr(0, 10) + " STALE " + fixed(std::fabs(age), 0, 0) + " d";
-    }
-    std::string b = "+-- catalogue " + std::to_string(f.catalogue) + "  inclination " + fixed(f.inclination, 0, 4) +
-                    "\xF8  epoch " + epoch + " ";
+    if (season && std::fabs(ref - at) > elements_stale_days * day_s)
+        epoch = epoch.substr(0, 10) + " STALE " + fixed(std::fabs(ref - at) / day_s, 0, 0) + " d";
+    else if (sets > 0)
+        epoch = epoch.substr(0, 10);
+    std::string b = "+-- catalogue " + std::to_string(f.catalogue) +
+                    (sets > 0 ? "  incl. " + fixed(orbit::inclination_deg(set), 0, 2) +
+                                    "\xF8  history of " + std::to_string(sets) + ", epoch "
+                              : "  inclination " + fixed(f.inclination, 0, 4) + "\xF8  epoch ") +
+                    epoch + " ";
     b.resize(79, '-');
     b += '+';
     return b;

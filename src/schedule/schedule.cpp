@@ -3,6 +3,8 @@
 #include "base/parallel.h"
 #include "math/constants.h"
 #include "noise/noise.h"
+#include "orbit/elements.h"
+#include "outage/orbit_satellite.h"
 #include "text/format.h"
 #include "text/json.h"
 #include "schedule/progress.h"
@@ -119,11 +121,19 @@ std::vector<season_windows> compute_block(const std::vector<dish_row>& dishes, i
     return done;
 }
 
+// "line 3: dish A: satellite X", as a dish's warnings begin.
+std::string dish_who(const dish_row& d)
+{
+    // A dish of the command line has no line.
+    const std::string line = d.line > 0 ? "line " + std::to_string(d.line) + ": " : std::string();
+    return line + "dish " + d.dish + ": satellite " + d.satellite;
+}
+
 // The warning for a dish that has no outages, from its first season; empty
 // for a dish that has them.
 std::string dish_warning(const dish_row& d, const season_windows& first)
 {
-    const std::string who = "line " + std::to_string(d.line) + ": dish " + d.dish + ": satellite " + d.satellite;
+    const std::string who = dish_who(d);
     if (!first.computed)
         return who + ": the model gave no days for it; it has no outages in the schedule";
     if (first.elevation <= 0.0)
@@ -277,6 +287,59 @@ schedule_row transit_row(const std::string& dish, const std::string& satellite, 
     return r;
 }
 
+bool schedule_row::stale() const
+{
+    return std::fabs(elements_age_days) > elements_stale_days;
+}
+
+age_watch::age_watch(std::shared_ptr<const orbit::satellite> elements, std::string who)
+    : elements_(std::move(elements)), who_(std::move(who))
+{
+}
+
+bool age_watch::keep(schedule_row& r)
+{
+    if (!elements_)
+        return true;
+    r.elements_epoch = orbit::epoch_nearest(*elements_, r.peak_utc);
+    r.elements_age_days = (r.peak_utc - r.elements_epoch) / day_s;
+    if (std::fabs(r.elements_age_days) > elements_refused_days) {
+        first_dropped_ = std::min(first_dropped_, r.start_utc);
+        return false;
+    }
+    if (r.stale() && r.peak_utc < first_stale_) {
+        first_stale_ = r.peak_utc;
+        first_stale_age_ = r.elements_age_days;
+    }
+    return true;
+}
+
+utc_time age_watch::listed_until() const
+{
+    if (!elements_)
+        return INFINITY;
+    const orbit::satellite& newest = elements_->history.empty() ? *elements_ : elements_->history.back();
+    return orbit::epoch_of(newest) + elements_refused_days * day_s;
+}
+
+std::vector<std::string> age_watch::warnings(utc_time asked_to) const
+{
+    std::vector<std::string> out;
+    if (!elements_)
+        return out;
+    if (first_stale_ < INFINITY)
+        out.push_back(who_ + ": rows more than 30 days from their elements' epoch are marked stale, the first on " +
+                      iso_utc(first_stale_).substr(0, 10) + ", " + fixed(std::fabs(first_stale_age_), 0, 1) +
+                      " days " + (first_stale_age_ < 0 ? "before" : "after") + " the epoch " +
+                      iso_utc(first_stale_ - first_stale_age_ * day_s) + "; " + elements_stale_advice);
+    const utc_time until = std::min(listed_until(), first_dropped_);
+    if (first_dropped_ < INFINITY || asked_to > until)
+        out.push_back(who_ + ": no rows after " + iso_utc(until).substr(0, 10) +
+                      ": they would be more than two years from the elements' epoch " +
+                      iso_utc(orbit::epoch_nearest(*elements_, until)) + "; give elements from nearer the time");
+    return out;
+}
+
 offset_fn utc_clock(const dish_row& dish)
 {
     return fixed_offset(dish.q.utc);
@@ -310,6 +373,9 @@ schedule_summary stream_schedule(const std::vector<dish_row>& dishes, const sche
     std::vector<offset_fn> offsets(dishes.size());   // each dish's clock, made once
     std::vector<bool> silent(dishes.size());         // warned of: no rows
     pending_rows pending;
+    std::vector<age_watch> ages;                     // each dish's, of its elements
+    for (const dish_row& d : dishes)
+        ages.emplace_back(d.elements, dish_who(d));
 
     for (int first = p.from; first <= p.to; first += years_a_block) {
         const int last = std::min(p.to, first + years_a_block - 1);
@@ -329,11 +395,17 @@ schedule_summary stream_schedule(const std::vector<dish_row>& dishes, const sche
                 continue;
             for (std::size_t k = i * per_dish; k < (i + 1) * per_dish; ++k)
                 for (const outage_day& day : done[k].days)
-                    pending.add(row_of(dishes[i], day, done[k], pad, p.model, offsets[i]), rank[i]);
+                    if (schedule_row r = row_of(dishes[i], day, done[k], pad, p.model, offsets[i]); ages[i].keep(r))
+                        pending.add(std::move(r), rank[i]);
         }
         const utc_time bound = last == p.to ? INFINITY : earliest_start(last + 1, pad);
         out.rows += pending.release_before(bound, sink);
     }
+    const utc_time end = static_cast<double>(days_from_civil(p.to + 1, 1, 1)) * day_s;
+    for (std::size_t i = 0; i < dishes.size(); ++i)
+        if (!silent[i])
+            for (std::string& w : ages[i].warnings(end))
+                out.warnings.push_back(std::move(w));
     return out;
 }
 
@@ -389,7 +461,7 @@ std::string csv_row(const schedule_row& r, bool detail)
     if (detail)
         for (double a : {r.outage_angle, r.azimuth, r.elevation})
             (out += ',') += angle_text(a);
-    out += '\n';
+    out += r.stale() ? ",yes\n" : ",\n";
     return out;
 }
 
@@ -408,6 +480,9 @@ std::string json_row(const schedule_row& r, bool detail)
         out += ", \"outage_angle_deg\": " + json_number(angle_text(r.outage_angle)) +
                ", \"azimuth_deg\": " + json_number(angle_text(r.azimuth)) +
                ", \"elevation_deg\": " + json_number(angle_text(r.elevation));
+    if (!std::isnan(r.elements_age_days))
+        out += ", \"elements_epoch\": \"" + iso_utc(r.elements_epoch) + "\", \"elements_age_days\": " +
+               fixed(r.elements_age_days, 0, 1) + (r.stale() ? ", \"stale\": true" : "");
     return out + "}";
 }
 
@@ -453,7 +528,7 @@ schedule_text::schedule_text(schedule_format f, double pad_minutes, ics_options 
 std::string schedule_text::head(const std::string& lead) const
 {
     switch (format_) {
-    case schedule_format::csv: return std::string(csv_header) + (detail_ ? csv_detail : "") + '\n';
+    case schedule_format::csv: return std::string(csv_header) + (detail_ ? csv_detail : "") + ",stale\n";
     case schedule_format::json: return "{" + lead + (lead.empty() ? "" : ", ") + "\"windows\": [";
     case schedule_format::ics: break;
     }

@@ -10,6 +10,7 @@
 #include "transit/transit.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,39 @@ struct schedule_row {
     double elevation = NAN;      // degrees
     bool fine = false;           // a transit: its times and duration written to 0.01 s
     double duration_exact = 0.0; // end minus start, seconds (a transit's duration)
+    // A satellite of published elements: the epoch of the set the row was
+    // computed from (the nearest, of a history), UTC seconds, and the peak's
+    // distance from it in days (negative before it); NaN for the ideal satellite.
+    double elements_epoch = NAN;
+    double elements_age_days = NAN;
+    // More than 30 days from the epoch: the row is marked.
+    bool stale() const;
+};
+
+// Judges a dish's rows by the age of its elements, row by row: each row is
+// given its epoch and age; a row more than 30 days from its epoch is stale,
+// one more than two years from it is not listed. What it saw is said once,
+// in at most two warnings: the first stale row's day, and the day from
+// which rows stop.
+class age_watch {
+public:
+    // `who` begins the warnings ("line 3: dish A: satellite X"); without
+    // elements every row is kept as it is.
+    age_watch(std::shared_ptr<const orbit::satellite> elements, std::string who);
+    // Sets r's epoch and age; false when r is too far from its elements to be listed.
+    bool keep(schedule_row& r);
+    // The last instant from which rows are listed: two years after the
+    // newest epoch (infinity without elements).
+    utc_time listed_until() const;
+    // The warnings, for a run that was asked to go on to `asked_to` (UTC).
+    std::vector<std::string> warnings(utc_time asked_to) const;
+
+private:
+    std::shared_ptr<const orbit::satellite> elements_;
+    std::string who_;
+    utc_time first_stale_ = INFINITY;
+    double first_stale_age_ = 0.0;
+    utc_time first_dropped_ = INFINITY;
 };
 
 struct station_schedule {

@@ -179,7 +179,7 @@ bool has_control(std::string_view s)
 
 enum class col {
     dish, satellite, sat_lng, lat, lng, size, height, freq, zone, utc, k, tsys, feed_loss, threshold, min_elevation,
-    sat
+    sat, pointing
 };
 
 struct col_info {
@@ -209,9 +209,10 @@ const col_info columns[] = {
     {column_of(in::threshold), col::threshold, false},
     {column_of(in::min_elevation), col::min_elevation, false},
     {"sat", col::sat, false},
+    {column_of(in::pointing), col::pointing, false},
 };
 constexpr std::size_t n_columns = std::size(columns);
-static_assert(n_columns == static_cast<std::size_t>(col::sat) + 1, "one column a col, in its order");
+static_assert(n_columns == static_cast<std::size_t>(col::pointing) + 1, "one column a col, in its order");
 
 // "dish, satellite, ..., sat": every column's name, for the message that
 // refuses an unknown one.
@@ -394,12 +395,20 @@ private:
             const input_value v = read_input(n.id, text);
             if (!v.ok())
                 return message(r.line, name_of(n.c), v.error);
+            d.has_sat_lng = d.has_sat_lng || n.c == col::sat_lng;
             if (n.field != nullptr)
                 d.q.*n.field = v.v;
             else if (n.noise != nullptr)
                 d.q.noise.*n.noise = v.v;
             else
                 d.*n.own = v.v;
+        }
+
+        if (const std::string text = cell(r, col::pointing); !text.empty()) {
+            const input_value v = read_input(in::pointing, text);
+            if (!v.ok())
+                return message(r.line, name_of(col::pointing), v.error);
+            d.pointing = v.text == "mean" ? pointing_kind::mean : pointing_kind::track;
         }
 
         d.zone = cell(r, col::zone);

@@ -16,6 +16,8 @@
 //   height, freq, utc, k (beam_k), tsys, feed_loss, threshold: optional
 //   min_elevation     the dish's elevation mask for the transits of a
 //                     satellite that is not geostationary (optional)
+//   pointing          track or mean: how the dish points at a satellite of
+//                     the sat column (optional; the run's --pointing)
 //   zone              an IANA time zone name, checked by the caller's check
 //                     (a row gives zone or utc, not both; neither is utc 0)
 // An optional column that is absent, or a cell of it that is empty, takes
@@ -25,9 +27,11 @@
 // give its default.
 #pragma once
 
+#include "orbit/elements.h"
 #include "outage/predict.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,9 +43,15 @@ struct dish_row {
     std::string zone;   // empty: the fixed q.utc
     // The min_elevation column, degrees; none: the schedule's mask.
     std::optional<double> min_elevation;
+    // The pointing column; none: the run's --pointing.
+    std::optional<pointing_kind> pointing;
+    bool has_sat_lng = false;   // the row gives sat_lng (with sat, it must be that satellite's)
     std::string sat;    // the sat column: a satellite of --elements by catalogue number or name, "*" for
                         // every one of the file; empty: the satellite at q.sat_lng
     int line = 0;       // the line of the file the row starts on, from 1
+    // The satellite of published elements the dish is on, once the sat
+    // column has been looked up; none for the satellite at q.sat_lng.
+    std::shared_ptr<const orbit::satellite> elements;
 };
 
 // Given a zone name, says what is wrong with it: empty when the zone is

@@ -80,10 +80,11 @@ std::vector<std::string> elements_too_old(const state& st)
     if (!season && f.geostationary)
         return {};
     const utc_time from = season ? mean_day_of(st.season_year, st.season) : transits_from(st);
-    const double age = std::fabs(elements_age_days(f, from));
+    const double age = std::fabs(elements_age_days(*st.elements, from));
     if (age <= elements_refused_days)
         return {};
-    return {"The elements (epoch " + iso_utc(f.epoch).substr(0, 10) + ") lie " + fixed(age, 0, 0) + " days from " +
+    return {"The elements (epoch " + iso_utc(orbit::epoch_nearest(*st.elements, from)).substr(0, 10) + ") lie " +
+                fixed(age, 0, 0) + " days from " +
                 (season ? "this season:" : "today:"),
             "more than two years is refused; give elements from nearer the time."};
 }

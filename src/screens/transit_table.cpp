@@ -33,6 +33,8 @@ const char season_head[] =
 constexpr int border_row = 3, title_row = field::table_title_row, head_row = field::table_head_row,
               first_row = field::table_first_row, row_col = field::table_col;
 constexpr int change_col = field::offset_mark_col, model_row = field::model_row, model_width = field::model_width;
+// Where a transit far from its elements' epoch is marked: the row's last column.
+constexpr int stale_col = row_col + row_width - 1;
 
 // Local centiseconds of t on the clock, and the local day they fall on.
 struct local_cs {
@@ -116,9 +118,16 @@ void draw_transits(state& st, console& con)
     const offset_fn clock = clock_of(st);
     int row = 0;
     double first_offset = 0.0;
+    bool stale = false;
     for (const transit& t : l.transits) {
         con.gotoxy(row_col, first_row + row);
         con.cputs(format_transit(t, clock));
+        // A transit more than 30 days from its elements' epoch is marked.
+        if (std::fabs(elements_age_days(*st.elements, t.peak)) > elements_stale_days) {
+            con.gotoxy(stale_col, first_row + row);
+            con.cputs("!");
+            stale = true;
+        }
         const double off = clock(t.peak);
         if (row == 0)
             first_offset = off;
@@ -128,11 +137,26 @@ void draw_transits(state& st, console& con)
         }
         ++row;
     }
+    if (stale) {
+        // What the mark means, on the model's row when it has room.
+        std::string line = transit_line(st);
+        const std::string key = "  ! STALE";
+        const std::size_t used = line.find_last_not_of(' ') + 1;
+        if (used + key.size() <= line.size()) {
+            line.replace(used, key.size(), key);
+            con.gotoxy(1, model_row);
+            con.cputs(line);
+        }
+    }
     // Why the listing ends, over the rows left (74 columns a row): the
     // satellite failed, or there are no more within the search's reach.
     std::string why;
     if (!l.error.empty())
         why = "The satellite fails at " + iso_utc(l.error_at) + ": " + l.error;
+    else if (row < table_rows && transits_until(st) < transits_from(st) + next_transits_days * day_s)
+        why = std::string(row == 0 ? "No transit" : "No more transits") + " above the mask of " +
+              fixed(st.min_elevation, 0, 1) + "\xF8 before " + iso_utc(transits_until(st)).substr(0, 10) +
+              ": later ones would lie more than two years from the elements' epoch.";
     else if (row < table_rows)
         why = std::string(row == 0 ? "No transit" : "No more transits") + " above the mask of " +
               fixed(st.min_elevation, 0, 1) + "\xF8 within two years of " + iso_utc(transits_from(st)).substr(0, 10) +

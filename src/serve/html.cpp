@@ -28,6 +28,7 @@ button{font:inherit;padding:.4em 1.2em;align-self:end}
 dl.pointing{display:grid;grid-template-columns:max-content 1fr;gap:.1em 1em}
 dl.pointing dt{font-weight:600}
 dl.pointing dd{margin:0}
+.stale{color:#b00000}
 figure{margin:1em 0}
 figure svg{width:100%;max-width:40em;height:auto;border:1px solid #ccc}
 figure.timeline svg{max-width:none;border:0}
@@ -140,6 +141,13 @@ void season_html(std::string& out, const season_shown& a, const std::string& pic
     out += "<section id=\"season\">\n<h2>" + html_escape(a.satellite) + " from " + html_escape(a.location) + ": " +
            (a.spring ? "spring " : "fall ") + std::to_string(a.year) + ", " +
            (r.model == model_kind::precise ? "precise" : "classic") + " model</h2>\n";
+    if (a.elements) {
+        out += "<p id=\"season-elements\">" + html_escape(elements_text(*a.elements));
+        if (a.elements->stale())
+            out += " <strong class=\"stale\" id=\"stale\">STALE</strong>: the elements lie more than 30 days from "
+                   "the season, and the times may be minutes out; give elements from nearer the season";
+        out += "</p>\n";
+    }
     out += "<dl class=\"pointing\" id=\"pointing\">";
     const std::pair<const char*, double> pointing[] = {
         {"Azimuth (°)", r.look.azimuth},
@@ -180,6 +188,12 @@ std::string message_html(const std::string& m)
     return html_escape(page_words(m));
 }
 
+// A window more than 30 days from its elements' epoch is marked.
+std::string stale_mark(const schedule_row& r)
+{
+    return r.stale() ? " <strong class=\"stale\">STALE</strong>" : "";
+}
+
 void station_html(std::string& out, const station_glance& g)
 {
     out += "<section id=\"station\">\n<h2>Station " + html_escape(g.file) + "</h2>\n";
@@ -206,7 +220,8 @@ void station_html(std::string& out, const station_glance& g)
         out += "<tr><td><a href=\"" + html_escape(d.link) + "\">" + html_escape(d.dish) + "</a></td><td>" +
                html_escape(d.next ? d.next->satellite : d.satellite) + "</td>";
         if (d.next)
-            out += "<td>" + html_escape(window_text(*d.next)) + "</td><td>" + html_escape(d.next->peak) +
+            out += "<td>" + html_escape(window_text(*d.next)) + stale_mark(*d.next) + "</td><td>" +
+                   html_escape(d.next->peak) +
                    "</td><td>" + length_text(d.next->duration_seconds) + "</td>";
         else
             out += "<td colspan=\"3\">none from " + html_escape(g.years) + "</td>";
@@ -222,7 +237,7 @@ void station_html(std::string& out, const station_glance& g)
                "(local)</th><th>Peak</th><th>Length</th></tr></thead>\n<tbody>\n";
         for (const schedule_row* r : g.coming)
             out += "<tr><td>" + html_escape(r->dish) + "</td><td>" + html_escape(r->satellite) + "</td><td>" +
-                   html_escape(window_text(*r)) + "</td><td>" + html_escape(r->peak) + "</td><td>" +
+                   html_escape(window_text(*r)) + stale_mark(*r) + "</td><td>" + html_escape(r->peak) + "</td><td>" +
                    length_text(r->duration_seconds) + "</td></tr>\n";
         out += "</tbody></table></div>\n";
     }

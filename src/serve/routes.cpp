@@ -297,6 +297,9 @@ query_params dish_query(const dish_row& d, const std::string& sat, const schedul
     q.push_back({"freq", number(d.q.freq)});
     q.push_back({"beam_k", number(d.q.beam_k)});
     q.push_back({"height", number(d.q.height)});
+    // A dish of the element file points as its row says (track unless told).
+    if (!sat.empty() && d.pointing == pointing_kind::mean)
+        q.push_back({"pointing", "mean"});
     q.push_back({"tsys", number(d.q.noise.tsys)});
     q.push_back({"feed_loss", number(d.q.noise.feed_loss)});
     if (d.q.noise.threshold > 0.0)
@@ -591,16 +594,20 @@ response dish_route(const request& req, const serve_doors& doors, station_watch&
 
 // A dish of the station file as the file gives it, at the precision of the
 // reports: its satellite by the sat column (null when it is the satellite at
-// sat_lng), sat_lng (null when the sat column names the satellite), the
+// sat_lng), sat_lng (null when the row leaves it to the sat column), the
 // elevation mask (null: the schedule's) and the pointing.
 std::string dish_json(const dish_row& d)
 {
     json_object j;
     j.str("dish", d.dish).str("satellite", d.satellite);
     if (d.sat.empty())
-        j.raw("sat", "null").num("sat_lng", d.q.sat_lng, 6);
+        j.raw("sat", "null");
     else
-        j.str("sat", d.sat).raw("sat_lng", "null");
+        j.str("sat", d.sat);
+    if (d.sat.empty() || d.has_sat_lng)
+        j.num("sat_lng", d.q.sat_lng, 6);
+    else
+        j.raw("sat_lng", "null");
     j.num("lat", d.q.ant_lat, 6)
         .num("lng", d.q.ant_lng, 6)
         .num("size", d.q.size, 2)
@@ -618,6 +625,8 @@ std::string dish_json(const dish_row& d)
         j.num("utc", d.q.utc, 2).raw("zone", "null");
     else
         j.str("zone", d.zone);
+    if (d.pointing)
+        j.str("pointing", *d.pointing == pointing_kind::mean ? "mean" : "track");
     return j.text();
 }
 

@@ -16,6 +16,7 @@
 // the request's Accept asks for it.
 #pragma once
 
+#include "chart/page_input.h"
 #include "outage/local.h"
 #include "outage/season.h"
 #include "serve/query.h"
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,6 +47,7 @@ struct season_shown {
     season_result result;         // the days of --csv and --json
     offset_fn clock;              // the station's clock
     std::string chart;            // the tracks chart as --svg draws it, alone; empty when it cannot be drawn
+    std::optional<page_elements> elements;   // the satellite's published elements, when it has them
 };
 
 // The program's own doors, as the command line opens them.

@@ -141,6 +141,8 @@ std::string timeline_svg(const timeline_input& t)
                           r.utc_offset + "), peak " + r.peak + ", " + length_text(r.duration_seconds);
         if (c != 0)
             tip += ", " + fixed(r.peak_db, 0, 1) + " dB";
+        if (r.stale())
+            tip += ", STALE: its elements lie more than 30 days from it";
         const std::string rect = "<rect class=\"b" + std::to_string(c) + "\" x=\"" + num(x) + "\" y=\"" +
                                  num(head_h + row_h * static_cast<double>(b.row) + 2) + "\" width=\"" + num(w) +
                                  "\" height=\"" + num(row_h - 4) + "\" data-date=\"" + r.date + "\" data-start=\"" +

@@ -6,6 +6,8 @@
 #include "outage/local.h"
 #include "outage/moving.h"
 #include "outage/orbit_satellite.h"
+#include "outage/precise.h"
+#include "input/input.h"
 #include "text/format.h"
 
 #include <cerrno>
@@ -52,7 +54,33 @@ void name_from_file(options& opt, const orbit::satellite& sat)
         opt.positional[1] = sat.name.empty() ? "SAT " + std::to_string(sat.catalogue) : sat.name;
 }
 
+// A dish fixed at the mean position of a satellite that strays from it
+// by more than half its half-power beam in a day: a warning on err.
+void warn_fixed_dish(const options& opt, const orbit::satellite& sat, utc_time from, std::FILE* err)
+{
+    const auto word = [&](std::size_t i) { return i < opt.positional.size() ? opt.positional[i] : std::string(); };
+    const input_value lat = read_input(in::lat, word(3)), lng = read_input(in::lng, word(4)),
+                      size = read_input(in::size, word(5));
+    if (!lat.ok() || !lng.ok() || !size.ok() || word(3).empty() || word(4).empty() || word(5).empty())
+        return;
+    double stray = 0.0;
+    std::string why;
+    if (!daily_excursion(satellite_of(sat), lat.v, lng.v, opt.height, from, stray, why))
+        return;
+    if (const std::string w = fixed_dish_warning(stray, precise_hpbw(opt.beam_k, opt.freq, size.v)); !w.empty())
+        std::fprintf(err, "heliotab: warning: --pointing mean: %s: %s\n", who(sat).c_str(), w.c_str());
+}
+
 } // namespace
+
+std::string fixed_dish_warning(double stray_deg, double hpbw_deg)
+{
+    if (stray_deg <= hpbw_deg / 2.0)
+        return {};
+    return "it strays " + fixed(stray_deg, 0, 3) + " degrees a day from its mean position, more than half the "
+           "dish's half-power beam (" + fixed(hpbw_deg, 0, 3) + " degrees): the fixed dish loses the satellite "
+           "for part of the day; track it (--pointing track)";
+}
 
 std::string read_element_file(const std::string& path, std::FILE* err, orbit::element_file& file)
 {
@@ -125,17 +153,23 @@ std::string load_elements(options& opt, std::FILE* err)
                          " revolutions a day: it is not geostationary; list its sun transits with --from and --to";
     double ref = facts.epoch;
     const bool has_season = reference_day(opt, ref);
-    opt.elements_age_days = has_season ? elements_age_days(facts, ref) : NAN;
+    opt.elements_age_days = has_season ? elements_age_days(sat, ref) : NAN;
     if (has_season) {
         const double age = std::fabs(opt.elements_age_days);
         const char* from = opt.listing() ? " days from the listing's first day " : " days from the season's reference day ";
-        const std::string when = who(sat) + ": its elements' epoch " + iso_utc(facts.epoch) + " is " +
+        const std::string when = who(sat) + ": its elements' epoch " + iso_utc(orbit::epoch_nearest(sat, ref)) + " is " +
                                  fixed(age, 0, 1) + from + iso_utc(ref).substr(0, 10);
         if (age > elements_refused_days)
             return when + "; more than two years is refused: give elements from nearer the time";
-        if (age > elements_stale_days)
+        // A listing judges each of its rows, and says so itself.
+        if (age > elements_stale_days && !opt.listing())
             std::fprintf(err, "heliotab: warning: %s; %s\n", when.c_str(), elements_stale_advice);
     }
+    if (facts.geostationary && opt.has_min_elevation)
+        std::fprintf(err,
+                     "heliotab: warning: --min-elevation: %s is geostationary and has no transits; the mask is for "
+                     "a moving satellite of --elements FILE\n",
+                     who(sat).c_str());
 
     if (!facts.geostationary && opt.listing()) {
         // No longitude stands for it: 0 fills SAT_LNG for the arguments' checks.
@@ -160,5 +194,7 @@ std::string load_elements(options& opt, std::FILE* err)
         return who(sat) + ": no position on " + iso_utc(ref).substr(0, 10) + ": " + why;
     opt.positional[0] = fixed(west, 0, 4);
     opt.satellite = sat;
+    if (opt.pointing == pointing_kind::mean)
+        warn_fixed_dish(opt, sat, ref, err);
     return {};
 }

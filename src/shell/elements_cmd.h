@@ -31,3 +31,8 @@ std::string read_element_file(const std::string& path, std::FILE* err, orbit::el
 
 // Who a satellite of a file is in messages: "satellite 25544 (ISS)".
 std::string satellite_who(const orbit::satellite& s);
+
+// What a dish fixed at a satellite's mean position is warned of when the
+// satellite strays `stray_deg` a day from it and the dish's half-power beam
+// is `hpbw_deg` wide: empty while it stays within half the beam.
+std::string fixed_dish_warning(double stray_deg, double hpbw_deg);

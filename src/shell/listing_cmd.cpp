@@ -75,6 +75,7 @@ dish_row dish_of(const options& opt)
     if (opt.satellite) {
         q.satellite = satellite_of(*opt.satellite);
         q.pointing = opt.pointing;
+        d.elements = std::make_shared<const orbit::satellite>(*opt.satellite);
     }
     return d;
 }
@@ -123,7 +124,16 @@ std::string geostationary_refusal(const options& opt, const dish_row& dish)
 // The transit search's query of the dish over the span.
 transit_query query_of(const options& opt, const dish_row& dish, const listing_span& span)
 {
-    return tracking_query(dish.q, *opt.satellite, opt.min_elevation, span.from, span.to);
+    transit_query q = tracking_query(dish.q, *opt.satellite, opt.min_elevation, span.from, span.to);
+    // No transit is looked for where no row would be listed.
+    q.to = std::max(q.from, std::min(q.to, age_watch(dish.elements, {}).listed_until()));
+    return q;
+}
+
+void warnings_after(std::vector<std::string>& to, std::vector<std::string> more)
+{
+    for (std::string& w : more)
+        to.push_back(std::move(w));
 }
 
 } // namespace
@@ -201,11 +211,15 @@ int run_listing(const options& opt, double now, std::FILE* out, std::FILE* err)
             });
             const sun_noise noise{dish.q.noise, dish.q.freq, 2.0 * q.half_beam_deg, 0.0};
             // --pad widens each transit as it does the seasons' windows.
+            age_watch ages(dish.elements, dish.satellite);
             for (const transit& t : l.transits)
-                o.put(o.text.row(transit_row(dish.dish, dish.satellite, t, noise, clock, opt.pad * 60.0)));
+                if (schedule_row r = transit_row(dish.dish, dish.satellite, t, noise, clock, opt.pad * 60.0);
+                    ages.keep(r))
+                    o.put(o.text.row(r));
             if (!l.error.empty())
                 warnings.push_back(dish.satellite + ": no position from " + iso_utc(l.error_at) + " (" + l.error +
                                    "); its transits end there");
+            warnings_after(warnings, ages.warnings(span.to));
         } else
             warnings = geostationary_rows(opt, dish, span, o, bar);
         o.put(o.text.tail());

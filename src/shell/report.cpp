@@ -6,6 +6,7 @@
 #include "screens/table_screen.h"
 #include "screens/transit_table.h"
 #include "outage/local.h"
+#include "outage/moving.h"
 #include "outage/orbit_satellite.h"
 #include "outage/predict.h"
 #include "outage/profile.h"
@@ -98,6 +99,19 @@ std::string orbit_csv(const orbit_facts& f)
     return std::to_string(f.catalogue) + ',' + iso_utc(f.epoch) + ',' + fixed(f.inclination, 0, 4);
 }
 
+// A row's elements: the epoch of the set nearest its peak, and the peak's
+// distance from it in days.
+struct row_age {
+    utc_time epoch;
+    double days;
+    bool stale() const { return std::fabs(days) > elements_stale_days; }
+};
+row_age age_of(const orbit::satellite& s, utc_time peak)
+{
+    const utc_time e = orbit::epoch_nearest(s, peak);
+    return {e, (peak - e) / day_s};
+}
+
 void add_orbit(json_object& satellite, const options& opt, const orbit_facts& f)
 {
     satellite.integer("catalogue", f.catalogue)
@@ -107,12 +121,13 @@ void add_orbit(json_object& satellite, const options& opt, const orbit_facts& f)
         .num("elements_age_days", opt.elements_age_days, 1);
 }
 
-std::string csv_report(const season_result& r, const offset_fn& clock, const orbit_facts* orbit)
+std::string csv_report(const season_result& r, const offset_fn& clock, const orbit::satellite* elements)
 {
+    const bool orbit = elements != nullptr;
     std::string out = "date,weekday,sun_declination,start,peak,end,duration,duration_seconds,"
                       "start_utc,peak_utc,end_utc,least_separation_deg,outage_angle_deg,"
                       "peak_degradation_db,utc_offset";
-    out += orbit ? ",catalogue,epoch,inclination,satellite_azimuth,satellite_elevation\n" : "\n";
+    out += orbit ? ",catalogue,epoch,inclination,satellite_azimuth,satellite_elevation,stale\n" : "\n";
     for (const outage_day& d : r.days) {
         const local_day l = local_of(d, r.model, clock);
         const row_values v = values_of(l);
@@ -122,8 +137,13 @@ std::string csv_report(const season_result& r, const offset_fn& clock, const orb
                (d.window ? iso_utc(l.end_utc) : "");
         out += ',' + fixed(d.least_sep, 0, 6) + ',' + csv_number(outage_angle(d), 6) + ',' + csv_number(d.peak_db, 2) + ',' +
                v.offset;
-        if (orbit)
-            out += ',' + orbit_csv(*orbit) + ',' + csv_number(d.sat_azimuth, 6) + ',' + csv_number(d.sat_elevation, 6);
+        if (orbit) {
+            // The facts of the set the row was computed from (of a history, the nearest).
+            const row_age age = age_of(*elements, l.peak_utc);
+            out += ',' + orbit_csv(facts_of(orbit::set_nearest(*elements, l.peak_utc))) + ',' +
+                   csv_number(d.sat_azimuth, 6) + ',' +
+                   csv_number(d.sat_elevation, 6) + (age.stale() ? ",yes" : ",");
+        }
         out += '\n';
     }
     return out;
@@ -135,8 +155,12 @@ std::string json_report(const options& opt, const state& st, const season_result
     auto word = [&](std::size_t i) { return opt.positional.size() > i ? opt.positional[i] : std::string(); };
     json_object satellite, antenna, model, noise, season, pointing;
     satellite.str("name", word(1)).num("longitude", st.sat_lng, 6);
-    if (st.elements)
-        add_orbit(satellite, opt, facts_of(*st.elements));
+    if (st.elements) {
+        // Of a history, the set nearest the season.
+        const bool season = opt.season == 'S' || opt.season == 'F';
+        add_orbit(satellite, opt,
+                  facts_of(season ? orbit::set_nearest(*st.elements, mean_day_of(opt.year, opt.season)) : *st.elements));
+    }
     antenna.str("location", word(2))
         .num("latitude", st.ant_lat, 6)
         .num("longitude", st.ant_lng, 6)
@@ -188,8 +212,15 @@ std::string json_report(const options& opt, const state& st, const season_result
             .num("outage_angle_deg", outage_angle(d), 6)
             .num("peak_degradation_db", d.peak_db, 2)
             .str("utc_offset", v.offset);
-        if (st.elements)
-            row.num("satellite_azimuth", d.sat_azimuth, 6).num("satellite_elevation", d.sat_elevation, 6);
+        if (st.elements) {
+            const row_age age = age_of(*st.elements, l.peak_utc);
+            row.num("satellite_azimuth", d.sat_azimuth, 6)
+                .num("satellite_elevation", d.sat_elevation, 6)
+                .str("elements_epoch", iso_utc(age.epoch))
+                .num("elements_age_days", age.days, 1);
+            if (age.stale())
+                row.raw("stale", "true");
+        }
         out += "    " + row.text() + (i + 1 < r.days.size() ? ",\n" : "\n");
     }
     out += "  ]\n}\n";
@@ -326,8 +357,7 @@ std::string make_report(const options& opt, sys_date today)
     if (opt.out == output::profile)
         return profile_report(o, q, r, clock);
     if (opt.out == output::csv) {
-        const orbit_facts facts = st.elements ? facts_of(*st.elements) : orbit_facts{};
-        return csv_report(r, clock, st.elements ? &facts : nullptr);
+        return csv_report(r, clock, st.elements ? &*st.elements : nullptr);
     }
     return json_report(opt, st, r, clock);
 }

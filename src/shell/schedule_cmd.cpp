@@ -61,6 +61,10 @@ bool writes_over_station(const options& opt)
 
 
 
+// A row's sat_lng within this of its satellite's mean longitude names
+// the same satellite, degrees.
+constexpr double same_longitude_deg = 0.5;
+
 // The dishes of a station as they are predicted: those on a geostationary
 // satellite a season at a time (a longitude, or the elements of one that
 // keeps near one), the others by their sun transits, one entry a dish and
@@ -78,41 +82,52 @@ struct station_plan {
 utc_time new_year(int year) { return static_cast<double>(days_from_civil(year, 1, 1)) * day_s; }
 
 // Adds the dish `d` on satellite `s` of the element file to the plan.
-// Elements more than two years from the run's first day are refused: the
-// message is returned, and nothing is added. Stale ones are warned of: a
-// geostationary satellite's when a season of the run lies more than 30
-// days from its epoch, any other's from the run's first day, as a listing
-// judges them.
+// Elements more than two years from the run's first day are refused, as is
+// a row whose sat_lng is not where its satellite stands: the message is
+// returned, and nothing is added. The rows judge their own age
+// (age_watch). A dish fixed at the mean position of a satellite that
+// strays out of its beam is warned of.
 std::string plan_satellite(station_plan& plan, dish_row d, const orbit::satellite& s, const options& opt)
 {
     d.satellite = s.name.empty() ? "SAT " + std::to_string(s.catalogue) : s.name;
     const orbit_facts facts = facts_of(s);
-    const std::string who = "line " + std::to_string(d.line) + ": dish " + d.dish + ": " + satellite_who(s) +
-                            ": its elements' epoch " + iso_utc(facts.epoch) + " is ";
     const utc_time first = new_year(opt.from);
-    const double first_age = std::fabs(elements_age_days(facts, first));
+    const std::string dish = "line " + std::to_string(d.line) + ": dish " + d.dish + ": " + satellite_who(s);
+    const double first_age = std::fabs(elements_age_days(s, first));
     if (first_age > elements_refused_days)
-        return who + fixed(first_age, 0, 1) + " days from the run's first day " + iso_utc(first).substr(0, 10) +
+        return dish + ": its elements' epoch " + iso_utc(orbit::epoch_nearest(s, first)) + " is " +
+               fixed(first_age, 0, 1) + " days from the run's first day " + iso_utc(first).substr(0, 10) +
                "; more than two years is refused: give elements from nearer the time";
-    if (!facts.geostationary && first_age > elements_stale_days)
-        plan.warnings.push_back(who + fixed(first_age, 0, 1) + " days from the run's first day " +
-                                iso_utc(first).substr(0, 10) + "; " + elements_stale_advice);
+    d.elements = std::make_shared<const orbit::satellite>(s);
+    d.q.pointing = d.pointing.value_or(opt.pointing);
     if (facts.geostationary) {
-        const double age = std::max(std::fabs(elements_age_days(facts, mean_day_of(opt.from, 'S'))),
-                                    std::fabs(elements_age_days(facts, mean_day_of(opt.to, 'F'))));
-        if (age > elements_stale_days)
-            plan.warnings.push_back(who + fixed(age, 0, 1) + " days from a season of the run; " +
-                                    elements_stale_advice);
         d.q.satellite = satellite_of(s);
         // The mean longitude stands for sat_lng where a model asks for one.
         std::string why;
-        mean_longitude(d.q.satellite, new_year(opt.from), d.q.sat_lng, why);
+        double west = d.q.sat_lng;
+        const bool placed = mean_longitude(d.q.satellite, first, west, why);
+        if (placed && d.has_sat_lng && std::fabs(std::remainder(west - d.q.sat_lng, 360.0)) > same_longitude_deg)
+            return dish + " stands at " + fixed(west, 0, 4) + " (positive west) on " + iso_utc(first).substr(0, 10) +
+                   ", and the row's sat_lng is " + fixed(d.q.sat_lng, 0, 4) +
+                   ": give the satellite by sat or by sat_lng, not both";
+        d.q.sat_lng = west;
+        double stray = 0.0;
+        if (d.q.pointing == pointing_kind::mean &&
+            daily_excursion(d.q.satellite, d.q.ant_lat, d.q.ant_lng, d.q.height, first, stray, why))
+            if (const std::string w = fixed_dish_warning(stray, precise_hpbw(d.q.beam_k, d.q.freq, d.q.size));
+                !w.empty())
+                plan.warnings.push_back(dish + ": pointing mean: " + w);
         plan.seasons.push_back(std::move(d));
         return {};
     }
+    if (d.has_sat_lng)
+        return dish + " is not geostationary and stands at no longitude, and the row gives sat_lng " +
+               fixed(d.q.sat_lng, 0, 4) + ": give the satellite by sat or by sat_lng, not both";
     // The dish's own mask, else the run's.
     const double mask = d.min_elevation.value_or(opt.min_elevation);
-    const transit_query q = tracking_query(d.q, s, mask, new_year(opt.from), new_year(opt.to + 1));
+    transit_query q = tracking_query(d.q, s, mask, first, new_year(opt.to + 1));
+    // No transit is looked for where no row would be listed.
+    q.to = std::max(q.from, std::min(q.to, age_watch(d.elements, {}).listed_until()));
     plan.sats.push_back(satellite_of(s));
     plan.queries.push_back(q);
     plan.moving.push_back(std::move(d));
@@ -148,7 +163,12 @@ station_plan plan_station(const options& opt, const station_list& station, const
     for (const dish_row& d : station.rows) {
         if (d.sat.empty())
             plan.seasons.push_back(d);
-        else if (d.sat == "*") {
+        else if (d.sat == "*" && d.has_sat_lng) {
+            plan.error = name + ": line " + std::to_string(d.line) + ": dish " + d.dish +
+                         ": sat * takes every satellite of the element file, and the row gives sat_lng " +
+                         fixed(d.q.sat_lng, 0, 4) + ": give the satellite by sat or by sat_lng, not both";
+            return plan;
+        } else if (d.sat == "*") {
             // A satellite of the file too far from the run is passed over.
             for (const orbit::satellite& s : file.satellites)
                 if (std::string why = plan_satellite(plan, d, s, opt); !why.empty())
@@ -191,6 +211,8 @@ public:
         for (std::size_t i = 0; i < all_.size(); ++i) {
             const dish_row& d = plan.moving[i];
             clocks_.push_back(dish_zone_clock(d));
+            ages_.emplace_back(d.elements, "line " + std::to_string(d.line) + ": dish " + d.dish + ": satellite " +
+                                               d.satellite);
             for (std::size_t k = 0; k < all_[i].transits.size(); ++k)
                 order_.push_back({i, k});
             if (!all_[i].error.empty())
@@ -213,8 +235,18 @@ public:
             const at& a = order_[next_];
             const dish_row& d = plan_.moving[a.sat];
             const sun_noise noise{d.q.noise, d.q.freq, 2.0 * plan_.queries[a.sat].half_beam_deg, 0.0};
-            put(transit_row(d.dish, d.satellite, all_[a.sat].transits[a.k], noise, clocks_[a.sat], pad_));
+            schedule_row r = transit_row(d.dish, d.satellite, all_[a.sat].transits[a.k], noise, clocks_[a.sat], pad_);
+            if (ages_[a.sat].keep(r))
+                put(r);
         }
+    }
+
+    // What the rows' ages were, once every row has been given.
+    void age_warnings(std::vector<std::string>& warnings, utc_time asked_to) const
+    {
+        for (const age_watch& w : ages_)
+            for (const std::string& line : w.warnings(asked_to))
+                warnings.push_back(line);
     }
 
 private:
@@ -227,6 +259,7 @@ private:
     double pad_;
     std::vector<transit_listing> all_;
     std::vector<offset_fn> clocks_;   // each moving dish's, made once
+    std::vector<age_watch> ages_;     // each moving dish's
     std::vector<at> order_;
     std::size_t next_ = 0;
 };
@@ -250,6 +283,7 @@ schedule_summary stream_plan(const schedule_params& p, const station_plan& plan,
                                          },
                                          bar);
     transits_before(INFINITY);
+    transits.age_warnings(transit_warnings, new_year(p.to + 1));
     s.warnings.insert(s.warnings.begin(), plan.warnings.begin(), plan.warnings.end());
     s.warnings.insert(s.warnings.end(), transit_warnings.begin(), transit_warnings.end());
     return s;

@@ -9,6 +9,7 @@
 #include "shell/report.h"
 #include "shell/elements_cmd.h"
 #include "shell/schedule_cmd.h"
+#include "shell/serve_config.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -141,6 +142,7 @@ season_shown season_page_of(const std::vector<std::string>& words, elements_watc
     a.result = std::move(s.result);
     a.clock = std::move(s.clock);
     std::string why;
+    a.elements = s.page.elements;
     a.chart = tracks_svg(s.page, why);
     // The table stands without its chart: the message goes to the log.
     if (!why.empty())
@@ -282,13 +284,27 @@ serve_doors command_line_doors(const std::string& elements, std::FILE* log)
 
 int serve_command(int argc, const char* const* argv)
 {
-    const serve_parsed p = parse_serve(argc, argv);
+    // --config FILE stands for the options its lines give.
+    std::string config_error;
+    const std::vector<std::string> words = expand_config(argc, argv, config_error);
+    if (!config_error.empty()) {
+        std::fprintf(stderr, "heliotab serve: %s\n", config_error.c_str());
+        return 2;
+    }
+    std::vector<const char*> word_ptrs;
+    for (const std::string& w : words)
+        word_ptrs.push_back(w.c_str());
+    const serve_parsed p = parse_serve(static_cast<int>(word_ptrs.size()), word_ptrs.data());
     if (!p.error.empty()) {
         std::fprintf(stderr, "heliotab serve: %s\n", p.error.c_str());
         return 2;
     }
     if (p.opt.help || p.opt.version) {
         std::fputs(p.opt.help ? serve_usage().c_str() : "heliotab " HELIOTAB_VERSION "\n", stdout);
+        if (p.opt.help)
+            std::fputs("\n--config FILE gives these options from FILE, one name = value a line\n"
+                       "(port = 8080); options after it replace the file's. See man heliotab.\n",
+                       stdout);
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
             std::perror("heliotab serve: cannot write to standard output");
             return 1;

@@ -56,6 +56,14 @@ bool transit_query_of(const state& st, utc_time from, double days, transit_query
     return true;
 }
 
+utc_time transits_until(const state& st)
+{
+    if (!st.elements)
+        return INFINITY;
+    const orbit::satellite& newest = st.elements->history.empty() ? *st.elements : st.elements->history.back();
+    return orbit::epoch_of(newest) + elements_refused_days * day_s;
+}
+
 transit_listing next_transits(const state& st, int count)
 {
     transit_listing all;
@@ -64,8 +72,8 @@ transit_listing next_transits(const state& st, int count)
     if (count <= 0 || !transit_query_of(st, from, span_days, q))
         return all;
     const satellite_fn sat = satellite_of(*st.elements);
-    const utc_time end = from + next_transits_days * day_s;
-    for (double done = 0.0; done < next_transits_days && static_cast<int>(all.transits.size()) < count;
+    const utc_time end = std::min(from + next_transits_days * day_s, transits_until(st));
+    for (double done = 0.0; from + done * day_s < end && static_cast<int>(all.transits.size()) < count;
          done += span_days) {
         q.from = from + done * day_s;
         // Peaks in [from, to]: the next span starts a hair later, so that a

@@ -30,9 +30,13 @@ bool transit_query_of(const state& st, utc_time from, double days, transit_query
 // How far ahead the next transits are looked for, days: two years.
 inline constexpr double next_transits_days = 2.0 * 365.25;
 
+// The last instant a transit is listed at: two years after the epoch of
+// the satellite's (newest) elements; beyond, its elements say nothing.
+utc_time transits_until(const state& st);
+
 // The first `count` transits from transits_from(st), searched in spans of
-// 30 days up to next_transits_days ahead, no further (fewer when there are
-// no more in that time); the listing's error says why the satellite
+// 30 days up to next_transits_days ahead and up to transits_until, no
+// further (fewer when there are no more in that time); the listing's error says why the satellite
 // failed, if it did. Empty while the dish is not given.
 transit_listing next_transits(const state& st, int count);
 

@@ -3,6 +3,7 @@
 // turned into an image by poppler, and the file handling around them.
 #include "session/state.h"
 #include "chart/page.h"
+#include "orbit/field.h"
 #include "outage/predict.h"
 
 #include <cairo.h>
@@ -43,6 +44,27 @@ state example(model_kind m)
     st.season = 'S';
     st.season_year = 1992;
     return st;
+}
+
+// A satellite near 87 W, inclined 4.5 degrees, of elements `days` after
+// the first day of 1992, the dish on it pointed as `p`.
+void on_elements(state& st, double days, pointing_kind p)
+{
+    orbit::mean_elements e;
+    e.epoch.day = orbit::days_to_new_year(1992) + static_cast<std::int64_t>(days);
+    e.epoch.frac = 0.25;
+    e.mean_motion = 1.00271;
+    e.eccentricity = 0.0003;
+    e.inclination = 4.5;
+    e.node = 80.0;
+    e.arg_perigee = 270.0;
+    e.mean_anomaly = 171.5753;
+    orbit::satellite s;
+    s.catalogue = 99001;
+    s.elements = e;
+    st.elements = s;
+    st.pointing = p;
+    st.model = model_kind::precise;
 }
 
 std::string name_of(model_kind m) { return m == model_kind::precise ? "precise" : "classic"; }
@@ -363,6 +385,7 @@ struct stated_case {
     std::vector<std::string> shown;     // on the page
     std::vector<std::string> marked;    // the table's rows (by date) that carry the '*'
     std::vector<std::string> unmarked;  // and some that do not
+    std::vector<std::string> absent = {"Elements:"};   // not on the page
 };
 
 void PrintTo(const stated_case& c, std::ostream* os) { *os << c.name; }
@@ -406,6 +429,19 @@ const stated_case stated_cases[] = {
      {clock_note},
      {"03/08/26", "03/09/26"},
      {"02/27/26", "03/07/26"}},
+    // The elements the page rests on; STALE beyond 30 days from the season.
+    {"elements_near_the_season", model_kind::precise, [](state& st) { on_elements(st, 70.0, pointing_kind::mean); },
+     {"Elements: no. 99001, epoch 1992-03-11 06:00 UTC (10 days before the season), inclination 4.50°, "
+      "pointing mean"},
+     {},
+     {},
+     {"STALE"}},
+    {"stale_elements", model_kind::precise, [](state& st) { on_elements(st, -200.0, pointing_kind::track); },
+     {"Elements: no. 99001, epoch 1991-06-15 06:00 UTC (280 days before the season), inclination 4.50°, "
+      "pointing track STALE"},
+     {},
+     {},
+     {}},
     // In 1992 they went forward in April: no mark, no note.
     {"a_zone_without_a_change", model_kind::classic,
      [](state& st) { std::snprintf(st.zone, sizeof st.zone, "America/New_York"); },
@@ -438,6 +474,8 @@ TEST_P(page_states, the_settings_its_figures_depend_on_and_the_clock_s_marks)
         EXPECT_EQ(row.find('*'), std::string::npos) << row;
     }
     EXPECT_EQ(text.find(clock_note) != std::string::npos, !c.marked.empty());
+    for (const std::string& s : c.absent)
+        EXPECT_EQ(text.find(s), std::string::npos) << s;
 }
 
 INSTANTIATE_TEST_SUITE_P(inputs, page_states, testing::ValuesIn(stated_cases),

@@ -7,14 +7,10 @@ here=$(dirname "$0")
 . "$here/tmux_lib.sh"
 
 start 87 "GALAXY 3" "WASHINGTON DC" 41.07 76.2858 3
-keys Q
-wait_for "SAVE SCREEN TO A FILE?"
-keys Y
-wait_for "SAVE TO <DR:FILENAME.EXT>:"
-keys -l out.txt
-keys Enter
-wait_for "QUIT PROGRAM?"
-keys N
+ask "EDIT <S>atellite" Q
+ask "SAVE SCREEN TO A FILE?" Y
+entry "SAVE TO <DR:FILENAME.EXT>:" out.txt
+ask "QUIT PROGRAM?" N
 wait_for "EDIT <S>atellite"
 
 file="$work/out.txt"
@@ -38,16 +34,13 @@ shown=$(screen | head -n 24 | strip)
 }
 grep -qF "| Satellite Name  : GALAXY 3" <<<"$got" || fail "the capture lacks the satellite name"
 
-keys Q; wait_for "SAVE SCREEN TO A FILE?"
-keys Y; wait_for "SAVE TO <DR:FILENAME.EXT>:"
-keys -l /dev/full
-keys Enter
-wait_for "!! FILE/DEVICE ERROR !!  Press a key to go on."
-sleep 0.5
-screen | grep -q "QUIT PROGRAM?" && fail "the failure did not wait for a key"
-keys x
-wait_for "QUIT PROGRAM?"
-keys N
+# That the message stays until a key comes is the capture's unit tests' to
+# show; here the key goes on.
+ask "EDIT <S>atellite" Q
+ask "SAVE SCREEN TO A FILE?" Y
+entry "SAVE TO <DR:FILENAME.EXT>:" /dev/full
+ask "!! FILE/DEVICE ERROR !!  Press a key to go on." x
+ask "QUIT PROGRAM?" N
 wait_for "EDIT <S>atellite"
 
 quit_ok

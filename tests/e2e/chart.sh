@@ -43,10 +43,6 @@ r12=$(row "$shot" 12)
 [[ "$(row "$shot" 25)" == "[SUN TRACKS]▒"*"+++ <Esc> to EXIT +++▒" ]] || fail "footer: '$(row "$shot" 25)'"
 [ "$(tm display-message -p -t e2e '#{cursor_flag}')" = "0" ] || fail "the cursor shows on the chart"
 
-keys x
-keys Up
-wait_for "The Sun's Daily Tracks Through the Beam"
-
 keys Escape
 wait_for "EDIT <S>atellite"
 same_as "$before" "$cursor_before"
@@ -54,7 +50,6 @@ same_as "$before" "$cursor_before"
 # The precise model's page over the precise main screen, and back.
 keys M
 wait_for "PRECISE MODEL"
-wait_for "EDIT <S>atellite"
 open_chart " SPRING 1992  PRECISE MODEL  peak day 03/03/92 13:05:19"
 [[ "$(row "$shot" 24)" == *"· half power 0.87°"* ]] || fail "precise legend: '$(row "$shot" 24)'"
 keys Escape

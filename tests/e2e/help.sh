@@ -12,7 +12,7 @@ start 87 "EXAMPLE SATELLITE" "EXAMPLE EARTH STATION" 41.07 76.2858 3
 wait_for "EXAMPLE EARTH STATION"
 before=$(screen)
 
-keys I
+ask "EDIT <S>atellite" I
 wait_for "[SCRN# 1 of 6]"
 shot=$(screen)
 footer1="[SCRN# 1 of 6]▒PRESS:▒<ENTER>▒<↓>▒<Pg Dn>▒<↑>▒<Pg Up>▒▒▒+++ <Esc> to EXIT +++▒"
@@ -20,8 +20,11 @@ footer1="[SCRN# 1 of 6]▒PRESS:▒<ENTER>▒<↓>▒<Pg Dn>▒<↑>▒<Pg Up>�
 [[ "$(row "$shot" 1)" == HELIOTAB* ]] || fail "page 1 line 1: $(row "$shot" 1)"
 [ "$(tm display-message -p -t e2e '#{cursor_flag}')" = "0" ] || fail "the cursor shows in the viewer"
 
-for _ in 1 2 3 4 5; do keys NPage; done
-wait_for "[SCRN# 6 of 6]"
+# The viewer drops keys typed ahead of a page: each waits for the page before.
+for p in 2 3 4 5 6; do
+    keys NPage
+    wait_for "[SCRN# $p of 6]"
+done
 shot=$(screen)
 [[ "$(row "$shot" 25)" == "[SCRN# 6 of 6]▒PRESS:"* ]] || fail "page 6 footer not on row 25: $(row "$shot" 25)"
 [ -z "$(row "$shot" 24)" ] || fail "row 24 of page 6 not blank: '$(row "$shot" 24)'"
@@ -41,6 +44,7 @@ page_after Enter 6
 page_after 2 2
 
 keys Escape
+wait_gone "[SCRN#"
 wait_for "EDIT <S>atellite"
 after=$(screen)
 for r in $(seq 25); do

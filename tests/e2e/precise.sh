@@ -24,7 +24,7 @@ row 18 | grep -qF "13:05:19" || fail "precise peak: $(row 18)"
 screen | grep -q "Error\|warning" && fail "a warning on the screen"
 
 ask "$main_prompt" M
-wait_for "13:05:48"
+wait_gone "PRECISE MODEL"
 [ "$(screen)" = "$classic" ] || fail "back in the classic model the screen differs"
 
 # F: refused entries ring the bell and change nothing: the field as it was
@@ -42,10 +42,9 @@ done
 ask "$main_prompt" S
 ask "$sat_prompt" F
 entry "ENTER Downlink Frequency in GHz:" 12
-ask "$sat_prompt" F
 # Enter alone, and Esc, change nothing.
-wait_for "ENTER Downlink Frequency in GHz:"
-keys Enter
+ask "$sat_prompt" F
+entry "ENTER Downlink Frequency in GHz:" ""
 ask "$sat_prompt" F
 wait_for "ENTER Downlink Frequency in GHz:"
 keys Escape

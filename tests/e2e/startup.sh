@@ -18,17 +18,16 @@ row() { sed -n "${1}p" <<<"$shot"; }
 [[ "$(row 2)" =~ ^\ {69}[0-9]{2}/[0-9]{2}/[0-9]{4}$ ]] || fail "date: '$(row 2)'"
 [ "$(cursor)" = "69,24" ] || fail "cursor at $(cursor), not (70, 25)"
 
-# One bell for X: tmux counts it as a bell flag on the window.
-tm set-option -t e2e monitor-bell on >/dev/null
-keys X
-flag=$(tm display-message -p -t e2e '#{window_bell_flag}')
-[ "$flag" = "1" ] || fail "no bell for X"
-
-# The terminal's erase key works in an entry.
-keys S; keys L; wait_for "ENTER Satellite Longitude:"
+# One bell for X, and the terminal's erase key in an entry.
+count_bells
+ask "EDIT <S>atellite" X
+ask "KEYS: S A O I Q" S
+ask "EDIT <N>ame, <L>ongitude" L
+wait_for "ENTER Satellite Longitude:"
 keys 8 8 BSpace 7 Enter
 wait_for "EDIT <N>ame, <L>ongitude"
-screen | grep -qF "Longitude:  87.0" || fail "Backspace did not erase in the entry"
+[ "$(bells)" = 1 ] || fail "X: $(bells) bells, wanted 1"
+shows "Longitude:  87.0" || fail "Backspace did not erase in the entry"
 keys Escape
 wait_for "EDIT <S>atellite"
 
@@ -36,15 +35,13 @@ wait_for "EDIT <S>atellite"
 # stray key, and in an entry it is dropped, without a bell.
 count_bells
 keys C-j
-wait_bells 1
+ask "KEYS: S A O I Q" S
+ask "EDIT <N>ame, <L>ongitude" L
 [ "$(bells)" = 1 ] || fail "Ctrl-J at the main prompt: $(bells) bells, wanted 1"
-screen | grep -q "SAVE SCREEN" && fail "Ctrl-J started the way out as Enter does"
-keys S; keys L; wait_for "ENTER Satellite Longitude:"
-keys 6 C-j 9
-screen | grep -q "EDIT <N>ame" && fail "Ctrl-J ended the entry"
-keys Enter
+wait_for "ENTER Satellite Longitude:"
+keys 6 C-j 9 Enter
 wait_for "EDIT <N>ame, <L>ongitude"
-screen | grep -qF "Longitude:  69.0" || fail "the entry with a Ctrl-J in it did not give 69"
+shows "Longitude:  69.0" || fail "the entry with a Ctrl-J in it did not give 69"
 [ "$(bells)" = 1 ] || fail "Ctrl-J in an entry rang the bell"
 keys Escape
 wait_for "EDIT <S>atellite"

@@ -1,7 +1,10 @@
 # Helpers for driving the real program in tmux: an 80x25 window, status line
 # off, on a server of its own so that tests never touch a user's tmux nor
-# each other: the tests run side by side. Every wait allows for a loaded
-# machine (patience, in tenths of a second); a test that passes never waits
+# each other: the tests run side by side. Nothing here sleeps for a fixed
+# time: every step waits for what the screen must show next, and a key that
+# changes nothing on the screen is followed by one that does before its
+# outcome is judged (the program reads keys in order). Every wait allows for
+# a loaded machine (patience, in seconds); a test that passes never waits
 # that long. Sourced by the tests in this folder; not a test itself.
 
 # The program's glyphs need a UTF-8 locale; C.UTF-8 is on every glibc system.
@@ -15,7 +18,7 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-patience=300
+patience=30
 
 # new_server: ends the tmux server in use and moves to a fresh one (a
 # server that is shutting down can refuse a new session on its socket).
@@ -39,17 +42,36 @@ start() {
 
 screen() { tm capture-pane -p -t e2e; }
 
-# wait_for TEXT: until the screen shows it, for at most 30 seconds.
-wait_for() {
-    for _ in $(seq $patience); do
-        screen | grep -qF -- "$1" && return 0
-        sleep 0.1
+# eventually WHAT CMD...: until CMD succeeds, looking every 20 ms, for at most
+# the patience; then fails naming WHAT, with the screen as it stands. CMD is
+# run afresh each time: what it looks at belongs inside it (shows, screen_is,
+# bells_are...), not in an argument expanded once.
+eventually() {
+    local what=$1 start=$SECONDS
+    shift
+    until "$@"; do
+        if [ $((SECONDS - start)) -ge $patience ]; then
+            screen
+            fail "$what"
+        fi
+        sleep 0.02
     done
-    screen
-    fail "the screen never showed: $1"
 }
 
-keys() { tm send-keys -t e2e "$@"; sleep 0.3; }
+shows() { screen | grep -qF -- "$1"; }
+lacks() { ! shows "$1"; }
+screen_is() { [ "$(screen)" = "$1" ]; }
+cursor_at() { [ "$(cursor)" = "$1" ]; }
+
+# wait_for TEXT: until the screen shows it. Only text that the last key
+# brings tells that the key was read: text already on the screen passes at
+# once.
+wait_for() { eventually "the screen never showed: $1" shows "$1"; }
+# wait_gone TEXT: until the screen no longer shows it.
+wait_gone() { eventually "the screen still shows: $1" lacks "$1"; }
+
+# keys KEY...: sends them and returns at once, as a typist does.
+keys() { tm send-keys -t e2e "$@"; }
 
 cursor() { tm display-message -p -t e2e '#{cursor_x},#{cursor_y}'; }
 
@@ -57,25 +79,23 @@ cursor() { tm display-message -p -t e2e '#{cursor_x},#{cursor_y}'; }
 # for the prompt it answers.
 ask() { wait_for "$1"; keys "$2"; }
 # An entry: the text as typed, then Enter.
-entry() { wait_for "$1"; tm send-keys -t e2e -l "$2"; keys Enter; }
+entry() {
+    wait_for "$1"
+    [ -z "$2" ] || tm send-keys -t e2e -l "$2"
+    keys Enter
+}
 
 # count_bells: from now on every bell of the window is counted; bells: how
-# many since.
+# many since. The count is kept by tmux itself as it reads the program's
+# output, so once the screen shows what the program drew after a bell, that
+# bell is in the count.
 count_bells() {
-    : >"$work/bells"
     tm set-option -t e2e monitor-bell on >/dev/null
-    tm set-hook -t e2e alert-bell "run-shell 'echo >> $work/bells'"
+    tm set-option -w -t e2e @bells 0
+    tm set-hook -t e2e alert-bell 'set-option -w -F @bells "#{e|+:#{@bells},1}"'
 }
-bells() { wc -l <"$work/bells"; }
-# wait_bells N: until N bells have rung since count_bells, then a moment
-# more for any bell too many; the count is then in $(bells).
-wait_bells() {
-    for _ in $(seq $patience); do
-        [ "$(bells)" -ge "$1" ] && break
-        sleep 0.1
-    done
-    sleep 0.2
-}
+bells() { tm show-options -w -v -t e2e @bells; }
+bells_are() { [ "$(bells)" = "$1" ]; }
 
 # program_pid: the process id of the program in the window: the child of the
 # window's shell that runs $bin (never another test's program).
@@ -87,20 +107,16 @@ program_pid() {
 
 # wait_status: the program's exit status, once it has ended.
 wait_status() {
-    for _ in $(seq $patience); do
-        [ -s "$work/status" ] && { cat "$work/status"; return 0; }
-        sleep 0.1
-    done
-    fail "the program did not end"
+    eventually "the program did not end" test -s "$work/status"
+    cat "$work/status"
 }
 
-# quit_ok: Q, N to the save question, Y to the quit question; status 0.
+# quit_ok: Q at the main prompt, N to the save question, Y to the quit
+# question; status 0.
 quit_ok() {
-    keys Q
-    wait_for "SAVE SCREEN TO A FILE?"
-    keys N
-    wait_for "QUIT PROGRAM?"
-    keys Y
+    ask "EDIT <S>atellite" Q
+    ask "SAVE SCREEN TO A FILE?" N
+    ask "QUIT PROGRAM?" Y
     local status
     status=$(wait_status)
     [ "$status" = "0" ] || fail "exit status $status after Q, N, Y"

@@ -18,7 +18,7 @@ run_once() {
     tm -f /dev/null new-session -d -x 80 -y 25 -s e2e \
         "stty -g > $work/before; $cmd; echo \$? > $work/status; stty -g > $work/after; sleep 30"
     tm set-option -t e2e status off >/dev/null
-    wait_for "Calculate Geosynchronous"
+    wait_for "EDIT <S>atellite"
 }
 
 
@@ -26,24 +26,33 @@ check_restored() {
     local name=$1 want=$2 status
     status=$(wait_status)
     [ "$status" = "$want" ] || fail "$name: exit status $status, wanted $want"
-    for _ in $(seq $patience); do [ -s "$work/after" ] && break; sleep 0.1; done
+    eventually "$name: the terminal's settings were not read after the end" test -s "$work/after"
     cmp -s "$work/before" "$work/after" || fail "$name: stty settings changed: $(cat "$work/before") -> $(cat "$work/after")"
     [ "$(tm display-message -p -t e2e '#{cursor_flag}')" = "1" ] || fail "$name: cursor left hidden"
     echo "ok: $name"
 }
 
-run_once; keys Q; keys N; keys Y; check_restored quit 0
+# quit: Q at the prompt shown, N to the save question, Y to the quit question.
+quit() {
+    keys Q
+    ask "SAVE SCREEN TO A FILE?" N
+    ask "QUIT PROGRAM?" Y
+}
+
+run_once; quit; check_restored quit 0
 
 run_once
 stty -a -F "$(tm display-message -p -t e2e '#{pane_tty}')" | grep -qw -- -ixon || fail "flow control is on while the program runs"
+# A bell rings once the keys typed ahead are thrown away: each key waits
+# for the bell of the one before.
 count_bells
 keys C-s
+eventually "no bell for Ctrl-S" bells_are 1
 keys C-q
-wait_bells 2
+eventually "no bell for Ctrl-Q" bells_are 2
+quit   # with output stopped by Ctrl-S, the question would never show
 [ "$(bells)" = 2 ] || fail "Ctrl-S and Ctrl-Q: $(bells) bells, wanted 2"
-keys Q   # with output stopped by Ctrl-S, the question would never show
-wait_for "SAVE SCREEN TO A FILE?"
-keys N; keys Y; check_restored "Ctrl-S, Ctrl-Q, then quit" 0
+check_restored "Ctrl-S, Ctrl-Q, then quit" 0
 run_once; keys C-c; check_restored ctrl-c 130
 run_once; kill -TERM "$(program_pid)"; check_restored sigterm 143
 run_once; kill -HUP "$(program_pid)"; check_restored sighup 129
@@ -63,12 +72,13 @@ wait_for "Stopped"
 screen | grep -q "Calculate Geosynchronous" && fail "ctrl-z: the program's screen is still shown"
 tm send-keys -t e2e -l "fg"
 tm send-keys -t e2e Enter
-wait_for "Calculate Geosynchronous"
 wait_for "EDIT <S>atellite"
+count_bells
 keys C-s   # flow control is still off after fg
-keys Q; wait_for "SAVE SCREEN TO A FILE?"
-keys N; keys Y
-for _ in $(seq $patience); do [ -z "$(program_pid)" ] && break; sleep 0.1; done
+eventually "no bell for Ctrl-S after fg" bells_are 1
+quit
+ended() { [ -z "$(program_pid)" ]; }
+eventually "the program did not end" ended
 tm send-keys -t e2e -l "echo \$? > $work/status; stty -g > $work/after"
 tm send-keys -t e2e Enter
 check_restored "ctrl-z and fg" 0

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -51,6 +52,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const std::string& key : {std::to_string(s.catalogue), s.name}) {
             const orbit::satellite_lookup l = orbit::find_satellite(f, key);
             if (l.sat == nullptr && l.error.empty()) broken("a lookup finds or says why:", key);
+            if (l.sat == nullptr) continue;
+            // A history: sets of one number, in epoch order, the newest standing for them.
+            const std::vector<orbit::satellite>& h = l.sat->history;
+            if (!h.empty() && (h.size() < 2 || orbit::epoch_of(h.back()) != orbit::epoch_of(*l.sat)))
+                broken("a history holds its sets, the newest standing for it:", key);
+            for (std::size_t i = 0; i < h.size(); ++i) {
+                if (h[i].catalogue != l.sat->catalogue || !h[i].history.empty())
+                    broken("a history's sets are of its number, each alone:", key);
+                if (i > 0 && orbit::epoch_of(h[i - 1]) > orbit::epoch_of(h[i]))
+                    broken("a history's sets in epoch order:", key);
+            }
+            for (double days : {-400.0, 0.0, 17.3, 9000.0}) {
+                const double t = orbit::epoch_of(*l.sat) + days * 86400.0;
+                const double near = orbit::epoch_nearest(*l.sat, t);
+                for (const orbit::satellite& set : h)
+                    if (std::fabs(orbit::epoch_of(set) - t) < std::fabs(near - t))
+                        broken("the set taken is the nearest:", key);
+            }
         }
         if (++propagated > 4) continue;
         const orbit::satellite_orbit o = orbit::orbit_of(s);

@@ -88,6 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             broken("min_elevation in range");
         if (d.line < 2)
             broken("rows come after the header");
+        if (d.sat.empty() && !d.has_sat_lng)
+            broken("a row without sat gives sat_lng");
+        if (d.elements)
+            broken("the file names satellites; it does not look them up");
+        if (d.pointing && *d.pointing != pointing_kind::track && *d.pointing != pointing_kind::mean)
+            broken("pointing is track or mean");
     }
     return 0;
 }

@@ -226,11 +226,10 @@ TEST(elements, broken_entry_skipped) {
         EXPECT_NE(l.error.find("many.tle:4:"), std::string::npos) << l.error;
         EXPECT_NE(l.error.find("skipped: checksum"), std::string::npos) << l.error;
     }
-    // The same number twice is ambiguous, and says where both are.
+    // The same number twice is one satellite with its history.
     const satellite_lookup twice = find_satellite(f, "28626");
-    EXPECT_EQ(twice.sat, nullptr);
-    EXPECT_NE(twice.error.find("ambiguous"), std::string::npos) << twice.error;
-    EXPECT_NE(twice.error.find("(line 1), 28626 (line 6)"), std::string::npos) << twice.error;
+    ASSERT_NE(twice.sat, nullptr) << twice.error;
+    EXPECT_EQ(twice.sat->history.size(), 2u);
     const satellite_lookup named = find_satellite(f, "  another ");
     ASSERT_NE(named.sat, nullptr);
     EXPECT_EQ(named.sat->line, 6);
@@ -267,6 +266,48 @@ TEST(elements, lookup) {
             EXPECT_NE(l.error.find(r.error), std::string::npos) << l.error;
         }
     }
+}
+
+// Sets of one satellite at several epochs, as a history is downloaded (not
+// in epoch order), and another satellite between them.
+TEST(elements, history_takes_the_set_nearest_each_instant) {
+    const auto set = [](const char* day, const char* anomaly) {
+        return "ASTRA\n" + with_sum(std::string("1 28626U 05008A   ") + day + " -.00000205  00000-0  10000-3 0  219") +
+               "\n" + with_sum(std::string("2 28626   0.0019 286.9433 0000335  13.7918 ") + anomaly +
+                               "  1.00270176  489") + "\n";
+    };
+    const std::string text = set("06180.00000000", " 60.0000") + set("06170.00000000", " 50.0000") +
+                             "ASTRA\n" + delta_tle.substr(delta_tle.find('\n') + 1) + set("06190.00000000", " 70.0000");
+    const element_file f = read_elements(text, "h.tle");
+    ASSERT_EQ(f.error, "");
+    ASSERT_EQ(f.satellites.size(), 4u);
+    const satellite_lookup l = find_satellite(f, "28626");
+    ASSERT_NE(l.sat, nullptr) << l.error;
+    const satellite& h = *l.sat;
+    ASSERT_EQ(h.history.size(), 3u);
+    // The newest stands for it; the sets in epoch order.
+    EXPECT_EQ(h.line, 10);
+    for (std::size_t i = 0; i + 1 < h.history.size(); ++i)
+        EXPECT_LT(epoch_of(h.history[i]), epoch_of(h.history[i + 1]));
+    const double d170 = epoch_of(h.history[0]), day = 86400.0;
+    const struct {
+        double t;
+        int line;   // of the set taken
+    } at[] = {
+        {d170 - 400 * day, 4}, {d170, 4}, {d170 + 4.9 * day, 4}, {d170 + 5 * day, 4},   // a tie: the earlier
+        {d170 + 5.1 * day, 1}, {d170 + 14 * day, 1}, {d170 + 16 * day, 10}, {d170 + 900 * day, 10},
+    };
+    for (const auto& c : at) {
+        SCOPED_TRACE(c.t);
+        EXPECT_EQ(set_nearest(h, c.t).line, c.line);
+        EXPECT_TRUE(set_nearest(h, c.t).history.empty());
+        EXPECT_EQ(epoch_nearest(h, c.t), epoch_of(set_nearest(h, c.t)));
+    }
+    // A name shared by different satellites stays ambiguous.
+    const satellite_lookup named = find_satellite(f, "astra");
+    EXPECT_EQ(named.sat, nullptr);
+    EXPECT_NE(named.error.find("ambiguous: it matches 28626 (line 1), 28626 (line 4), 6251 (line 7)"), std::string::npos)
+        << named.error;
 }
 
 TEST(elements, numbers_and_epochs) {

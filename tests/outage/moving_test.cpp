@@ -290,6 +290,31 @@ TEST(elements_satellite, places_each_satellite_as_if_asked_alone)
     }
 }
 
+// A history of three sets, asked back and forth in time: each instant is
+// placed by the set whose epoch is nearest, to the bit, and its deep-space
+// integration resumes per set.
+TEST(elements_satellite, places_a_history_by_the_nearest_set)
+{
+    const std::int64_t day = orbit::days_to_new_year(2027);
+    const orbit::satellite a = published(7, 5.0, 80.0, 171.0, day), b = published(7, 5.1, 80.5, 20.0, day + 100),
+                           c = published(7, 5.2, 81.0, 300.0, day + 200);
+    const orbit::satellite h = orbit::history_of({&b, &c, &a});
+    const satellite_fn f = satellite_of(h);
+    const struct {
+        double days;
+        const orbit::satellite* set;
+    } at[] = {{-30.0, &a}, {50.2, &a}, {50.3, &b}, {300.0, &c}, {149.0, &b}, {151.0, &c}, {10.0, &a}, {100.0, &b}};
+    for (const auto& c2 : at) {
+        const utc_time t = (static_cast<double>(day) + c2.days) * 86400.0;
+        const sat_place got = f(t);
+        const orbit::satellite_fix alone = orbit::position_at(orbit::orbit_of(*c2.set), t);
+        ASSERT_TRUE(got.error.empty()) << got.error;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(got.km[i], alone.r[static_cast<std::size_t>(i)]) << "day " << c2.days;
+        EXPECT_DOUBLE_EQ(elements_age_days(h, t), c2.days - (orbit::epoch_of(*c2.set) / 86400.0 - static_cast<double>(day)));
+    }
+}
+
 // Satellites of published mean elements, placed by SGP4/SDP4 as the
 // program places them: station-kept and inclined, elements a few weeks
 // from the season, each over the longitude of its name (above the

@@ -354,11 +354,11 @@ TEST(schedule_files, csv_quotes_names_and_leaves_an_unknown_degradation_empty)
 {
     EXPECT_EQ(schedule_csv(two_rows()),
               "dish,satellite,date,start,peak,end,duration_seconds,utc_offset,start_utc,peak_utc,end_utc,"
-              "least_separation_deg,peak_degradation_db\n"
+              "least_separation_deg,peak_degradation_db,stale\n"
               "\"North, \"\"big\"\" one\",SAT 87W,1992-02-28,13:03:15,13:06:39,13:10:02,407,-05:00,"
-              "1992-02-28T18:03:15.0Z,1992-02-28T18:06:39.0Z,1992-02-28T18:10:02.0Z,0.000000,0.00\n"
+              "1992-02-28T18:03:15.0Z,1992-02-28T18:06:39.0Z,1992-02-28T18:10:02.0Z,0.000000,0.00,\n"
               "B,SAT 87W,1992-02-28,13:03:15,13:06:39,13:10:02,407,-05:00,"
-              "1992-02-28T18:03:15.0Z,1992-02-28T18:06:39.0Z,1992-02-28T18:10:02.0Z,1.250000,\n");
+              "1992-02-28T18:03:15.0Z,1992-02-28T18:06:39.0Z,1992-02-28T18:10:02.0Z,1.250000,,\n");
 }
 
 TEST(schedule_files, json_has_fixed_numbers_and_null_for_an_unknown_degradation)

@@ -161,6 +161,25 @@ TEST(station_file, reads_each_dish_s_own_elevation_mask)
     EXPECT_EQ(parse_station(head + row_a, "st.csv", known_zones).rows[0].min_elevation, std::nullopt);
 }
 
+TEST(station_file, reads_each_dish_s_own_pointing)
+{
+    const struct {
+        const char* cell;
+        std::optional<pointing_kind> pointing;
+    } cases[] = {
+        {"mean", pointing_kind::mean}, {"track", pointing_kind::track}, {" mean ", pointing_kind::mean},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        station_list s = parse_station(std::string("dish,satellite,lat,lng,size,sat,Pointing\nA,S,41,76,3,99001,") +
+                                           c.cell + "\n",
+                                       "st.csv", known_zones);
+        ASSERT_TRUE(s.ok()) << c.cell << ": " << s.error;
+        EXPECT_EQ(s.rows[0].pointing, c.pointing) << c.cell;
+    }
+    EXPECT_EQ(parse_station(head + row_a, "st.csv", known_zones).rows[0].pointing, std::nullopt);
+}
+
 // ---- files that are refused -----------------------------------------------
 
 struct bad_case {
@@ -228,6 +247,8 @@ const bad_case bad_cases[] = {
      "line 2, column min_elevation", "out of range"},
     {"min_elevation not a number", "dish,satellite,sat_lng,lat,lng,size,min_elevation\nA,S,87,41,76,3,5deg\n",
      "line 2, column min_elevation", "'5deg' is not a number"},
+    {"pointing neither track nor mean", "dish,satellite,lat,lng,size,sat,pointing\nA,S,41,76,3,99001,fixed\n",
+     "line 2, column pointing", "'fixed'"},
     {"unknown zone", "dish,satellite,sat_lng,lat,lng,size,zone\nA,S,87,41,76,3,Mars/Olympus\n",
      "line 2, column zone", "'Mars/Olympus': unknown zone"},
     {"zone and utc in one row", "dish,satellite,sat_lng,lat,lng,size,zone,utc\nA,S,87,41,76,3,America/New_York,5\n",

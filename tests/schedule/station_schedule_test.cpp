@@ -103,9 +103,10 @@ TEST_P(station_schedule_of, matches_the_single_dish_reports_row_for_row)
     for (const schedule_row& r : s.rows) {
         std::getline(csv, line);
         std::vector<std::string> f = split(line);
-        ASSERT_GE(f.size(), 13u) << line;
+        ASSERT_GE(f.size(), 14u) << line;
+        EXPECT_EQ(f.back(), "") << "no row of the ideal satellite is stale";
         std::string rest;
-        for (std::size_t i = f.size() - 11; i < f.size(); ++i)
+        for (std::size_t i = f.size() - 12; i + 1 < f.size(); ++i)
             rest += (rest.empty() ? "" : ",") + f[i];
         got[r.dish].push_back(rest);
     }

@@ -87,7 +87,10 @@ TEST(transit_screen, lists_the_next_eleven_transits_of_a_low_satellite)
     const offset_fn clock = fixed_offset(0.0);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const transit& t = l.transits[i];
-        EXPECT_EQ(rows[i], format_transit(t, clock).substr(0, 77)) << i;
+        EXPECT_EQ(rows[i].substr(0, 76), format_transit(t, clock).substr(0, 76)) << i;
+        // Marked in its last column when more than 30 days from the
+        // elements' epoch, 11 March 2027 12:00.
+        EXPECT_EQ(rows[i].substr(76), std::fabs(t.peak - 1804766400.0) > 30 * 86400.0 ? "!" : " ") << rows[i];
         EXPECT_LE(t.start, t.peak);
         EXPECT_LE(t.peak, t.end);
         EXPECT_GE(t.peak, transits_from(s.st));
@@ -142,18 +145,21 @@ TEST(transit_screen, follows_the_mask_of_the_option_and_the_dialog)
         std::vector<std::string> rows = table(s);
         ASSERT_FALSE(l.transits.empty()) << c.keys;
         EXPECT_LE(l.transits.back().peak, transits_from(s.st) + next_transits_days * 86400.0) << "two years ahead at most";
-        // Fewer than eleven within two years: a line says so after them.
+        // Fewer than eleven within two years of the elements' epoch (11
+        // March 2027, before two years from the listing's start): the rows
+        // after them say so.
         if (l.transits.size() < 11) {
-            ASSERT_EQ(rows.size(), l.transits.size() + 1) << c.keys;
-            EXPECT_EQ(rows.back().rfind("No more transits above the mask of " + fixed(c.mask, 0, 1) +
-                                            "\xF8 within two years of 2027-03-21.", 0),
+            ASSERT_EQ(rows.size(), l.transits.size() + 2) << c.keys;
+            EXPECT_EQ(rows[l.transits.size()].rfind(
+                          "No more transits above the mask of " + fixed(c.mask, 0, 1) + "\xF8 before 2029-03-11:", 0),
                       0u)
-                << rows.back();
-            rows.pop_back();
+                << rows[l.transits.size()];
+            rows.resize(l.transits.size());
         }
         ASSERT_EQ(rows.size(), l.transits.size()) << c.keys;
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            EXPECT_EQ(rows[i], format_transit(l.transits[i], fixed_offset(0.0)).substr(0, 77)) << c.keys << " " << i;
+            EXPECT_EQ(rows[i].substr(0, 76), format_transit(l.transits[i], fixed_offset(0.0)).substr(0, 76))
+                << c.keys << " " << i;
             EXPECT_GE(l.transits[i].elevation, c.mask - 1e-6) << c.keys << " " << i;
         }
         if (c.mask == 5.0)

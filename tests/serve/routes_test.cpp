@@ -710,6 +710,88 @@ TEST_F(station_dir, every_link_of_the_page_with_an_element_file_answers)
     }
 }
 
+// A dish's pointing column reaches its season's page and the dishes'
+// listing; the page names the elements and marks them STALE far from them.
+TEST_F(station_dir, a_dish_points_as_its_row_says_and_the_page_names_its_elements)
+{
+    serve_doors on_elements = command_line_doors(geo_sats);
+    on_elements.now = [] { return test_now; };
+    watch = watch_of("dish,satellite,lat,lng,size,sat,pointing\n"
+                     "Fixed dish,any,41.07,76.2858,3,99001,mean\n"
+                     "Tracking,any,41.07,76.2858,3,99001,\n",
+                     on_elements);
+    ASSERT_EQ(watch->current().problem, "");
+    const response page = answer(get("/"), on_elements, watch.get());
+    ASSERT_EQ(page.status, 200) << page.body;
+    const std::vector<request> links = links_after(page.body, "dishes");
+    ASSERT_GE(links.size(), 4u);
+    // The fixed dish's next window, in the spring, lies within weeks of the
+    // elements of March; the tracking dish's, in the fall, months away.
+    const auto dish_row_of = [&](const std::string& dish) {
+        const std::size_t at = page.body.find(">" + dish + "</a></td>");
+        return at == std::string::npos ? std::string() : page.body.substr(at, page.body.find("</tr>", at) - at);
+    };
+    EXPECT_NE(answer(links[0], on_elements, watch.get()).body.find(": spring 2027"), std::string::npos);
+    EXPECT_EQ(dish_row_of("Fixed dish").find("STALE"), std::string::npos) << dish_row_of("Fixed dish");
+    EXPECT_NE(answer(links[2], on_elements, watch.get()).body.find(": fall 2027"), std::string::npos);
+    EXPECT_NE(dish_row_of("Tracking").find("<strong class=\"stale\">STALE</strong>"), std::string::npos)
+        << dish_row_of("Tracking");
+    const auto on_day = [](request r, const char* date) {
+        r.params = {{"date", date}};
+        return r;
+    };
+    for (std::size_t i : {0u, 2u}) {
+        const std::string pointing = i == 0 ? "mean" : "track";
+        const response spring = answer(on_day(links[i], "2027-03-10"), on_elements, watch.get());
+        ASSERT_EQ(spring.status, 200) << spring.body.substr(0, 300);
+        EXPECT_NE(spring.body.find("<p id=\"season-elements\">Elements: no. 99001, epoch 2027-03-01 06:00 UTC (20 "
+                                   "days before the season), inclination 4.50°, pointing " + pointing + "</p>"),
+                  std::string::npos)
+            << spring.body;
+        const response fall = answer(on_day(links[i], "2027-09-20"), on_elements, watch.get());
+        ASSERT_EQ(fall.status, 200) << fall.body.substr(0, 300);
+        EXPECT_NE(fall.body.find("(205 days before the season), inclination 4.50°, pointing " + pointing +
+                                 " <strong class=\"stale\" id=\"stale\">STALE</strong>"),
+                  std::string::npos)
+            << fall.body;
+    }
+
+    const json dishes = json::parse(answer(get("/api/stations"), on_elements, watch.get()).body);
+    EXPECT_EQ(dishes.at("dishes")[0].at("pointing"), "mean");
+    EXPECT_FALSE(dishes.at("dishes")[1].contains("pointing"));
+}
+
+// A window of the station far from its elements' epoch is marked where
+// the page lists it; one near it, or of the ideal satellite, is not.
+TEST(page, marks_the_station_s_windows_of_stale_elements)
+{
+    const struct {
+        double age;   // days; NaN: the ideal satellite
+        bool marked;
+    } cases[] = {{45.0, true}, {-31.0, true}, {29.5, false}, {NAN, false}};
+    for (const auto& c : cases) {
+        schedule_row r;
+        r.dish = "A";
+        r.satellite = "S";
+        r.date = "2027-10-01";
+        r.start = "12:00:00";
+        r.end = "12:05:00";
+        r.utc_offset = "+00:00";
+        r.elements_age_days = c.age;
+        station_glance g;
+        g.file = "st.csv";
+        g.dishes.push_back({"A", "S", &r, "/?x=1", "/calendar/A.ics"});
+        g.coming.push_back(&r);
+        page_content content;
+        content.station = &g;
+        const std::string page = html_page(content);
+        std::size_t marks = 0;
+        for (std::size_t at = 0; (at = page.find("<strong class=\"stale\">STALE</strong>", at)) != std::string::npos; ++at)
+            ++marks;
+        EXPECT_EQ(marks, c.marked ? 2u : 0u) << c.age;
+    }
+}
+
 // A changed element file is a changed feed: its windows made anew, and its
 // Last-Modified that of the element file when it is the newer. A broken one
 // leaves the last good satellites in service, and says why once in the log,

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,37 @@ TEST(elements_option, refuses_what_it_cannot_predict)
 // The satellite by number or by name, whatever the case; its longitude and
 // name stand in the arguments; stale elements and skipped entries are
 // warnings, and the prediction goes on.
+// Options that do not fit the satellite taken are warnings: a mask for a
+// geostationary satellite, which has no transits; a dish fixed at the mean
+// position of a satellite that leaves its beam each day.
+TEST(elements_option, warns_of_options_that_do_not_fit_the_satellite)
+{
+    const auto listing = [](std::vector<std::string> extra, const char* size) {
+        std::vector<std::string> w = {"--elements", sats, "--from", "2027", "--to", "2027", "--csv"};
+        w.insert(w.end(), extra.begin(), extra.end());
+        w.insert(w.end(), {"99001", "", "Wilkes-Barre", "41.07", "76.2858", size});
+        return w;
+    };
+    const char* mask = "--min-elevation: satellite 99001 (INCLINED 87W) is geostationary and has no transits";
+    const char* fixed = "--pointing mean: satellite 99001 (INCLINED 87W): it strays ";
+    const struct {
+        std::vector<std::string> words;
+        const char* warning;   // empty: neither
+    } cases[] = {
+        {listing({"--min-elevation", "10"}, "3"), mask},
+        {listing({"--pointing", "mean"}, "3"), fixed},
+        {listing({"--pointing", "mean"}, "0.3"), ""},   // a beam of 17.5 degrees holds it
+        {listing({"--pointing", "track"}, "3"), ""},
+        {listing({}, "3"), ""},
+    };
+    for (const auto& c : cases) {
+        const loaded l = load(c.words);
+        ASSERT_EQ(l.error, "") << c.warning;
+        for (const char* w : {mask, fixed})
+            EXPECT_EQ(l.warnings.find(w) != std::string::npos, w == c.warning) << l.warnings;
+    }
+}
+
 TEST(elements_option, takes_the_satellite_and_warns_of_what_is_doubtful)
 {
     for (const char* key : {"99001", "inclined 87w"}) {
@@ -106,22 +138,13 @@ TEST(elements_option, takes_the_satellite_and_warns_of_what_is_doubtful)
     EXPECT_NE(old.warnings.find("385.8 days from the season's reference day 2025-03-21"), std::string::npos)
         << old.warnings;
 
-    // A listing's elements are judged from its first day, whatever the orbit.
-    struct listed {
-        const char* sat;
-        const char* from;
-        const char* warning;   // empty: none
-    };
-    for (const listed& c : {listed{"99003", "2027-03-20", ""},
-                            listed{"99003", "2027-06-01", "81.5 days from the listing's first day 2027-06-01"},
-                            listed{"99001", "2026", "424.2 days from the listing's first day 2026-01-01"}}) {
-        const loaded l = load({"--elements", sats, "--from", c.from, "--to", "2027-12-31", "--csv", c.sat, "",
+    // A listing's rows are judged one by one as it is written (listing
+    // tests); loading its elements says nothing of their age.
+    for (const char* from : {"2027-06-01", "2026"}) {
+        const loaded l = load({"--elements", sats, "--from", from, "--to", "2027-12-31", "--csv", "99003", "",
                                "Wilkes-Barre", "41.07", "76.2858", "3"});
-        ASSERT_EQ(l.error, "") << c.sat << " " << c.from;
-        if (*c.warning)
-            EXPECT_NE(l.warnings.find(c.warning), std::string::npos) << l.warnings;
-        else
-            EXPECT_EQ(l.warnings.find("give newer elements"), std::string::npos) << l.warnings;
+        ASSERT_EQ(l.error, "") << from;
+        EXPECT_EQ(l.warnings.find("give newer elements"), std::string::npos) << l.warnings;
     }
 }
 
@@ -217,6 +240,53 @@ TEST(elements_option, border_marks_stale_elements)
                 EXPECT_EQ(s.row(k).substr(2, 74), std::string(74, ' ')) << s.row(k);
         }
     }
+}
+
+// A history (three sets of 99001, of 1 January, 1 March and 1 September
+// 2027, not in that order) is one satellite, by number or name; each season
+// runs on the set nearest it, and the border says so. A name that two
+// satellites share stays ambiguous.
+TEST(elements_option, takes_a_history_and_runs_each_season_on_its_nearest_set)
+{
+    const std::string history = HELIOTAB_SOURCE_DIR "/tests/shell/data/history.tle";
+    const auto words = [&](const char* key, const char* season) {
+        return std::vector<std::string>{"--elements", history, "--season", season, "--year", "2027", key, "",
+                                        "Wilkes-Barre", "41.07", "76.2858", "3"};
+    };
+    const struct {
+        const char* key;
+        const char* season;
+        const char* border;
+    } cases[] = {
+        {"99001", "spring", "+-- catalogue 99001  incl. 4.50\xF8  history of 3, epoch 2027-03-01 ---"},
+        {"inclined 87w", "fall", "+-- catalogue 99001  incl. 4.60\xF8  history of 3, epoch 2027-09-01 ---"},
+    };
+    for (const auto& c : cases) {
+        loaded l = load(words(c.key, c.season));
+        ASSERT_EQ(l.error, "") << c.key;
+        ASSERT_TRUE(l.p.opt.satellite.has_value());
+        EXPECT_EQ(l.p.opt.satellite->history.size(), 3u);
+        EXPECT_EQ(l.warnings.find("give newer elements"), std::string::npos) << l.warnings;
+        session s;
+        try {
+            ::run(s.st, s.con, l.p.opt);
+        } catch (const script_end&) {
+        }
+        EXPECT_EQ(s.row(3).rfind(c.border, 0), 0u) << s.row(3);
+    }
+    std::vector<std::string> shared = words("99001", "spring");
+    std::ifstream in(history);
+    std::ofstream(testing::TempDir() + "shared.tle")
+        << in.rdbuf() << "INCLINED 87W\n"
+        << "1 99003U 27001A   27070.50000000  .00000000  00000-0  00000-0 0  9992\n"
+        << "2 99003  51.6000  90.0000 0005000  10.0000 200.0000 15.50000000   104\n";
+    shared[1] = testing::TempDir() + "shared.tle";
+    shared[6] = "Inclined 87W";
+    const loaded ambiguous = load(shared);
+    EXPECT_NE(ambiguous.error.find("is ambiguous: it matches 99001 (line 1), 99001 (line 4), 99001 (line 7), 99003 "
+                                   "(line 13)"),
+              std::string::npos)
+        << ambiguous.error;
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -241,13 +242,13 @@ TEST(listing, of_a_low_orbiter_gives_its_transits_to_the_hundredth)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
               "dish,satellite,date,start,peak,end,duration_seconds,utc_offset,start_utc,peak_utc,end_utc,"
-              "least_separation_deg,peak_degradation_db,outage_angle_deg,azimuth_deg,elevation_deg");
+              "least_separation_deg,peak_degradation_db,outage_angle_deg,azimuth_deg,elevation_deg,stale");
     const auto rows = csv_rows(r.out);
     ASSERT_GE(rows.size(), 5u);
     const std::regex instant(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d\dZ)");
     const std::regex local(R"(\d\d:\d\d:\d\d\.\d\d)");
     for (const auto& f : rows) {
-        ASSERT_EQ(f.size(), 16u);
+        ASSERT_EQ(f.size(), 17u);
         EXPECT_EQ(f[1], "LOW ORBITER");
         for (int i : {8, 9, 10})
             EXPECT_TRUE(std::regex_match(f[static_cast<std::size_t>(i)], instant)) << f[static_cast<std::size_t>(i)];
@@ -315,6 +316,69 @@ TEST(listing, of_a_low_orbiter_gives_its_transits_to_the_hundredth)
         const int event = second_of_day(ics_start.substr(9, 2), ics_start.substr(11, 2), ics_start.substr(13, 2));
         EXPECT_TRUE(event == shown || (event == shown - 1 && start.substr(20, 2) == "00")) << start << " " << ics_start;
     }
+}
+
+// A listing that runs on past its elements: every row says how old its
+// elements are and is marked stale beyond 30 days; none comes more than
+// two years after the epoch, and the listing says where and why it stops.
+TEST(listing, judges_each_row_by_the_age_of_its_elements)
+{
+    const double epoch = 1804766400.0;   // 2027-03-11T12:00:00Z
+    for (const char* sat : {"99003", "99001"}) {
+        std::vector<std::string> words = {"--elements", sats, "--freq", "12", "--json", "--from", "2027-03-01",
+                                          "--to", "2030-12-31", sat, ""};
+        words.insert(words.end(), dish.begin(), dish.end());
+        const run_result r = listing(words);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto doc = nlohmann::json::parse(r.out);
+        const auto& rows = doc.at("windows");
+        ASSERT_GT(rows.size(), 4u) << sat;
+        const double own_epoch = std::string(sat) == "99003" ? epoch : 1803880800.0;   // 1 March 06:00
+        std::string first_stale;
+        for (const auto& w : rows) {
+            const double age = w.at("elements_age_days").get<double>();
+            EXPECT_EQ(w.at("elements_epoch").get<std::string>(), iso(own_epoch).substr(0, 19) + ".0Z");
+            EXPECT_LE(age, 2 * 365.25) << sat;
+            EXPECT_EQ(w.contains("stale"), std::fabs(age) > 30.0) << sat << " " << age;
+            if (w.contains("stale") && first_stale.empty())
+                first_stale = w.at("peak_utc").get<std::string>().substr(0, 10);
+        }
+        EXPECT_LT(rows.back().at("peak_utc").get<std::string>(), "2029-03-12") << sat;
+        EXPECT_GT(rows.back().at("peak_utc").get<std::string>(), "2028-09") << sat;
+        ASSERT_FALSE(first_stale.empty());
+        EXPECT_NE(r.err.find("marked stale, the first on " + first_stale), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(std::string("no rows after ") + (own_epoch == epoch ? "2029-03-11" : "2029-02-28")), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("more than two years from the elements' epoch"), std::string::npos) << r.err;
+    }
+    // Within 30 days of the epoch no row is marked, and nothing is said.
+    const run_result fresh = listing(low({"--csv", "--from", "2027-03-01", "--to", "2027-04-05"}));
+    ASSERT_EQ(fresh.status, 0) << fresh.err;
+    for (const auto& f : csv_rows(fresh.out))
+        EXPECT_EQ(f.size(), 16u) << "an empty stale cell";
+    EXPECT_EQ(fresh.err.find("stale"), std::string::npos) << fresh.err;
+}
+
+// A listing of a history runs each row on the set whose epoch is nearest
+// its peak, and says which; the same rows as the listings of each set alone.
+TEST(listing, of_a_history_takes_for_each_row_the_nearest_set)
+{
+    const std::string history = HELIOTAB_SOURCE_DIR "/tests/shell/data/history.tle";
+    std::vector<std::string> words = {"--elements", history, "--json", "--from", "2027", "--to", "2027", "99001", ""};
+    words.insert(words.end(), dish.begin(), dish.end());
+    const run_result r = listing(words);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = nlohmann::json::parse(r.out).at("windows");
+    std::set<std::string> epochs;
+    for (const auto& w : rows) {
+        const std::string peak = w.at("peak_utc").get<std::string>();
+        const std::string want = peak < "2027-07-17" ? "2027-03-01T06:00:00.0Z" : "2027-09-01T06:00:00.0Z";
+        EXPECT_EQ(w.at("elements_epoch").get<std::string>(), want) << peak;
+        const double age = w.at("elements_age_days").get<double>();
+        EXPECT_LE(std::fabs(age), 32.0) << peak;
+        EXPECT_EQ(w.contains("stale"), std::fabs(age) > 30.0) << peak;
+        epochs.insert(w.at("elements_epoch").get<std::string>());
+    }
+    EXPECT_EQ(epochs.size(), 2u);
 }
 
 TEST(listing, holds_a_transit_when_its_peak_falls_in_the_range_and_in_the_zones_days)

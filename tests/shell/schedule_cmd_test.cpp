@@ -152,18 +152,35 @@ TEST_F(station_on_elements, lists_every_satellite_of_a_star_sorted_in_with_the_l
     EXPECT_GT(inclined, 8u);   // both seasons of the inclined satellite
     EXPECT_GT(fixed, 8u);
     // Elements of 2024 for a 2027 run are too old: that satellite of the
-    // star is left out, with a warning. Those of a low orbiter more than
-    // 30 days from the run's first day are warned of.
+    // star is left out, with a warning. Rows more than 30 days from their
+    // elements' epoch are marked, and said once a satellite, naming the first.
     EXPECT_NE(r.err.find("dish Any: satellite 99002 (OLD 87W): its elements' epoch 2024-02-29"), std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("more than two years is refused: give elements from nearer the time; it is left out"),
               std::string::npos)
         << r.err;
     EXPECT_EQ(r.out.find("OLD 87W"), std::string::npos);
-    EXPECT_NE(r.err.find("dish Any: satellite 99003 (LOW ORBITER): its elements' epoch 2027-03-11T12:00:00.0Z is "
-                         "69.5 days from the run's first day 2027-01-01"),
+    EXPECT_NE(r.err.find("dish Any: satellite LOW ORBITER: rows more than 30 days from their elements' epoch are "
+                         "marked stale, the first on 2027-01-"),
               std::string::npos)
         << r.err;
+    std::size_t stale = 0, fresh = 0;
+    for (std::size_t at = r.out.find('\n') + 1, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = r.out.substr(at, end - at);
+        if (line.rfind("Any,LOW ORBITER,", 0) != 0)
+            continue;
+        // Within 30 days of 11 March 12:00 a row is fresh.
+        const std::string peak = line.substr(line.find(",20") + 1, 10);
+        const bool near = peak >= "2027-02-10" && peak <= "2027-04-10";
+        const bool marked = line.substr(line.rfind(',') + 1) == "yes";
+        stale += marked;
+        fresh += !marked;
+        if (peak != "2027-02-09" && peak != "2027-04-10") {
+            EXPECT_EQ(marked, !near) << line;
+        }
+    }
+    EXPECT_GT(stale, 0u);
+    EXPECT_GT(fresh, 0u);
 
     const result ics = run("dish,satellite,lat,lng,size,sat\nC,any,41.07,76.2858,1.2,99003\n",
                            {"--elements", sats, "--ics"});
@@ -216,13 +233,86 @@ TEST_F(station_on_elements, gives_each_dish_the_transits_of_its_own_mask)
             if (line.rfind(std::string(d.dish) + ",", 0) != 0)
                 continue;
             ++count;
-            lowest = std::min(lowest, std::stod(line.substr(line.rfind(',') + 1)));   // elevation_deg
+            const std::string head = line.substr(0, line.rfind(','));   // before stale
+            lowest = std::min(lowest, std::stod(head.substr(head.rfind(',') + 1)));   // elevation_deg
         }
         EXPECT_GT(count, 0u) << d.dish;
         EXPECT_LT(count, more) << d.dish << ": a higher mask, fewer transits";
         EXPECT_GE(lowest, d.mask - 1e-4) << d.dish;
         EXPECT_LT(lowest, d.mask + 10.0) << d.dish << ": the mask cuts where it is, not higher";
         more = count;
+    }
+}
+
+// The rows of one dish, each without its dish name.
+std::vector<std::string> rows_of(const std::string& csv, const std::string& dish)
+{
+    std::vector<std::string> out;
+    std::size_t at = csv.find('\n') + 1;
+    for (std::size_t end; (end = csv.find('\n', at)) != std::string::npos; at = end + 1)
+        if (csv.compare(at, dish.size() + 1, dish + ",") == 0)
+            out.push_back(csv.substr(at + dish.size() + 1, end - at - dish.size() - 1));
+    return out;
+}
+
+// A dish fixed at the mean position of a 4.5-degree inclined satellite sees
+// other windows than one that follows it: the pointing column, else the
+// run's --pointing, says which; the fixed 3 m dish is warned that the
+// satellite leaves its beam, the wide beam of a 0.3 m dish is not.
+TEST_F(station_on_elements, points_each_dish_as_its_row_or_the_run_says)
+{
+    const std::string station = "dish,satellite,lat,lng,size,sat,pointing\n"
+                                "Track,S,41.07,76.2858,3,99001,track\n"
+                                "Mean,S,41.07,76.2858,3,99001,mean\n"
+                                "Run,S,41.07,76.2858,3,99001,\n"
+                                "Wide,S,41.07,76.2858,0.3,99001,mean\n";
+    const result track = run(station, {"--elements", sats, "--csv"});
+    const result mean = run(station, {"--elements", sats, "--csv", "--pointing", "mean"});
+    ASSERT_EQ(track.status, 0) << track.err;
+    ASSERT_EQ(mean.status, 0) << mean.err;
+    for (const result* r : {&track, &mean}) {
+        EXPECT_FALSE(rows_of(r->out, "Track").empty());
+        EXPECT_NE(rows_of(r->out, "Track"), rows_of(r->out, "Mean"));
+        EXPECT_NE(r->err.find("line 3: dish Mean: satellite 99001 (INCLINED 87W): pointing mean: it strays "),
+                  std::string::npos)
+            << r->err;
+        EXPECT_NE(r->err.find("the fixed dish loses the satellite for part of the day"), std::string::npos);
+        EXPECT_EQ(r->err.find("dish Wide: satellite 99001 (INCLINED 87W): pointing"), std::string::npos) << r->err;
+    }
+    EXPECT_EQ(rows_of(track.out, "Run"), rows_of(track.out, "Track"));
+    EXPECT_EQ(rows_of(mean.out, "Run"), rows_of(mean.out, "Mean"));
+    EXPECT_EQ(rows_of(mean.out, "Track"), rows_of(track.out, "Track"));
+    EXPECT_EQ(track.err.find("dish Run: satellite 99001 (INCLINED 87W): pointing mean"), std::string::npos);
+    EXPECT_NE(mean.err.find("dish Run: satellite 99001 (INCLINED 87W): pointing mean"), std::string::npos);
+}
+
+// A row that gives its satellite twice is taken only when both name the
+// same one.
+TEST_F(station_on_elements, takes_sat_and_sat_lng_together_only_when_they_agree)
+{
+    const struct {
+        const char* row;
+        const char* says;   // empty: taken
+    } rows[] = {
+        {"A,S,87,41.07,76.2858,3,", ""},
+        {"A,S,,41.07,76.2858,3,99001", ""},
+        {"A,S,88.2,41.07,76.2858,3,99001", ""},
+        {"A,S,19.2,41.07,76.2858,3,99001",
+         "line 2: dish A: satellite 99001 (INCLINED 87W) stands at 88.3606 (positive west) on 2027-01-01, and the row's sat_lng is 19.2000"},
+        {"A,S,87,41.07,76.2858,3,99003", "line 2: dish A: satellite 99003 (LOW ORBITER) is not geostationary"},
+        {"A,S,87,41.07,76.2858,3,*", "line 2: dish A: sat * takes every satellite"},
+    };
+    for (const auto& c : rows) {
+        const result r = run(std::string("dish,satellite,sat_lng,lat,lng,size,sat\n") + c.row + "\n",
+                             {"--elements", sats, "--csv"});
+        if (*c.says == 0) {
+            EXPECT_EQ(r.status, 0) << c.row << ": " << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.status, 2) << c.row;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("give the satellite by sat or by sat_lng, not both"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
     }
 }
 

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The Debian package of a build: made by cpack, its Depends found from the
+# libraries it links, its files in Debian's places, the service shipped
+# disabled, and lintian finding no error.
+#   package_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+(cd "$build" && cpack -G DEB -B "$scratch" >"$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log"; fail "cpack failed"; }
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+deb=$scratch/heliotab_${version}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$scratch")"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+names=$(tr ',' '\n' <<<"$depends" | awk '{print $1}')
+for lib in libc6 libstdc++6 liberfa1 libcairo2 libdate-tz3 python3; do
+    grep -qxF "$lib" <<<"$names" || fail "Depends lacks $lib: $depends"
+done
+
+files=$(dpkg-deb -c "$deb" | awk '{print $6}')
+for f in ./usr/bin/heliotab ./usr/share/man/man1/heliotab.1.gz ./usr/share/doc/heliotab/copyright \
+    ./usr/share/doc/heliotab/changelog.gz ./usr/lib/systemd/system/heliotab.service ./etc/heliotab/serve.conf \
+    ./usr/share/bash-completion/completions/heliotab ./usr/share/zsh/vendor-completions/_heliotab \
+    ./usr/include/heliotab/heliotab.h ./usr/lib/pkgconfig/heliotab.pc; do
+    grep -qx -- "$f" <<<"$files" || fail "the package lacks $f"
+done
+grep -q '^./usr/lib/python3/dist-packages/heliotab/_heliotab\..*\.so$' <<<"$files" ||
+    fail "the package lacks the Python module"
+# Disabled: no link into a target's wants, no maintainer script that starts it.
+! grep -q "\.wants/" <<<"$files" || fail "the package enables the service"
+dpkg-deb -e "$deb" "$scratch/control"
+! grep -q -s systemctl "$scratch/control/postinst" || fail "postinst runs systemctl"
+grep -qx /etc/heliotab/serve.conf "$scratch/control/conffiles" || fail "serve.conf is not a conffile"
+grep -q "^prefix=/usr\$" <(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/lib/pkgconfig/heliotab.pc) ||
+    fail "the package's heliotab.pc does not name /usr"
+
+report=$(lintian --no-tag-display-limit "$deb" 2>/dev/null || true)
+errors=$(grep '^E:' <<<"$report" || true)
+[ -z "$errors" ] || fail "lintian: $errors"
+echo "ok: $(basename "$deb"), lintian: $(grep -c '^W:' <<<"$report" || true) warnings, no error"
