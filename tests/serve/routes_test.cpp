@@ -953,3 +953,167 @@ TEST(http_date, reads_back_what_it_writes_and_nothing_else)
 }
 
 } // namespace
+
+namespace {
+
+// The station's page is a view the crew sets: its days and how often it
+// reloads itself, kept by reloading the same address; a view out of range
+// is refused on the page.
+TEST_F(station_dir, page_shows_the_days_asked_for_and_reloads_itself)
+{
+    const struct {
+        query_params params;
+        int status;
+        const char* holds;   // in the page
+    } cases[] = {
+        {{}, 200, "<meta http-equiv=\"refresh\" content=\"300\">"},
+        {{{"refresh", "1"}}, 200, "<meta http-equiv=\"refresh\" content=\"60\">"},
+        {{{"days", "366"}, {"refresh", "15"}}, 200, "<meta http-equiv=\"refresh\" content=\"900\">"},
+        {{{"days", "1"}}, 200, "Sun outages of the next 1 day"},
+        {{{"days", "0"}}, 400, "from 1 to 366"},
+        {{{"days", "367"}}, 400, "from 1 to 366"},
+        {{{"days", "3.5"}}, 400, "from 1 to 366"},
+        {{{"refresh", "-1"}}, 400, "from 0 to 1440"},
+    };
+    for (const auto& c : cases) {
+        const response r = answer(get("/", c.params), doors, watch.get());
+        EXPECT_EQ(r.status, c.status) << query_string(c.params);
+        EXPECT_EQ(r.type, html_type);
+        EXPECT_NE(r.body.find(c.holds), std::string::npos) << query_string(c.params);
+    }
+    EXPECT_EQ(answer(get("/", {{"refresh", "0"}}), doors, watch.get()).body.find("http-equiv"), std::string::npos);
+    // The page says when it was made and from when "next" is reckoned.
+    const std::string page = answer(get("/"), doors, watch.get()).body;
+    EXPECT_NE(page.find("Computed 2027-02-25 00:00:00 UTC."), std::string::npos);
+    // A bar a window of the days shown: 30 from the start of today, in the
+    // first dish's zone (New York: 2027-02-24 05:00 UTC on).
+    const json windows = json::parse(answer(get("/api/windows"), doors, watch.get()).body)["windows"];
+    for (int days : {30, 10, 200}) {
+        const std::string p = answer(get("/", {{"days", std::to_string(days)}}), doors, watch.get()).body;
+        const double from = 1803445200.0, to = from + days * 86400.0;
+        std::size_t in_days = 0;
+        for (const json& w : windows) {
+            const std::string start = w["start_utc"], end = w["end_utc"];
+            std::tm s{}, e{};
+            strptime(start.c_str(), "%Y-%m-%dT%H:%M:%S", &s);
+            strptime(end.c_str(), "%Y-%m-%dT%H:%M:%S", &e);
+            if (static_cast<double>(timegm(&e)) + 1 >= from && static_cast<double>(timegm(&s)) <= to)
+                ++in_days;
+        }
+        std::size_t bars = 0;
+        for (std::size_t at = p.find("data-date=\""); at != std::string::npos; at = p.find("data-date=\"", at + 1))
+            ++bars;
+        EXPECT_EQ(bars, in_days) << days;
+        EXPECT_NE(p.find("data-from=\"1803445200\""), std::string::npos);
+    }
+}
+
+// A refusal is a page where a person looks (the pages, or a browser's
+// Accept) and JSON where a script does (/api/, and by default).
+TEST_F(station_dir, refusals_are_pages_for_a_browser_and_json_for_scripts)
+{
+    const char* browser = "text/html,application/xhtml+xml,*/*;q=0.8";
+    const struct {
+        const char* path;
+        const char* accept;
+        int status;
+        bool html;
+        const char* says;
+    } cases[] = {
+        {"/dish/Nowhere", "", 404, true, "not in the station file"},
+        {"/dish/West", "", 400, true, "unknown on a dish&#39;s page"},
+        {"/no/such", browser, 404, true, "no such page"},
+        {"/no/such", "", 404, false, "no such page"},
+        {"/calendar/Nowhere.ics", browser, 404, true, "not in the station file"},
+        {"/calendar/Nowhere.ics", "", 404, false, "not in the station file"},
+        {"/api/windows", browser, 400, false, "unknown parameter"},
+        {"/api/stations/x", browser, 404, false, "no such page"},
+    };
+    for (const auto& c : cases) {
+        request req = get(c.path, std::string(c.path) == "/dish/West" || std::string(c.path) == "/api/windows"
+                                      ? query_params{{"bogus", "1"}}
+                                      : query_params{});
+        req.accept = c.accept;
+        const response r = answer(req, doors, watch.get());
+        EXPECT_EQ(r.status, c.status) << c.path;
+        EXPECT_EQ(r.type, c.html ? html_type : json_type) << c.path << " " << c.accept;
+        EXPECT_NE(r.body.find(c.says), std::string::npos) << c.path << ": " << r.body;
+        if (c.html) {
+            EXPECT_NE(r.body.find("<h1>Error " + std::to_string(c.status) + "</h1>"), std::string::npos);
+            EXPECT_NE(r.body.find("<a href=\"/\" id=\"back\">"), std::string::npos);
+            EXPECT_EQ(r.body.find("--"), std::string::npos) << r.body;
+        }
+    }
+    // Without a station file, its pages say how to serve one, in the page's words.
+    request none = get("/dish/West");
+    const response r = answer(none, doors, nullptr);
+    EXPECT_EQ(r.status, 404);
+    EXPECT_EQ(r.type, html_type);
+    EXPECT_NE(r.body.find("\u201cStation file\u201d FILE"), std::string::npos) << r.body;
+}
+
+// Each dish as the station file gives it: its sat or its sat_lng (the
+// other null), its mask and its zone or hours.
+TEST_F(station_dir, stations_lists_each_dish_as_the_file_gives_it)
+{
+    serve_doors on_elements = command_line_doors(geo_sats);
+    on_elements.now = [] { return test_now; };
+    watch = watch_of("dish,satellite,sat_lng,lat,lng,size,utc,zone,sat,min_elevation\n"
+                     "Fixed,SAT 87W,87,41.07,76.2858,3,5,,,\n"
+                     "Inclined,any,,41.07,76.2858,3,,America/New_York,99001,12.5\n",
+                     on_elements);
+    ASSERT_EQ(watch->current().problem, "");
+    const json d = json::parse(answer(get("/api/stations"), on_elements, watch.get()).body)["dishes"];
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_TRUE(d[0]["sat"].is_null());
+    EXPECT_EQ(d[0]["sat_lng"], 87.0);
+    EXPECT_TRUE(d[0]["min_elevation"].is_null());
+    EXPECT_TRUE(d[0]["zone"].is_null());
+    EXPECT_EQ(d[0]["utc"], 5.0);
+    EXPECT_EQ(d[1]["sat"], "99001");
+    EXPECT_TRUE(d[1]["sat_lng"].is_null());
+    EXPECT_EQ(d[1]["min_elevation"], 12.5);
+    EXPECT_EQ(d[1]["zone"], "America/New_York");
+}
+
+// With an element file a satellite is found by a part of its name that no
+// other holds, and taken by the precise model unless another is asked for.
+TEST(season_api, finds_a_satellite_of_the_file_by_a_part_of_its_name)
+{
+    const std::string sats = HELIOTAB_SOURCE_DIR "/tests/shell/data/geo_sats.tle";
+    serve_doors doors = command_line_doors(sats);
+    doors.now = [] { return test_now; };
+    const query_params dish = {{"location", "Wilkes-Barre"}, {"lat", "41.07"}, {"lng", "76.2858"},
+                               {"size", "3"}, {"season", "spring"}, {"year", "2027"}};
+    const std::string precise = cli_report({"--json", "--elements", sats.c_str(), "--model", "precise", "--season",
+                                            "spring", "--year", "2027", "99001", "", "Wilkes-Barre", "41.07",
+                                            "76.2858", "3"});
+    const struct {
+        const char* sat;
+        const char* refused;   // the start of the message; nullptr: the season of 99001
+    } cases[] = {
+        {"99001", nullptr},
+        {"inclined", nullptr},
+        {"CLINED 8", nullptr},
+        {"87W", "geo_sats.tle: no satellite with the name \"87W\""},   // INCLINED 87W and OLD 87W
+        {"nothing like it", "geo_sats.tle: no satellite with the name"},
+    };
+    for (const auto& c : cases) {
+        query_params q = {{"sat", c.sat}};
+        q.insert(q.end(), dish.begin(), dish.end());
+        const response r = answer(get("/api/season", q), doors, nullptr);
+        if (c.refused == nullptr) {
+            EXPECT_EQ(r.status, 200) << c.sat << ": " << r.body;
+            EXPECT_EQ(r.body, precise) << c.sat;
+        } else {
+            EXPECT_EQ(r.status, 400) << c.sat;
+            EXPECT_EQ(json::parse(r.body).value("error", "").rfind(c.refused, 0), 0u) << r.body;
+        }
+    }
+    // A model asked for stands: classic is refused for a satellite of the file.
+    query_params classic = {{"sat", "99001"}, {"model", "classic"}};
+    classic.insert(classic.end(), dish.begin(), dish.end());
+    EXPECT_EQ(answer(get("/api/season", classic), doors, nullptr).status, 400);
+}
+
+} // namespace
