@@ -32,6 +32,7 @@ dl.pointing dd{margin:0}
 figure{margin:1em 0}
 figure svg{width:100%;max-width:40em;height:auto;border:1px solid #ccc}
 figure.timeline svg{max-width:none;border:0}
+figure.transit{display:inline-block;width:100%;max-width:27em;vertical-align:top;margin:.5em .5em 0 0}
 figure.timeline a rect:hover{stroke:#000;stroke-width:1}
 tr.picked td{background:#fff3c4;font-weight:600}
 @media print{form,.noprint{display:none}.scroll{overflow:visible}body{max-width:none;font-size:11pt}
@@ -345,6 +346,14 @@ std::string dish_page(const dish_page_content& c)
                 out += "</tr>\n";
             }
             out += "</tbody></table></div>\n";
+            for (std::size_t i = 0; i < c.windows.size(); ++i) {
+                const schedule_row& r = *c.windows[i];
+                if (r.satellite != sat || i >= c.charts.size() || c.charts[i].empty())
+                    continue;
+                out += "<figure class=\"transit\" id=\"chart-" + html_escape(r.date + "T" + r.start) + "\">" +
+                       c.charts[i] + "<figcaption>" + html_escape(r.date + " " + r.start + " to " + r.end) +
+                       ": the sun's path past the satellite, in the beam where it is red.</figcaption></figure>\n";
+            }
         }
     }
     out += "</body></html>\n";

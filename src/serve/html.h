@@ -67,6 +67,7 @@ struct dish_page_content {
     const season_shown* season = nullptr;
     std::string picked_date;              // a day of the season to mark, "YYYY-MM-DD"; empty: none
     std::vector<const schedule_row*> windows;   // with no season
+    std::vector<std::string> charts;      // each window's chart (an <svg>), or empty
     std::string from, to;                 // the range of the windows, "YYYY-MM-DD"
     std::vector<std::string> notes;
 };

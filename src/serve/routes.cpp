@@ -587,8 +587,16 @@ response dish_route(const request& req, const serve_doors& doors, station_watch&
     for (const schedule_row& r : w.rows)
         if (r.date >= c.from && r.date <= c.to)
             rows.push_back(r);
-    for (const schedule_row& r : rows)
+    // Each transit's chart, the first few of a long range.
+    constexpr std::size_t most_charts = 24;
+    for (const schedule_row& r : rows) {
         c.windows.push_back(&r);
+        c.charts.push_back(doors.transit_chart && c.charts.size() < most_charts ? doors.transit_chart(*d, r)
+                                                                                : std::string());
+    }
+    if (rows.size() > most_charts)
+        c.notes.push_back("the charts of the first " + std::to_string(most_charts) +
+                          " transits are drawn; ask for fewer days for the others");
     return {200, html_type, dish_page(c), {}};
 }
 

@@ -63,6 +63,10 @@ struct serve_doors {
     // file that it names); empty when it has no season: "*", a satellite
     // that is not geostationary, one the file does not hold, or no file.
     std::function<std::string(const std::string& sat)> season_sat;
+    // The chart of a transit `r` of the dish `d` (an <svg> element, as the
+    // G command draws it); empty when it cannot be drawn or no element file
+    // is served.
+    std::function<std::string(const dish_row& d, const schedule_row& r)> transit_chart;
     // The served element file's satellites, catalogue number and name, in
     // the file's order; empty when none is served.
     std::function<std::vector<std::pair<std::string, std::string>>()> satellites;

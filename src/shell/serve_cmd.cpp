@@ -5,6 +5,7 @@
 #include "console/clock.h"
 #include "serve/elements_watch.h"
 #include "serve/server.h"
+#include "serve/transit_svg.h"
 #include "shell/options.h"
 #include "shell/report.h"
 #include "shell/elements_cmd.h"
@@ -242,6 +243,40 @@ std::string season_sat_of(const std::string& sat, elements_watch& elements)
     return orbit::find_satellite(*file, number).sat == found.sat ? number : sat;
 }
 
+// The chart of a transit of a dish on a satellite of the file: the
+// satellite its sat column names, or for "*" the transit's own; the dish
+// tracks it, as the transits are searched.
+std::string transit_chart_of(const dish_row& d, const schedule_row& r, const orbit::element_file& file)
+{
+    const orbit::satellite* sat = nullptr;
+    if (d.sat != "*") {
+        sat = orbit::find_satellite(file, d.sat).sat;
+    } else {
+        for (const orbit::satellite& s : file.satellites)
+            if ((s.name.empty() ? "SAT " + std::to_string(s.catalogue) : s.name) == r.satellite) {
+                sat = &s;
+                break;
+            }
+    }
+    if (sat == nullptr)
+        return {};
+    state st;
+    st.ant_lat = d.q.ant_lat;
+    st.ant_lng = d.q.ant_lng;
+    st.has_lat = st.has_lng = true;
+    st.size = d.q.size;
+    st.freq = d.q.freq;
+    st.beam_k = d.q.beam_k;
+    st.height = d.q.height;
+    st.model = model_kind::precise;
+    st.elements = *sat;
+    st.pointing = pointing_kind::track;
+    if (d.min_elevation)
+        st.min_elevation = *d.min_elevation;
+    std::string why;
+    return transit_svg(st, r, why);
+}
+
 } // namespace
 
 serve_doors command_line_doors(const std::string& elements, std::FILE* log)
@@ -258,6 +293,9 @@ serve_doors command_line_doors(const std::string& elements, std::FILE* log)
     };
     if (watch) {
         d.season_sat = [watch](const std::string& sat) { return season_sat_of(sat, *watch); };
+        d.transit_chart = [watch](const dish_row& dish, const schedule_row& r) {
+            return transit_chart_of(dish, r, *watch->current().good);
+        };
         d.satellites = [watch] {
             std::vector<std::pair<std::string, std::string>> out;
             for (const orbit::satellite& sat : watch->current().good->satellites)

@@ -703,6 +703,18 @@ TEST_F(station_dir, every_link_of_the_page_with_an_element_file_answers)
         ++rows;
     EXPECT_GT(in_range, 0u);
     EXPECT_EQ(rows, in_range);
+    // Each transit has its chart: the sun's path, its part in the beam, and
+    // the circles around the boresight.
+    std::size_t charts = 0, in_beam = 0;
+    for (std::size_t at = low.body.find("<figure class=\"transit\""); at != std::string::npos;
+         at = low.body.find("<figure class=\"transit\"", at + 1)) {
+        ++charts;
+        const std::string figure = low.body.substr(at, low.body.find("</figure>", at) - at);
+        if (figure.find("stroke=\"#b00000\" stroke-width=\"3\" points=") != std::string::npos)
+            ++in_beam;
+    }
+    EXPECT_EQ(charts, in_range);
+    EXPECT_EQ(in_beam, in_range);
     // Every link of the page, the timeline's bars among them, answers.
     for (const request& link : links_of(page.body)) {
         const response r = answer(link, on_elements, watch.get());
