@@ -277,6 +277,32 @@ std::string transit_chart_of(const dish_row& d, const schedule_row& r, const orb
     return transit_svg(st, r, why);
 }
 
+// The transits' charts of the served element file's satellites.
+std::function<std::string(const dish_row&, const schedule_row&)>
+transit_charts_of(const std::shared_ptr<elements_watch>& watch)
+{
+    return [watch](const dish_row& dish, const schedule_row& r) {
+        const std::shared_ptr<const orbit::element_file> file = watch->current().good;
+        return transit_chart_of(dish, r, *file);
+    };
+}
+
+// The doors that only an element file opens: a dish's season by its
+// satellite, the file's satellites, and the transits' charts.
+void add_element_doors(serve_doors& d, const std::shared_ptr<elements_watch>& watch)
+{
+    d.season_sat = [watch](const std::string& sat) { return season_sat_of(sat, *watch); };
+    d.transit_chart = transit_charts_of(watch);
+    d.satellites = [watch] {
+        std::vector<std::pair<std::string, std::string>> out;
+        // The reading held while it is looked through.
+        const std::shared_ptr<const orbit::element_file> file = watch->current().good;
+        for (const orbit::satellite& sat : file->satellites)
+            out.emplace_back(std::to_string(sat.catalogue), sat.name);
+        return out;
+    };
+}
+
 } // namespace
 
 serve_doors command_line_doors(const std::string& elements, std::FILE* log)
@@ -291,18 +317,8 @@ serve_doors command_line_doors(const std::string& elements, std::FILE* log)
     d.season_page = [watch](const std::vector<std::string>& words, bool on_file) {
         return season_page_of(words, on_file ? watch.get() : nullptr);
     };
-    if (watch) {
-        d.season_sat = [watch](const std::string& sat) { return season_sat_of(sat, *watch); };
-        d.transit_chart = [watch](const dish_row& dish, const schedule_row& r) {
-            return transit_chart_of(dish, r, *watch->current().good);
-        };
-        d.satellites = [watch] {
-            std::vector<std::pair<std::string, std::string>> out;
-            for (const orbit::satellite& sat : watch->current().good->satellites)
-                out.emplace_back(std::to_string(sat.catalogue), sat.name);
-            return out;
-        };
-    }
+    if (watch)
+        add_element_doors(d, watch);
     d.elements = elements.empty() ? std::string() : file_name_of(elements);
     if (watch) {
         d.elements_problem = [watch] { return watch->current().problem; };
