@@ -328,7 +328,12 @@ std::string dish_page(const dish_page_content& c)
             if (std::find(sats.begin(), sats.end(), r->satellite) == sats.end())
                 sats.push_back(r->satellite);
         for (const std::string& sat : sats) {
-            out += "<h3>" + html_escape(sat) + "</h3>\n<div class=\"scroll\"><table class=\"transits\"><thead><tr>"
+            out += "<h3>" + html_escape(sat) + "</h3>\n";
+            for (const auto& [name, link] : c.seasons)
+                if (name == sat)
+                    out += "<p><a class=\"season-link\" href=\"" + html_escape(link) +
+                           "\">Its season</a>: it is geostationary, and its windows below are its season's days.</p>\n";
+            out += "<div class=\"scroll\"><table class=\"transits\"><thead><tr>"
                    "<th>Date</th><th>Start</th><th>Peak</th><th>End</th><th>UTC offset</th><th>Duration (s)</th>"
                    "<th>Least separation (°)</th><th>Azimuth (°)</th><th>Elevation (°)</th><th>Peak dB</th></tr>"
                    "</thead>\n<tbody>\n";

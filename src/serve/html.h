@@ -68,6 +68,9 @@ struct dish_page_content {
     std::string picked_date;              // a day of the season to mark, "YYYY-MM-DD"; empty: none
     std::vector<const schedule_row*> windows;   // with no season
     std::vector<std::string> charts;      // each window's chart (an <svg>), or empty
+    // A satellite's season page ("/?..."), for the geostationary ones of a
+    // dish on every satellite: satellite name and link.
+    std::vector<std::pair<std::string, std::string>> seasons;
     std::string from, to;                 // the range of the windows, "YYYY-MM-DD"
     std::vector<std::string> notes;
 };

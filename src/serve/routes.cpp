@@ -587,6 +587,15 @@ response dish_route(const request& req, const serve_doors& doors, station_watch&
     for (const schedule_row& r : w.rows)
         if (r.date >= c.from && r.date <= c.to)
             rows.push_back(r);
+    // On every satellite: the geostationary ones have seasons as well.
+    if (d->sat == "*" && doors.season_sat)
+        for (const schedule_row& r : rows) {
+            if (std::any_of(c.seasons.begin(), c.seasons.end(), [&](const auto& s) { return s.first == r.satellite; }))
+                continue;
+            const std::string number = doors.season_sat(r.satellite);
+            if (!number.empty())
+                c.seasons.emplace_back(r.satellite, "/?" + query_string(dish_query(*d, number, &r, year)));
+        }
     // Each transit's chart, the first few of a long range.
     constexpr std::size_t most_charts = 24;
     for (const schedule_row& r : rows) {

@@ -87,7 +87,7 @@ std::string named_calendar(std::string ics, const std::string& name, const std::
 std::vector<request> links_of(const std::string& page);
 std::vector<request> links_after(const std::string& page, const std::string& id)
 {
-    const std::size_t at = page.find("id=\"" + id + "\"");
+    const std::size_t at = id.empty() ? 0 : page.find("id=\"" + id + "\"");
     return at == std::string::npos ? std::vector<request>{} : links_of(page.substr(at));
 }
 
@@ -715,6 +715,20 @@ TEST_F(station_dir, every_link_of_the_page_with_an_element_file_answers)
     }
     EXPECT_EQ(charts, in_range);
     EXPECT_EQ(in_beam, in_range);
+    // A dish on every satellite: a geostationary one's days under it, with
+    // a link to its season, the moving ones' transits with their charts.
+    const response all = answer(get("/dish/Rx/Tx all", {{"from", "2027-02-15"}, {"to", "2027-05-31"}}), on_elements,
+                                watch.get());
+    ASSERT_EQ(all.status, 200) << all.body.substr(0, 500);
+    const std::size_t inclined = all.body.find("<h3>INCLINED 87W</h3>");
+    ASSERT_NE(inclined, std::string::npos) << all.body.substr(0, 3000);
+    EXPECT_NE(all.body.find("<h3>LOW ORBITER</h3>"), std::string::npos);
+    const std::vector<request> season_link = links_after(all.body.substr(inclined), "");
+    ASSERT_FALSE(season_link.empty());
+    const response its_season = answer(season_link[0], on_elements, watch.get());
+    EXPECT_EQ(its_season.status, 200);
+    EXPECT_NE(its_season.body.find("<h2>INCLINED 87W from Rx/Tx all: spring 2027"), std::string::npos)
+        << its_season.body.substr(0, 2000);
     // Every link of the page, the timeline's bars among them, answers.
     for (const request& link : links_of(page.body)) {
         const response r = answer(link, on_elements, watch.get());
