@@ -103,6 +103,16 @@ void form_html(std::string& out, const page_content& c)
             out += "<option value=\"" + html_escape(number) + "\">" + html_escape(number + " " + name) + "</option>";
         out += "</datalist>\n";
     }
+    // Instead of a season: the windows, or a moving satellite's transits,
+    // between two days.
+    for (const in id : {in::from, in::to}) {
+        const input_desc& d = input(id);
+        out += "<label for=\"f-" + std::string(d.name) + "\">" + html_escape(page_of(id).label) + " <small>" +
+               (id == in::from ? "instead of a season: the windows or transits from this day (YYYY-MM-DD)"
+                               : "to this day, inclusive") +
+               "</small><input type=\"date\" id=\"f-" + d.name + "\" name=\"" + d.name + "\" value=\"" +
+               html_escape(param(c.form, d.name)) + "\"></label>\n";
+    }
     out += "<button type=\"submit\">Compute</button>\n</form>\n";
 }
 
@@ -304,8 +314,11 @@ std::string html_page(const page_content& c)
 std::string dish_page(const dish_page_content& c)
 {
     std::string out = head_html("Heliotab: " + c.dish, 0);
-    out += "<p class=\"noprint\"><a href=\"/\" id=\"back\">Back to the station " + html_escape(c.station) +
-           "</a> · <a href=\"" + html_escape(c.calendar) + "\">this dish's calendar</a></p>\n";
+    if (c.calendar.empty())
+        out += "<p class=\"noprint\"><a href=\"/\" id=\"back\">Back to the form</a></p>\n";
+    else
+        out += "<p class=\"noprint\"><a href=\"/\" id=\"back\">Back to the station " + html_escape(c.station) +
+               "</a> · <a href=\"" + html_escape(c.calendar) + "\">this dish's calendar</a></p>\n";
     out += "<h1>Dish " + html_escape(c.dish) + " on " + html_escape(c.satellite) + "</h1>\n";
     for (const std::string& n : c.notes)
         out += "<p class=\"problem\">" + message_html(n) + "</p>\n";

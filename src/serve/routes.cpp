@@ -459,6 +459,84 @@ page_content content_of(const serve_doors& doors)
     return c;
 }
 
+// "YYYY-MM-DD" read into its year; false when the text is not such a date.
+bool date_year(const std::string& text, int& year);
+response dish_windows_page(const serve_doors& doors, const dish_row& dish,
+                           const std::function<windows_asked(int, int)>& windows, dish_page_content c);
+
+// A CSV field, quoted: the station file's reader takes it back as it was.
+std::string csv_field(const std::string& v)
+{
+    std::string out = "\"";
+    for (char ch : v)
+        out += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    return out + "\"";
+}
+
+// The form's dish between two days (from and to): its windows, or a moving
+// satellite's transits, as a one-dish station of the form's values gives
+// them, on a dish's page.
+response form_windows(const request& req, const serve_doors& doors)
+{
+    const query_words q = season_words(req.params, !doors.elements.empty(), {"from", "to"});
+    if (!q.error.empty())
+        return json_error(400, q.error);
+    if (!doors.planning.windows)
+        return json_error(400, "the server lists no windows between days; ask for a season");
+    // The station file's columns of the form's values; the dish is named by
+    // its location.
+    std::string header = "dish,satellite,sat_lng,lat,lng,size", row;
+    const std::string location = param(req.params, "location");
+    // The satellite by the name given, else by what names it.
+    std::string satellite = param(req.params, "sat_name");
+    if (satellite.empty())
+        satellite = !param(req.params, "sat").empty() ? param(req.params, "sat") : "SAT " + param(req.params, "sat_lng");
+    row = csv_field(location.empty() ? "the dish" : location) + "," + csv_field(satellite) + "," +
+          csv_field(param(req.params, "sat_lng")) + "," + csv_field(param(req.params, "lat")) + "," +
+          csv_field(param(req.params, "lng")) + "," + csv_field(param(req.params, "size"));
+    for (const auto& [name, value] : req.params) {
+        const input_desc* in = input_named(name);
+        const char* column = name == "sat" ? "sat" : in != nullptr ? in->column : nullptr;
+        if (value.empty() || column == nullptr || name == "sat_lng" || name == "sat_name" || name == "lat" ||
+            name == "lng" || name == "size")
+            continue;
+        header += std::string(",") + column;
+        row += "," + csv_field(value);
+    }
+    const station_list list = parse_station(header + "\n" + row + "\n", "the form", doors.zone);
+    if (!list.ok())
+        return json_error(400, list.error);
+    dish_page_content c;
+    // One day given: that day alone.
+    c.from = param(req.params, "from");
+    c.to = param(req.params, "to");
+    if (c.from.empty())
+        c.from = c.to;
+    if (c.to.empty())
+        c.to = c.from;
+    const dish_row& d = list.rows.front();
+    c.dish = d.dish;
+    c.satellite = d.sat.empty() ? d.satellite : d.sat;
+    const auto windows = [&](int from, int to) {
+        windows_asked w;
+        try {
+            const station_schedule s = doors.planning.windows(list.rows, "the form", from, to, req.deadline);
+            w.error = s.error;
+            w.status = s.error.empty() ? 200 : 400;
+            w.rows = s.rows;
+            w.notes = s.warnings;
+        } catch (const past_deadline&) {
+            w.error = too_long(req, 1, from, to) + "; ask for fewer days";
+            w.status = 503;
+        } catch (const std::exception& e) {
+            w.error = std::string("the model failed: ") + e.what();
+            w.status = 500;
+        }
+        return w;
+    };
+    return dish_windows_page(doors, d, windows, std::move(c));
+}
+
 response page(const request& req, const serve_doors& doors, station_watch* station, const std::string& file)
 {
     std::shared_ptr<const station_schedule> keep;
@@ -481,7 +559,10 @@ response page(const request& req, const serve_doors& doors, station_watch* stati
         return page_of(503, req.params, {}, nullptr);
     if (view)
         return asked.error.empty() ? page_of(200, {}, {}, nullptr) : page_of(400, {}, asked.error, nullptr);
-    const query_words q = season_words(req.params, !doors.elements.empty());
+    if (!param(req.params, "from").empty() || !param(req.params, "to").empty())
+        return form_windows(req, doors);
+    // The form's days, left empty, ask for a season.
+    const query_words q = season_words(req.params, !doors.elements.empty(), {"from", "to"});
     if (!q.error.empty())
         return page_of(400, req.params, q.error, nullptr);
     const season_shown a = doors.season_page(q.words, q.elements);
@@ -572,14 +653,28 @@ response dish_route(const request& req, const serve_doors& doors, station_watch&
         c.from = date.empty() ? today : date;
     if (c.to.empty())
         c.to = date.empty() ? utc_text(now + coming_days * day_s).substr(0, 10) : c.from;
+    const auto windows = [&](int from, int to) {
+        request years = req;
+        years.params = {{"from", std::to_string(from)}, {"to", std::to_string(to)}};
+        return windows_of(years, doors, station, d->dish, 404);
+    };
+    return dish_windows_page(doors, *d, windows, std::move(c));
+}
+
+// A dish's windows or transits from c.from to c.to (days), with each
+// transit's chart, on the dish's page; `windows` makes those of a range of
+// years.
+response dish_windows_page(const serve_doors& doors, const dish_row& dish,
+                           const std::function<windows_asked(int, int)>& windows, dish_page_content c)
+{
+    const dish_row* d = &dish;
+    const int year = year_of_instant(doors.now());
     int fy = 0, ty = 0;
     if (!date_year(c.from, fy) || !date_year(c.to, ty) || c.to < c.from || ty - fy + 1 > max_years)
         return json_error(400, "from " + quoted(c.from) + " to " + quoted(c.to) +
                                    ": give two days as YYYY-MM-DD, the first not after the last, within " +
                                    std::to_string(max_years) + " years");
-    request years = req;
-    years.params = {{"from", std::to_string(fy)}, {"to", std::to_string(ty)}};
-    windows_asked w = windows_of(years, doors, station, d->dish, 404);
+    windows_asked w = windows(fy, ty);
     if (!w.error.empty())
         return json_error(w.status, w.error);
     c.notes = w.notes;

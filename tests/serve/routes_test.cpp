@@ -277,7 +277,7 @@ const refused_case refused_cases[] = {
     {{{"sat_lng", "87"}, {"tz", "UTC"}, {"utc", "5"}}, "--tz and --utc: give the zone or the hours, not both"},
     {{{"sat_lng", "87"}, {"sat_lng", "88"}}, "sat_lng: given twice"},
     {{{"sat", "SES-1"}, {"lat", "41"}}, "sat: names a satellite of an element file, and the server serves none"},
-    {{{"sat_lng", "87"}, {"from", "2027"}}, "'from': unknown parameter"},
+    {{{"sat_lng", "87"}, {"pad", "5"}}, "'pad': unknown parameter"},
     {{{"sat_lng", "87"}, {"--csv", ""}}, "'--csv': unknown parameter"},
     {{{"sat_name", std::string(300, 'x')}}, "sat_name: the value is too long; give at most 200 bytes"},
     {{{"sat_name", "two\nlines"}}, "sat_name: holds a control character"},
@@ -715,6 +715,26 @@ TEST_F(station_dir, every_link_of_the_page_with_an_element_file_answers)
     }
     EXPECT_EQ(charts, in_range);
     EXPECT_EQ(in_beam, in_range);
+    // The form asks for the same transits between two days, its names
+    // taken as they are, quotes and commas among them.
+    const response form = answer(get("/", {{"sat", "99003"}, {"location", "Low \"</b>\", PA"}, {"lat", "41.07"},
+                                           {"lng", "76.2858"}, {"size", "1.2"}, {"freq", "12"},
+                                           {"tz", "America/New_York"}, {"from", "2027-04-01"}, {"to", "2027-05-31"}}),
+                                 on_elements, watch.get());
+    ASSERT_EQ(form.status, 200) << form.body.substr(0, 2000);
+    EXPECT_NE(form.body.find("<h1>Dish Low &quot;&lt;/b&gt;&quot;, PA on 99003</h1>"), std::string::npos);
+    const auto transit_rows = [](const std::string& page) {
+        std::vector<std::string> rows;
+        for (std::size_t at = page.find("<tr id=\"t-"); at != std::string::npos; at = page.find("<tr id=\"t-", at + 1))
+            rows.push_back(page.substr(at, page.find("</tr>", at) - at));
+        return rows;
+    };
+    EXPECT_EQ(transit_rows(form.body), transit_rows(low.body));
+    EXPECT_EQ(answer(get("/", {{"sat", "99003"}, {"lat", "41.07"}, {"lng", "76.2858"}, {"size", "1.2"},
+                               {"from", "2027-05-31"}, {"to", "2027-04-01"}}),
+                     on_elements, watch.get())
+                  .status,
+              400);
     // A dish on every satellite: a geostationary one's days under it, with
     // a link to its season, the moving ones' transits with their charts.
     const response all = answer(get("/dish/Rx/Tx all", {{"from", "2027-02-15"}, {"to", "2027-05-31"}}), on_elements,
