@@ -36,6 +36,7 @@ const other_option others[] = {
      "--ics; a FILE of - is standard input"},
     {"--ics", nullptr, false, "write the schedule or the listing as an iCalendar calendar"},
     {"-o", "FILE", true, "write the schedule or the listing to FILE, replaced whole (- is standard output)"},
+    {"--offline", nullptr, false, "with an --elements URL: take the cached copy alone, fetching nothing"},
     {"--help", nullptr, false, "show the usage and exit"},
     {"--version", nullptr, false, "show the program's name and version and exit"},
 };
@@ -50,13 +51,14 @@ std::vector<other_option> serve_option_list()
         {"--config", "FILE", true, "read the options from FILE, one name = value a line (see SERVER CONFIGURATION)"}};
     helps.reserve(inputs().size());
     for (const input_desc& d : inputs()) {
-        if (!serve_only(d) && d.id != in::elements)
+        if (!serve_only(d) && d.id != in::elements && !fetch_input(d))
             continue;
         std::string h;
         for (const char* c = d.help; *c; ++c)
             h += *c == '\n' ? ' ' : *c;
         helps.push_back(std::move(h));
-        list.push_back({d.option, d.arg, d.id == in::stations || d.id == in::elements, helps.back().c_str()});
+        list.push_back({d.option, d.arg, d.id == in::stations || d.id == in::elements || fetch_input(d),
+                        helps.back().c_str()});
     }
     list.push_back({"--help", nullptr, false, "show the server's usage and exit"});
     list.push_back({"--version", nullptr, false, "show the program's name and version and exit"});
@@ -230,15 +232,22 @@ std::string man_page()
              roff(o.help) + ".\n";
     m += ".SH SERVER CONFIGURATION\n"
          "The file of \\-\\-config holds one setting a line, written\n.IR name \" = \" value ,\n"
-         "each name a server option without its dashes (stations, elements, bind, port, threads, time-limit); a "
+         "each name a server option without its dashes (stations, elements, refresh, cache, netrc, cacert, bind, "
+         "port, threads, time-limit); a "
          "line whose first character is # is a comment.\n"
          "Options given on the command line after \\-\\-config replace the file's.\n"
          "The service reads /etc/heliotab/serve.conf.\n";
     m += ".SH FILES\n.TP\n.I /etc/heliotab/serve.conf\nThe service's configuration.\n"
          ".TP\n.I /usr/lib/systemd/system/heliotab.service\nThe service unit, installed disabled: "
-         ".B systemctl enable \\-\\-now heliotab\nstarts it.\n";
+         ".B systemctl enable \\-\\-now heliotab\nstarts it.\n"
+         ".TP\n.I $XDG_CACHE_HOME/heliotab/\nThe copies of element files fetched by URL (~/.cache/heliotab/ "
+         "without XDG_CACHE_HOME), each named by the SHA\\-256 of its URL; \\-\\-cache names another folder.\n"
+         ".TP\n.I ~/.netrc\nThe logins of element sources by URL (\\-\\-netrc names another file).\n";
     m += ".SH ENVIRONMENT\n.TP\n.B TERM\nThe terminal the screen is drawn on.\n"
-         ".TP\n.B TZ\nNot used: the station's clock is \\-\\-utc or \\-\\-tz alone, never the machine's.\n";
+         ".TP\n.B TZ\nNot used: the station's clock is \\-\\-utc or \\-\\-tz alone, never the machine's.\n"
+         ".TP\n.B XDG_CACHE_HOME\nWhere the fetched element files are kept.\n"
+         ".TP\n.B https_proxy, http_proxy, no_proxy\nThe proxies an \\-\\-elements URL is fetched "
+         "through.\n";
     m += ".SH EXIT STATUS\n.TP\n.B 0\nThe report was written, the session ended, or the server stopped on "
          "SIGINT or SIGTERM.\n"
          ".TP\n.B 1\nThe output could not be written, or the server could not listen on its address.\n"

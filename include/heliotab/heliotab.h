@@ -51,7 +51,7 @@ struct dish {
 struct satellite {
     std::string longitude{};  // degrees, positive west; "19.2E"
     std::string name{};
-    std::string elements{};   // the element file
+    std::string elements{};   // the element file, or its http:// or https:// URL
     std::string sat{};        // the satellite in it
     std::string pointing{};   // "track" or "mean"
 };
@@ -149,7 +149,9 @@ listing windows(const request& r);
 // (whole years), with r.satellite.elements for the dishes that name a
 // satellite. Throws input_error.
 listing schedule(const std::string& stations, const request& r);
-// The satellites of an element file. Throws input_error.
+// The satellites of an element file (a path, or an http:// or https://
+// URL fetched through the cache as --elements fetches it). Throws
+// input_error.
 std::vector<satellite_entry> read_elements(const std::string& path);
 
 } // namespace heliotab

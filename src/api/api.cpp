@@ -26,6 +26,9 @@ const char* version() { return HELIOTAB_VERSION; }
 
 namespace {
 
+constexpr const char* elements_from_stdin =
+    "elements: '-' is standard input on the command line; give the element file's name";
+
 // The inputs that the command line takes as its six arguments, by their
 // place there.
 constexpr std::array<in, 6> positional_inputs = {in::sat_lng, in::sat_name, in::location, in::lat, in::lng, in::size};
@@ -219,6 +222,9 @@ options checked_options(const std::vector<std::string>& words, bool single_dish,
     for (const std::string& w : words)
         argv.push_back(w.c_str());
     parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
+    // As for stations: the command line's standard input is not the caller's.
+    if (p.error.empty() && p.opt.elements == "-")
+        p.error = elements_from_stdin;
     if (p.error.empty())
         p.error = check_schedule(p.opt);
     if (p.error.empty() && single_dish && !p.opt.elements.empty()) {
@@ -389,9 +395,11 @@ std::vector<satellite_entry> read_elements(const std::string& path)
 {
     if (path.empty())
         throw input_error("elements: give the name of the element file");
+    if (path == "-")
+        throw input_error(elements_from_stdin);
     orbit::element_file file;
     std::FILE* quiet = std::fopen("/dev/null", "w");
-    const std::string error = read_element_file(path, quiet ? quiet : stderr, file);
+    const std::string error = read_element_file(path, fetch::settings{}, quiet ? quiet : stderr, file);
     if (quiet)
         std::fclose(quiet);
     if (!error.empty())

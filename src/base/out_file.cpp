@@ -1,6 +1,8 @@
 #include "base/out_file.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -55,6 +57,92 @@ std::string failure(const std::string& path, const std::string& what, int err, c
     return "cannot write " + path + ": " + what + ": " + why(err) + "; " + advice(err, option);
 }
 
+// The temporary files being written, for the signals that stop the program
+// to remove: a path is stored before the handler may look at it, and the
+// handler only unlinks and re-raises, which is safe in a signal handler.
+constexpr int temp_slots = 8;
+constexpr std::size_t temp_room = 4096;
+char temp_paths[temp_slots][temp_room];
+std::atomic<int> temp_state[temp_slots];   // 0 free, 1 being filled, 2 a file to remove
+const int stop_signals[] = {SIGTERM, SIGINT, SIGHUP};
+
+extern "C" void remove_temporaries(int sig)
+{
+    for (int i = 0; i < temp_slots; ++i)
+        if (temp_state[i].load() == 2)
+            ::unlink(temp_paths[i]);
+    // Stopped by the signal as if it had not been caught: the status the
+    // caller sees (a shell's 128 + the signal) is the usual one.
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    ::sigemptyset(&dfl.sa_mask);
+    ::sigaction(sig, &dfl, nullptr);
+    ::raise(sig);
+}
+
+// Catches the stopping signals that would otherwise end the program with
+// their default action; one that is ignored (nohup), or that the program
+// handles itself, is left so.
+void catch_stop_signals()
+{
+    static std::atomic<bool> done{false};
+    if (done.exchange(true))
+        return;
+    for (int sig : stop_signals) {
+        struct sigaction old {};
+        if (::sigaction(sig, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL)
+            continue;
+        struct sigaction act {};
+        act.sa_handler = remove_temporaries;
+        ::sigemptyset(&act.sa_mask);
+        for (int s : stop_signals)
+            ::sigaddset(&act.sa_mask, s);
+        ::sigaction(sig, &act, nullptr);
+    }
+}
+
+// The stopping signals held back while a temporary file comes or goes, so
+// that the handler never sees one half made.
+class signals_held {
+public:
+    signals_held()
+    {
+        sigset_t set;
+        ::sigemptyset(&set);
+        for (int s : stop_signals)
+            ::sigaddset(&set, s);
+        ::pthread_sigmask(SIG_BLOCK, &set, &old_);
+    }
+    ~signals_held() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+    signals_held(const signals_held&) = delete;
+    signals_held& operator=(const signals_held&) = delete;
+private:
+    sigset_t old_;
+};
+
+// Stores a temporary file's path for the handler; the slot, or -1 when
+// none is free or the path is too long to store whole.
+int remember_temporary(const std::string& path)
+{
+    if (path.size() >= temp_room)
+        return -1;
+    for (int i = 0; i < temp_slots; ++i) {
+        int free_slot = 0;
+        if (temp_state[i].compare_exchange_strong(free_slot, 1)) {
+            std::memcpy(temp_paths[i], path.c_str(), path.size() + 1);
+            temp_state[i].store(2);
+            return i;
+        }
+    }
+    return -1;
+}
+
+void forget_temporary(int slot)
+{
+    if (slot >= 0)
+        temp_state[slot].store(0);
+}
+
 mode_t new_file_mode()
 {
     const mode_t mask = ::umask(0);
@@ -68,7 +156,9 @@ out_file::~out_file()
 {
     if (!committed_ && fd_ >= 0 && !in_place_) {
         ::close(fd_);
+        const signals_held held;
         ::unlink(tmp_.c_str());
+        forget_temporary(slot_);
     } else if (fd_ >= 0)
         ::close(fd_);
 }
@@ -77,8 +167,12 @@ std::string out_file::give_up(const std::string& what, int err)
 {
     if (fd_ >= 0)
         ::close(fd_);
-    if (!in_place_ && !tmp_.empty())
+    if (!in_place_ && !tmp_.empty()) {
+        const signals_held held;
         ::unlink(tmp_.c_str());
+        forget_temporary(slot_);
+        slot_ = -1;
+    }
     fd_ = -1;
     held_.clear();
     failed_ = failure(path_, what, err, option_);
@@ -116,7 +210,13 @@ std::string out_file::open(const std::string& path, std::FILE* std_out, const ch
     const std::size_t slash = real_.rfind('/');
     dir_ = slash == std::string::npos ? "." : slash == 0 ? "/" : real_.substr(0, slash);
     tmp_ = slash == std::string::npos ? ".heliotab-XXXXXX" : (dir_ == "/" ? std::string() : dir_) + "/.heliotab-XXXXXX";
-    fd_ = ::mkostemp(tmp_.data(), O_CLOEXEC);
+    catch_stop_signals();
+    {
+        const signals_held held;
+        fd_ = ::mkostemp(tmp_.data(), O_CLOEXEC);
+        if (fd_ >= 0)
+            slot_ = remember_temporary(tmp_);
+    }
     if (fd_ < 0) {
         const int err = errno;
         tmp_.clear();
@@ -185,8 +285,13 @@ std::string out_file::commit()
     fd_ = -1;
     if (c != 0)
         return give_up("closing the temporary file " + tmp_ + " failed", errno);
-    if (::rename(tmp_.c_str(), real_.c_str()) != 0)
-        return give_up("cannot rename the temporary file " + tmp_ + " to it", errno);
+    {
+        const signals_held held;
+        if (::rename(tmp_.c_str(), real_.c_str()) != 0)
+            return give_up("cannot rename the temporary file " + tmp_ + " to it", errno);
+        forget_temporary(slot_);
+        slot_ = -1;
+    }
     committed_ = true;
 
     // The rename itself reaches the disk with the folder.

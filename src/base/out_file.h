@@ -36,6 +36,7 @@ private:
     std::string path_, option_, real_, dir_, tmp_;
     std::FILE* std_out_ = nullptr;   // standard output, when it is the target
     int fd_ = -1;
+    int slot_ = -1;                  // where the stopping signals' handler finds tmp_
     bool in_place_ = false;          // not a regular file: written where it stands
     bool committed_ = false;
     std::string held_;               // written in pieces of some size

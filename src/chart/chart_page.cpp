@@ -433,6 +433,10 @@ void transit_missing(canvas& c, const state& st, const transit_listing& l)
         c.text(5, row, "Set the antenna's latitude, longitude and dish size   <A>");
     else if (!l.error.empty())
         c.text(5, row, ("The satellite fails at " + iso_utc(l.error_at) + ": " + l.error).substr(0, 75));
+    else if (transits_until(st) < transits_from(st) + next_transits_days * day_s)
+        c.text(5, row, ("No transit before " + iso_utc(transits_until(st)).substr(0, 10) +
+                        ", two years after the elements' epoch; give newer elements")
+                           .substr(0, 75));
     else
         c.text(5, row, "No transit within two years of the listing's start; choose another season  <O>");
 }

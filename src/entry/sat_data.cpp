@@ -14,7 +14,9 @@
 #include "transit/next_transits.h"
 
 #include <cmath>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -105,13 +107,19 @@ void show_border(const state& st, console& con)
 }
 
 // The file's satellites, offered in the table's place while E asks for
-// one: two columns of eleven rows, each a catalogue number and a name; a
-// file of more than fit ends with how many more there are.
+// one: two columns of eleven rows, each a catalogue number and a name (the
+// sets of a history once, as the first of them); a file of more than fit
+// ends with how many more there are.
 void offer_satellites(const orbit::element_file& file, console& con)
 {
     constexpr int rows = 11, columns = 2, cell = 37, number = 6;
     constexpr std::size_t cells = rows * columns;
-    const std::size_t n = file.satellites.size();
+    std::vector<const orbit::satellite*> offered;
+    std::set<int> numbers;
+    for (const orbit::satellite& s : file.satellites)
+        if (s.catalogue == 0 || numbers.insert(s.catalogue).second)
+            offered.push_back(&s);
+    const std::size_t n = offered.size();
     const std::size_t shown = n <= cells ? n : cells - 1;
     // Blank to the frame, as wide as a transit's row.
     for (int r = 0; r < rows; ++r)
@@ -121,7 +129,7 @@ void offer_satellites(const orbit::element_file& file, console& con)
                    field::table_first_row + static_cast<int>(i % rows));
     };
     for (std::size_t i = 0; i < shown; ++i) {
-        const orbit::satellite& sat = file.satellites[i];
+        const orbit::satellite& sat = *offered[i];
         at(i);
         con.cputs(fmt("%*d  ", number, sat.catalogue));
         con.scr().put_utf8(sat.name, cell - number - 3);

@@ -71,9 +71,10 @@ const input_desc table[] = {
      "listing of one dish's windows (--csv, --json, --ics)"},
     {in::to, "to", "--to", "YYYY[-MM-DD]", nullptr, "a year", in_form::year, 1950, 2050, none, nullptr,
      "the last year (or day) of a schedule or a listing,\ninclusive; a listing spans at most 10 years"},
-    {in::elements, "elements", "--elements", "FILE", nullptr, "the name of the element file", in_form::text, 0, 0,
-     none, nullptr,
-     "the satellite's published orbital elements (two-line\nsets, OMM CSV, XML or JSON, 11-parameter CSV); the first\n"
+    {in::elements, "elements", "--elements", "FILE|URL", nullptr,
+     "the name of the element file, or its http:// or https:// URL", in_form::text, 0, 0, none, nullptr,
+     "the satellite's published orbital elements (two-line\nsets, OMM CSV, XML or JSON, 11-parameter CSV, CCSDS OEM),\n"
+     "a file or an http:// or https:// URL; the first\n"
      "argument is then its catalogue number or name, and the\nprecise model follows it as it moves"},
     {in::pointing, "pointing", "--pointing", "track|mean", "pointing",
      "track (the dish follows the satellite) or mean (it stays at its mean position)", in_form::pointing, 0, 0, none,
@@ -82,6 +83,12 @@ const input_desc table[] = {
      "the elevation mask in degrees above the horizon", in_form::number, 0, 90, 5, nullptr,
      "the transits of a satellite that is not geostationary:\nit counts at least this high, 0 to 90 (5); a station\n"
      "file's min_elevation column sets it for one dish"},
+    {in::cache, "cache", "--cache", "DIR", nullptr, "the folder to keep fetched element files in", in_form::text, 0,
+     0, none, nullptr, "with an --elements URL: the folder of fetched copies\n($XDG_CACHE_HOME/heliotab, or ~/.cache/heliotab)"},
+    {in::netrc, "netrc", "--netrc", "FILE", nullptr, "the netrc file of the logins for element sources",
+     in_form::text, 0, 0, none, nullptr, "with an --elements URL: the logins (default ~/.netrc)"},
+    {in::cacert, "cacert", "--cacert", "FILE", nullptr, "a file of PEM certificates to trust", in_form::text, 0, 0,
+     none, nullptr, "with an --elements URL: PEM certificates to trust\nbesides the system's"},
     {in::stations, "stations", "--stations", "FILE", nullptr, "the name of the station file", in_form::text, 0, 0,
      none, nullptr, "the station file (as --schedule takes it), read again\nwhen it changes, or at once on SIGHUP"},
     {in::bind, "bind", "--bind", "ADDR", nullptr, "a numeric address such as 127.0.0.1 or ::1", in_form::address, 0,
@@ -94,8 +101,10 @@ const input_desc table[] = {
      nullptr, "seconds a request may take, 1 to 600 (10); work past it\nstops with 503"},
     {in::exit_after, "exit_after", "--exit-after", "S", nullptr, "whole seconds", in_form::whole, 1, 86400, none,
      nullptr, "stop by itself after S seconds, 1 to 86400 (for tests)"},
+    {in::refresh, "refresh", "--refresh", "MINUTES", nullptr, "whole minutes between fetches", in_form::whole, 0,
+     525600, 360, nullptr, "minutes between fetches of an --elements URL, 0 to\n525600; 0 fetches it once (360)"},
 };
-static_assert(std::size(table) == static_cast<std::size_t>(in::exit_after) + 1,
+static_assert(std::size(table) == static_cast<std::size_t>(in::refresh) + 1,
               "one row an input, in the enum's order");
 
 // Each input's text on a page, in the table's order.
@@ -127,12 +136,16 @@ const page_text page_table[] = {
     {"Element file", "the satellites' published orbital elements"},
     {"Pointing", "track: the dish follows the satellite; mean: it stays at its mean position"},
     {"Elevation mask (°)", "a transit counts from this height above the horizon, 0 to 90; 5 when left empty"},
+    {"Fetched copies", "the folder the fetched element files are kept in"},
+    {"Logins", "the file of the logins for element sources"},
+    {"Certificates", "a file of certificates to trust besides the system's"},
     {"Station file", "the station's dishes"},
     {"Address", "the server's address"},
     {"Port", "the server's port"},
     {"Workers", "the server's workers"},
     {"Time limit (s)", "the seconds a request may take"},
     {"Stop after (s)", "the server stops by itself after this"},
+    {"Fetch every (minutes)", "how often an element source is fetched again"},
 };
 static_assert(std::size(page_table) == std::size(table), "a page text an input, in the table's order");
 
@@ -454,6 +467,11 @@ std::string page_words(std::string_view m)
 bool serve_only(const input_desc& d)
 {
     return d.id >= in::stations;
+}
+
+bool fetch_input(const input_desc& d)
+{
+    return d.id == in::cache || d.id == in::netrc || d.id == in::cacert;
 }
 
 std::string input_help(bool options, bool serve)

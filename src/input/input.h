@@ -14,8 +14,10 @@
 enum class in {
     sat_lng, sat_name, location, lat, lng, size, utc, tz, height, season, year, model,
     freq, beam_k, tsys, feed_loss, threshold, sun_temp, days, pad, alarm, from, to, elements, pointing, min_elevation,
+    // how an --elements URL is fetched
+    cache, netrc, cacert,
     // heliotab serve's own
-    stations, bind, port, threads, time_limit, exit_after,
+    stations, bind, port, threads, time_limit, exit_after, refresh,
 };
 
 // How an input's text is read.
@@ -66,6 +68,10 @@ std::string page_words(std::string_view message);
 // Whether the input is an option of heliotab serve alone, which no other
 // door takes.
 bool serve_only(const input_desc& d);
+
+// Whether the input says how an --elements URL is fetched (--cache,
+// --netrc, --cacert): options of the command line and of heliotab serve.
+bool fetch_input(const input_desc& d);
 
 // The sign convention of an angle input, as an entry shows it beside
 // itself ("+ north, - south, or 40.4N"); nullptr for the other inputs.

@@ -40,18 +40,26 @@ bool split_csv_line(std::string_view line, std::vector<std::string>& out) {
     }
 }
 
+bool line_cursor::next(text_line& out) {
+    if (from_ >= text_.size()) return false;
+    std::size_t end = text_.find('\n', from_);
+    if (end == std::string_view::npos) end = text_.size();
+    std::string_view l = text_.substr(from_, end - from_);
+    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+    out = {number_++, l};
+    from_ = end + 1;
+    return true;
+}
+
+bool line_cursor::peek(text_line& out) const {
+    line_cursor copy = *this;
+    return copy.next(out);
+}
+
 std::vector<text_line> lines_of(std::string_view text) {
     std::vector<text_line> out;
-    int n = 1;
-    std::size_t from = 0;
-    while (from < text.size()) {
-        std::size_t end = text.find('\n', from);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view l = text.substr(from, end - from);
-        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-        out.push_back({n++, l});
-        from = end + 1;
-    }
+    line_cursor lines(text);
+    for (text_line l{}; lines.next(l);) out.push_back(l);
     return out;
 }
 

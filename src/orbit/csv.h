@@ -19,4 +19,18 @@ struct text_line {
 };
 std::vector<text_line> lines_of(std::string_view text);
 
+// The same lines one at a time, without a list of them all.
+class line_cursor {
+public:
+    explicit line_cursor(std::string_view text) : text_(text) {}
+    // The next line; false at the end.
+    bool next(text_line& out);
+    // The next line without moving past it.
+    bool peek(text_line& out) const;
+private:
+    std::string_view text_;
+    std::size_t from_ = 0;
+    int number_ = 1;
+};
+
 } // namespace orbit

@@ -37,6 +37,9 @@ bool within_ranges(const satellite& s) {
                between(e->mean_anomaly, 0.0, 360.0) && e->mean_anomaly < 360.0 && std::isfinite(e->ndot) &&
                std::isfinite(e->nddot) && std::isfinite(e->bstar) && between(e->epoch.frac, 0.0, 1.0) &&
                e->epoch.frac < 1.0;
+    if (const auto* o = std::get_if<state_ephemeris>(&s.elements))
+        return o->states != nullptr && !o->states->segments.empty() && between(o->epoch.frac, 0.0, 1.0) &&
+               o->epoch.frac < 1.0;
     const auto& p = std::get<eleven_params>(s.elements);
     return between(p.lm0, 0.0, 360.0) && between(p.lm1, -eleven_max_drift, eleven_max_drift) &&
            between(p.lm2, -eleven_max_rate, eleven_max_rate) &&
@@ -48,14 +51,19 @@ bool within_ranges(const satellite& s) {
 }
 
 bool near_geostationary(const satellite& s) {
-    const auto* e = std::get_if<mean_elements>(&s.elements);
     constexpr double sidereal_day_rev = 1.00273790935; // revolutions a solar day
-    return e == nullptr ||
-           (std::fabs(e->mean_motion / sidereal_day_rev - 1.0) < 0.05 && e->eccentricity < 0.05);
+    const auto near = [&](double revs, double ecc) {
+        return std::fabs(revs / sidereal_day_rev - 1.0) < 0.05 && ecc < 0.05;
+    };
+    if (const auto* e = std::get_if<mean_elements>(&s.elements)) return near(e->mean_motion, e->eccentricity);
+    if (const auto* o = std::get_if<state_ephemeris>(&s.elements))
+        return near(o->states->revs_per_day, o->states->eccentricity);
+    return true;
 }
 
 double inclination_deg(const satellite& s) {
     if (const auto* e = std::get_if<mean_elements>(&s.elements)) return e->inclination;
+    if (const auto* o = std::get_if<state_ephemeris>(&s.elements)) return o->states->inclination;
     const auto& p = std::get<eleven_params>(s.elements);
     return std::hypot(p.latc, p.lats);
 }

@@ -1,12 +1,15 @@
 // What element files hold: one satellite's mean elements (two-line sets
-// and OMM messages give the same thing) or its 11-parameter ephemeris, with
-// the satellite's number and name and where in the file it was read.
+// and OMM messages give the same thing), its 11-parameter ephemeris or an
+// operator's tabulated states (orbit/ephemeris.h), with the satellite's
+// number and name and where in the file it was read.
 #pragma once
 
+#include "orbit/ephemeris.h"
 #include "orbit/field.h"
 #include "orbit/sgp4.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -49,12 +52,20 @@ inline constexpr double eleven_max_drift = 10.0;
 inline constexpr double eleven_max_term = 20.0;
 inline constexpr double eleven_max_rate = 1.0;
 
+// An operator's ephemeris of one satellite: its states, shared by every
+// copy of the satellite (they are many and never change once read).
+struct state_ephemeris {
+    utc_epoch epoch;              // the start of its useable span
+    std::string designator;       // the object's id when it is not a catalogue number ("2027-093A")
+    std::shared_ptr<const ephemeris> states;
+};
+
 // One satellite of a file.
 struct satellite {
     int catalogue = 0;            // NORAD catalogue number, 0 to 339999 (0: none given)
     std::string name;             // as written; may be empty
     int line = 0;                 // the file's line its entry starts on, from 1
-    std::variant<mean_elements, eleven_params> elements;
+    std::variant<mean_elements, eleven_params, state_ephemeris> elements;
     // A history (several sets of this one satellite, as one downloads them):
     // every set, this one among them, in the order of their epochs, each
     // with an empty history of its own. Empty for a satellite of one set.
@@ -69,12 +80,14 @@ bool within_ranges(const satellite& s);
 
 // Whether a satellite keeps near one longitude: mean motion within 5% of
 // one revolution a sidereal day and eccentricity below 0.05 (always, for
-// the 11-parameter ephemeris).
+// the 11-parameter ephemeris; an operator's ephemeris by the shape of its
+// first orbit).
 bool near_geostationary(const satellite& s);
 
 // The inclination of its orbit, degrees: the mean elements' own, or for
 // the 11-parameter ephemeris the amplitude of its daily latitude swing at
-// the epoch, sqrt(LATC^2 + LATS^2).
+// the epoch, sqrt(LATC^2 + LATS^2); an operator's ephemeris, that of its
+// first state.
 double inclination_deg(const satellite& s);
 
 // The elements in the propagator's units (radians, radians a minute).

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orbit {
@@ -118,11 +119,12 @@ bool satellite_from_omm(const omm_record& r, satellite& out, field_error& err) {
 
 // ---- CSV ----
 
-omm_records omm_from_csv(std::string_view text) {
+omm_records omm_from_csv(std::string_view text, const omm_sink& sink) {
     omm_records out;
     std::vector<std::string> header, row;
     bool have_header = false;
-    for (const text_line& l : lines_of(text)) {
+    line_cursor lines(text);
+    for (text_line l{}; lines.next(l);) {
         if (trim(l.text).empty()) continue;
         if (!have_header) {
             if (!split_csv_line(l.text, header)) {
@@ -144,7 +146,8 @@ omm_records omm_from_csv(std::string_view text) {
             for (std::size_t i = 0; i < row.size(); ++i) r.fields.push_back({header[i], row[i], l.number});
         }
         r.broken_line = l.number;
-        out.records.push_back(std::move(r));
+        if (sink) sink(std::move(r));
+        else out.records.push_back(std::move(r));
     }
     return out;
 }
@@ -196,32 +199,47 @@ omm_records omm_from_xml(std::string_view text) {
 
 namespace {
 
-// Where each object and each key of a JSON text starts, in the order the
-// parser meets them (the parser itself does not tell).
-struct json_lines {
-    std::vector<int> objects, keys;
-};
+// Where each object and each key of a JSON text starts (the parser itself
+// does not tell): asked in the order the parser meets them, which is the
+// text's, it walks the text once and holds nothing.
+class json_lines {
+public:
+    explicit json_lines(std::string_view s) : s_(s) {}
+    // The line of the next '{', of the next string followed by ':'; 0 past the end.
+    int next_object() { return next(false); }
+    int next_key() { return next(true); }
 
-json_lines scan_lines(std::string_view s) {
-    json_lines out;
-    int line = 1;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c == '\n') ++line;
-        else if (c == '{') out.objects.push_back(line);
-        else if (c == '"') {
-            const int at = line;
-            for (++i; i < s.size() && s[i] != '"'; ++i) {
-                if (s[i] == '\\') ++i;
-                else if (s[i] == '\n') ++line;
+private:
+    int next(bool key) {
+        while (i_ < s_.size()) {
+            const char c = s_[i_];
+            if (c == '\n') {
+                ++line_;
+                ++i_;
+            } else if (c == '{') {
+                ++i_;
+                if (!key) return line_;
+            } else if (c == '"') {
+                const int at = line_;
+                for (++i_; i_ < s_.size() && s_[i_] != '"'; ++i_) {
+                    if (s_[i_] == '\\') ++i_;
+                    else if (s_[i_] == '\n') ++line_;
+                }
+                ++i_;
+                std::size_t j = i_;
+                while (j < s_.size() && (s_[j] == ' ' || s_[j] == '\t' || s_[j] == '\r' || s_[j] == '\n')) ++j;
+                if (key && j < s_.size() && s_[j] == ':') return at;
+            } else {
+                ++i_;
             }
-            std::size_t j = i + 1;
-            while (j < s.size() && (s[j] == ' ' || s[j] == '\t' || s[j] == '\r' || s[j] == '\n')) ++j;
-            if (j < s.size() && s[j] == ':') out.keys.push_back(at);
         }
+        return 0;
     }
-    return out;
-}
+
+    std::string_view s_;
+    std::size_t i_ = 0;
+    int line_ = 1;
+};
 
 int line_at(std::string_view s, std::size_t pos) {
     int line = 1;
@@ -233,7 +251,8 @@ int line_at(std::string_view s, std::size_t pos) {
 // object of a top-level array. Nested values inside a message break it.
 class omm_sax : public nlohmann::json_sax<nlohmann::json> {
 public:
-    omm_sax(std::string_view text, omm_records& out) : text_(text), lines_(scan_lines(text)), out_(out) {}
+    omm_sax(std::string_view text, omm_records& out, const omm_sink& sink)
+        : text_(text), lines_(text), out_(out), sink_(sink) {}
 
     bool null() override { return value(nullptr, "null"); }
     bool boolean(bool b) override { return value(nullptr, b ? "true" : "false"); }
@@ -243,7 +262,7 @@ public:
     bool string(string_t& s) override { return value(s.c_str(), nullptr); }
     bool binary(binary_t&) override { return value(nullptr, "binary"); }
     bool start_object(std::size_t) override {
-        const int line = next(lines_.objects, object_at_);
+        const int line = lines_.next_object();
         started_ = true;
         ++depth_;
         if (depth_ == message_depth()) {
@@ -256,7 +275,10 @@ public:
         return true;
     }
     bool end_object() override {
-        --depth_;
+        if (depth_-- == message_depth() && sink_) {
+            sink_(std::move(out_.records.back()));
+            out_.records.pop_back();
+        }
         return true;
     }
     bool start_array(std::size_t) override {
@@ -277,18 +299,30 @@ public:
     }
     bool key(string_t& k) override {
         key_ = k;
-        key_line_ = next(lines_.keys, key_at_);
+        key_line_ = lines_.next_key();
         return true;
     }
+    // Said in the file's terms, never the parser's: where, and what to give.
     bool parse_error(std::size_t pos, const std::string&, const nlohmann::detail::exception& ex) override {
-        out_.error = std::string("JSON: ") + ex.what();
-        out_.error_line = line_at(text_, pos);
+        if (std::string_view(ex.what()).find("end of input") != std::string_view::npos) {
+            // The text ends inside an object or an array.
+            const std::size_t last = text_.find_last_not_of(" \t\r\n");
+            out_.error_line = line_at(text_, last == std::string_view::npos ? 0 : last);
+            out_.error = "JSON: the text is cut short at line " + std::to_string(out_.error_line) +
+                         " (an object or array is not closed); give the whole file";
+            return false;
+        }
+        const std::size_t at = pos > 0 ? std::min(pos - 1, text_.size()) : 0;
+        out_.error_line = line_at(text_, at);
+        const std::size_t line_start = text_.rfind('\n', at == 0 ? 0 : at - 1);
+        const std::size_t column = line_start == std::string_view::npos || at == 0 ? at + 1 : at - line_start;
+        out_.error = "JSON: not valid at column " + std::to_string(column) +
+                     "; give OMM JSON: an object of fields, or an array of such objects";
         return false;
     }
 
 private:
     int message_depth() const { return array_top_ ? 2 : 1; }
-    static int next(const std::vector<int>& v, std::size_t& at) { return at < v.size() ? v[at++] : 0; }
     bool top(const char* what) {
         out_.error = std::string("JSON: found ") + what + "; expected an OMM object or an array of them";
         out_.error_line = line_at(text_, 0);
@@ -319,7 +353,7 @@ private:
     std::string_view text_;
     json_lines lines_;
     omm_records& out_;
-    std::size_t object_at_ = 0, key_at_ = 0;
+    const omm_sink& sink_;
     int depth_ = 0;
     bool started_ = false, array_top_ = false;
     std::string key_;
@@ -328,9 +362,9 @@ private:
 
 } // namespace
 
-omm_records omm_from_json(std::string_view text) {
+omm_records omm_from_json(std::string_view text, const omm_sink& sink) {
     omm_records out;
-    omm_sax sax(text, out);
+    omm_sax sax(text, out, sink);
     const bool ok = nlohmann::json::sax_parse(text, &sax);
     if (!ok && out.error.empty()) out.error = "JSON: the text cannot be read";
     if (!ok) out.records.clear();

@@ -8,6 +8,7 @@
 #include "orbit/elements.h"
 #include "orbit/tle.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,9 +35,14 @@ struct omm_records {
     int error_line = 0;
 };
 
-omm_records omm_from_csv(std::string_view text);
+// With a sink, each message is handed to it as soon as it is read and
+// none is kept in `records`, so that a big file is read in little more
+// memory than its text; an error may then come after some messages.
+using omm_sink = std::function<void(omm_record&&)>;
+
+omm_records omm_from_csv(std::string_view text, const omm_sink& sink = {});
 omm_records omm_from_xml(std::string_view text);
-omm_records omm_from_json(std::string_view text);
+omm_records omm_from_json(std::string_view text, const omm_sink& sink = {});
 
 // A satellite from one message's fields. Required: EPOCH, MEAN_MOTION,
 // ECCENTRICITY, INCLINATION, RA_OF_ASC_NODE, ARG_OF_PERICENTER,

@@ -10,10 +10,23 @@
 
 #include <cmath>
 #include <charconv>
+#include <cstdio>
 
 namespace orbit {
 namespace {
 constexpr double deg = rad_per_deg;
+
+// An instant as YYYY-MM-DDThh:mm:ssZ, for messages.
+std::string iso_seconds(double utc_s) {
+    const double days = std::floor(utc_s / day_s);
+    int y = 0, mo = 0, d = 0, hmsf[4] = {0, 0, 0, 0};
+    if (!std::isfinite(utc_s) ||
+        eraD2dtf("UTC", 0, unix_jd + days, (utc_s - days * day_s) / day_s, &y, &mo, &d, hmsf) < 0)
+        return "?";
+    char out[40];
+    std::snprintf(out, sizeof out, "%04d-%02d-%02dT%02d:%02d:%02dZ", y, mo, d, hmsf[0], hmsf[1], hmsf[2]);
+    return out;
+}
 } // namespace
 
 vec3 teme_to_earth_fixed(const vec3& teme, double utc_s) {
@@ -28,6 +41,8 @@ satellite_orbit orbit_of(const satellite& s) {
     o.epoch = epoch_of(s);
     if (const auto* e = std::get_if<mean_elements>(&s.elements))
         o.model = sgp4_init(to_sgp4(*e));
+    else if (const auto* x = std::get_if<state_ephemeris>(&s.elements))
+        o.model = x->states;
     else
         o.model = std::get<eleven_params>(s.elements);
     return o;
@@ -47,6 +62,10 @@ satellite_fix position_at(const satellite_orbit& o, double utc_s, sgp4_carry* ca
         if (fix.ok()) fix.r = teme_to_earth_fixed(st.r, utc_s);
         return fix;
     }
+    if (const auto* x = std::get_if<std::shared_ptr<const ephemeris>>(&o.model)) {
+        fix.outside = !ephemeris_at(**x, utc_s, fix.r);
+        return fix;
+    }
     if (const auto* p = std::get_if<fixed_point>(&o.model)) {
         double r[3];
         satellite_position(wgs84, p->lng_west_deg, r);
@@ -60,10 +79,22 @@ satellite_fix position_at(const satellite_orbit& o, double utc_s, sgp4_carry* ca
     return fix;
 }
 
-std::string fix_error_text(int catalogue, const satellite_orbit& o, double utc_s, sgp4_error e) {
+std::string satellite_label(const satellite& s) {
+    const auto* e = std::get_if<state_ephemeris>(&s.elements);
+    return s.catalogue == 0 && e && !e->designator.empty() ? e->designator : std::to_string(s.catalogue);
+}
+
+std::string fix_error_text(const std::string& label, const satellite_orbit& o, double utc_s, const satellite_fix& f) {
+    if (f.outside) {
+        const auto& x = *std::get<std::shared_ptr<const ephemeris>>(o.model);
+        return "satellite " + label + ": no position at " + iso_seconds(utc_s) +
+               ": its ephemeris covers " + iso_seconds(ephemeris_start(x)) + " to " + iso_seconds(ephemeris_stop(x)) +
+               "; give an ephemeris that covers the days asked for";
+    }
+    const sgp4_error e = f.error;
     char days[32];
     const auto r = std::to_chars(days, days + sizeof days, (utc_s - o.epoch) / day_s, std::chars_format::fixed, 1);
-    return "satellite " + std::to_string(catalogue) + ": " + sgp4_error_text(e) + " " +
+    return "satellite " + label + ": " + sgp4_error_text(e) + " " +
            std::string(days, r.ptr) + " days after its elements' epoch";
 }
 

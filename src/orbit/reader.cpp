@@ -2,6 +2,7 @@
 
 #include "orbit/csv.h"
 #include "orbit/eleven.h"
+#include "orbit/oem.h"
 #include "orbit/omm.h"
 #include "orbit/tle.h"
 
@@ -20,19 +21,60 @@ std::string_view first_line(std::string_view s) {
     return s.substr(0, s.find('\n'));
 }
 
+std::string accepted_formats() {
+    return "give two-line elements (with or without name lines), OMM as CSV (with its header row), XML or JSON, "
+           "the 11-parameter CSV with the header " +
+           std::string(eleven_header) + ", or an ephemeris as CCSDS OEM (KVN or XML)";
+}
+
 bool is_tle_line(std::string_view l, char number) {
     return l.size() >= 2 && l[0] == number && l[1] == ' ';
 }
 
+// The catalogue number a key names, or -1 when it is not a number.
+int key_number(std::string_view key);
+
+// Whether a key names an entry of this number and name.
+// A key names a satellite by its number, or by its name or (an ephemeris's
+// object without a catalogue number) its id.
+bool key_names(std::string_view key, int number, int catalogue, std::string_view name,
+               std::string_view designator = {}) {
+    return number >= 0 ? catalogue == number
+                       : (!name.empty() && same_text(trim(name), key)) ||
+                             (!designator.empty() && same_text(designator, key));
+}
+
+// The id of an ephemeris's object when it is not a catalogue number.
+std::string_view designator_of(const satellite& s) {
+    const auto* e = std::get_if<state_ephemeris>(&s.elements);
+    return e ? std::string_view(e->designator) : std::string_view();
+}
+
 // Collects entries and turns broken ones into skips or the file's error.
 struct collector {
+    collector(element_file& file, const std::vector<std::string>& k) : f(file), keys(k), key_numbers(numbers_of(k)) {}
+
     element_file& f;
+    const std::vector<std::string>& keys;
     int entries = 0;
     std::string first_error;
+    std::vector<int> key_numbers;
 
+    static std::vector<int> numbers_of(const std::vector<std::string>& keys) {
+        std::vector<int> out;
+        for (const std::string& k : keys) out.push_back(key_number(trim(k)));
+        return out;
+    }
+    bool kept(int catalogue, std::string_view name, std::string_view designator = {}) const {
+        if (keys.empty()) return true;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (key_names(trim(keys[i]), key_numbers[i], catalogue, name, designator)) return true;
+        return false;
+    }
     void accept(satellite&& s) {
         ++entries;
-        f.satellites.push_back(std::move(s));
+        ++f.good_entries;
+        if (kept(s.catalogue, s.name, designator_of(s))) f.satellites.push_back(std::move(s));
     }
     void skip(int line, int catalogue, std::string name, const std::string& field, const std::string& problem) {
         ++entries;
@@ -40,10 +82,10 @@ struct collector {
         const std::string where = f.name + ":" + std::to_string(line) + ": ";
         if (first_error.empty()) first_error = where + reason;
         f.warnings.push_back(where + reason + " (entry skipped)");
-        f.skipped.push_back({line, catalogue, std::move(name), std::move(reason)});
+        if (kept(catalogue, name)) f.skipped.push_back({line, catalogue, std::move(name), std::move(reason)});
     }
     void finish() {
-        if (f.satellites.empty()) {
+        if (f.good_entries == 0) {
             f.error = entries == 0 ? f.name + ":1: holds no satellite (" + format_name(f.format) + ")" : first_error;
             f.warnings.clear();
             f.skipped.clear();
@@ -52,25 +94,27 @@ struct collector {
 };
 
 void read_tle_file(std::string_view text, collector& c) {
-    const auto lines = lines_of(text);
+    line_cursor lines(text);
     std::string pending_name;
     int name_line = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::string_view l = lines[i].text;
+    for (text_line line{}; lines.next(line);) {
+        std::string_view l = line.text;
         while (!l.empty() && (l.back() == ' ' || l.back() == '\t')) l.remove_suffix(1);
         if (trim(l).empty()) continue;
         if (is_tle_line(l, '1')) {
-            const int at = lines[i].number;
+            const int at = line.number;
             std::string name = std::move(pending_name);
             const int entry_line = name_line ? name_line : at;
             pending_name.clear();
             name_line = 0;
             const int catalogue = l.size() >= 7 ? read_catalogue(l.substr(2, 5)) : -1;
-            if (i + 1 >= lines.size() || !is_tle_line(lines[i + 1].text, '2')) {
+            text_line second{};
+            if (!lines.peek(second) || !is_tle_line(second.text, '2')) {
                 c.skip(at, catalogue, name, "line 2", "is missing: a line starting \"2 \" must follow line 1");
                 continue;
             }
-            std::string_view l2 = lines[++i].text;
+            lines.next(second);
+            std::string_view l2 = second.text;
             while (!l2.empty() && (l2.back() == ' ' || l2.back() == '\t')) l2.remove_suffix(1);
             satellite s;
             field_error err;
@@ -84,7 +128,7 @@ void read_tle_file(std::string_view text, collector& c) {
             continue;
         }
         if (is_tle_line(l, '2')) {
-            c.skip(lines[i].number, l.size() >= 7 ? read_catalogue(l.substr(2, 5)) : -1, std::move(pending_name),
+            c.skip(line.number, l.size() >= 7 ? read_catalogue(l.substr(2, 5)) : -1, std::move(pending_name),
                    "line 1", "is missing: line 2 must follow a line starting \"1 \"");
             pending_name.clear();
             name_line = 0;
@@ -94,34 +138,54 @@ void read_tle_file(std::string_view text, collector& c) {
         std::string_view name = trim(l);
         if (name.size() >= 2 && name[0] == '0' && name[1] == ' ') name = trim(name.substr(2));
         pending_name = std::string(name);
-        name_line = lines[i].number;
+        name_line = line.number;
     }
 }
 
+// One OMM message: a satellite, or a skipped entry.
+void take_omm(const omm_record& r, collector& c) {
+    std::string name;
+    int catalogue = -1;
+    for (const omm_field& f : r.fields) {
+        std::int64_t n = 0;
+        if (same_text(f.key, "OBJECT_NAME")) name = std::string(trim(f.value));
+        if (same_text(f.key, "NORAD_CAT_ID") && parse_integer(f.value, n) && n >= 0 && n <= max_catalogue)
+            catalogue = int(n);
+    }
+    if (!r.broken.empty()) {
+        c.skip(r.broken_line ? r.broken_line : r.line, catalogue, name, "", r.broken);
+        return;
+    }
+    satellite s;
+    field_error err;
+    if (!satellite_from_omm(r, s, err)) {
+        c.skip(err.line ? err.line : r.line, catalogue, name, err.field, err.problem);
+        return;
+    }
+    c.accept(std::move(s));
+}
+
+// The messages of the file (none when they were taken as they were
+// read), or its error.
 void read_omm(const omm_records& recs, collector& c) {
     if (!recs.error.empty()) {
         c.f.error = c.f.name + ":" + std::to_string(recs.error_line) + ": " + recs.error;
         return;
     }
-    for (const omm_record& r : recs.records) {
-        std::string name;
-        int catalogue = -1;
-        for (const omm_field& f : r.fields) {
-            std::int64_t n = 0;
-            if (same_text(f.key, "OBJECT_NAME")) name = std::string(trim(f.value));
-            if (same_text(f.key, "NORAD_CAT_ID") && parse_integer(f.value, n) && n >= 0 && n <= max_catalogue)
-                catalogue = int(n);
-        }
-        if (!r.broken.empty()) {
-            c.skip(r.broken_line ? r.broken_line : r.line, catalogue, name, "", r.broken);
+    for (const omm_record& r : recs.records) take_omm(r, c);
+}
+
+void read_oem(const oem_objects& objs, collector& c) {
+    if (!objs.error.empty()) {
+        c.f.error = c.f.name + ":" + std::to_string(objs.error_line) + ": " + objs.error;
+        return;
+    }
+    for (const oem_object& o : objs.objects) {
+        if (!o.broken.empty()) {
+            c.skip(o.broken_line ? o.broken_line : o.sat.line, o.sat.catalogue, o.sat.name, "", o.broken);
             continue;
         }
-        satellite s;
-        field_error err;
-        if (!satellite_from_omm(r, s, err)) {
-            c.skip(err.line ? err.line : r.line, catalogue, name, err.field, err.problem);
-            continue;
-        }
+        satellite s = o.sat;
         c.accept(std::move(s));
     }
 }
@@ -129,7 +193,8 @@ void read_omm(const omm_records& recs, collector& c) {
 void read_eleven(std::string_view text, collector& c) {
     bool header = true;
     std::vector<std::string> row;
-    for (const text_line& l : lines_of(text)) {
+    line_cursor lines(text);
+    for (text_line l{}; lines.next(l);) {
         if (trim(l.text).empty()) continue;
         if (header) {
             header = false;
@@ -158,7 +223,6 @@ bool all_digits(std::string_view s) {
     return true;
 }
 
-// The catalogue number a key names, or -1 when it is not a number.
 int key_number(std::string_view key) {
     if (all_digits(key)) {
         std::int64_t n = 0;
@@ -176,6 +240,8 @@ const char* format_name(element_format f) {
     case element_format::omm_xml: return "OMM XML";
     case element_format::omm_json: return "OMM JSON";
     case element_format::eleven_csv: return "11-parameter CSV";
+    case element_format::oem_kvn: return "OEM KVN";
+    case element_format::oem_xml: return "OEM XML";
     case element_format::unknown: break;
     }
     return "unknown format";
@@ -184,7 +250,8 @@ const char* format_name(element_format f) {
 element_format detect_format(std::string_view text) {
     const std::string_view t = trim(without_bom(text));
     if (t.empty()) return element_format::unknown;
-    if (t[0] == '<') return element_format::omm_xml;
+    if (t[0] == '<') return looks_like_oem_xml(t) ? element_format::oem_xml : element_format::omm_xml;
+    if (looks_like_oem_kvn(t)) return element_format::oem_kvn;
     if (t[0] == '{' || t[0] == '[') return element_format::omm_json;
     const std::string_view head = first_line(t);
     if (head.find(',') != std::string_view::npos) {
@@ -200,31 +267,42 @@ element_format detect_format(std::string_view text) {
         }
         return element_format::unknown;
     }
-    for (const text_line& l : lines_of(t))
+    line_cursor lines(t);
+    for (text_line l{}; lines.next(l);)
         if (is_tle_line(l.text, '1') || is_tle_line(l.text, '2')) return element_format::tle;
     return element_format::unknown;
 }
 
-element_file read_elements(std::string_view text, std::string_view file_name) {
+element_file read_elements(std::string_view text, std::string_view file_name,
+                           const std::vector<std::string>& keys) {
     element_file f;
     f.name = std::string(file_name);
     text = without_bom(text);
     f.format = detect_format(text);
-    collector c{f, 0, {}};
+    collector c{f, keys};
+    const omm_sink take = [&](omm_record&& r) { take_omm(r, c); };
     switch (f.format) {
     case element_format::unknown:
-        f.error = f.name + ":1: not an element file; accepted: two-line elements (with or without name lines), "
-                           "OMM as CSV (with its header row), XML or JSON, or the 11-parameter CSV with the header " +
-                  std::string(eleven_header);
+        f.error = f.name + (trim(text).empty() ? ":1: the file is empty" : ":1: not an element file") + "; " +
+                  accepted_formats();
         return f;
     case element_format::tle: read_tle_file(text, c); break;
-    case element_format::omm_csv: read_omm(omm_from_csv(text), c); break;
+    case element_format::omm_csv: read_omm(omm_from_csv(text, take), c); break;
     case element_format::omm_xml: read_omm(omm_from_xml(text), c); break;
-    case element_format::omm_json: read_omm(omm_from_json(text), c); break;
+    case element_format::omm_json: read_omm(omm_from_json(text, take), c); break;
     case element_format::eleven_csv: read_eleven(text, c); break;
+    case element_format::oem_kvn: read_oem(oem_from_kvn(text), c); break;
+    case element_format::oem_xml: read_oem(oem_from_xml(text), c); break;
     }
     if (f.error.empty()) c.finish();
-    if (!f.error.empty()) f.satellites.clear();
+    if (!f.error.empty()) {
+        // A file refused as a whole keeps nothing, whatever was taken before
+        // its error was found.
+        f.satellites.clear();
+        f.skipped.clear();
+        f.warnings.clear();
+        f.good_entries = 0;
+    }
     return f;
 }
 
@@ -234,7 +312,7 @@ satellite_lookup find_satellite(const element_file& f, std::string_view key) {
     const int number = key_number(key);
     std::vector<const satellite*> found;
     for (const satellite& s : f.satellites)
-        if (number >= 0 ? s.catalogue == number : same_text(trim(s.name), key)) found.push_back(&s);
+        if (key_names(key, number, s.catalogue, s.name, designator_of(s))) found.push_back(&s);
     if (found.size() == 1) return {found[0], {}};
     // Sets of one numbered satellite are its history; a name shared by
     // different satellites stays ambiguous.
@@ -252,11 +330,11 @@ satellite_lookup find_satellite(const element_file& f, std::string_view key) {
                              "; give the catalogue number instead"};
     }
     for (const skipped_entry& s : f.skipped)
-        if (number >= 0 ? s.catalogue == number : (!s.name.empty() && same_text(trim(s.name), key)))
+        if (key_names(key, number, s.catalogue, s.name))
             return {nullptr, f.name + ":" + std::to_string(s.line) + ": the satellite with the " + what +
                                  " was skipped: " + s.reason};
     return {nullptr, f.name + ": no satellite with the " + what + " among its " +
-                         std::to_string(f.satellites.size()) + "; give a catalogue number or a whole name from the file"};
+                         std::to_string(std::max(f.good_entries, f.satellites.size())) + "; give a catalogue number or a whole name from the file"};
 }
 
 } // namespace orbit

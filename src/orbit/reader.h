@@ -1,7 +1,8 @@
 // Element files: text in, satellites out. The format is found from the
 // content: two-line element sets (with or without name lines, one or many),
-// OMM as CSV (a header row naming EPOCH and MEAN_MOTION), XML or JSON, and
-// the 11-parameter CSV (orbit/eleven.h).
+// OMM as CSV (a header row naming EPOCH and MEAN_MOTION), XML or JSON, the
+// 11-parameter CSV (orbit/eleven.h), and operators' ephemerides, CCSDS OEM
+// in KVN or XML (orbit/oem.h).
 //
 // Errors and warnings begin with the file's name and the line
 // ("sats.tle:12: checksum: ..."), name the field, and say what was wrong
@@ -19,7 +20,7 @@
 
 namespace orbit {
 
-enum class element_format { unknown, tle, omm_csv, omm_xml, omm_json, eleven_csv };
+enum class element_format { unknown, tle, omm_csv, omm_xml, omm_json, eleven_csv, oem_kvn, oem_xml };
 
 // The format's name for messages ("two-line elements", "OMM JSON" ...).
 const char* format_name(element_format f);
@@ -42,13 +43,21 @@ struct element_file {
     std::vector<skipped_entry> skipped;
     std::vector<std::string> warnings;   // one a skipped entry, ready to show
     std::string error;                   // empty when the file was read
+    std::size_t good_entries = 0;        // every good entry of the file, kept or not
 };
 
-// Reads an element file's text; file_name is only for the messages.
-element_file read_elements(std::string_view text, std::string_view file_name);
+// Reads an element file's text; file_name is only for the messages. With
+// keys, only the satellites and skipped entries that one of them names
+// (as find_satellite matches a key) are kept, the others counted and
+// their text let go: a big file is searched for a few satellites in
+// little more memory than its text. Errors and warnings are the same
+// either way, and so is find_satellite's answer for any of the keys.
+element_file read_elements(std::string_view text, std::string_view file_name,
+                           const std::vector<std::string>& keys = {});
 
-// A satellite of a file by its catalogue number ("25544", alpha-5 "A1234")
-// or its name (whole, without regard to case or surrounding blanks). The
+// A satellite of a file by its catalogue number ("25544", alpha-5 "A1234"),
+// its name (whole, without regard to case or surrounding blanks) or, for
+// an ephemeris whose object has no catalogue number, its id. The
 // errors: none given; unknown; ambiguous (naming each candidate's number
 // and line); and a key that matches only a skipped entry, naming its line
 // and why it was skipped.

@@ -1,187 +1,151 @@
 #include "orbit/xml.h"
 
+#include <expat.h>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
 namespace orbit {
 namespace {
 
-bool name_start(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':';
+std::string_view local_name(const char* n) {
+    std::string_view s(n);
+    const std::size_t colon = s.rfind(':');
+    if (colon != std::string_view::npos) s.remove_prefix(colon + 1);
+    return s;
 }
-bool name_char(char c) {
-    return name_start(c) || (c >= '0' && c <= '9') || c == '.' || c == '-';
-}
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-struct parser {
-    std::string_view s;
-    std::size_t at = 0;
-    int line = 1;
-    std::string error;
-    int error_line = 0;
+struct reader {
+    XML_Parser parser = nullptr;
+    xml_events* events = nullptr;
+    std::vector<std::string> names, texts; // of the elements being read, outermost first
+    bool has_root = false;
+    std::string stopped;                   // our own reason for stopping expat
+    int stopped_line = 0;
 
-    bool fail(std::string what) {
-        if (error.empty()) {
-            error = std::move(what);
-            error_line = line;
+    int line() const { return int(XML_GetCurrentLineNumber(parser)); }
+    void stop(std::string why) {
+        if (stopped.empty()) {
+            stopped = std::move(why);
+            stopped_line = line();
         }
-        return false;
+        XML_StopParser(parser, XML_FALSE);
     }
-    bool starts(std::string_view p) const { return s.substr(at, p.size()) == p; }
-    void advance(std::size_t n) {
-        for (std::size_t i = 0; i < n && at < s.size(); ++i, ++at)
-            if (s[at] == '\n') ++line;
+};
+
+void XMLCALL on_start(void* data, const XML_Char* name, const XML_Char**) {
+    auto* r = static_cast<reader*>(data);
+    if (int(r->names.size()) >= xml_max_depth) {
+        r->stop("elements nested deeper than " + std::to_string(xml_max_depth) + " levels");
+        return;
     }
-    void skip_space() {
-        while (at < s.size() && is_space(s[at])) advance(1);
-    }
-    // Skips to just past the terminator; false at the end of the text.
-    bool skip_past(std::string_view end, const char* what) {
-        const std::size_t p = s.find(end, at);
-        if (p == std::string_view::npos) return fail(std::string("unterminated ") + what);
-        advance(p - at + end.size());
+    r->has_root = true;
+    r->names.emplace_back(local_name(name));
+    r->texts.emplace_back();
+    if (!r->events->open(r->names.back(), r->line(), int(r->names.size()) - 1)) r->stop(r->events->stop_reason);
+}
+
+void XMLCALL on_end(void* data, const XML_Char*) {
+    auto* r = static_cast<reader*>(data);
+    if (r->names.empty()) return;
+    const bool go = r->events->close(r->names.back(), r->texts.back(), r->line(), int(r->names.size()) - 1);
+    r->names.pop_back();
+    r->texts.pop_back();
+    if (!go) r->stop(r->events->stop_reason);
+}
+
+void XMLCALL on_text(void* data, const XML_Char* s, int len) {
+    auto* r = static_cast<reader*>(data);
+    if (!r->texts.empty()) r->texts.back().append(s, std::size_t(len));
+}
+
+void XMLCALL on_doctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+    static_cast<reader*>(data)->stop("a document type declaration is not accepted (nor entities of its own)");
+}
+
+void XMLCALL on_entity(void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*, const XML_Char*,
+                       const XML_Char*, const XML_Char*) {
+    static_cast<reader*>(data)->stop("entity declarations are not accepted");
+}
+
+struct parser_free {
+    void operator()(XML_Parser p) const { XML_ParserFree(p); }
+};
+
+// The tree of a document, built from its events.
+struct tree_builder : xml_events {
+    xml_document doc;
+    std::vector<xml_element*> open_elements;
+
+    bool open(std::string_view name, int line, int) override {
+        xml_element* e = nullptr;
+        if (open_elements.empty()) {
+            e = &doc.root;
+        } else {
+            open_elements.back()->children.emplace_back();
+            e = &open_elements.back()->children.back();
+        }
+        e->name = std::string(name);
+        e->line = line;
+        open_elements.push_back(e);
         return true;
     }
-    bool read_name(std::string& out) {
-        if (at >= s.size() || !name_start(s[at])) return fail("expected an element or attribute name");
-        const std::size_t from = at;
-        while (at < s.size() && name_char(s[at])) advance(1);
-        out.assign(s.substr(from, at - from));
+    bool close(std::string_view, std::string_view text, int, int) override {
+        open_elements.back()->text = std::string(text);
+        open_elements.pop_back();
         return true;
-    }
-    // An entity reference at '&', decoded onto out.
-    bool read_entity(std::string& out) {
-        static const struct { std::string_view ref; char c; } known[] = {
-            {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-        for (const auto& k : known)
-            if (starts(k.ref)) {
-                out += k.c;
-                advance(k.ref.size());
-                return true;
-            }
-        return fail("unknown entity or character reference; only &amp; &lt; &gt; &quot; &apos; are accepted");
-    }
-    // Comments, processing instructions and white space between elements.
-    bool skip_misc(bool allow_doctype_check) {
-        for (;;) {
-            skip_space();
-            if (starts("<!--")) {
-                advance(4);
-                if (!skip_past("-->", "comment")) return false;
-            } else if (starts("<?")) {
-                advance(2);
-                if (!skip_past("?>", "processing instruction")) return false;
-            } else if (allow_doctype_check && starts("<!")) {
-                return fail("document type declarations are not accepted");
-            } else {
-                return true;
-            }
-        }
-    }
-    bool read_attributes(bool& empty_element) {
-        for (;;) {
-            const bool spaced = at < s.size() && is_space(s[at]);
-            skip_space();
-            if (at >= s.size()) return fail("unterminated start tag");
-            if (starts("/>")) {
-                advance(2);
-                empty_element = true;
-                return true;
-            }
-            if (s[at] == '>') {
-                advance(1);
-                empty_element = false;
-                return true;
-            }
-            if (!spaced) return fail("expected white space before an attribute");
-            std::string name, ignored;
-            if (!read_name(name)) return false;
-            skip_space();
-            if (at >= s.size() || s[at] != '=') return fail("expected = after attribute " + name);
-            advance(1);
-            skip_space();
-            if (at >= s.size() || (s[at] != '"' && s[at] != '\'')) return fail("expected a quoted value for attribute " + name);
-            const char q = s[at];
-            advance(1);
-            while (at < s.size() && s[at] != q) {
-                if (s[at] == '<') return fail("'<' inside the value of attribute " + name);
-                if (s[at] == '&') {
-                    if (!read_entity(ignored)) return false;
-                } else {
-                    advance(1);
-                }
-            }
-            if (at >= s.size()) return fail("unterminated value of attribute " + name);
-            advance(1);
-        }
-    }
-    static std::string local(const std::string& name) {
-        const std::size_t colon = name.rfind(':');
-        return colon == std::string::npos ? name : name.substr(colon + 1);
-    }
-    // An element at '<'.
-    bool read_element(xml_element& e, int depth) {
-        if (depth > xml_max_depth) return fail("elements nested deeper than " + std::to_string(xml_max_depth));
-        e.line = line;
-        advance(1);
-        std::string tag;
-        if (!read_name(tag)) return false;
-        e.name = local(tag);
-        bool empty_element = false;
-        if (!read_attributes(empty_element)) return false;
-        if (empty_element) return true;
-        for (;;) {
-            if (at >= s.size()) return fail("element <" + tag + "> is not closed");
-            const char c = s[at];
-            if (c == '&') {
-                if (!read_entity(e.text)) return false;
-            } else if (c != '<') {
-                e.text += c;
-                advance(1);
-            } else if (starts("</")) {
-                advance(2);
-                std::string end;
-                if (!read_name(end)) return false;
-                if (end != tag) return fail("</" + end + "> closes <" + tag + ">");
-                skip_space();
-                if (at >= s.size() || s[at] != '>') return fail("expected > to end </" + end);
-                advance(1);
-                return true;
-            } else if (starts("<!--")) {
-                advance(4);
-                if (!skip_past("-->", "comment")) return false;
-            } else if (starts("<![CDATA[")) {
-                advance(9);
-                const std::size_t p = s.find("]]>", at);
-                if (p == std::string_view::npos) return fail("unterminated CDATA section");
-                e.text.append(s.substr(at, p - at));
-                advance(p - at + 3);
-            } else if (starts("<?")) {
-                advance(2);
-                if (!skip_past("?>", "processing instruction")) return false;
-            } else if (starts("<!")) {
-                return fail("declarations are not accepted inside elements");
-            } else {
-                e.children.emplace_back();
-                if (!read_element(e.children.back(), depth + 1)) return false;
-            }
-        }
     }
 };
 
 } // namespace
 
+std::string read_xml_events(std::string_view text, xml_events& events, int& error_line) {
+    std::unique_ptr<std::remove_pointer_t<XML_Parser>, parser_free> p(XML_ParserCreate(nullptr));
+    error_line = 0;
+    if (!p) return "out of memory reading XML";
+    reader r;
+    r.parser = p.get();
+    r.events = &events;
+    XML_SetUserData(p.get(), &r);
+    XML_SetElementHandler(p.get(), on_start, on_end);
+    XML_SetCharacterDataHandler(p.get(), on_text);
+    XML_SetStartDoctypeDeclHandler(p.get(), on_doctype);
+    XML_SetEntityDeclHandler(p.get(), on_entity);
+    // Never fetch or read anything the text points at.
+    XML_SetParamEntityParsing(p.get(), XML_PARAM_ENTITY_PARSING_NEVER);
+
+    constexpr std::size_t chunk = 1 << 20;
+    do {
+        const std::size_t n = std::min(chunk, text.size());
+        const bool last = n == text.size();
+        if (XML_Parse(p.get(), text.data(), int(n), last ? XML_TRUE : XML_FALSE) != XML_STATUS_OK) {
+            if (!r.stopped.empty()) {
+                error_line = r.stopped_line;
+                return r.stopped;
+            }
+            const XML_Error code = XML_GetErrorCode(p.get());
+            error_line = int(XML_GetCurrentLineNumber(p.get()));
+            std::string why = XML_ErrorString(code);
+            if (code == XML_ERROR_NO_ELEMENTS && r.has_root) why += ": an element is not closed";
+            return why;
+        }
+        text.remove_prefix(n);
+    } while (!text.empty());
+    return {};
+}
+
 xml_document read_xml(std::string_view text) {
-    xml_document doc;
-    parser p{text, 0, 1, {}, 0};
-    if (p.starts("\xEF\xBB\xBF")) p.advance(3);
-    if (p.skip_misc(true)) {
-        if (p.at >= text.size() || text[p.at] != '<')
-            p.fail("expected the document's root element");
-        else if (p.read_element(doc.root, 1) && p.skip_misc(true) && p.at < text.size())
-            p.fail("text after the root element");
+    tree_builder b;
+    int line = 0;
+    std::string error = read_xml_events(text, b, line);
+    if (!error.empty()) {
+        xml_document failed;
+        failed.error = std::move(error);
+        failed.error_line = line;
+        return failed;
     }
-    doc.error = std::move(p.error);
-    doc.error_line = p.error_line;
-    return doc;
+    return std::move(b.doc);
 }
 
 } // namespace orbit

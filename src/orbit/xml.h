@@ -1,10 +1,10 @@
-// A small, strict XML reader, enough for OMM messages: elements and their
-// text, attributes read and dropped, the five predefined entities (&amp;
-// &lt; &gt; &quot; &apos;), comments, CDATA, the XML declaration and other
-// processing instructions. Document type declarations (and so entities of
-// one's own) are refused, as are other character references: the reader
-// never expands anything beyond the text it was given. Nesting is limited
-// to xml_max_depth, so hostile input cannot exhaust the stack.
+// XML for element files (OMM and OEM messages), read by expat into a small
+// tree: elements and their text, attributes read past, entities and character
+// references (&#65; &#x41;) decoded, comments, CDATA and processing
+// instructions as XML has them. Document type declarations (and so
+// entities of one's own) are refused: the reader never expands anything
+// beyond the text it was given. Nesting is limited to xml_max_depth, so
+// hostile input cannot make the tree as deep as it likes.
 #pragma once
 
 #include <string>
@@ -17,7 +17,7 @@ inline constexpr int xml_max_depth = 32;
 
 struct xml_element {
     std::string name;                 // without any namespace prefix ("ndm:omm" is "omm")
-    std::string text;                 // the character data directly inside, entities decoded
+    std::string text;                 // the character data directly inside, references decoded
     int line = 0;                     // where its start tag is, from 1
     std::vector<xml_element> children;
 };
@@ -29,5 +29,19 @@ struct xml_document {
 };
 
 xml_document read_xml(std::string_view text);
+
+// The same reading as events, for texts too large to hold as a tree: each
+// element's start (its name without prefix, its line, how deep it stands,
+// the root at 0) and its end with the character data directly inside it.
+// A handler returning false stops the reading with the message it set.
+struct xml_events {
+    virtual ~xml_events() = default;
+    virtual bool open(std::string_view name, int line, int depth) = 0;
+    virtual bool close(std::string_view name, std::string_view text, int line, int depth) = 0;
+    std::string stop_reason;          // set by a handler that returns false
+};
+
+// Empty when the text was read; else why not, and the line in error_line.
+std::string read_xml_events(std::string_view text, xml_events& events, int& error_line);
 
 } // namespace orbit

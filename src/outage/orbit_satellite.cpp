@@ -38,11 +38,11 @@ satellite_fn satellite_of(const orbit::satellite& s)
                 (orbit::epoch_of(s.history[i - 1]) + orbit::epoch_of(s.history[i])) / 2.0);
     }
     const std::shared_ptr<const held> o = std::move(h);
-    const int catalogue = s.catalogue;
+    const std::string label = orbit::satellite_label(s);
     // Each set placed here has a number of its own, never used again.
     static std::atomic<std::uint64_t> made{0};
     const std::uint64_t id = made.fetch_add(o->orbits.size()) + 1;
-    return [o, catalogue, id](utc_time t) {
+    return [o, label, id](utc_time t) {
         // The nearest epoch's set; the earlier of two equally near.
         const std::size_t k = static_cast<std::size_t>(
             std::lower_bound(o->switches.begin(), o->switches.end(), t) - o->switches.begin());
@@ -61,7 +61,7 @@ satellite_fn satellite_of(const orbit::satellite& s)
         const orbit::satellite_fix fix = orbit::position_at(orb, t, &carry);
         sat_place p;
         if (!fix.ok()) {
-            p.error = orbit::fix_error_text(catalogue, orb, t, fix.error);
+            p.error = orbit::fix_error_text(label, orb, t, fix);
             return p;
         }
         for (int i = 0; i < 3; ++i)
@@ -78,6 +78,10 @@ orbit_facts facts_of(const orbit::satellite& s)
     if (const auto* e = std::get_if<orbit::mean_elements>(&s.elements)) {
         f.inclination = e->inclination;
         f.revs_per_day = e->mean_motion;
+    } else if (const auto* x = std::get_if<orbit::state_ephemeris>(&s.elements)) {
+        f.inclination = x->states->inclination;
+        f.revs_per_day = x->states->revs_per_day;
+        f.ephemeris = true;
     } else {
         const auto& p = std::get<orbit::eleven_params>(s.elements);
         f.inclination = std::hypot(p.latc, p.lats);
@@ -90,10 +94,21 @@ orbit_facts facts_of(const orbit::satellite& s)
 
 double elements_age_days(const orbit_facts& f, utc_time t)
 {
-    return (t - f.epoch) / day_s;
+    return f.ephemeris ? 0.0 : (t - f.epoch) / day_s;
+}
+
+std::string elements_stale_advice_for(double age_days, const std::string& day)
+{
+    if (age_days >= 0.0)
+        return elements_stale_advice;
+    return "published elements drift from the real orbit and miss its manoeuvres, so the times may be minutes "
+           "out: give elements from nearer " +
+           day;
 }
 
 double elements_age_days(const orbit::satellite& s, utc_time t)
 {
+    if (std::holds_alternative<orbit::state_ephemeris>(s.elements))
+        return 0.0;
     return (t - orbit::epoch_nearest(s, t)) / day_s;
 }

@@ -161,6 +161,9 @@ std::string ics_event_text(const ics_event& e, int n, const ics_options& opt)
     if (e.pad_minutes > 0)
         desc += "\nThe event starts " + minutes_text(e.pad_minutes) + " min before the outage and ends " +
                 minutes_text(e.pad_minutes) + " min after it.";
+    if (!std::isnan(e.elements_age_days))
+        desc += "\nSTALE: the satellite's elements date from " + fixed(std::fabs(e.elements_age_days), 0, 0) +
+                " days " + (e.elements_age_days < 0 ? "after" : "before") + " the outage; its times may be minutes out.";
     line("BEGIN", "VEVENT");
     line("UID", ics_uid(e.dish, e.satellite, e.date, n));
     line("DTSTAMP", ics_time(opt.stamp));

@@ -27,6 +27,7 @@ struct ics_event {
     double window_seconds = 0.0; // the outage's own length, margins left out
     double pad_minutes = 0.0;  // the margin on each side, for the description
     double peak_db = NAN;      // degradation at the peak, dB; NaN: not computed
+    double elements_age_days = NAN;   // of a satellite of elements more than 30 days from its epoch; else NaN
 };
 
 struct ics_options {

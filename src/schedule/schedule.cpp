@@ -331,7 +331,8 @@ std::vector<std::string> age_watch::warnings(utc_time asked_to) const
         out.push_back(who_ + ": rows more than 30 days from their elements' epoch are marked stale, the first on " +
                       iso_utc(first_stale_).substr(0, 10) + ", " + fixed(std::fabs(first_stale_age_), 0, 1) +
                       " days " + (first_stale_age_ < 0 ? "before" : "after") + " the epoch " +
-                      iso_utc(first_stale_ - first_stale_age_ * day_s) + "; " + elements_stale_advice);
+                      iso_utc(first_stale_ - first_stale_age_ * day_s) + "; " +
+                      elements_stale_advice_for(first_stale_age_, "the dates listed"));
     const utc_time until = std::min(listed_until(), first_dropped_);
     if (first_dropped_ < INFINITY || asked_to > until)
         out.push_back(who_ + ": no rows after " + iso_utc(until).substr(0, 10) +
@@ -507,6 +508,8 @@ ics_event event_of(const schedule_row& r, double pad_minutes)
     e.window_seconds = r.window_seconds;
     e.pad_minutes = pad_minutes;
     e.peak_db = r.peak_db;
+    if (r.stale())
+        e.elements_age_days = r.elements_age_days;
     return e;
 }
 

@@ -77,8 +77,8 @@ public:
     age_watch(std::shared_ptr<const orbit::satellite> elements, std::string who);
     // Sets r's epoch and age; false when r is too far from its elements to be listed.
     bool keep(schedule_row& r);
-    // The last instant from which rows are listed: two years after the
-    // newest epoch (infinity without elements).
+    // The last instant a row is listed at: two years after the newest
+    // epoch (infinity without elements).
     utc_time listed_until() const;
     // The warnings, for a run that was asked to go on to `asked_to` (UTC).
     std::vector<std::string> warnings(utc_time asked_to) const;
@@ -180,12 +180,16 @@ private:
 // iso_utc, to a tenth of a second; a fine row's times, instants and
 // duration to a hundredth, "2027-03-02T13:35:00.73Z"), with the header
 // dish,satellite,date,start,peak,end,duration_seconds,utc_offset,start_utc,
-// peak_utc,end_utc,least_separation_deg,peak_degradation_db. A name holding a
-// comma, a quote or a line end is quoted; an unknown degradation is empty.
+// peak_utc,end_utc,least_separation_deg,peak_degradation_db (then the
+// detail's columns) and stale ("yes" for a stale row, else empty). A name
+// holding a comma, a quote or a line end is quoted; an unknown degradation
+// is empty.
 std::string schedule_csv(const std::vector<schedule_row>& rows);
 
 // The rows as one JSON object {"windows": [...]}, an object a row with the
-// CSV's names; numbers in fixed notation, an unknown degradation null.
+// CSV's names but stale; numbers in fixed notation, an unknown degradation
+// null. A row of elements adds elements_epoch and elements_age_days, and
+// "stale": true when it is.
 std::string schedule_json(const std::vector<schedule_row>& rows);
 
 // The rows as a calendar, one event a window (see ics_calendar); the pad is

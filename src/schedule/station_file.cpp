@@ -1,14 +1,11 @@
 #include "schedule/station_file.h"
 
+#include "base/in_file.h"
 #include "input/input.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <iterator>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <unordered_map>
 
 namespace {
@@ -448,38 +445,12 @@ station_list parse_station(std::string_view text, std::string_view file, const z
 station_list read_station(const std::string& path, const zone_check& check)
 {
     // "-" is standard input, and the messages call it so.
-    const bool std_in = path == "-";
-    const std::string name = std_in ? "standard input" : path;
-    auto failed = [&](const char* what) {
-        return station_list{{}, name + ": " + what + ": " + std::strerror(errno)};
-    };
-    int fd = std_in ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return failed("cannot open the station file");
-    auto done = [&] {
-        if (!std_in)
-            ::close(fd);
-    };
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        done();
-        return {{}, name + ": cannot read the station file: it is a folder"};
+    const std::string name = path == "-" ? "standard input" : path;
+    const read_result got = read_bounded(path);
+    if (!got.ok()) {
+        const char* what = got.failure == read_failure::cannot_open ? "cannot open" : "cannot read";
+        return {{}, name + ": " + what + " the station file: " + got.why + "; " +
+                        read_advice(got.failure, "station file", path)};
     }
-    std::string text;
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            station_list e = failed("cannot read the station file");
-            done();
-            return e;
-        }
-        if (n == 0)
-            break;
-        text.append(buf, static_cast<std::size_t>(n));
-    }
-    done();
-    return parse_station(text, name, check);
+    return parse_station(got.text, name, check);
 }

@@ -32,6 +32,13 @@ void blank(console& con, int col, int row, int width)
     con.cputs(std::string(static_cast<std::size_t>(width), ' '));
 }
 
+// The marks of stale rows, in the rows' last column, gone with the rows.
+void clr_marks(console& con)
+{
+    for (int i = 0; i < table_rows; ++i)
+        blank(con, row_col + row_width - 1, first_row + i, 1);
+}
+
 void draw_head(const season_result& s, console& con)
 {
     con.gotoxy(1, head_row);
@@ -89,9 +96,20 @@ std::vector<std::string> elements_too_old(const state& st)
             "more than two years is refused; give elements from nearer the time."};
 }
 
+std::string with_stale_key(std::string line)
+{
+    const std::string key = "  ! STALE";
+    const std::size_t end = line.find_last_not_of(' ');
+    const std::size_t used = end == std::string::npos ? 0 : end + 1;
+    if (used + key.size() <= line.size())
+        line.replace(used, key.size(), key);
+    return line;
+}
+
 void show_notice(console& con, const std::string& first, const std::string& second, const std::string& third)
 {
     clr_outage(con);
+    clr_marks(con);
     int row = notice_row;
     for (const std::string* line : {&first, &second, &third}) {
         con.gotoxy(notice_col, row++);
@@ -101,6 +119,9 @@ void show_notice(console& con, const std::string& first, const std::string& seco
 
 void calc_stat(const state& st, console& con)
 {
+    // Only a satellite of elements marks its rows.
+    if (st.elements)
+        clr_marks(con);
     const season_query q = query_of(st);
     outage_table t{};
     season_result s;
@@ -155,6 +176,7 @@ void calc_stat(const state& st, console& con)
     if (span.count < table_rows)
         clr_outage(con);
     double first_offset = 0.0;
+    bool stale = false;
     for (int i = 0; i < span.count; ++i) {
         const outage_day& d = s.days[static_cast<std::size_t>(span.first + i)];
         const local_day l = local_of(d, s.model, clock);
@@ -167,6 +189,16 @@ void calc_stat(const state& st, console& con)
             con.gotoxy(change_col, first_row + i);
             con.cputs("*");
         }
+        // A row more than 30 days from its elements' epoch.
+        if (st.elements && std::fabs(elements_age_days(*st.elements, l.peak_utc)) > elements_stale_days) {
+            con.gotoxy(row_col + row_width - 1, first_row + i);
+            con.cputs("!");
+            stale = true;
+        }
+    }
+    if (stale && (s.model == model_kind::precise || st.zone[0] != '\0')) {
+        con.gotoxy(1, model_row);
+        con.cputs(with_stale_key(model_line(st, s)));
     }
     if (st.zone[0] != '\0' && span.count > 0) {
         // The first row's offset, in the program's sign: UTC minus local.
@@ -191,7 +223,8 @@ void clr_sat_data(console& con)
 
 void clr_outage(console& con)
 {
-    // Columns 3 to 76; 77 to 79 of a drawn row are blank anyway.
+    // Columns 3 to 76; 77 to 79 of a drawn row are blank anyway, but for
+    // its marks (clr_marks).
     for (int i = 0; i < table_rows; ++i)
         blank(con, row_col, first_row + i, 74);
 }

@@ -27,6 +27,10 @@ void clr_outage(console& con);
 // refuse them: the two lines of the notice that stands in place of the
 // table, or none while they may be used.
 std::vector<std::string> elements_too_old(const state& st);
+
+// A model row (row 2) that ends in "  ! STALE", the key of the mark of rows
+// far from their elements' epoch, where it has room; as it was where not.
+std::string with_stale_key(std::string line);
 // Blanks the table's rows and writes a notice of two lines in their place,
 // and a third when given.
 void show_notice(console& con, const std::string& first, const std::string& second,

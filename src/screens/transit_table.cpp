@@ -139,14 +139,8 @@ void draw_transits(state& st, console& con)
     }
     if (stale) {
         // What the mark means, on the model's row when it has room.
-        std::string line = transit_line(st);
-        const std::string key = "  ! STALE";
-        const std::size_t used = line.find_last_not_of(' ') + 1;
-        if (used + key.size() <= line.size()) {
-            line.replace(used, key.size(), key);
-            con.gotoxy(1, model_row);
-            con.cputs(line);
-        }
+        con.gotoxy(1, model_row);
+        con.cputs(with_stale_key(transit_line(st)));
     }
     // Why the listing ends, over the rows left (74 columns a row): the
     // satellite failed, or there are no more within the search's reach.

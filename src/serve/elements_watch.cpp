@@ -1,21 +1,54 @@
 #include "serve/elements_watch.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include "base/in_file.h"
+
+#include <chrono>
 #include <stdexcept>
 
-elements_watch::elements_watch(std::string path, std::string shown, std::FILE* log)
-    : path_(std::move(path)), shown_(std::move(shown)), log_(log)
+std::string shown_url(const std::string& url)
 {
-    seen_ = look_of_file(path_);
+    const std::size_t cut = url.find_first_of("?#");
+    return cut == std::string::npos ? url : url.substr(0, cut) + "?...";
+}
+
+elements_watch::elements_watch(std::string path, std::string shown, std::FILE* log, elements_fetching fetching)
+    : path_(std::move(path)), shown_(std::move(shown)), log_(log), fetching_(std::move(fetching)),
+      url_(fetch::is_url(path_))
+{
+    fetching_.how.stop = [this] { return stop_fetch_.load(); };
     std::string problem;
-    view_.good = load(problem);
+    if (url_) {
+        std::string warning;
+        bool same = false;
+        view_.good = fetch_once(problem, warning, same);
+        if (view_.good && !warning.empty()) {
+            // The URL failed, its cached copy stands in.
+            view_.problem = warning;
+            say(warning);
+        }
+        view_.mtime = std::time(nullptr);
+    } else {
+        seen_ = look_of_file(path_);
+        view_.good = load(problem);
+        view_.mtime = seen_.mtime;
+    }
     if (!view_.good)
         throw std::runtime_error(problem);
     view_.reading = 1;
-    view_.mtime = seen_.mtime;
+    if (url_)
+        refresher_ = std::thread([this] { run_refresh(); });
+}
+
+elements_watch::~elements_watch()
+{
+    {
+        std::lock_guard lock(stop_mutex_);
+        stopping_ = true;
+    }
+    stop_fetch_ = true;
+    stop_cv_.notify_all();
+    if (refresher_.joinable())
+        refresher_.join();
 }
 
 void elements_watch::say(const std::string& line) const
@@ -26,17 +59,14 @@ void elements_watch::say(const std::string& line) const
 
 std::shared_ptr<const orbit::element_file> elements_watch::load(std::string& problem) const
 {
-    errno = 0;
-    std::ifstream in(path_, std::ios::binary);
-    std::ostringstream text;
-    if (in)
-        text << in.rdbuf();
-    if (!in || in.bad()) {
-        problem = shown_ + ": cannot be read: " + std::strerror(errno != 0 ? errno : ENOENT) +
-                  "; check that the element file is there and readable";
+    const read_result got = read_bounded(path_);
+    if (!got.ok()) {
+        problem = shown_ + ": cannot be read: " + got.why + "; " +
+                  (got.failure == read_failure::cannot_open ? "check that the element file is there and readable"
+                                                            : read_advice(got.failure, "element file", path_));
         return nullptr;
     }
-    auto file = std::make_shared<orbit::element_file>(orbit::read_elements(text.str(), shown_));
+    auto file = std::make_shared<orbit::element_file>(orbit::read_elements(got.text, shown_));
     for (const std::string& w : file->warnings)
         say("warning: " + w);
     if (!file->error.empty()) {
@@ -46,9 +76,100 @@ std::shared_ptr<const orbit::element_file> elements_watch::load(std::string& pro
     return file;
 }
 
+std::shared_ptr<const orbit::element_file> elements_watch::fetch_once(std::string& problem, std::string& warning,
+                                                                       bool& same)
+{
+    std::shared_ptr<orbit::element_file> read;
+    const fetch::result r = fetch::fetch_url(path_, fetching_.how, [&](const std::string& body) {
+        read = std::make_shared<orbit::element_file>(orbit::read_elements(body, shown_));
+        return read->error.empty() ? std::string() : "not an element file: " + read->error;
+    });
+    if (!r.ok) {
+        problem = shown_ + ": " + r.error;
+        return nullptr;
+    }
+    if (!r.warning.empty())
+        warning = shown_ + ": " + r.warning;
+    same = r.body == last_body_;
+    if (same) {
+        std::lock_guard lock(mutex_);
+        return view_.good;
+    }
+    if (r.from != fetch::origin::network || !read)
+        read = std::make_shared<orbit::element_file>(orbit::read_elements(r.body, shown_));
+    if (!read->error.empty()) {
+        problem = read->error;
+        return nullptr;
+    }
+    for (const std::string& w : read->warnings)
+        say("warning: " + w);
+    last_body_ = r.body;
+    return read;
+}
+
+void elements_watch::refresh()
+{
+    if (!url_)
+        return;
+    std::lock_guard one(refresh_mutex_);
+    std::string problem, warning;
+    bool same = false;
+    auto fresh = fetch_once(problem, warning, same);
+    if (stop_fetch_)
+        return;   // the watch is going: nothing to say
+    std::lock_guard lock(mutex_);
+    if (!fresh) {
+        const std::string p = problem + "; the satellites read before are served until it is mended";
+        if (p != view_.problem)
+            say(p);
+        view_.problem = p;
+        return;
+    }
+    if (!warning.empty()) {
+        // Failed, and the cached copy stood in: the last good reading stays.
+        const std::string p = warning + "; the satellites read before are served until it is mended";
+        if (p != view_.problem)
+            say(p);
+        view_.problem = p;
+        return;
+    }
+    if (!view_.problem.empty())
+        say(shown_ + ": fetched again, mended");
+    view_.problem.clear();
+    if (same)
+        return;
+    view_.good = std::move(fresh);
+    ++view_.reading;
+    view_.mtime = std::time(nullptr);
+    const std::size_t n = view_.good->satellites.size();
+    say(shown_ + ": fetched again, " + std::to_string(n) + (n == 1 ? " satellite" : " satellites"));
+}
+
+void elements_watch::run_refresh()
+{
+    const auto every = std::chrono::minutes(fetching_.refresh_minutes);
+    const auto woken = [this] { return stopping_ || fetch_now_; };
+    std::unique_lock lock(stop_mutex_);
+    for (;;) {
+        // Every `every` minutes, or never but when asked (0).
+        if (fetching_.refresh_minutes > 0)
+            stop_cv_.wait_for(lock, every, woken);
+        else
+            stop_cv_.wait(lock, woken);
+        if (stopping_)
+            return;
+        fetch_now_ = false;
+        lock.unlock();
+        refresh();
+        lock.lock();
+    }
+}
+
 elements_view elements_watch::current()
 {
     std::lock_guard lock(mutex_);
+    if (url_)
+        return view_;
     const file_look l = look_of_file(path_);
     if (l == seen_)
         return view_;
@@ -70,6 +191,15 @@ elements_view elements_watch::current()
 
 void elements_watch::reread()
 {
+    if (url_) {
+        // The background fetches it now.
+        {
+            std::lock_guard lock(stop_mutex_);
+            fetch_now_ = true;
+        }
+        stop_cv_.notify_all();
+        return;
+    }
     std::lock_guard lock(mutex_);
     // A look no file has: the next one differs from it.
     seen_ = file_look{false, 0, 0, -2};

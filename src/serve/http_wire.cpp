@@ -129,7 +129,7 @@ std::string wire_of(const response& a, bool head_only, bool keep_alive)
     if (!a.type.empty())
         out += "Content-Type: " + a.type + "\r\n";
     out += "Content-Length: " + std::to_string(a.body.size()) + "\r\n";
-    out += keep_alive ? "Keep-Alive: timeout=5\r\n" : "Connection: close\r\n";
+    out += keep_alive ? "Connection: keep-alive\r\nKeep-Alive: timeout=5\r\n" : "Connection: close\r\n";
     out += "\r\n";
     if (!head_only)
         out += a.body;

@@ -1,5 +1,6 @@
 #include "serve/routes.h"
 
+#include "base/stopped.h"
 #include "math/constants.h"
 #include "text/format.h"
 #include "serve/html.h"
@@ -149,7 +150,7 @@ windows_asked windows_of(const request& req, const serve_doors& doors, station_w
                   "; ask for fewer years with from and to (the server's --time-limit sets the limit)";
         w.status = 503;
     } catch (const std::exception& e) {
-        w.error = std::string("the model failed: ") + e.what();
+        w.error = "the model failed: " + stopped_by(e);
         w.status = 500;
     }
     return w;
@@ -413,7 +414,7 @@ station_glance glance_of(const request& req, station_watch& station, const serve
         late = true;
         keep = std::make_shared<const station_schedule>();
     } catch (const std::exception& e) {
-        g.problem = std::string("the model failed: ") + e.what();
+        g.problem = "the model failed: " + stopped_by(e);
         keep = std::make_shared<const station_schedule>();
     }
     if (g.problem.empty())

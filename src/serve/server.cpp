@@ -1,5 +1,6 @@
 #include "serve/server.h"
 
+#include "base/stopped.h"
 #include "input/input.h"
 #include "serve/http_wire.h"
 
@@ -31,8 +32,12 @@ std::string serve_usage()
            "SIGTERM, SIGINT or SIGQUIT stops it; SIGHUP reads its files again at once.\n"
            "\n" +
            input_help(true, true) +
-           "  --elements FILE      orbital elements: the seasons' sat names one of its\n"
-           "                       satellites\n"
+           "  --elements FILE|URL  orbital elements: the seasons' sat names one of its\n"
+           "                       satellites; a URL is fetched again every --refresh\n"
+           "                       minutes, and at once on SIGHUP\n"
+           "  --cache DIR          the folder of fetched copies of a URL\n"
+           "  --netrc FILE         the logins of element sources (~/.netrc)\n"
+           "  --cacert FILE        PEM certificates to trust besides the system's\n"
            "  --help               this text\n"
            "  --version            the program's name and version\n"
            "\n"
@@ -65,16 +70,25 @@ std::string take(serve_options& opt, const input_desc& d, const std::string& val
     case in::threads: opt.threads = static_cast<unsigned>(n); break;
     case in::time_limit: opt.time_limit = n; break;
     case in::exit_after: opt.exit_after = n; break;
+    case in::refresh: opt.refresh = n; break;
+    case in::cache:
+    case in::netrc:
+    case in::cacert:
+        if (v.text.empty())
+            return std::string(d.option) + ": give " + d.give;
+        (d.id == in::cache ? opt.fetch.cache_dir : d.id == in::netrc ? opt.fetch.netrc : opt.fetch.cacert) = v.text;
+        break;
     default: break;
     }
     return {};
 }
 
-// The input of one of serve's options: its own, and --elements.
+// The input of one of serve's options: its own, --elements and how a URL
+// of it is fetched.
 const input_desc* serve_input(const std::string& name)
 {
     const input_desc* d = input_of_option(name);
-    return d != nullptr && (serve_only(*d) || d->id == in::elements) ? d : nullptr;
+    return d != nullptr && (serve_only(*d) || d->id == in::elements || fetch_input(*d)) ? d : nullptr;
 }
 
 // How long the server waits.
@@ -235,10 +249,17 @@ public:
             acceptor_.close(ignored);
         });
         stopping_ = true;
-        std::lock_guard lock(mutex_);
-        for (const auto& w : sessions_)
-            if (auto s = w.lock())
-                s->stop();
+        // Held apart from the list's lock: the last hold of a session may
+        // go here, and its end takes the lock to leave the list.
+        std::vector<std::shared_ptr<session>> open;
+        {
+            std::lock_guard lock(mutex_);
+            for (const auto& w : sessions_)
+                if (auto s = w.lock())
+                    open.push_back(std::move(s));
+        }
+        for (const auto& s : open)
+            s->stop();
     }
     bool stopping() const { return stopping_; }
 
@@ -357,7 +378,7 @@ void session::dispatch()
         try {
             a = answer(q, self->engine_.doors(), self->engine_.station());
         } catch (const std::exception& e) {
-            std::fprintf(self->engine_.log(), "heliotab serve: a request failed: %s\n", e.what());
+            std::fprintf(self->engine_.log(), "heliotab serve: a request failed: %s\n", stopped_by(e).c_str());
             a = failed_answer();
         } catch (...) {
             std::fprintf(self->engine_.log(), "heliotab serve: a request failed\n");
@@ -470,7 +491,7 @@ int run_server(const serve_options& opt, const serve_doors& doors, std::FILE* lo
             station = std::make_unique<station_watch>(opt.stations, file_name_of(opt.stations), doors.zone, doors.clock,
                                                       log, doors.planning);
         } catch (const std::exception& e) {
-            std::fprintf(log, "heliotab serve: %s\n", e.what());
+            std::fprintf(log, "heliotab serve: %s\n", stopped_by(e).c_str());
             return 2;
         }
     }

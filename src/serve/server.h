@@ -8,6 +8,7 @@
 //   heliotab serve [--stations FILE] [--elements FILE] [--bind ADDR] [--port N]
 #pragma once
 
+#include "fetch/fetch.h"
 #include "serve/routes.h"
 
 #include <cstdio>
@@ -16,7 +17,9 @@
 
 struct serve_options {
     std::string stations;          // the station file; empty: none
-    std::string elements;          // orbital elements whose satellites the seasons take; empty: none
+    std::string elements;          // orbital elements whose satellites the seasons take (a file or a URL); empty: none
+    fetch::settings fetch;         // a URL's --cache, --netrc, --cacert
+    int refresh = 360;             // minutes between fetches of a URL; 0: once
     std::string bind = "127.0.0.1";// a numeric IPv4 or IPv6 address
     int port = 8080;
     unsigned threads = 0;          // workers of the costly routes; 0: one a core but one, at least 1 and at most 64

@@ -1,9 +1,7 @@
 #include "serve/station_watch.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include "base/in_file.h"
+
 #include <stdexcept>
 
 namespace {
@@ -85,15 +83,14 @@ station_watch::station_watch(std::string path, std::string shown, zone_check che
 
 std::shared_ptr<const station_snapshot> station_watch::load(const file_look& l, std::string& problem) const
 {
-    std::ifstream in(path_, std::ios::binary);
-    if (!l.ok || !in) {
-        problem = shown_ + ": cannot be read: " + std::strerror(errno != 0 ? errno : ENOENT) +
-                  "; check that the station file is there and readable";
+    const read_result got = read_bounded(path_);
+    if (!got.ok()) {
+        problem = shown_ + ": cannot be read: " + got.why + "; " +
+                  (got.failure == read_failure::cannot_open ? "check that the station file is there and readable"
+                                                            : read_advice(got.failure, "station file", path_));
         return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    station_list list = parse_station(text.str(), shown_, check_);
+    station_list list = parse_station(got.text, shown_, check_);
     if (!list.ok()) {
         problem = list.error;
         return nullptr;

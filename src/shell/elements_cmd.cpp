@@ -1,7 +1,9 @@
 #include "shell/elements_cmd.h"
 
 #include "astro/calendar.h"
+#include "base/in_file.h"
 #include "math/constants.h"
+#include "orbit/position.h"
 #include "orbit/reader.h"
 #include "outage/local.h"
 #include "outage/moving.h"
@@ -10,38 +12,18 @@
 #include "input/input.h"
 #include "text/format.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <sstream>
 
 namespace {
 
-bool read_text(const std::string& path, std::string& text, std::string& why)
-{
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = errno != 0 ? std::strerror(errno) : "cannot open it";
-        return false;
-    }
-    std::ostringstream all;
-    all << in.rdbuf();
-    if (in.bad()) {
-        why = "read error";
-        return false;
-    }
-    text = all.str();
-    return true;
-}
-
 std::string who(const orbit::satellite& s)
 {
-    std::string w = "satellite " + std::to_string(s.catalogue);
+    std::string w = "satellite " + orbit::satellite_label(s);
     return s.name.empty() ? w : w + " (" + s.name + ")";
 }
 
@@ -82,12 +64,48 @@ std::string fixed_dish_warning(double stray_deg, double hpbw_deg)
            "for part of the day; track it (--pointing track)";
 }
 
-std::string read_element_file(const std::string& path, std::FILE* err, orbit::element_file& file)
+std::string read_element_file(const std::string& path, const fetch::settings& how, std::FILE* err,
+                              orbit::element_file& file, const std::vector<std::string>& keys)
 {
-    std::string text, why;
-    if (!read_text(path, text, why))
-        return "--elements " + path + ": cannot read the file: " + why + "; give the path of a readable element file";
-    file = orbit::read_elements(text, path);
+    if (!fetch::is_url(path))
+        return read_element_file(path, err, file, keys);
+    fetch::settings s = how;
+    if (s.max_bytes == 0)
+        s.max_bytes = max_input_bytes;
+    // The whole transfer's time limit, shortened for tests of a slow server.
+    if (const char* limit = std::getenv("HELIOTAB_FETCH_TIMEOUT_MS")) {
+        long ms = 0;
+        const char* end = limit + std::strlen(limit);
+        if (std::from_chars(limit, end, ms).ptr == end && ms > 0)
+            s.total_ms = std::min(ms, s.total_ms);
+    }
+    // The body is read once: as the check of the fetch, and kept.
+    bool checked = false;
+    const fetch::result got = fetch::fetch_url(path, s, [&](const std::string& body) {
+        file = orbit::read_elements(body, path, keys);
+        checked = true;
+        return file.error.empty() ? std::string() : "not an element file: " + file.error;
+    });
+    if (!got.ok)
+        return "--elements " + path + ": " + got.error;
+    if (!got.warning.empty())
+        std::fprintf(err, "heliotab: warning: --elements %s: %s\n", path.c_str(), got.warning.c_str());
+    if (got.from != fetch::origin::network || !checked)
+        file = orbit::read_elements(got.body, path, keys);
+    for (const std::string& w : file.warnings)
+        std::fprintf(err, "heliotab: warning: %s\n", w.c_str());
+    return file.error;
+}
+
+std::string read_element_file(const std::string& path, std::FILE* err, orbit::element_file& file,
+                              const std::vector<std::string>& keys)
+{
+    const read_result got = read_bounded(path);
+    const std::string name = path == "-" ? "standard input" : path;
+    if (!got.ok())
+        return "--elements " + name + ": cannot read the file: " + got.why + "; " +
+               read_advice(got.failure, "element file", path);
+    file = orbit::read_elements(got.text, name, keys);
     for (const std::string& w : file.warnings)
         std::fprintf(err, "heliotab: warning: %s\n", w.c_str());
     return file.error;
@@ -126,9 +144,15 @@ std::string load_elements(options& opt, std::FILE* err)
     // A file read before (the server's) is taken as it is.
     std::shared_ptr<const orbit::element_file> held = opt.element_file;
     std::string why;
+    // The interactive program keeps the whole file, for `E` to choose from;
+    // the others keep the satellite they name.
+    const bool screen = opt.out == output::screen && opt.schedule.empty();
     if (!held) {
         orbit::element_file read;
-        why = read_element_file(opt.elements, err, read);
+        std::vector<std::string> keys;
+        if (!screen && !opt.positional.empty() && !opt.positional[0].empty())
+            keys.push_back(opt.positional[0]);
+        why = read_element_file(opt.elements, opt.fetch, err, read, keys);
         if (!why.empty())
             return why;
         held = std::make_shared<const orbit::element_file>(std::move(read));
@@ -143,7 +167,6 @@ std::string load_elements(options& opt, std::FILE* err)
     const orbit_facts facts = facts_of(sat);
     // The interactive program lists a moving satellite's next transits, and
     // a listing its transits between two days.
-    const bool screen = opt.out == output::screen && opt.schedule.empty();
     if (!facts.geostationary && !screen && !opt.listing())
         return facts.synchronous
                    ? who(sat) + " is geosynchronous but inclined by " + fixed(facts.inclination, 0, 1) +
@@ -163,7 +186,8 @@ std::string load_elements(options& opt, std::FILE* err)
             return when + "; more than two years is refused: give elements from nearer the time";
         // A listing judges each of its rows, and says so itself.
         if (age > elements_stale_days && !opt.listing())
-            std::fprintf(err, "heliotab: warning: %s; %s\n", when.c_str(), elements_stale_advice);
+            std::fprintf(err, "heliotab: warning: %s; %s\n", when.c_str(),
+                         elements_stale_advice_for(opt.elements_age_days, "the season").c_str());
     }
     if (facts.geostationary && opt.has_min_elevation)
         std::fprintf(err,

@@ -80,6 +80,13 @@ dish_row dish_of(const options& opt)
     return d;
 }
 
+// Adds `more` to the warnings `to`.
+void warnings_after(std::vector<std::string>& to, std::vector<std::string> more)
+{
+    for (std::string& w : more)
+        to.push_back(std::move(w));
+}
+
 // Where the rows go: the text of the format, written as it is made.
 struct listing_out {
     schedule_text text;
@@ -94,13 +101,19 @@ struct listing_out {
 std::vector<std::string> geostationary_rows(const options& opt, const dish_row& dish, const listing_span& span,
                                             listing_out& o, progress& bar)
 {
+    // The rows are judged by their elements' age here, once they are known
+    // to be in the span: the seasons' rows outside it say nothing.
+    dish_row seasons = dish;
+    seasons.elements.reset();
+    age_watch ages(dish.elements, dish.satellite);
     schedule_summary s = stream_schedule(
-        {dish}, params_of(opt), predict_season, dish_zone_clock,
+        {seasons}, params_of(opt), predict_season, dish_zone_clock,
         [&](schedule_row&& r) {
-            if (r.date >= span.first_day && r.date <= span.last_day)
+            if (r.date >= span.first_day && r.date <= span.last_day && ages.keep(r))
                 o.put(o.text.row(r));
         },
         &bar);
+    warnings_after(s.warnings, ages.warnings(span.to));
     return s.warnings;
 }
 
@@ -128,12 +141,6 @@ transit_query query_of(const options& opt, const dish_row& dish, const listing_s
     // No transit is looked for where no row would be listed.
     q.to = std::max(q.from, std::min(q.to, age_watch(dish.elements, {}).listed_until()));
     return q;
-}
-
-void warnings_after(std::vector<std::string>& to, std::vector<std::string> more)
-{
-    for (std::string& w : more)
-        to.push_back(std::move(w));
 }
 
 } // namespace
@@ -166,6 +173,10 @@ listing_span listing_span_of(const options& opt, const offset_fn& clock)
 
 int run_listing(const options& opt, double now, std::FILE* out, std::FILE* err)
 {
+    if (const std::string why = writes_over_input(opt); !why.empty()) {
+        std::fprintf(err, "heliotab: %s\n", why.c_str());
+        return 2;
+    }
     const dish_row dish = dish_of(opt);
     const offset_fn clock = dish_zone_clock(dish);
     const listing_span span = listing_span_of(opt, clock);

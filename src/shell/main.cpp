@@ -9,6 +9,7 @@
 #include "shell/report.h"
 #include "shell/schedule_cmd.h"
 #include "shell/serve_cmd.h"
+#include "base/stopped.h"
 #include "session/state.h"
 
 #include <chrono>
@@ -18,7 +19,9 @@
 #include <exception>
 #include <string_view>
 
-int main(int argc, char** argv)
+namespace {
+
+int run_program(int argc, char** argv)
 {
     // Only the character type follows the user's locale, so that the
     // terminal's glyphs are right; numbers are always read and written with
@@ -34,6 +37,8 @@ int main(int argc, char** argv)
     options& opt = p.opt;
     if (p.error.empty() && !opt.help && !opt.version)
         p.error = check_schedule(opt);
+    if (p.error.empty() && !opt.help && !opt.version)
+        p.error = writes_over_input(opt);
     // A schedule reads its element file for the dishes that name satellites in it.
     if (p.error.empty() && !opt.elements.empty() && opt.schedule.empty() && !opt.help && !opt.version)
         p.error = load_elements(opt, stderr);
@@ -86,7 +91,21 @@ int main(int argc, char** argv)
         term.finish();
         return status;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "heliotab: %s\n", e.what());
+        std::fprintf(stderr, "heliotab: %s\n", stopped_by(e).c_str());
         return 2;
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        return run_program(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "heliotab: %s\n", stopped_by(e).c_str());
+    } catch (...) {
+        std::fputs("heliotab: stopped by an internal error; please report it with the command line\n", stderr);
+    }
+    return 1;
 }

@@ -36,6 +36,7 @@ std::string usage()
            "                       calendar\n"
            "  -o FILE              write the schedule or the listing to FILE, replaced\n"
            "                       whole (- is standard output)\n"
+           "  --offline            with an --elements URL: the cached copy alone\n"
            "  --help               this text\n"
            "  --version            the program's name and version\n"
            "  --                   the end of the options\n"
@@ -213,6 +214,10 @@ std::string take_input(options& opt, const input_desc& d, const std::string& val
     } else if (d.id == in::pointing) {
         opt.pointing = v.text == "mean" ? pointing_kind::mean : pointing_kind::track;
         opt.has_pointing = true;
+    } else if (fetch_input(d)) {
+        if (v.text.empty())
+            return std::string(d.option) + ": give " + d.give;
+        (d.id == in::cache ? opt.fetch.cache_dir : d.id == in::netrc ? opt.fetch.netrc : opt.fetch.cacert) = v.text;
     }
     return {};
 }
@@ -290,7 +295,9 @@ std::string read_words(int argc, const char* const* argv, options& opt)
         if (const output_option* o = output_named(name)) {
             if (std::string e = choose_output(opt, *o, {}); !e.empty())
                 return e;
-        } else if (name == "--help")
+        } else if (name == "--offline")
+            opt.fetch.offline = true;
+        else if (name == "--help")
             opt.help = true;
         else if (name == "--version")
             opt.version = true;
@@ -303,7 +310,8 @@ std::string read_words(int argc, const char* const* argv, options& opt)
         // wrong place, not a name or a number.
         const std::string name = word.substr(0, word.find('='));
         if (!ended && option_word(word) &&
-            (takes_value(name) || output_named(name) || name == "--help" || name == "--version"))
+            (takes_value(name) || output_named(name) || name == "--help" || name == "--version" ||
+             name == "--offline"))
             return name + ": an option after the arguments; options stand before them (put it before SAT_LNG), "
                           "or give -- before an argument that begins with a dash";
         opt.positional.push_back(word);

@@ -10,6 +10,7 @@
 
 #include "base/model_kind.h"
 #include "base/pointing_kind.h"
+#include "fetch/fetch.h"
 #include "orbit/elements.h"
 #include "orbit/reader.h"
 
@@ -45,6 +46,8 @@ struct options {
     // many days its elements' epoch lies before the season's reference day
     // (NaN without a season)
     std::string elements;
+    // An --elements URL: --cache DIR, --offline, --netrc FILE, --cacert FILE
+    fetch::settings fetch;
     bool has_pointing = false;
     pointing_kind pointing = pointing_kind::track;
     std::optional<orbit::satellite> satellite;

@@ -160,6 +160,9 @@ std::string json_report(const options& opt, const state& st, const season_result
         const bool season = opt.season == 'S' || opt.season == 'F';
         add_orbit(satellite, opt,
                   facts_of(season ? orbit::set_nearest(*st.elements, mean_day_of(opt.year, opt.season)) : *st.elements));
+        // A history: how many sets, each row saying whose epoch it ran on.
+        if (!st.elements->history.empty())
+            satellite.integer("history_sets", static_cast<long>(st.elements->history.size()));
     }
     antenna.str("location", word(2))
         .num("latitude", st.ant_lat, 6)

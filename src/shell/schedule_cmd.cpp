@@ -5,6 +5,7 @@
 #include "schedule/progress.h"
 #include "schedule/schedule.h"
 #include "schedule/station_file.h"
+#include "base/stopped.h"
 #include "astro/calendar.h"
 #include "input/input.h"
 #include "math/constants.h"
@@ -23,6 +24,7 @@
 #include "session/state.h"
 
 #include <cstring>
+#include <set>
 #include <exception>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,14 +51,13 @@ std::string station_name(const options& opt)
     return opt.schedule == "-" ? std::string("standard input") : opt.schedule;
 }
 
-// An -o that is the station file itself (by any path) would lose the
-// station; standard input, or standard output, is never that.
-bool writes_over_station(const options& opt)
+// Whether `out` is the file `in` by any path (a link, another name): by
+// device and inode. Standard input or output is never a file given.
+bool same_file(const std::string& in, const std::string& out)
 {
     struct stat in_st, out_st;
-    return opt.schedule != "-" && !opt.out_file.empty() && opt.out_file != "-" &&
-           ::stat(opt.schedule.c_str(), &in_st) == 0 && ::stat(opt.out_file.c_str(), &out_st) == 0 &&
-           in_st.st_dev == out_st.st_dev && in_st.st_ino == out_st.st_ino;
+    return !in.empty() && in != "-" && !out.empty() && out != "-" && ::stat(in.c_str(), &in_st) == 0 &&
+           ::stat(out.c_str(), &out_st) == 0 && in_st.st_dev == out_st.st_dev && in_st.st_ino == out_st.st_ino;
 }
 
 
@@ -151,8 +152,18 @@ station_plan plan_station(const options& opt, const station_list& station, const
     // A file read before (the server's) is taken as it is.
     std::shared_ptr<const orbit::element_file> held = opt.element_file;
     if (!held && named != station.rows.end()) {
+        // Only the satellites the rows name are kept, unless one takes them all.
+        std::vector<std::string> keys;
+        for (const dish_row& d : station.rows) {
+            if (d.sat == "*") {
+                keys.clear();
+                break;
+            }
+            if (!d.sat.empty())
+                keys.push_back(d.sat);
+        }
         orbit::element_file read;
-        if (std::string why = read_element_file(opt.elements, err, read); !why.empty()) {
+        if (std::string why = read_element_file(opt.elements, opt.fetch, err, read, keys); !why.empty()) {
             plan.error = why;
             return plan;
         }
@@ -169,10 +180,17 @@ station_plan plan_station(const options& opt, const station_list& station, const
                          fixed(d.q.sat_lng, 0, 4) + ": give the satellite by sat or by sat_lng, not both";
             return plan;
         } else if (d.sat == "*") {
-            // A satellite of the file too far from the run is passed over.
-            for (const orbit::satellite& s : file.satellites)
-                if (std::string why = plan_satellite(plan, d, s, opt); !why.empty())
+            // A satellite of the file too far from the run is passed over;
+            // the sets of a history are one satellite.
+            std::set<int> taken;
+            for (const orbit::satellite& s : file.satellites) {
+                if (s.catalogue != 0 && !taken.insert(s.catalogue).second)
+                    continue;
+                const orbit::satellite_lookup whole =
+                    s.catalogue != 0 ? orbit::find_satellite(file, std::to_string(s.catalogue)) : orbit::satellite_lookup{};
+                if (std::string why = plan_satellite(plan, d, whole.sat ? *whole.sat : s, opt); !why.empty())
                     plan.warnings.push_back(why + "; it is left out");
+            }
         } else {
             const orbit::satellite_lookup found = orbit::find_satellite(file, d.sat);
             if (found.sat == nullptr) {
@@ -304,6 +322,17 @@ schedule_summary write_schedule(const options& opt, const schedule_params& p, co
 
 } // namespace
 
+std::string writes_over_input(const options& opt)
+{
+    const char* door = opt.out == output::pdf ? "--pdf" : opt.out == output::png ? "--png"
+                       : opt.out == output::svg ? "--svg" : "-o";
+    if (same_file(opt.schedule, opt.out_file))
+        return std::string(door) + " " + opt.out_file + ": is the station file itself; give another file to write";
+    if (same_file(opt.elements, opt.out_file))
+        return std::string(door) + " " + opt.out_file + ": is the element file itself; give another file to write";
+    return {};
+}
+
 schedule_format format_of(output out)
 {
     return out == output::csv ? schedule_format::csv : out == output::json ? schedule_format::json
@@ -329,7 +358,7 @@ int write_run(const options& opt, std::FILE* out, std::FILE* err, progress& bar,
         return 1;
     } catch (const std::exception& e) {
         bar.finish();
-        std::fprintf(err, "%s%s\n", said.c_str(), e.what());
+        std::fprintf(err, "%s%s\n", said.c_str(), stopped_by(e).c_str());
         return 2;
     }
     bar.complete();
@@ -337,8 +366,9 @@ int write_run(const options& opt, std::FILE* out, std::FILE* err, progress& bar,
         bar.phase("writing " + opt.out_file);
     const std::string why = file.commit();
     bar.finish();
+    const std::string warned = who.empty() ? "heliotab: warning: " : "heliotab: warning: " + who + ": ";
     for (const std::string& w : warnings)
-        std::fprintf(err, "%s%s\n", said.c_str(), w.c_str());
+        std::fprintf(err, "%s%s\n", warned.c_str(), w.c_str());
     if (!why.empty()) {
         std::fprintf(err, "heliotab: %s\n", why.c_str());
         return 1;
@@ -407,6 +437,8 @@ std::string check_schedule(const options& opt)
          "--tsys, --feed-loss, --threshold and --sun-temp: a schedule takes the receive chain from each "
          "dish's tsys, feed_loss and threshold columns of the station file, with the quiet sun"},
         {opt.alarm >= 0 && opt.out != output::ics, "--alarm: sets the reminders of a calendar; give --ics"},
+        {opt.schedule == "-" && opt.elements == "-",
+         "--schedule - and --elements -: standard input holds one file, not both; give the other by its path"},
     });
 }
 
@@ -466,9 +498,8 @@ std::string station_zone_check(std::string_view name)
 int run_schedule(const options& opt, double now, std::FILE* out, std::FILE* err)
 {
     const std::string name = station_name(opt);
-    if (writes_over_station(opt)) {
-        std::fprintf(err, "heliotab: -o %s: is the station file itself; give another file to write\n",
-                     opt.out_file.c_str());
+    if (const std::string why = writes_over_input(opt); !why.empty()) {
+        std::fprintf(err, "heliotab: %s\n", why.c_str());
         return 2;
     }
     const station_list station = read_station(opt.schedule, station_zone_check);

@@ -47,6 +47,11 @@ schedule_params params_of(const options& opt);
 // (--from, --to, --pad, --alarm, -o). Output choices are parse_options'.
 std::string check_schedule(const options& opt);
 
+// An -o that names the station file or the element file (by any path: the
+// same device and inode) would lose it: the message that refuses it, else
+// empty.
+std::string writes_over_input(const options& opt);
+
 // The zone check of the station file: empty when `name` is a zone of the
 // time zone database that the program can hold, else "unknown zone" (or why
 // the database cannot be read).

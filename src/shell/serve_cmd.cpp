@@ -1,5 +1,6 @@
 #include "shell/serve_cmd.h"
 
+#include "base/in_file.h"
 #include "chart/page.h"
 #include "outage/orbit_satellite.h"
 #include "console/clock.h"
@@ -11,6 +12,7 @@
 #include "shell/elements_cmd.h"
 #include "shell/schedule_cmd.h"
 #include "shell/serve_config.h"
+#include "base/stopped.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,6 +21,8 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -240,7 +244,12 @@ std::string season_sat_of(const std::string& sat, elements_watch& elements)
     if (found.sat == nullptr || !facts_of(*found.sat).geostationary)
         return {};
     const std::string number = std::to_string(found.sat->catalogue);
-    return orbit::find_satellite(*file, number).sat == found.sat ? number : sat;
+    // The same entry (of a history, the same sets), though each lookup of a
+    // history holds its own copy.
+    const orbit::satellite_lookup by_number = orbit::find_satellite(*file, number);
+    const bool same = by_number.sat != nullptr && by_number.sat->line == found.sat->line &&
+                      by_number.sat->history.size() == found.sat->history.size();
+    return same ? number : sat;
 }
 
 // The chart of a transit of a dish on a satellite of the file: the
@@ -305,11 +314,16 @@ void add_element_doors(serve_doors& d, const std::shared_ptr<elements_watch>& wa
 
 } // namespace
 
-serve_doors command_line_doors(const std::string& elements, std::FILE* log)
+serve_doors command_line_doors(const std::string& elements, std::FILE* log, const elements_fetching& fetching)
 {
     std::shared_ptr<elements_watch> watch;
-    if (!elements.empty())
-        watch = std::make_shared<elements_watch>(elements, file_name_of(elements), log);
+    const std::string shown = fetch::is_url(elements) ? shown_url(elements) : file_name_of(elements);
+    if (!elements.empty()) {
+        elements_fetching f = fetching;
+        if (f.how.max_bytes == 0)
+            f.how.max_bytes = max_input_bytes;
+        watch = std::make_shared<elements_watch>(elements, shown, log, f);
+    }
     serve_doors d;
     d.season = [watch](const std::vector<std::string>& words, bool on_file) {
         return season_of(words, on_file ? watch.get() : nullptr);
@@ -319,7 +333,7 @@ serve_doors command_line_doors(const std::string& elements, std::FILE* log)
     };
     if (watch)
         add_element_doors(d, watch);
-    d.elements = elements.empty() ? std::string() : file_name_of(elements);
+    d.elements = elements.empty() ? std::string() : shown;
     if (watch) {
         d.elements_problem = [watch] { return watch->current().problem; };
         d.reread = [watch] { watch->reread(); };
@@ -365,21 +379,31 @@ int serve_command(int argc, const char* const* argv)
         }
         return 0;
     }
-    if (!p.opt.elements.empty()) {
-        std::FILE* f = std::fopen(p.opt.elements.c_str(), "rb");
-        if (f == nullptr) {
+    // The server reads its files again when they change: standard input
+    // cannot be read again.
+    for (const auto& [option, path] : {std::pair<const char*, const std::string&>{"--elements", p.opt.elements},
+                                       {"--stations", p.opt.stations}})
+        if (path == "-") {
+            std::fprintf(stderr,
+                         "heliotab serve: %s -: the server reads its file again whenever it changes, which "
+                         "standard input cannot be; give the file's path\n",
+                         option);
+            return 2;
+        }
+    if (!p.opt.elements.empty() && !fetch::is_url(p.opt.elements)) {
+        // Looked at without opening it: the watcher reads it, and judges what it is.
+        if (::access(p.opt.elements.c_str(), R_OK) != 0) {
             std::fprintf(stderr, "heliotab serve: --elements %s: cannot read the file: %s; give an element file\n",
                          p.opt.elements.c_str(), std::strerror(errno));
             return 2;
         }
-        std::fclose(f);
     }
     serve_doors doors;
     try {
-        doors = command_line_doors(p.opt.elements, stderr);
+        doors = command_line_doors(p.opt.elements, stderr, {p.opt.fetch, p.opt.refresh});
     } catch (const std::exception& e) {
         // Without one good entry at the start: nothing to serve.
-        std::fprintf(stderr, "heliotab serve: --elements %s\n", e.what());
+        std::fprintf(stderr, "heliotab serve: --elements %s\n", stopped_by(e).c_str());
         return 2;
     }
     return run_server(p.opt, doors, stderr);

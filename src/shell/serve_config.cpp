@@ -1,8 +1,7 @@
 #include "shell/serve_config.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include "base/in_file.h"
+
 #include <set>
 
 namespace {
@@ -27,28 +26,16 @@ bool name_char(char c)
 // The file's text, or why it cannot be had.
 bool read_whole(const std::string& path, std::string& text, std::string& error)
 {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        error = "--config " + path + ": cannot read the file: " + std::strerror(errno) +
-                "; give the server's configuration file";
+    read_result got = read_bounded(path, max_config_bytes);
+    if (got.failure == read_failure::too_large) {
+        error = "--config " + path + ": the file is larger than 64 KiB; a configuration holds a few lines";
         return false;
     }
-    char buf[8192];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-        text.append(buf, n);
-        if (text.size() > max_config_bytes) {
-            std::fclose(f);
-            error = "--config " + path + ": the file is larger than 64 KiB; a configuration holds a few lines";
-            return false;
-        }
-    }
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) {
-        error = "--config " + path + ": cannot read the file; give the server's configuration file";
+    if (!got.ok()) {
+        error = "--config " + path + ": cannot read the file: " + got.why + "; give the server's configuration file";
         return false;
     }
+    text = std::move(got.text);
     return true;
 }
 

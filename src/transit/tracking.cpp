@@ -10,6 +10,8 @@ double speed_bound_of(const orbit::satellite& s)
     double ecc = 0.0;
     if (const auto* e = std::get_if<orbit::mean_elements>(&s.elements))
         ecc = e->eccentricity;
+    else if (const auto* x = std::get_if<orbit::state_ephemeris>(&s.elements))
+        ecc = x->states->eccentricity;
     return orbit_speed_bound(facts_of(s).revs_per_day, ecc);
 }
 

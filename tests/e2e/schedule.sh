@@ -35,7 +35,7 @@ for model in precise classic; do
         2> "$work/err" || fail "$model schedule: status $?: $(cat "$work/err")"
     # The one warning: the dish below its horizon, named by the file and its line.
     [ "$(wc -l < "$work/err")" = 1 ] || fail "$model: standard error: $(cat "$work/err")"
-    grep -q "^heliotab: $station: line 7: dish Tokyo: satellite SAT 87W is below the horizon" "$work/err" \
+    grep -q "^heliotab: warning: $station: line 7: dish Tokyo: satellite SAT 87W is below the horizon" "$work/err" \
         || fail "$model warning: $(cat "$work/err")"
     mkdir -p "$work/single-$model"
     while IFS='|' read -r dish opts lng lat alng size; do
@@ -205,7 +205,7 @@ from_stdin() { env -u TERM setsid "$bin" --schedule - "$@"; }
 from_stdin --from $from --to $to --csv < "$station" > "$work/stdin.csv" 2> "$work/err" \
     || fail "--schedule -: status $?: $(cat "$work/err")"
 cmp -s "$work/stdin.csv" "$work/precise.csv" || fail "--schedule - gives another schedule"
-grep -q "^heliotab: standard input: line 7: dish Tokyo" "$work/err" || fail "--schedule - warning: $(cat "$work/err")"
+grep -q "^heliotab: warning: standard input: line 7: dish Tokyo" "$work/err" || fail "--schedule - warning: $(cat "$work/err")"
 from_stdin --from $from --to $to --csv -o "$work/stdin-o.csv" < "$station" 2> /dev/null \
     && cmp -s "$work/stdin-o.csv" "$work/precise.csv" || fail "--schedule - -o FILE"
 printf 'dish,satellite,sat_lng,lat,lng,size\nA,S,87,91,76.2858,3\n' | from_stdin --from 2027 --to 2027 --csv \

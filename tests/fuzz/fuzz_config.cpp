@@ -60,5 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const serve_parsed p = parse_serve(static_cast<int>(argv.size()), argv.data());
     if (!p.error.empty() && p.error.find("--") == std::string::npos && p.error.find('\'') == std::string::npos)
         broken("a refusal that names no option", p.error);
+    // What is taken lies within the input table's ranges.
+    if (p.error.empty() && (p.opt.port < 1 || p.opt.port > 65535 || p.opt.threads > 256 || p.opt.time_limit < 1 ||
+                            p.opt.time_limit > 600 || p.opt.exit_after < 0 || p.opt.exit_after > 86400 ||
+                            p.opt.bind.empty()))
+        broken("an option out of its range was taken");
     return 0;
 }

@@ -3,7 +3,9 @@
 // satellites and a message naming the file and a line; a file that is read
 // gives satellites whose fields are all in their ranges, a warning naming
 // a line for each skipped entry, and orbits that either give finite
-// positions or say why not; every lookup finds a satellite or says why.
+// positions or say why not; every lookup finds a satellite or says why,
+// and says the same when the file is read for that key alone. No message
+// carries a parser's exception.
 #include "orbit/position.h"
 #include "orbit/reader.h"
 
@@ -36,6 +38,9 @@ bool names_a_line(const std::string& m) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const orbit::element_file f = orbit::read_elements(text, "fuzz.elements");
+    // (Unless the file holds those words itself: messages quote what they refuse.)
+    if (f.error.find("json.exception") != std::string::npos && text.find("json.exception") == std::string_view::npos)
+        broken("a parser's exception in the message:", f.error);
     if (!f.error.empty()) {
         if (!f.satellites.empty() || !f.warnings.empty()) broken("nothing from a refused file");
         if (!names_a_line(f.error)) broken("the message names the file and the line:", f.error);
@@ -52,6 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const std::string& key : {std::to_string(s.catalogue), s.name}) {
             const orbit::satellite_lookup l = orbit::find_satellite(f, key);
             if (l.sat == nullptr && l.error.empty()) broken("a lookup finds or says why:", key);
+            if (propagated <= 4) {
+                const orbit::element_file kept = orbit::read_elements(text, "fuzz.elements", {key});
+                const orbit::satellite_lookup k = orbit::find_satellite(kept, key);
+                if (kept.error != f.error || kept.warnings != f.warnings || k.error != l.error ||
+                    (k.sat == nullptr) != (l.sat == nullptr) ||
+                    (k.sat && (k.sat->line != l.sat->line || k.sat->history.size() != l.sat->history.size())))
+                    broken("read for its key, a file answers as it does whole:", key);
+            }
             if (l.sat == nullptr) continue;
             // A history: sets of one number, in epoch order, the newest standing for them.
             const std::vector<orbit::satellite>& h = l.sat->history;

@@ -183,8 +183,9 @@ TEST(elements, refusals_name_line_and_field) {
         {bad_sum, "f:2: checksum:", "column 69"},
         {wide_incl, "f:2: inclination:", "0 to 180"},
         {xm3_tle.substr(0, 70), "f:1: line 2:", "missing"},
-        {"hello\nworld\n", "f:1: not an element file", "accepted"},
-        {"", "f:1: not an element file", "OMM"},
+        {"hello\nworld\n", "f:1: not an element file", "give two-line elements"},
+        {"", "f:1: the file is empty", "OMM"},
+        {" \n\n", "f:1: the file is empty", "OMM"},
         {csv_frame, "f:2: REF_FRAME:", "accepted: TEME"},
         {csv_nan, "f:2: ECCENTRICITY:", "decimal number"},
         {csv_hex, "f:2: MEAN_MOTION:", "decimal number"},
@@ -192,11 +193,13 @@ TEST(elements, refusals_name_line_and_field) {
         {json_twice, "f:4: INCLINATION:", "twice"},
         {xml_missing, "f:4: INCLINATION:", "missing"},
         {"<!DOCTYPE x [<!ENTITY a \"aaaa\">]><omm/>", "f:1: XML:", "document type"},
-        {"<omm>\n<EPOCH>&bogus;</EPOCH></omm>", "f:2: XML:", "&amp;"},
-        {"<omm><a></b></omm>", "f:1: XML:", "closes"},
+        {"<omm>\n<EPOCH>&bogus;</EPOCH></omm>", "f:2: XML:", "undefined entity"},
+        {"<omm><a></b></omm>", "f:1: XML:", "mismatched tag"},
         {std::string(100, '<') , "f:1: XML:", ""},
         {std::string(50, '[') + "{}" + std::string(50, ']'), "f:1: JSON:", "array"},
-        {"{\"EPOCH\": ", "f:1: JSON:", ""},
+        {"{\"EPOCH\": ", "f:1: JSON: the text is cut short at line 1", "give the whole file"},
+        {"[{\"EPOCH\": 1},\n{\"A\": 2\n\n", "f:2: JSON: the text is cut short at line 2", "give the whole file"},
+        {"{\"EPOCH\" 1}", "f:1: JSON: not valid at column 10", "give OMM JSON"},
         {"[{\"EPOCH\": {\"a\": 1}}]", "f:1: field EPOCH holds an object", ""},
         {"sat,name,epoch,lm0,lm1,lm2,lonc,lonc1,lons,lons1,latc,latc1,lats,lats1\n"
          "4521,X,2023-12-04T00:00:00Z,302.0058,-0.0096,-0.000629,99,-0.0004,-0.0194,0.0007,0.0378,-0.0018,-0.0011,0.0015\n",
@@ -208,6 +211,7 @@ TEST(elements, refusals_name_line_and_field) {
         EXPECT_TRUE(f.satellites.empty());
         EXPECT_NE(f.error.find(r.has1), std::string::npos) << f.error;
         EXPECT_NE(f.error.find(r.has2), std::string::npos) << f.error;
+        EXPECT_EQ(f.error.find("exception"), std::string::npos) << f.error;
     }
 }
 
@@ -266,6 +270,36 @@ TEST(elements, lookup) {
             EXPECT_NE(l.error.find(r.error), std::string::npos) << l.error;
         }
     }
+}
+
+// Read for a few keys, a file keeps only what they name, and every lookup
+// of them answers as it does on the whole file.
+TEST(elements, read_for_keys_answers_as_the_whole_file) {
+    std::string broken = delta_tle;
+    broken[broken.find("3985")] = '4';
+    const std::string text = "ASTRA 1KR\n" + xm3_tle + broken + "ANOTHER\n" + xm3_tle + "Astra 1kr\n" +
+                             with_sum("1 28627U 05008A   06176.46683397 -.00000205  00000-0  10000-3 0  219") +
+                             "\n" + with_sum("2 28627   0.0019 286.9433 0000335  13.7918  55.6504  1.00270176  489") +
+                             "\n";
+    const element_file all = read_elements(text, "k.tle");
+    ASSERT_EQ(all.error, "");
+    for (const char* key : {"28627", "28626", "astra 1kr", "another", "6251", "delta 1 deb", "99999", "nobody"}) {
+        SCOPED_TRACE(key);
+        const element_file some = read_elements(text, "k.tle", {key});
+        EXPECT_EQ(some.error, all.error);
+        EXPECT_EQ(some.warnings, all.warnings);
+        EXPECT_LE(some.satellites.size(), 2u);
+        const satellite_lookup want = find_satellite(all, key), got = find_satellite(some, key);
+        EXPECT_EQ(got.error, want.error);
+        ASSERT_EQ(got.sat == nullptr, want.sat == nullptr);
+        if (got.sat) {
+            EXPECT_EQ(got.sat->catalogue, want.sat->catalogue);
+            EXPECT_EQ(got.sat->line, want.sat->line);
+        }
+    }
+    // Keys that name nothing still read a good file, and a bad one is as bad.
+    EXPECT_EQ(read_elements(text, "k.tle", {"nobody"}).error, "");
+    EXPECT_EQ(read_elements(broken, "b.tle", {"6251"}).error, read_elements(broken, "b.tle").error);
 }
 
 // Sets of one satellite at several epochs, as a history is downloaded (not

@@ -1,4 +1,4 @@
-// The small XML reader: what it takes and what it refuses, with the line.
+// The XML reader: what it takes and what it refuses, with the line.
 #include "orbit/xml.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +10,11 @@ using namespace orbit;
 TEST(xml, accepted_forms) {
     const xml_document d = read_xml(
         "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- c -->\n<ndm:omm a='1 > 0' b=\"&quot;\">\n"
-        "  <N>A &amp; B &lt;&gt; &apos;x&apos;<!-- gone --><![CDATA[ <raw> ]]></N><E/>\n</ndm:omm>\n<?pi?>\n");
+        "  <N>A &amp; B &lt;&gt; &apos;x&apos;<!-- gone --><![CDATA[ <raw> ]]>&#65;&#x42;&#xE9;</N><E/>\n</ndm:omm>\n<?pi?>\n");
     ASSERT_EQ(d.error, "");
     EXPECT_EQ(d.root.name, "omm");
     ASSERT_EQ(d.root.children.size(), 2u);
-    EXPECT_EQ(d.root.children[0].text, "A & B <> 'x' <raw> ");
+    EXPECT_EQ(d.root.children[0].text, "A & B <> 'x' <raw> AB\xC3\xA9");
     EXPECT_EQ(d.root.children[0].line, 4);
     EXPECT_EQ(d.root.children[1].name, "E");
 }
@@ -22,16 +22,18 @@ TEST(xml, accepted_forms) {
 TEST(xml, refusals) {
     struct row { std::string text; int line; const char* says; };
     const row rows[] = {
-        {"<a>\n<b>&#65;</b></a>", 2, "only &amp;"},
+        {"<a>\n<b>&#0;</b></a>", 2, "reference to invalid character"},
+        {"<a>\n<b>&bogus;</b></a>", 2, "undefined entity"},
         {"<!DOCTYPE a>\n<a/>", 1, "document type"},
-        {"<a>\n<!DOCTYPE b></a>", 2, "declarations"},
-        {"<a>\n</b>", 2, "</b> closes <a>"},
-        {"<a>\n<b>", 2, "not closed"},
-        {"<a x=1/>", 1, "quoted value"},
-        {"<a x='<'/>", 1, "'<' inside"},
-        {"<a/><b/>", 1, "after the root"},
-        {"text", 1, "root element"},
-        {"<a><!-- never closed", 1, "unterminated comment"},
+        {"<!DOCTYPE a [\n<!ENTITY e \"eeeeeeeeee\">]>\n<a>&e;</a>", 1, "document type"},
+        {"<a>\n<!DOCTYPE b></a>", 2, "not well-formed"},
+        {"<a>\n</b>", 2, "mismatched tag"},
+        {"<a>\n<b>", 2, "no element found"},
+        {"<a x=1/>", 1, "not well-formed"},
+        {"<a x='<'/>", 1, "not well-formed"},
+        {"<a/><b/>", 1, "junk after document element"},
+        {"text", 1, "syntax error"},
+        {"<a><!-- never closed", 1, "unclosed token"},
         {std::string(40, '\n') + std::string(xml_max_depth + 1, '<') , 41, ""},
         {[] { std::string s; for (int i = 0; i <= xml_max_depth; ++i) s += "<a>"; return s; }(), 1, "nested deeper"},
     };

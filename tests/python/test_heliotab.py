@@ -152,6 +152,10 @@ REFUSED = [
      "lat: a schedule takes each dish's values from its station file"),
     (lambda: heliotab.schedule("/nonexistent/station.csv", start=2027, end=2027), "/nonexistent/station.csv"),
     (lambda: heliotab.schedule("-", start=2027, end=2027), "stations: '-' is standard input"),
+    (lambda: heliotab.read_elements("-"), "elements: '-' is standard input"),
+    (lambda: heliotab.season(sat="99001", elements="-", location="Wilkes-Barre", lat=41.07, lng=76.2858, size=3,
+                             season="spring", year=2027),
+     "elements: '-' is standard input"),
 ]
 
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -359,6 +361,45 @@ TEST(schedule_files, csv_quotes_names_and_leaves_an_unknown_degradation_empty)
               "1992-02-28T18:03:15.0Z,1992-02-28T18:06:39.0Z,1992-02-28T18:10:02.0Z,0.000000,0.00,\n"
               "B,SAT 87W,1992-02-28,13:03:15,13:06:39,13:10:02,407,-05:00,"
               "1992-02-28T18:03:15.0Z,1992-02-28T18:06:39.0Z,1992-02-28T18:10:02.0Z,1.250000,,\n");
+}
+
+// A row of elements says how old they are: in the JSON always, as a mark
+// in the CSV and a word in the calendar's description beyond 30 days.
+TEST(schedule_files, mark_rows_far_from_their_elements_epoch)
+{
+    const struct {
+        double age;           // days; NaN: the ideal satellite
+        const char* csv_end;  // the CSV row's end
+        const char* json;     // in the JSON row; empty: no element fields
+        const char* ics;      // in the calendar's description; empty: no word
+    } cases[] = {
+        {NAN, "0.00,\n", "", ""},
+        {12.5, "0.00,\n", "\"elements_epoch\": \"1992-02-16T06:06:39.0Z\", \"elements_age_days\": 12.5}", ""},
+        {-30.0, "0.00,\n", "\"elements_age_days\": -30.0}", ""},
+        {45.0, "0.00,yes\n", "\"elements_age_days\": 45.0, \"stale\": true}",
+         "STALE: the satellite's elements date from 45 days before the outage"},
+        {-40.4, "0.00,yes\n", "\"elements_age_days\": -40.4, \"stale\": true}",
+         "STALE: the satellite's elements date from 40 days after the outage"},
+    };
+    for (const auto& c : cases) {
+        schedule_row r = two_rows()[0];
+        r.elements_age_days = c.age;
+        r.elements_epoch = r.peak_utc - c.age * 86400.0;
+        const std::string csv = schedule_csv({r});
+        EXPECT_EQ(csv.substr(csv.size() - std::strlen(c.csv_end)), c.csv_end) << c.age;
+        const std::string json = schedule_json({r});
+        if (*c.json)
+            EXPECT_NE(json.find(c.json), std::string::npos) << json;
+        else
+            EXPECT_EQ(json.find("elements_"), std::string::npos) << json;
+        std::string ics = schedule_ics({r}, 0.0, ics_options{});
+        for (std::size_t at; (at = ics.find("\r\n ")) != std::string::npos;)
+            ics.erase(at, 3);   // unfolded
+        if (*c.ics)
+            EXPECT_NE(ics.find(c.ics), std::string::npos) << ics;
+        else
+            EXPECT_EQ(ics.find("STALE"), std::string::npos) << ics;
+    }
 }
 
 TEST(schedule_files, json_has_fixed_numbers_and_null_for_an_unknown_degradation)

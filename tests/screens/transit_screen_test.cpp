@@ -271,6 +271,13 @@ TEST(transit_screen, the_satellite_dialog_offers_the_files_satellites)
     EXPECT_EQ(s.row(16, 3, 79), std::string(77, ' '));
     EXPECT_EQ(s.row(25, 1, 31), "ENTER Catalogue Number or Name:");
 
+    // The sets of a history are offered once.
+    started history;
+    start(history, "99001", "SE", HELIOTAB_SOURCE_DIR "/tests/shell/data/history.tle");
+    EXPECT_EQ(history.s.row(13, 3, 39), padded(" 99001  INCLINED 87W", 37));
+    EXPECT_EQ(history.s.row(14, 3, 39), padded(" 99005  OTHER", 37));
+    EXPECT_EQ(history.s.row(15, 3, 79), std::string(77, ' '));
+
     // A reason too long for the command line stands whole in the table's
     // place while it shows, without the file's name.
     started refused;

@@ -807,6 +807,24 @@ TEST_F(station_dir, a_dish_points_as_its_row_says_and_the_page_names_its_element
     EXPECT_FALSE(dishes.at("dishes")[1].contains("pointing"));
 }
 
+// A dish on a history, named by its name, links to its season by its
+// number, and that season runs on the set nearest it.
+TEST_F(station_dir, a_dish_on_a_history_links_to_its_season_by_number)
+{
+    serve_doors on_history = command_line_doors(HELIOTAB_SOURCE_DIR "/tests/shell/data/history.tle");
+    on_history.now = [] { return test_now; };
+    watch = watch_of("dish,satellite,lat,lng,size,sat\nA,any,41.07,76.2858,3,Inclined 87W\n", on_history);
+    ASSERT_EQ(watch->current().problem, "");
+    const response page = answer(get("/"), on_history, watch.get());
+    ASSERT_EQ(page.status, 200) << page.body;
+    const std::vector<request> links = links_after(page.body, "dishes");
+    ASSERT_GE(links.size(), 1u);
+    EXPECT_EQ(links[0].path, "/dish/A");
+    const response season = answer(links[0], on_history, watch.get());
+    ASSERT_EQ(season.status, 200) << season.body.substr(0, 300);
+    EXPECT_NE(season.body.find("Elements: no. 99001, a history; epoch 2027-0"), std::string::npos);
+}
+
 // A window of the station far from its elements' epoch is marked where
 // the page lists it; one near it, or of the ideal satellite, is not.
 TEST(page, marks_the_station_s_windows_of_stale_elements)

@@ -137,6 +137,16 @@ TEST(elements_option, takes_the_satellite_and_warns_of_what_is_doubtful)
     ASSERT_EQ(old.error, "");
     EXPECT_NE(old.warnings.find("385.8 days from the season's reference day 2025-03-21"), std::string::npos)
         << old.warnings;
+    EXPECT_NE(old.warnings.find("give newer elements"), std::string::npos) << old.warnings;
+    // Elements newer than the season are not to be made newer.
+    std::vector<std::string> earlier = station("99001", "2026");
+    earlier[3] = "fall";
+    const loaded newer = load(earlier);
+    ASSERT_EQ(newer.error, "");
+    EXPECT_NE(newer.warnings.find("days from the season's reference day 2026-09-22"), std::string::npos)
+        << newer.warnings;
+    EXPECT_NE(newer.warnings.find("give elements from nearer the season"), std::string::npos) << newer.warnings;
+    EXPECT_EQ(newer.warnings.find("newer elements"), std::string::npos) << newer.warnings;
 
     // A listing's rows are judged one by one as it is written (listing
     // tests); loading its elements says nothing of their age.
@@ -231,9 +241,19 @@ TEST(elements_option, border_marks_stale_elements)
         } catch (const script_end&) {
         }
         EXPECT_NE(s.row(3).find(r.border), std::string::npos) << s.row(3);
-        if (*r.notice == '\0')
+        if (*r.notice == '\0') {
             EXPECT_EQ(s.row(17).find("The elements"), std::string::npos) << s.row(17);
-        else {
+            // Each day more than 30 days from the epoch is marked in the
+            // row's last column, and row 2 says what the mark is.
+            const bool stale = std::string(r.border).find("STALE") != std::string::npos;
+            if (std::string(r.sat) == "99001") {
+                for (int k = 13; k <= 23; ++k)
+                    if (s.row(k).find("/27") != std::string::npos || s.row(k).find("/26") != std::string::npos) {
+                        EXPECT_EQ(s.row(k)[78], stale ? '!' : ' ') << s.row(k);
+                    }
+                EXPECT_EQ(s.row(2).find("! STALE") != std::string::npos, stale) << s.row(2);
+            }
+        } else {
             EXPECT_NE(s.row(17).find(r.notice), std::string::npos) << s.row(17);
             EXPECT_NE(s.row(18).find("more than two years is refused"), std::string::npos) << s.row(18);
             for (int k : {13, 14, 15, 16, 19, 20, 21, 22, 23})
@@ -273,6 +293,16 @@ TEST(elements_option, takes_a_history_and_runs_each_season_on_its_nearest_set)
         } catch (const script_end&) {
         }
         EXPECT_EQ(s.row(3).rfind(c.border, 0), 0u) << s.row(3);
+        // The report says it is a history and which set each row ran on.
+        std::vector<std::string> json_words = words(c.key, c.season);
+        json_words.insert(json_words.begin(), "--json");
+        loaded j = load(json_words);
+        ASSERT_EQ(j.error, "");
+        const std::string json = make_report(j.p.opt, day);
+        const std::string epoch = std::string(c.season) == "spring" ? "2027-03-01" : "2027-09-01";
+        EXPECT_NE(json.find("\"epoch\": \"" + epoch + "T06:00:00.0Z\""), std::string::npos) << json.substr(0, 400);
+        EXPECT_NE(json.find("\"history_sets\": 3"), std::string::npos) << json.substr(0, 400);
+        EXPECT_NE(json.find("\"elements_epoch\": \"" + epoch), std::string::npos);
     }
     std::vector<std::string> shared = words("99001", "spring");
     std::ifstream in(history);

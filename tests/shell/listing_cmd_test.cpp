@@ -347,15 +347,31 @@ TEST(listing, judges_each_row_by_the_age_of_its_elements)
         EXPECT_GT(rows.back().at("peak_utc").get<std::string>(), "2028-09") << sat;
         ASSERT_FALSE(first_stale.empty());
         EXPECT_NE(r.err.find("marked stale, the first on " + first_stale), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("give newer elements"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(std::string("no rows after ") + (own_epoch == epoch ? "2029-03-11" : "2029-02-28")), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("more than two years from the elements' epoch"), std::string::npos) << r.err;
     }
+    // Rows before their elements' epoch want elements from nearer them, not newer ones.
+    const run_result early = listing(low({"--csv", "--from", "2027-01-01", "--to", "2027-01-31"}));
+    ASSERT_EQ(early.status, 0) << early.err;
+    EXPECT_NE(early.err.find("before the epoch"), std::string::npos) << early.err;
+    EXPECT_NE(early.err.find("give elements from nearer the dates listed"), std::string::npos) << early.err;
+    EXPECT_EQ(early.err.find("newer elements"), std::string::npos) << early.err;
     // Within 30 days of the epoch no row is marked, and nothing is said.
     const run_result fresh = listing(low({"--csv", "--from", "2027-03-01", "--to", "2027-04-05"}));
     ASSERT_EQ(fresh.status, 0) << fresh.err;
     for (const auto& f : csv_rows(fresh.out))
         EXPECT_EQ(f.size(), 16u) << "an empty stale cell";
     EXPECT_EQ(fresh.err.find("stale"), std::string::npos) << fresh.err;
+    // Nor of a geostationary satellite's spring, whatever its fall would be.
+    std::vector<std::string> spring = {"--elements", sats, "--csv", "--from", "2027-02-01", "--to", "2027-04-05",
+                                       "99001", ""};
+    spring.insert(spring.end(), dish.begin(), dish.end());
+    const run_result geo = listing(spring);
+    ASSERT_EQ(geo.status, 0) << geo.err;
+    EXPECT_GT(csv_rows(geo.out).size(), 3u);
+    EXPECT_EQ(geo.err.find("stale"), std::string::npos) << geo.err;
+    EXPECT_EQ(geo.err.find("no rows after"), std::string::npos) << geo.err;
 }
 
 // A listing of a history runs each row on the set whose epoch is nearest

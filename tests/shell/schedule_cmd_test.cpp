@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,26 @@ TEST_F(station_on_elements, points_each_dish_as_its_row_or_the_run_says)
     EXPECT_EQ(rows_of(mean.out, "Track"), rows_of(track.out, "Track"));
     EXPECT_EQ(track.err.find("dish Run: satellite 99001 (INCLINED 87W): pointing mean"), std::string::npos);
     EXPECT_NE(mean.err.find("dish Run: satellite 99001 (INCLINED 87W): pointing mean"), std::string::npos);
+}
+
+// A history's sets are one satellite, whether a row names its number or
+// takes every satellite of the file: the same windows, none twice.
+TEST_F(station_on_elements, takes_a_history_as_one_satellite)
+{
+    const std::string history = HELIOTAB_SOURCE_DIR "/tests/shell/data/history.tle";
+    const result r = run("dish,satellite,lat,lng,size,sat\n"
+                         "One,S,41.07,76.2858,3,99001\n"
+                         "All,S,41.07,76.2858,3,*\n",
+                         {"--elements", history, "--csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> one = rows_of(r.out, "One");
+    std::vector<std::string> all;
+    for (const std::string& row : rows_of(r.out, "All"))
+        if (row.rfind("INCLINED 87W,", 0) == 0)
+            all.push_back(row);
+    EXPECT_GT(one.size(), 8u);
+    EXPECT_EQ(all, one);
+    EXPECT_EQ(std::set<std::string>(one.begin(), one.end()).size(), one.size());
 }
 
 // A row that gives its satellite twice is taken only when both name the
