@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "console/script_term.h"
 #include "outage/screen_season.h"
+#include "reference_station.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,17 +18,7 @@ namespace {
 // The reference station with a 3 m dish in the spring of 1992.
 state station(model_kind m)
 {
-    state st;
-    st.sat_lng = 87.0;
-    st.ant_lat = 41.07;
-    st.ant_lng = 76.2858;
-    st.has_sat_lng = st.has_lat = st.has_lng = true;
-    st.utc = 5.0;
-    st.size = 3.0;
-    st.model = m;
-    st.season = 'S';
-    st.season_year = 1992;
-    return st;
+    return reference_state(m);
 }
 
 model_kind model_of(const benchmark::State& bs) { return bs.range(0) == 0 ? model_kind::classic : model_kind::precise; }

@@ -3,6 +3,7 @@
 #include "screens/table_screen.h"
 #include "outage/table.h"
 #include "session/state.h"
+#include "reference_station.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,12 +15,13 @@ namespace {
 // the spring and the fall of 1992.
 void set_station(state& st)
 {
-    st.sat_lng = 87.0;
-    st.ant_lat = 41.07;
-    st.ant_lng = 76.2858;
+    const state ref = reference_state();
+    st.sat_lng = ref.sat_lng;
+    st.ant_lat = ref.ant_lat;
+    st.ant_lng = ref.ant_lng;
     st.has_sat_lng = st.has_lat = st.has_lng = true;
-    st.utc = 5.0;
-    st.size = 3.0;
+    st.utc = ref.utc;
+    st.size = ref.size;
 }
 
 } // namespace

@@ -55,7 +55,7 @@ constexpr char g_degree = '\xF8';     // °
 
 constexpr char g_sun_peak = '\x0F';   // ☼ the sun at the transit's peak
 constexpr char g_figure = '\xFE';     // ■ the satellite's day
-constexpr char g_box = '\xC4';        // ─ the figure's box
+constexpr char g_box = '\xB0';        // ░ the figure's box, like no track
 
 constexpr int key_esc = 27;
 constexpr int key_left = 75, key_right = 77;   // scan codes, after the 0
@@ -372,7 +372,9 @@ constexpr int fig_left = 5, fig_right = 21, fig_top = 4, fig_bottom = 10;
 
 // An inclined satellite's path over the sidereal day around its mean
 // direction, scaled to fill its box (north up, west to the right), with the
-// half-extent of its declination swing under it.
+// half-extent of its declination swing in the box's lower edge. The box is
+// open: the tracks it stands over go on through it, so that none loses its
+// left end, and its edge is shaded, like no track.
 void figure_box(canvas& c, const state& st, const season_result& s)
 {
     if (!st.elements || s.days.empty())
@@ -398,13 +400,14 @@ void figure_box(canvas& c, const state& st, const season_result& s)
         c.put(col, fig_top - 1, g_box);
         c.put(col, fig_bottom + 1, g_box);
     }
-    for (int row = fig_top; row <= fig_bottom; ++row)
-        for (int col = fig_left - 1; col <= fig_right + 1; ++col)
-            c.put(col, row, col == fig_left - 1 || col == fig_right + 1 ? g_frame : ' ');
+    for (int row = fig_top; row <= fig_bottom; ++row) {
+        c.put(fig_left - 1, row, g_box);
+        c.put(fig_right + 1, row, g_box);
+    }
     c.put(mid_col, mid_row, g_boresight);
     for (const sky_point& p : fig)
         c.put(mid_col + cells(p.x / per_col), mid_row - cells(p.y / per_row), g_figure);
-    c.text(fig_left - 1, fig_bottom + 2,
+    c.text(fig_left, fig_bottom + 1,
            std::string(1, g_figure) + " N\xF1" + fixed(reach_y, 0, 2) + g_degree + " W\xF1" + fixed(reach_x, 0, 2) + g_degree);
 }
 
@@ -513,6 +516,30 @@ int tick_minutes(const season_result& s, const chart_grid& g)
     return 0;
 }
 
+std::string transit_info(int which, int count, const std::string& peak, double least_sep, double duration,
+                         const chart_grid& g)
+{
+    const std::string scale = short_num(g.deg_per_row, 6) + g_degree + "/row  " + short_num(g.deg_per_col, 6) +
+                              g_degree + "/col";
+    // The facts as they fit before the scale: "n of N" or "n/N", and the
+    // duration to 0.01 s, or to fewer decimals for a long transit.
+    std::string info;
+    for (int form = 0; form < 4; ++form) {
+        const std::string number = std::to_string(which + 1) + (form == 0 ? " of " : "/") + std::to_string(count);
+        const int decimals = form <= 1 ? 2 : 3 - form;
+        info = " TRANSIT " + number + "  " + peak + "  least " + fixed(least_sep, 0, 3) + g_degree + "  " +
+               fixed(duration, 0, decimals) + " s";
+        if (info.size() + 2 + scale.size() <= static_cast<std::size_t>(scrn_cols))
+            break;
+    }
+    std::string row = info.substr(0, std::min<std::size_t>(info.size(), scrn_cols));
+    const std::size_t at = std::max(row.size() + 2, static_cast<std::size_t>(scrn_cols) - scale.size());
+    row.resize(static_cast<std::size_t>(scrn_cols), ' ');
+    if (at < row.size())
+        row.replace(at, std::min(scale.size(), row.size() - at), scale.substr(0, row.size() - at));
+    return row;
+}
+
 void draw_chart(const state& st, const season_result& s, console& con)
 {
     canvas c;
@@ -591,18 +618,10 @@ void draw_transit_chart(const state& st, const transit_listing& l, int which, co
     const double local = t.peak + clock(t.peak);
     const std::int32_t jdn = static_cast<std::int32_t>(std::floor(local / day_s)) + unix_jdn;
     const double within = local - std::floor(local / day_s) * day_s;
-    std::string info = " TRANSIT " + std::to_string(which + 1) + " of " + std::to_string(l.transits.size()) + "  " +
-                       std::string(julian_to_date(jdn).s, 8) + " " + clock_text(static_cast<long>(within)) +
-                       "  least " + fixed(t.least_sep, 0, 3) + g_degree + "  " + fixed(t.end - t.start, 0, 2) + " s";
-    // The scale after the facts, each way while both fit on the row, else
-    // the rows' alone (the columns are half a row).
-    std::string scale = short_num(g.deg_per_row, 6) + g_degree + "/row  " + short_num(g.deg_per_col, 6) + g_degree +
-                        "/col";
-    if (info.size() + 2 + scale.size() > static_cast<std::size_t>(scrn_cols))
-        scale = short_num(g.deg_per_row, 6) + g_degree + "/row";
-    c.text(1, info_row, info);
-    c.text(std::max(static_cast<int>(info.size()) + 3, scrn_cols - static_cast<int>(scale.size()) + 1), info_row,
-           scale.substr(0, static_cast<std::size_t>(std::max(0, scrn_cols - static_cast<int>(info.size()) - 2))));
+    c.text(1, info_row,
+           transit_info(which, static_cast<int>(l.transits.size()),
+                        std::string(julian_to_date(jdn).s, 8) + " " + clock_text(static_cast<long>(within)),
+                        t.least_sep, t.end - t.start, g));
     c.put(frame_col, axis_row, g_corner);
     for (int col = plot_left; col <= plot_right; ++col)
         c.put(col, axis_row, g_track);

@@ -52,6 +52,14 @@ chart_grid chart_layout(const season_result& s);
 // central day's track; 0 when the track does not move on the grid.
 int tick_minutes(const season_result& s, const chart_grid& g);
 
+// Row 2 of a transit's chart page, 80 characters: transit `which` (from 0)
+// of `count`, its peak as the station's clock gives it, its least
+// separation (degrees) and duration (seconds), and at the right the scale
+// of both rows and columns. Facts too long for both are written shorter
+// ("6/11", fewer decimals of a long duration) before the scale is cut.
+std::string transit_info(int which, int count, const std::string& peak, double least_sep, double duration,
+                         const chart_grid& g);
+
 // Draws the chart page of `s` (the season of `st`, as screen_season gives
 // it) on the whole screen; when the state has no table yet, a page that
 // says which inputs to set. Leaves the text attribute normal.

@@ -4,6 +4,7 @@
 #include "console/fields.h"
 #include "console/kybrd.h"
 #include "entry/ant_data.h"
+#include "entry/message.h"
 #include "math/constants.h"
 #include "orbit/reader.h"
 #include "outage/moving.h"
@@ -45,40 +46,8 @@ const num_item freq_item = {
 const text_item name_item = {"ENTER Satellite Name:", &state::sat_name, field::sat_name.width, field::sat_name.col,
                              field::sat_name.row};
 
-// How long a refusal stays on the command line, unless a key comes first.
-constexpr int refusal_pause_ms = 2500;
 // The entry runs to the end of the command line: names in OMM files run long.
 constexpr int pick_width = 46;
-
-// A refused entry: the bell, and why on the command line for a while; a
-// reason too long for it stands whole, word-wrapped, in the table's place
-// meanwhile. Names in it are UTF-8.
-void refuse(console& con, const std::string& why)
-{
-    beep(con);
-    constexpr int line = 78, rows = 11, width = 74;
-    const bool long_one = why.size() > static_cast<std::size_t>(line);
-    if (long_one) {
-        push_scrn(con);
-        const std::vector<std::string> lines = wrap_words(why, width);
-        for (int r = 0; r < rows; ++r) {
-            con.gotoxy(field::table_col, field::table_first_row + r);
-            con.cputs(std::string(field::right_edge - field::table_col, ' '));
-            if (r >= 2 && r - 2 < static_cast<int>(lines.size())) {
-                con.gotoxy(field::table_col + 2, field::table_first_row + r);
-                con.scr().put_utf8(lines[static_cast<std::size_t>(r - 2)], width);
-            }
-        }
-    }
-    clr_cmd_line(con);
-    con.gotoxy(1, 25);
-    con.textattr(attr_reverse);
-    con.scr().put_utf8(why, line);
-    con.textattr(attr_normal);
-    con.pause(refusal_pause_ms);
-    if (long_one)
-        pop_scrn(con);
-}
 
 // A message about the element file without the file's name before it: the
 // screen has no room for a folder, and the file is the one loaded.
@@ -144,8 +113,9 @@ void offer_satellites(const orbit::element_file& file, console& con)
 // whole name in any case, the file's satellites offered in the table's
 // place while it is asked for. It takes the satellite's name; a
 // geostationary one also its mean longitude from the listing's start (the
-// season's reference day), which the longitude field shows.
-void pick_satellite(state& st, console& con)
+// season's reference day), which the longitude field shows. True when a
+// satellite was taken.
+bool pick_satellite(state& st, console& con)
 {
     push_scrn(con);
     offer_satellites(*st.element_file, con);
@@ -154,20 +124,20 @@ void pick_satellite(state& st, console& con)
     pop_scrn(con);
     if (nothing_entered(entry)) {
         beep(con);
-        return;
+        return false;
     }
     const orbit::satellite_lookup found = orbit::find_satellite(*st.element_file, entry);
     if (found.sat == nullptr) {
-        refuse(con, without_file(found.error, st.element_file->name));
-        return;
+        say(con, without_file(found.error, st.element_file->name));
+        return false;
     }
     const orbit::satellite& sat = *found.sat;
     if (facts_of(sat).geostationary) {
         double west = 0.0;
         std::string why;
         if (!mean_longitude(satellite_of(sat), transits_from(st), west, why)) {
-            refuse(con, "satellite " + std::to_string(sat.catalogue) + ": " + why);
-            return;
+            say(con, "satellite " + std::to_string(sat.catalogue) + ": " + why);
+            return false;
         }
         st.sat_lng = west;
         st.has_sat_lng = true;
@@ -183,21 +153,25 @@ void pick_satellite(state& st, console& con)
     st.sat_name = sat.name.empty() ? "SAT " + std::to_string(sat.catalogue) : sat.name;
     show_name(st, con);
     show_border(st, con);
+    return true;
 }
 
 // L: a longitude typed in place of an element file's satellite is the ideal
-// satellite there again; while it is typed, the state stays as it was.
-void enter_longitude(state& st, console& con)
+// satellite there again; while it is typed, the state stays as it was. True
+// when it left the file's satellite.
+bool enter_longitude(state& st, console& con)
 {
     if (enter_num(st, con, sat_lng_item) && st.elements) {
         st.elements.reset();
         show_border(st, con);
+        return true;
     }
+    return false;
 }
 
 } // namespace
 
-void sat_data(state& st, console& con)
+void sat_data(state& st, console& con, void (*show_results)(state&, console&))
 {
     for (;;) {
         const bool file = st.element_file != nullptr;
@@ -210,10 +184,12 @@ void sat_data(state& st, console& con)
         case sat_act::leave:
             return;
         case sat_act::lng:
-            enter_longitude(st, con);
+            if (enter_longitude(st, con) && show_results != nullptr)
+                show_results(st, con);
             break;
         case sat_act::pick:
-            pick_satellite(st, con);
+            if (pick_satellite(st, con) && show_results != nullptr)
+                show_results(st, con);
             break;
         case sat_act::freq:
             enter_num(st, con, freq_item);

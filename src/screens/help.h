@@ -3,11 +3,11 @@
 
 class console;
 
-constexpr int hlp_pages = 6;
+constexpr int hlp_pages = 8;
 constexpr int hlp_lines = 24;
 constexpr int hlp_width = 81;   // 80 characters and a NUL
 
-// The help text: six pages of 24 lines of 80 characters (the last line of
+// The help text: eight pages of 24 lines of 80 characters (the last line of
 // the last page empty).
 extern const char calc_hlp[hlp_pages][hlp_lines][hlp_width];
 

@@ -182,10 +182,12 @@ std::string load_elements(options& opt, std::FILE* err)
         const char* from = opt.listing() ? " days from the listing's first day " : " days from the season's reference day ";
         const std::string when = who(sat) + ": its elements' epoch " + iso_utc(orbit::epoch_nearest(sat, ref)) + " is " +
                                  fixed(age, 0, 1) + from + iso_utc(ref).substr(0, 10);
-        if (age > elements_refused_days)
+        // The interactive program starts all the same and says so in place
+        // of the table, as it does for such a satellite picked with S E.
+        if (age > elements_refused_days && !screen)
             return when + "; more than two years is refused: give elements from nearer the time";
         // A listing judges each of its rows, and says so itself.
-        if (age > elements_stale_days && !opt.listing())
+        if (age > elements_stale_days && age <= elements_refused_days && !opt.listing())
             std::fprintf(err, "heliotab: warning: %s; %s\n", when.c_str(),
                          elements_stale_advice_for(opt.elements_age_days, "the season").c_str());
     }

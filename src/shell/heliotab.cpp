@@ -9,6 +9,7 @@
 #include "console/kybrd.h"
 #include "entry/ant_data.h"
 #include "entry/field.h"
+#include "entry/message.h"
 #include "entry/noise_data.h"
 #include "entry/outage_data.h"
 #include "entry/sat_data.h"
@@ -234,11 +235,11 @@ void quit_cmd(state&, console&) {}
 
 // M: the other model. Back in the classic model row 2 is blank again and
 // the DEC column is the declination's. A satellite of an element file has
-// only the precise model: the bell.
+// only the precise model: the bell, and why.
 void model_cmd(state& st, console& con)
 {
     if (st.elements) {
-        beep(con);
+        say(con, "Elements have the precise model only; for the classic, give a longitude at S L");
         return;
     }
     st.model = st.model == model_kind::classic ? model_kind::precise : model_kind::classic;
@@ -264,6 +265,13 @@ void season_cmd(state& st, console& con)
         clr_outage(con);
 }
 
+// S: the satellite dialog; a satellite of the element file taken in it
+// shows its results at once.
+void satellite_cmd(state& st, console& con)
+{
+    sat_data(st, con, show_results);
+}
+
 // Searched in order; each command letter in both cases.
 const command commands[] = {
     {13, quit_cmd, after::maybe_quit},
@@ -275,7 +283,7 @@ const command commands[] = {
     {'N', noise_data, after::recompute},
     {'O', season_cmd, after::recompute},
     {'Q', quit_cmd, after::maybe_quit},
-    {'S', sat_data, after::recompute},
+    {'S', satellite_cmd, after::recompute},
     {'V', [](state&, console& con) { version(con); }, after::prompt},
     {'a', antenna_cmd, after::recompute},
     {'g', chart, after::recompute},
@@ -284,7 +292,7 @@ const command commands[] = {
     {'n', noise_data, after::recompute},
     {'o', season_cmd, after::recompute},
     {'q', quit_cmd, after::maybe_quit},
-    {'s', sat_data, after::recompute},
+    {'s', satellite_cmd, after::recompute},
     {'v', [](state&, console& con) { version(con); }, after::prompt},
 };
 

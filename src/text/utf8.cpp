@@ -1,32 +1,16 @@
 #include "text/utf8.h"
 
+#include <utf8proc.h>
+
 namespace {
 
-struct range {
-    char32_t lo, hi;
-};
-
-// The main blocks of East_Asian_Width W and F.
-constexpr range wide[] = {
-    {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},   {0x23E9, 0x23EC},   {0x2E80, 0x303E},
-    {0x3041, 0x33FF},   {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},   {0xA960, 0xA97F},
-    {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE10, 0xFE19},   {0xFE30, 0xFE6F},   {0xFF00, 0xFF60},
-    {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F}, {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
-};
-// Combining marks and zero-width characters.
-constexpr range zero[] = {
-    {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x0610, 0x061A}, {0x064B, 0x065F},
-    {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x200B, 0x200F}, {0x20D0, 0x20FF}, {0xFE00, 0xFE0F},
-    {0xFE20, 0xFE2F},
-};
-
-template <std::size_t N>
-bool in(const range (&rs)[N], char32_t c)
+// Code points that are not assigned yet but, where a character is given
+// one, are wide (the ideograph blocks and planes); a terminal keeps their
+// place for them.
+bool wide_when_assigned(char32_t c)
 {
-    for (const range& r : rs)
-        if (c >= r.lo && c <= r.hi)
-            return true;
-    return false;
+    return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0x20000 && c <= 0x2FFFD) || (c >= 0x30000 && c <= 0x3FFFD);
 }
 
 } // namespace
@@ -99,7 +83,15 @@ std::string utf8_encode(char32_t c)
 
 int cell_width(char32_t c)
 {
-    if (in(zero, c))
-        return 0;
-    return in(wide, c) ? 2 : 1;
+    if (c > 0x10FFFF)
+        return 1;
+    const auto cp = static_cast<utf8proc_int32_t>(c);
+    switch (utf8proc_category(cp)) {
+    case UTF8PROC_CATEGORY_CC:
+        return 1;   // a control shows as one glyph
+    case UTF8PROC_CATEGORY_CN:
+        return wide_when_assigned(c) ? 2 : 1;
+    default:
+        return utf8proc_charwidth(cp);
+    }
 }

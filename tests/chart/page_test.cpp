@@ -5,6 +5,7 @@
 #include "chart/page.h"
 #include "orbit/field.h"
 #include "outage/predict.h"
+#include "reference_station.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -33,17 +34,7 @@ namespace {
 
 state example(model_kind m)
 {
-    state st;
-    st.sat_lng = 87.0;
-    st.ant_lat = 41.07;
-    st.ant_lng = 76.2858;
-    st.has_sat_lng = st.has_lat = st.has_lng = true;
-    st.utc = 5.0;
-    st.size = 3.0;
-    st.model = m;
-    st.season = 'S';
-    st.season_year = 1992;
-    return st;
+    return reference_state(m);
 }
 
 // A satellite near 87 W, inclined 4.5 degrees, of elements `days` after

@@ -58,12 +58,12 @@ wait_for "EDIT <S>atellite"
 
 # In the help viewer, on page 2.
 keys I
-wait_for "[SCRN# 1 of 6]"
+wait_for "[SCRN# 1 of 8]"
 keys NPage
-wait_for "[SCRN# 2 of 6]"
+wait_for "[SCRN# 2 of 8]"
 shrink_and_grow "help page 2"
 keys NPage
-wait_for "[SCRN# 3 of 6]"
+wait_for "[SCRN# 3 of 8]"
 keys Escape
 wait_gone "[SCRN#"   # the help pages quote the prompt too
 wait_for "EDIT <S>atellite"

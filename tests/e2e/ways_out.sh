@@ -59,7 +59,7 @@ run_once; kill -HUP "$(program_pid)"; check_restored sighup 129
 
 # Ctrl-Z, from an interactive shell with job control: the program stops
 # with the terminal given back, and draws its screen again after fg.
-rm -f "$work/status"
+rm -f "$work/status" "$work/before" "$work/after"
 new_server
 tm -f /dev/null new-session -d -x 80 -y 25 -s e2e "env PS1='$ ' bash --norc --noprofile -i"
 tm set-option -t e2e status off >/dev/null

@@ -8,24 +8,12 @@
 
 namespace {
 
-const char ant_prompt[] = "EDIT <1> Location, <2> Lat, <3> Lng, <4> UTC/LOC, <5> Size, <6> Mask, <ENTER>:";
-
-// Start-up with the worked example's antenna, so that a refused or an empty
-// entry can be told from one that changed nothing. The time difference has
-// no argument: its cases set one first where they need it.
-const std::vector<std::string> ant_args = {"87", "SAT", "OLD PLACE", "41.07", "76.2858", "3"};
-
-enum { loc_f, lat_f, lng_f, utc_f, size_f };
-const std::vector<field> ant_fields = {
-    {21, 5, 30, nullptr},
-    {42, 6, 10, &state::ant_lat},
-    {67, 6, 10, &state::ant_lng},
-    {67, 5, 9, &state::utc},
-    {21, 6, 8, &state::size},
-};
+constexpr int loc_f = ant_loc_f, lat_f = ant_lat_f, lng_f = ant_lng_f, utc_f = ant_utc_f, size_f = ant_size_f;
+const std::vector<std::string>& ant_args = ant_dialog.args;
 
 // A refused entry rings and changes nothing: the field goes on showing the
-// value in use (the start-up's 41.07, 76.2858 and 3 m).
+// value in use (the start-up's 41.07, 76.2858 and 3 m). The refusals that
+// every number entry shares are in number_entry_test.
 const entry_case ant_cases[] = {
     {"a location", "1Wilkes-Barre\r", loc_f, "Wilkes-Barre", 0.0, 0},
     {"Enter alone blanks the location", "1\r", loc_f, "", 0.0, 0},
@@ -49,14 +37,6 @@ const entry_case ant_cases[] = {
     {"latitude -90.01", "2-90.01\r", lat_f, "  41.07000", 41.07, 1},
     {"latitude with an east letter", "240.4E\r", lat_f, "  41.07000", 41.07, 1},
     {"latitude with a sign and a letter", "2-40.4N\r", lat_f, "  41.07000", 41.07, 1},
-    {"latitude letters", "2abc\r", lat_f, "  41.07000", 41.07, 1},
-    {"latitude nan", "2nan\r", lat_f, "  41.07000", 41.07, 1},
-    {"latitude 1e400", "21e400\r", lat_f, "  41.07000", 41.07, 1},
-    {"latitude 4,1", "24,1\r", lat_f, "  41.07000", 41.07, 1},
-    {"latitude, eleven digits", "212345678901\r", lat_f, "  41.07000", 41.07, 2},
-    {"latitude Enter alone", "2\r", lat_f, "  41.07000", 41.07, 1},
-    {"latitude Esc", "2\x1b", lat_f, "  41.07000", 41.07, 1},
-    {"latitude blanks alone", "2  \r", lat_f, "  41.07000", 41.07, 1},
     {"latitude leading blank", "2 12\r", lat_f, "  12.00000", 12.0, 0},
 
     {"longitude", "376.2858\r", lng_f, "  76.28580", 76.2858, 0},
@@ -71,9 +51,6 @@ const entry_case ant_cases[] = {
     {"longitude -180.5", "3-180.5\r", lng_f, "  76.28580", 76.2858, 1},
     {"longitude 180.5 is 1 degree 80.5 minutes", "3180.5\r", lng_f, "  76.28580", 76.2858, 1},
     {"longitude with a north letter", "341N\r", lng_f, "  76.28580", 76.2858, 1},
-    {"longitude inf", "3inf\r", lng_f, "  76.28580", 76.2858, 1},
-    {"longitude Enter alone", "3\r", lng_f, "  76.28580", 76.2858, 1},
-    {"longitude Esc", "3\x1b", lng_f, "  76.28580", 76.2858, 1},
 
     {"utc 5", "45\r", utc_f, "   5.0 hr", 5.0, 0},
     {"utc 0 is a difference, no bell", "40\r", utc_f, "   0.0 hr", 0.0, 0},
@@ -84,11 +61,6 @@ const entry_case ant_cases[] = {
     {"utc 12.5 keeps the hours in use", "45\r412.5\r", utc_f, "   5.0 hr", 5.0, 1},
     {"utc -12.01", "45\r4-12.01\r", utc_f, "   5.0 hr", 5.0, 1},
     {"utc 5h", "45\r43h\r", utc_f, "   5.0 hr", 5.0, 1},
-    {"utc letters name no zone", "45\r4abc\r", utc_f, "   5.0 hr", 5.0, 1},
-    {"utc nan names no zone", "45\r4nan\r", utc_f, "   5.0 hr", 5.0, 1},
-    {"utc 1e400", "45\r41e400\r", utc_f, "   5.0 hr", 5.0, 1},
-    {"utc Enter alone keeps it", "45\r4\r", utc_f, "   5.0 hr", 5.0, 1},
-    {"utc Esc keeps it", "45\r4\x1b", utc_f, "   5.0 hr", 5.0, 1},
     {"utc leading blank", "45\r4 3\r", utc_f, "   3.0 hr", 3.0, 0},
     {"utc, thirty-three digits: the last rings", "4123456789012345678901234567890123\r", utc_f, "", 0.0, 2},
 
@@ -100,14 +72,7 @@ const entry_case ant_cases[] = {
     {"size 35.01", "535.01\r", size_f, "  3.00 m", 3.0, 1},
     {"size 0", "50\r", size_f, "  3.00 m", 3.0, 1},
     {"size -3", "5-3\r", size_f, "  3.00 m", 3.0, 1},
-    {"size 2,5", "52,5\r", size_f, "  3.00 m", 3.0, 1},
-    {"size 3abc", "53abc\r", size_f, "  3.00 m", 3.0, 1},
-    {"size 7 8", "57 8\r", size_f, "  3.00 m", 3.0, 1},
     {"size 2.4m", "52.4m\r", size_f, "  3.00 m", 3.0, 1},
-    {"size nan", "5nan\r", size_f, "  3.00 m", 3.0, 1},
-    {"size 1e400", "51e400\r", size_f, "  3.00 m", 3.0, 1},
-    {"size Enter alone", "5\r", size_f, "  3.00 m", 3.0, 1},
-    {"size Esc", "5\x1b", size_f, "  3.00 m", 3.0, 1},
     {"a good size after a refused one", "50\r51\r", size_f, "  1.00 m", 1.0, 1},
 };
 
@@ -115,7 +80,7 @@ class ant_entry : public testing::TestWithParam<entry_case> {};
 
 TEST_P(ant_entry, changes_only_its_field_and_comes_back_to_the_prompt)
 {
-    check_entry(GetParam(), 'A', ant_args, ant_fields, ant_prompt);
+    check_entry(GetParam(), ant_dialog);
 }
 
 INSTANTIATE_TEST_SUITE_P(entries, ant_entry, testing::ValuesIn(ant_cases), case_name());
@@ -157,8 +122,7 @@ class ant_zone : public testing::TestWithParam<zone_case> {};
 TEST_P(ant_zone, sets_the_zone_and_shows_its_hours)
 {
     const zone_case& c = GetParam();
-    const state st = check_entry({c.name, c.keys, utc_f, c.shown, c.utc, c.bells}, 'A', ant_args, ant_fields,
-                                 ant_prompt);
+    const state st = check_entry({c.name, c.keys, utc_f, c.shown, c.utc, c.bells}, ant_dialog);
     ASSERT_NE(std::memchr(st.zone, '\0', sizeof st.zone), nullptr) << c.name;
     EXPECT_STREQ(st.zone, c.zone) << c.name;
 }

@@ -117,3 +117,42 @@ inline state check_entry(const entry_case& c, char letter, const std::vector<std
     EXPECT_EQ(s.con.wherex(), static_cast<int>(std::strlen(prompt)) + 2) << c.name;
     return s.st;
 }
+
+// A dialog as the entry tests drive it: its letter at the main prompt, the
+// arguments of the start-up it runs from (a value in every field, so that a
+// refused or an empty entry can be told from one that changed nothing), its
+// fields and its prompt.
+struct dialog_of {
+    char letter;
+    std::vector<std::string> args;
+    std::vector<field> fields;
+    const char* prompt;
+};
+
+// The satellite dialog, started with a longitude and a name shown.
+enum { sat_name_f, sat_lng_f };
+inline const dialog_of sat_dialog = {
+    'S',
+    {"87", "OLD NAME"},
+    {{21, 4, 34, nullptr}, {67, 4, 6, &state::sat_lng}},
+    "EDIT <N>ame, <L>ongitude, <F>requency, or <ENTER>:",
+};
+
+// The antenna dialog, started with the worked example's antenna. The time
+// difference has no argument: its cases set one first where they need it.
+enum { ant_loc_f, ant_lat_f, ant_lng_f, ant_utc_f, ant_size_f };
+inline const dialog_of ant_dialog = {
+    'A',
+    {"87", "SAT", "OLD PLACE", "41.07", "76.2858", "3"},
+    {{21, 5, 30, nullptr},
+     {42, 6, 10, &state::ant_lat},
+     {67, 6, 10, &state::ant_lng},
+     {67, 5, 9, &state::utc},
+     {21, 6, 8, &state::size}},
+    "EDIT <1> Location, <2> Lat, <3> Lng, <4> UTC/LOC, <5> Size, <6> Mask, <ENTER>:",
+};
+
+inline state check_entry(const entry_case& c, const dialog_of& d)
+{
+    return check_entry(c, d.letter, d.args, d.fields, d.prompt);
+}

@@ -6,8 +6,8 @@
 
 namespace {
 
-const char sat_prompt[] = "EDIT <N>ame, <L>ongitude, <F>requency, or <ENTER>:";
-const char ant_prompt[] = "EDIT <1> Location, <2> Lat, <3> Lng, <4> UTC/LOC, <5> Size, <6> Mask, <ENTER>:";
+const char* const sat_prompt = sat_dialog.prompt;
+const char* const ant_prompt = ant_dialog.prompt;
 
 struct key_case {
     const char* name;

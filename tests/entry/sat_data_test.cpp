@@ -4,18 +4,9 @@
 
 namespace {
 
-const char sat_prompt[] = "EDIT <N>ame, <L>ongitude, <F>requency, or <ENTER>:";
+constexpr int name_f = sat_name_f, lng_f = sat_lng_f;
 
-// Start-up with a longitude and a name already shown, so that a refused or
-// an empty entry can be told from one that changed nothing.
-const std::vector<std::string> sat_args = {"87", "OLD NAME"};
-
-enum { name_f, lng_f };
-const std::vector<field> sat_fields = {
-    {21, 4, 34, nullptr},
-    {67, 4, 6, &state::sat_lng},
-};
-
+// The refusals that every number entry shares are in number_entry_test.
 const entry_case sat_cases[] = {
     {"87", "L87\r", lng_f, "  87.0", 87.0, 0},
     {"lower case l", "l-87.5\r", lng_f, " -87.5", -87.5, 0},
@@ -25,25 +16,14 @@ const entry_case sat_cases[] = {
     {"just past -180", "L-180.01\r", lng_f, "  87.0", 87.0, 1},
     {"0 is a longitude", "L0\r", lng_f, "   0.0", 0.0, 0},
     {"-0 is 0", "L-0\r", lng_f, "   0.0", 0.0, 0},
-    {"letters only", "Labc\r", lng_f, "  87.0", 87.0, 1},
     {"87W is 87 west", "L87W\r", lng_f, "  87.0", 87.0, 0},
     {"19.2E is 19.2 east", "L19.2E\r", lng_f, " -19.2", -19.2, 0},
     {"e 19.2, the letter first", "Le 19.2\r", lng_f, " -19.2", -19.2, 0},
     {"a latitude's letter", "L19.2N\r", lng_f, "  87.0", 87.0, 1},
-    {"a comma", "L8,5\r", lng_f, "  87.0", 87.0, 1},
-    {"two numbers", "L7 8\r", lng_f, "  87.0", 87.0, 1},
     {"no degrees and minutes here", "L8700\r", lng_f, "  87.0", 87.0, 1},
     {"an exponent", "L1e2\r", lng_f, " 100.0", 100.0, 0},
-    {"nan", "Lnan\r", lng_f, "  87.0", 87.0, 1},
-    {"inf", "Linf\r", lng_f, "  87.0", 87.0, 1},
-    {"too large for a double", "L1e400\r", lng_f, "  87.0", 87.0, 1},
-    {"hexadecimal", "L0x10\r", lng_f, "  87.0", 87.0, 1},
     {"full width, rounds to the edge", "L-179.99999\r", lng_f, "-180.0", -179.99999, 0},
-    {"eleven digits: the last rings, ten are refused", "L12345678901\r", lng_f, "  87.0", 87.0, 2},
     {"small but set", "L-0.04\r", lng_f, "  -0.0", -0.04, 0},
-    {"Enter alone keeps the old value", "L\r", lng_f, "  87.0", 87.0, 1},
-    {"Esc keeps the old value", "L\x1b", lng_f, "  87.0", 87.0, 1},
-    {"Esc after typing", "L12\x1b", lng_f, "  87.0", 87.0, 1},
     {"a leading blank is passed over", "L 12\r", lng_f, "  12.0", 12.0, 0},
     {"two entries, the last holds", "L12\rL-33\r", lng_f, " -33.0", -33.0, 0},
     {"a refused entry after a good one", "L12\rL200\r", lng_f, "  12.0", 12.0, 1},
@@ -60,7 +40,7 @@ class sat_entry : public testing::TestWithParam<entry_case> {};
 
 TEST_P(sat_entry, changes_only_its_field_and_comes_back_to_the_prompt)
 {
-    check_entry(GetParam(), 'S', sat_args, sat_fields, sat_prompt);
+    check_entry(GetParam(), sat_dialog);
 }
 
 INSTANTIATE_TEST_SUITE_P(entries, sat_entry, testing::ValuesIn(sat_cases), case_name());

@@ -3,6 +3,7 @@
 #include "outage/classic.h"
 #include "outage/classic_days.h"
 #include "outage/precise.h"
+#include "reference_station.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,8 @@ namespace {
 
 season_query dish(double size, int year, char season)
 {
-    season_query q;
-    q.model = model_kind::classic;
-    q.sat_lng = 87.0;
-    q.ant_lat = 41.07;
-    q.ant_lng = 76.2858;
+    season_query q = reference_query();
     q.size = size;
-    q.utc = 5.0;
     q.year = year;
     q.season = season;
     q.days = 0;

@@ -6,6 +6,7 @@
 #include "math/constants.h"
 #include "outage/local.h"
 #include "outage/predict.h"
+#include "reference_station.h"
 
 #include <gtest/gtest.h>
 
@@ -31,15 +32,9 @@ class midnight : public testing::TestWithParam<std::tuple<clock_case, model_kind
 TEST_P(midnight, rows_are_ordered_and_one_a_date)
 {
     const auto& [c, model] = GetParam();
-    season_query q;
-    q.model = model;
-    q.sat_lng = 87.0;
-    q.ant_lat = 41.07;
-    q.ant_lng = 76.2858;
-    q.size = 3.0;
+    season_query q = reference_query(model);
     q.utc = c.utc;
     q.year = 2026;
-    q.season = 'S';
     const season_result s = predict_season(q);
     ASSERT_GE(s.days.size(), 5u);
     const offset_fn clock = fixed_offset(c.utc);

@@ -6,6 +6,7 @@
 #include "outage/local.h"
 #include "outage/precise.h"
 #include "outage/predict.h"
+#include "reference_station.h"
 
 #include <gtest/gtest.h>
 
@@ -196,14 +197,7 @@ TEST(classic_model, scales_its_beam_with_the_frequency)
 {
     EXPECT_EQ(classic_hpbw(3.0, 4.0), 1.75);
     EXPECT_DOUBLE_EQ(classic_hpbw(3.0, 12.0), 1.75 / 3.0);
-    season_query q;
-    q.sat_lng = 87.0;
-    q.ant_lat = 41.07;
-    q.ant_lng = 76.2858;
-    q.utc = 5.0;
-    q.size = 3.0;
-    q.year = 1992;
-    q.season = 'S';
+    season_query q = reference_query();
     q.freq = 12.0;
     const season_result ku = predict_season(q);
     const outage_table t = calc_table(87.0, 41.07, 76.2858, 5.0, 1.75 / 3.0, civil_to_julian(1992, 2, 20));

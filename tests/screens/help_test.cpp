@@ -10,6 +10,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -42,12 +43,44 @@ TEST(help_text, end_mark_and_edit_dates_stand_where_the_last_page_puts_them)
     EXPECT_EQ(line(0, 0).substr(0, 8), "HELIOTAB");
 }
 
+// What the pages must tell of, each on a page of its own topic.
+TEST(help_text, covers_elements_transits_and_both_beams)
+{
+    auto page_text = [](int p) {
+        std::string t;
+        for (int i = 0; i < hlp_lines; ++i)
+            t += line(p, i) + "\n";
+        return t;
+    };
+    auto page_of = [&](const char* heading) {
+        for (int p = 0; p < hlp_pages; ++p)
+            if (line(p, 0).find(heading) != std::string::npos)
+                return p;
+        return -1;
+    };
+    const struct {
+        const char* heading;
+        std::vector<const char*> topics;
+    } pages[] = {
+        {"Satellites from an Element File",
+         {"--elements", "<S> <E>", "STALE", "two years", "--pointing track", "--pointing mean", "figure of"}},
+        {"Sun Transits of a Moving Satellite", {"Next", "LEAST SEP", "mask", "<G>", "<Left> and <Right>"}},
+        {"Accuracy and Calibration", {"5.25 degrees", "k x wavelength / size", "threshold"}},
+    };
+    for (const auto& pg : pages) {
+        const int p = page_of(pg.heading);
+        ASSERT_GE(p, 0) << pg.heading;
+        for (const char* topic : pg.topics)
+            EXPECT_NE(page_text(p).find(topic), std::string::npos) << pg.heading << ": " << topic;
+    }
+}
+
 // --- one page ---------------------------------------------------------------
 
 std::string footer_text(int p)
 {
     const std::string sh = "\xB1";
-    return "[SCRN# " + std::to_string(p + 1) + " of 6]" + sh + "PRESS:" + sh + "<ENTER>" + sh + "<" +
+    return "[SCRN# " + std::to_string(p + 1) + " of " + std::to_string(hlp_pages) + "]" + sh + "PRESS:" + sh + "<ENTER>" + sh + "<" +
            "\x19" + ">" + sh + "<Pg Dn>" + sh + "<" + "\x18" + ">" + sh + "<Pg Up>" + sh + sh + sh +
            "+++ <Esc> to EXIT +++" + sh;
 }
@@ -154,29 +187,38 @@ struct key_case {
 
 const key_case key_cases[] = {
     {"the first page at once", [](script_term&) {}, 0, 0, 1},
-    {"Page Down five times reaches the last page",
-     [](script_term& t) { t.ext(pgdn).ext(pgdn).ext(pgdn).ext(pgdn).ext(pgdn); }, 5, 0, 6},
-    {"a sixth Page Down rings and does not redraw",
-     [](script_term& t) { t.ext(pgdn).ext(pgdn).ext(pgdn).ext(pgdn).ext(pgdn).ext(pgdn); }, 5, 1, 6},
+    {"Page Down to the last page",
+     [](script_term& t) {
+         for (int i = 0; i < last; ++i)
+             t.ext(pgdn);
+     },
+     last, 0, last + 1},
+    {"one Page Down more rings and does not redraw",
+     [](script_term& t) {
+         for (int i = 0; i <= last; ++i)
+             t.ext(pgdn);
+     },
+     last, 1, last + 1},
     {"Enter and Down turn forward", [](script_term& t) { t.type("\r").ext(down); }, 2, 0, 3},
-    {"Up and Page Up turn back", [](script_term& t) { t.ext(to_end).ext(up).ext(pgup); }, 3, 0, 4},
+    {"Up and Page Up turn back", [](script_term& t) { t.ext(to_end).ext(up).ext(pgup); }, last - 2, 0, 4},
     {"Page Up on the first page rings", [](script_term& t) { t.ext(pgup); }, 0, 1, 1},
     {"Up on the first page rings", [](script_term& t) { t.ext(up); }, 0, 1, 1},
     {"Home on the first page rings", [](script_term& t) { t.ext(home); }, 0, 1, 1},
     {"Home from page 3", [](script_term& t) { t.ext(pgdn).ext(pgdn).ext(home); }, 0, 0, 4},
-    {"End from page 1", [](script_term& t) { t.ext(to_end); }, 5, 0, 2},
-    {"End on the last page rings", [](script_term& t) { t.ext(to_end).ext(to_end); }, 5, 1, 2},
-    {"Enter on the last page rings", [](script_term& t) { t.ext(to_end).type("\r"); }, 5, 1, 2},
+    {"End from page 1", [](script_term& t) { t.ext(to_end); }, last, 0, 2},
+    {"End on the last page rings", [](script_term& t) { t.ext(to_end).ext(to_end); }, last, 1, 2},
+    {"Enter on the last page rings", [](script_term& t) { t.ext(to_end).type("\r"); }, last, 1, 2},
     {"3 from page 1", [](script_term& t) { t.type("3"); }, 2, 0, 2},
-    {"3 from page 6", [](script_term& t) { t.ext(to_end).type("3"); }, 2, 0, 3},
-    {"6 shows the last page", [](script_term& t) { t.type("6"); }, 5, 0, 2},
+    {"3 from the last page", [](script_term& t) { t.ext(to_end).type("3"); }, 2, 0, 3},
+    {"the last page's digit shows it", [](script_term& t) { t.type({'0' + hlp_pages}); }, last, 0, 2},
     {"1 on page 1 redraws it", [](script_term& t) { t.type("1"); }, 0, 0, 2},
-    {"7 and 0 do nothing", [](script_term& t) { t.type("70"); }, 0, 0, 1},
+    {"the digit after the last page's and 0 do nothing", [](script_term& t) { t.type({'1' + hlp_pages, '0'}); }, 0,
+     0, 1},
     {"Q on page 2 acts as Page Down", [](script_term& t) { t.ext(pgdn).type("Q"); }, 2, 0, 3},
     {"q does nothing", [](script_term& t) { t.ext(pgdn).type("q"); }, 1, 0, 2},
     {"P acts as Down", [](script_term& t) { t.type("P"); }, 1, 0, 2},
-    {"O acts as End", [](script_term& t) { t.type("O"); }, 5, 0, 2},
-    {"H and I act as Up and Page Up", [](script_term& t) { t.type("OHI"); }, 3, 0, 4},
+    {"O acts as End", [](script_term& t) { t.type("O"); }, last, 0, 2},
+    {"H and I act as Up and Page Up", [](script_term& t) { t.type("OHI"); }, last - 2, 0, 4},
     {"G acts as Home", [](script_term& t) { t.type("OG"); }, 0, 0, 3},
     {"G on the first page rings", [](script_term& t) { t.type("G"); }, 0, 1, 1},
     {"other keys do nothing", [](script_term& t) { t.type("x ghp\b\t").ext(f1).type({200}); }, 0, 0, 1},

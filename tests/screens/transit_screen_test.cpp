@@ -22,6 +22,8 @@ namespace {
 // An inclined satellite near 87 W, a station-kept one, a low orbiter
 // (51.6 degrees, 15.5 revolutions a day) and a broken entry.
 const std::string sats = HELIOTAB_SOURCE_DIR "/tests/shell/data/geo_sats.tle";
+// A medium orbit of two revolutions a day, whose transits last minutes.
+const std::string medium_orbit = HELIOTAB_SOURCE_DIR "/tests/screens/data/medium.tle";
 
 // The program started as `heliotab --elements sats ARGS...` with `keys`
 // typed, run until the keys run out.
@@ -234,7 +236,9 @@ TEST(transit_screen, the_longitude_follows_the_season)
 }
 
 // The satellite taken at E shows at once, before the dialog ends: its name,
-// its longitude (none for a moving one) and its elements in row 3.
+// its longitude (none for a moving one), its elements in row 3, and its
+// results: a moving one's transits, a geostationary one's season, and the
+// ideal satellite's season again after L.
 TEST(transit_screen, the_satellite_taken_shows_at_once)
 {
     const struct {
@@ -242,10 +246,12 @@ TEST(transit_screen, the_satellite_taken_shows_at_once)
         const char* keys;
         const char* border;
         bool longitude;
+        bool transits;     // the table of transits rather than of the season
+        const char* row;   // in the table: what one of its rows shows
     } rows[] = {
-        {"99003", "SE99001\r", "+-- catalogue 99001  inclination 4.5000", true},
-        {"99001", "SE99003\r", "+-- catalogue 99003  inclination 51.6000", false},
-        {"99001", "SL87\r", "+-------------------------", true},
+        {"99003", "SE99001\r", "+-- catalogue 99001  inclination 4.5000", true, false, "02/17/27"},
+        {"99001", "SE99003\r", "+-- catalogue 99003  inclination 51.6000", false, true, "0.5975\xF8"},
+        {"99003", "SL87\r", "+-------------------------", true, false, "03/03/27"},
     };
     for (const auto& c : rows) {
         started r;
@@ -254,7 +260,27 @@ TEST(transit_screen, the_satellite_taken_shows_at_once)
         EXPECT_EQ(s.row(3).rfind(c.border, 0), 0u) << c.keys << "\n" << s.row(3);
         EXPECT_EQ(s.row(4, 68, 73).find_first_not_of(' ') != std::string::npos, c.longitude)
             << c.keys << "\n" << s.row(4);
+        EXPECT_NE(s.row(10).find(c.transits ? "Next Eleven Sun Transits" : "Predicted Sun Outage Time Window"),
+                  std::string::npos)
+            << c.keys << "\n" << s.row(10);
+        EXPECT_EQ(s.row(25).rfind("EDIT <N>ame", 0), 0u) << c.keys << ": still in the dialog\n" << s.row(25);
+        bool found = false;
+        for (int k = 13; k <= 23; ++k)
+            found = found || s.row(k).find(c.row) != std::string::npos;
+        EXPECT_TRUE(found) << c.keys << ": no row with " << c.row;
     }
+}
+
+// M at a satellite of an element file: the precise model stays, with the
+// bell and why on the command line.
+TEST(transit_screen, model_key_says_why_elements_stay_precise)
+{
+    started r;
+    start(r, "99001", "M");
+    EXPECT_EQ(r.s.st.model, model_kind::precise);
+    EXPECT_EQ(r.s.bells(), 1);
+    EXPECT_EQ(r.s.term.paused_row(25),
+              padded("Elements have the precise model only; for the classic, give a longitude at S L"));
 }
 
 // While E asks for a satellite, the file's satellites stand in the
@@ -279,7 +305,8 @@ TEST(transit_screen, the_satellite_dialog_offers_the_files_satellites)
     EXPECT_EQ(history.s.row(15, 3, 79), std::string(77, ' '));
 
     // A reason too long for the command line stands whole in the table's
-    // place while it shows, without the file's name.
+    // place while it shows, without the file's name; the command line keeps
+    // its advice whole.
     started refused;
     start(refused, "99003", "SE12345\r");
     EXPECT_EQ(refused.s.term.paused_row(15).substr(4, 74).find("no satellite with the number 12345 among its 3; give"),
@@ -287,8 +314,8 @@ TEST(transit_screen, the_satellite_dialog_offers_the_files_satellites)
         << refused.s.term.paused_row(15);
     EXPECT_NE(refused.s.term.paused_row(16).find("whole name from the file"), std::string::npos)
         << refused.s.term.paused_row(16);
-    EXPECT_EQ(refused.s.term.paused_row(25).rfind("no satellite with the number 12345", 0), 0u)
-        << refused.s.term.paused_row(25);
+    EXPECT_EQ(refused.s.term.paused_row(25),
+              padded("no satellite with...; give a catalogue number or a whole name from the file"));
 
     started picked;
     start(picked, "99003", "SE12345\r");
@@ -303,7 +330,9 @@ namespace {
 
 // G: the chart of the table's central transit, Right and Left stepping
 // through the others (no further than the ends); an inclined satellite's
-// season chart with its day's figure in the box at the top left.
+// season chart with its day's figure in the box at the top left, a box that
+// hides no track and whose edge looks like none. Row 2 ends in the scale
+// of rows and columns, however long the transit.
 TEST(transit_screen, charts_the_transit_chosen_and_the_inclined_figure)
 {
     constexpr int right = 77, left = 75;
@@ -316,28 +345,39 @@ TEST(transit_screen, charts_the_transit_chosen_and_the_inclined_figure)
         {"99003", {'G', 0, right}, " TRANSIT 7 of 11  10/11/27"},
         {"99003", {'G', 0, right, 0, right, 0, left, 0, left, 0, left}, " TRANSIT 5 of 11  08/07/27"},
         {"99003", {'G', 0, left, 0, left, 0, left, 0, left, 0, left, 0, left}, " TRANSIT 1 of 11  04/11/27"},
-        {"99003", {'G', 0, right, 0, right, 0, right, 0, right, 0, right}, " TRANSIT 11 of 11  "},
+        {"99003", {'G', 0, right, 0, right, 0, right, 0, right, 0, right}, " TRANSIT 11/11  "},
         {"99001", {'G'}, " SPRING 2027  PRECISE MODEL"},
+        {"99010", {'G'}, " TRANSIT 6/11  06/13/28 22:58:22  least 0.708\xF8  203.98 s"},
     };
     for (const auto& c : rows) {
         started r;
-        start(r, c.sat, "");
+        const bool medium = std::string(c.sat) == "99010";
+        start(r, c.sat, "", medium ? medium_orbit : sats);
         for (int k : c.keys)
             r.s.term.type({k});
         r.s.resume();
         const session& s = r.s;
         EXPECT_EQ(s.row(2).substr(0, std::strlen(c.row2)), c.row2) << c.sat << "\n" << s.row(2);
-        // The scale ends the row whole, however long the facts before it.
         const std::string row2 = s.row(2).substr(0, s.row(2).find_last_not_of(' ') + 1);
-        EXPECT_TRUE(row2.ends_with("/row") || row2.ends_with("/col")) << row2;
+        EXPECT_TRUE(row2.ends_with("\xF8/col") && row2.find("\xF8/row  ") != std::string::npos) << row2;
         std::string plot;
         for (int row = 3; row <= 21; ++row)
             plot += s.row(row);
-        const bool moving = std::string(c.sat) == "99003";
+        const bool moving = std::string(c.sat) != "99001";
         EXPECT_EQ(plot.find('\x0F') != std::string::npos, moving) << "the sun at the peak";
         EXPECT_EQ(plot.find('\xFE') != std::string::npos, !moving) << "the satellite's day";
         if (!moving) {
-            EXPECT_NE(s.row(12).find("\xFE N\xF1" "5.0"), std::string::npos) << s.row(12);
+            EXPECT_NE(s.row(11).find("\xFE N\xF1" "5.0"), std::string::npos) << s.row(11);
+            // The box's edge (columns 4 and 22, rows 3 and 11) is shaded, and
+            // a day's track within its rows goes on through it.
+            EXPECT_EQ(s.row(3, 4, 22), std::string(19, '\xB0'));
+            for (int row = 4; row <= 10; ++row) {
+                EXPECT_EQ(s.row(row, 4, 4), "\xB0") << row;
+                EXPECT_EQ(s.row(row, 22, 22), "\xB0") << row;
+                if (s.row(row, 1, 2) != "  ") {   // a day's label: its track
+                    EXPECT_NE(s.row(row, 5, 21).find('\xC4'), std::string::npos) << "day " << s.row(row, 1, 2);
+                }
+            }
         }
     }
 }

@@ -54,16 +54,27 @@ class Server:
             with open(self.station, "w", encoding="utf-8") as f:
                 f.write(station)
             args += ["--stations", self.station]
-        self.port = free_port()
         self.log_path = os.path.join(self.dir.name, "log")
-        self.log = open(self.log_path, "w+")
-        args += ["--port", str(self.port), "--exit-after", str(exit_after), *extra]
-        self.proc = subprocess.Popen(args, stderr=self.log, stdout=subprocess.DEVNULL)
-        deadline = time.monotonic() + 10
-        while "listening on" not in self.log_text():
-            if self.proc.poll() is not None or time.monotonic() > deadline:
+        # A port found free can be taken before the server binds it (the
+        # tests run side by side, and their clients take ports too): then
+        # another one.
+        for attempt in range(5):
+            self.port = free_port()
+            self.log = open(self.log_path, "w+")
+            self.proc = subprocess.Popen(args + ["--port", str(self.port), "--exit-after", str(exit_after), *extra],
+                                         stderr=self.log, stdout=subprocess.DEVNULL)
+            deadline = time.monotonic() + 10
+            while "listening on" not in self.log_text():
+                if self.proc.poll() is not None or time.monotonic() > deadline:
+                    break
+                time.sleep(0.02)
+            else:
+                return
+            taken = "cannot listen on %s port %d" % (HOST, self.port) in self.log_text()
+            if not taken or attempt == 4:
                 raise RuntimeError("the server did not start: " + self.log_text())
-            time.sleep(0.02)
+            self.proc.wait()
+            self.log.close()
 
     def log_text(self):
         with open(self.log_path) as f:

@@ -209,7 +209,8 @@ TEST(elements_option, keeps_the_precise_model_at_the_keyboard)
 // The frame's top border names the elements; elements far from the
 // season's reference day are marked stale there, with how far, and more
 // than two years away they are not used: a notice stands in place of the
-// table, as the reports refuse them.
+// table, as the reports refuse them, whether the season is typed at O or
+// given on the command line (which does not end the program).
 TEST(elements_option, border_marks_stale_elements)
 {
     struct row {
@@ -227,37 +228,39 @@ TEST(elements_option, border_marks_stale_elements)
                          // No season: a moving satellite's transits from today, 27 February 1992.
                          row{"99003", "", "epoch 2027-03-11T12:00:00.0Z",
                              "The elements (epoch 2027-03-11) lie 12796 days from today:"}}) {
-        std::vector<std::string> words = station(r.sat, "2027");
-        words.erase(words.begin() + 6);   // --json: the program itself
-        if (*r.year == '\0')
-            words.erase(words.begin() + 2, words.begin() + 6);   // --season and --year
-        loaded l = load(words);
-        ASSERT_EQ(l.error, "") << r.year;
-        session s;
-        if (*r.year != '\0')
-            s.term.type("O" + std::string(r.year) + "\rS\r");
-        try {
-            ::run(s.st, s.con, l.p.opt);
-        } catch (const script_end&) {
-        }
-        EXPECT_NE(s.row(3).find(r.border), std::string::npos) << s.row(3);
-        if (*r.notice == '\0') {
-            EXPECT_EQ(s.row(17).find("The elements"), std::string::npos) << s.row(17);
-            // Each day more than 30 days from the epoch is marked in the
-            // row's last column, and row 2 says what the mark is.
-            const bool stale = std::string(r.border).find("STALE") != std::string::npos;
-            if (std::string(r.sat) == "99001") {
-                for (int k = 13; k <= 23; ++k)
-                    if (s.row(k).find("/27") != std::string::npos || s.row(k).find("/26") != std::string::npos) {
-                        EXPECT_EQ(s.row(k)[78], stale ? '!' : ' ') << s.row(k);
-                    }
-                EXPECT_EQ(s.row(2).find("! STALE") != std::string::npos, stale) << s.row(2);
+        for (const bool typed : {true, false}) {
+            std::vector<std::string> words = station(r.sat, typed ? "2027" : r.year);
+            words.erase(words.begin() + 6);   // --json: the program itself
+            if (*r.year == '\0')
+                words.erase(words.begin() + 2, words.begin() + 6);   // --season and --year
+            loaded l = load(words);
+            ASSERT_EQ(l.error, "") << r.year << (typed ? " typed" : " given");
+            session s;
+            if (typed && *r.year != '\0')
+                s.term.type("O" + std::string(r.year) + "\rS\r");
+            try {
+                ::run(s.st, s.con, l.p.opt);
+            } catch (const script_end&) {
             }
-        } else {
-            EXPECT_NE(s.row(17).find(r.notice), std::string::npos) << s.row(17);
-            EXPECT_NE(s.row(18).find("more than two years is refused"), std::string::npos) << s.row(18);
-            for (int k : {13, 14, 15, 16, 19, 20, 21, 22, 23})
-                EXPECT_EQ(s.row(k).substr(2, 74), std::string(74, ' ')) << s.row(k);
+            EXPECT_NE(s.row(3).find(r.border), std::string::npos) << s.row(3);
+            if (*r.notice == '\0') {
+                EXPECT_EQ(s.row(17).find("The elements"), std::string::npos) << s.row(17);
+                // Each day more than 30 days from the epoch is marked in the
+                // row's last column, and row 2 says what the mark is.
+                const bool stale = std::string(r.border).find("STALE") != std::string::npos;
+                if (std::string(r.sat) == "99001") {
+                    for (int k = 13; k <= 23; ++k)
+                        if (s.row(k).find("/27") != std::string::npos || s.row(k).find("/26") != std::string::npos) {
+                            EXPECT_EQ(s.row(k)[78], stale ? '!' : ' ') << s.row(k);
+                        }
+                    EXPECT_EQ(s.row(2).find("! STALE") != std::string::npos, stale) << s.row(2);
+                }
+            } else {
+                EXPECT_NE(s.row(17).find(r.notice), std::string::npos) << s.row(17);
+                EXPECT_NE(s.row(18).find("more than two years is refused"), std::string::npos) << s.row(18);
+                for (int k : {13, 14, 15, 16, 19, 20, 21, 22, 23})
+                    EXPECT_EQ(s.row(k).substr(2, 74), std::string(74, ' ')) << s.row(k);
+            }
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "shell/options.h"
 #include "shell/schedule_cmd.h"
 #include "file_text.h"
+#include "reference_station.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -197,10 +198,11 @@ TEST(listing, of_a_geostationary_dish_holds_the_schedules_rows)
     dish_row d;
     d.dish = "Wilkes-Barre";
     d.satellite = "SAT 87W";
-    d.q.sat_lng = 87;
-    d.q.ant_lat = 41.07;
-    d.q.ant_lng = 76.2858;
-    d.q.size = 3;
+    const season_query ref = reference_query();
+    d.q.sat_lng = ref.sat_lng;
+    d.q.ant_lat = ref.ant_lat;
+    d.q.ant_lng = ref.ant_lng;
+    d.q.size = ref.size;
     schedule_params p;
     p.from = 2027;
     p.to = 2028;

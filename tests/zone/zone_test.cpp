@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
@@ -47,85 +48,87 @@ double utc(int y, unsigned mo, unsigned d, int h, int mi, int s)
     return static_cast<double>(date.time_since_epoch().count()) * 86400.0 + h * 3600 + mi * 60 + s;
 }
 
-struct at_case {
-    const char* name;
+// One change of a zone's clock: the instant it happens (UTC), and the
+// offset (local minus UTC, seconds) and abbreviation before it and from it.
+// A zone without changes has the same on both sides.
+struct change_case {
     const char* zone;
     int y;
     unsigned mo, d;
-    int h, mi, s;     // UTC
-    int offset;       // local minus UTC, seconds
-    const char* abbrev;
+    int h, mi;
+    int before;
+    const char* before_abbrev;
+    int after;
+    const char* after_abbrev;
 };
 
-// Every change as a pair: its instant's last second in the old offset, then
-// the instant itself in the new one.
-const at_case at_cases[] = {
+void PrintTo(const change_case& c, std::ostream* os)
+{
+    *os << c.zone << " " << c.y << "-" << c.mo << "-" << c.d << " " << c.h << ":" << c.mi << "Z";
+}
+
+const change_case change_cases[] = {
     // The US: second Sunday of March, 02:00 EST.
-    {"New York 2027, the last second of EST", "America/New_York", 2027, 3, 14, 6, 59, 59, -18000, "EST"},
-    {"New York 2027, EDT from 14 March 07:00 UTC", "America/New_York", 2027, 3, 14, 7, 0, 0, -14400, "EDT"},
+    {"America/New_York", 2027, 3, 14, 7, 0, -18000, "EST", -14400, "EDT"},
     // New South Wales: first Sunday of April, 03:00 AEDT (the 4th, so 16:00 UTC of the 3rd).
-    {"Sydney 2027, the last second of AEDT", "Australia/Sydney", 2027, 4, 3, 15, 59, 59, 39600, "AEDT"},
-    {"Sydney 2027, AEST from 3 April 16:00 UTC", "Australia/Sydney", 2027, 4, 3, 16, 0, 0, 36000, "AEST"},
+    {"Australia/Sydney", 2027, 4, 3, 16, 0, 39600, "AEDT", 36000, "AEST"},
     // Chile: summer time ends at 24:00 -03 of the first Saturday of April
     // (the 3rd) and starts at 24:00 -04 of the first Saturday of September
     // (the 4th).
-    {"Santiago 2027, the last second of -03", "America/Santiago", 2027, 4, 4, 2, 59, 59, -10800, "-03"},
-    {"Santiago 2027, -04 from 4 April 03:00 UTC", "America/Santiago", 2027, 4, 4, 3, 0, 0, -14400, "-04"},
-    {"Santiago 2027, the last second of -04", "America/Santiago", 2027, 9, 5, 3, 59, 59, -14400, "-04"},
-    {"Santiago 2027, -03 from 5 September 04:00 UTC", "America/Santiago", 2027, 9, 5, 4, 0, 0, -10800, "-03"},
+    {"America/Santiago", 2027, 4, 4, 3, 0, -10800, "-03", -14400, "-04"},
+    {"America/Santiago", 2027, 9, 5, 4, 0, -14400, "-04", -10800, "-03"},
     // No summer time: the half and the three-quarter hour.
-    {"Kolkata in March 2027", "Asia/Kolkata", 2027, 3, 14, 7, 0, 0, 19800, "IST"},
-    {"Kolkata in September 2050", "Asia/Kolkata", 2050, 9, 22, 12, 0, 0, 19800, "IST"},
-    {"Kathmandu in March 2027", "Asia/Kathmandu", 2027, 3, 14, 7, 0, 0, 20700, "+0545"},
-    {"Kathmandu in September 2050", "Asia/Kathmandu", 2050, 9, 22, 12, 0, 0, 20700, "+0545"},
+    {"Asia/Kolkata", 2027, 3, 14, 7, 0, 19800, "IST", 19800, "IST"},
+    {"Asia/Kolkata", 2050, 9, 22, 12, 0, 19800, "IST", 19800, "IST"},
+    {"Asia/Kathmandu", 2027, 3, 14, 7, 0, 20700, "+0545", 20700, "+0545"},
+    {"Asia/Kathmandu", 2050, 9, 22, 12, 0, 20700, "+0545", 20700, "+0545"},
 
     // After 2037 the files list no more changes: their closing rule gives them.
-    {"New York 2045, the last second of EST", "America/New_York", 2045, 3, 12, 6, 59, 59, -18000, "EST"},
-    {"New York 2045, EDT from 12 March 07:00 UTC", "America/New_York", 2045, 3, 12, 7, 0, 0, -14400, "EDT"},
+    {"America/New_York", 2045, 3, 12, 7, 0, -18000, "EST", -14400, "EDT"},
     // The US: first Sunday of November, 02:00 EDT.
-    {"New York 2050, the last second of EDT", "America/New_York", 2050, 11, 6, 5, 59, 59, -14400, "EDT"},
-    {"New York 2050, EST from 6 November 06:00 UTC", "America/New_York", 2050, 11, 6, 6, 0, 0, -18000, "EST"},
-    {"Sydney 2045, the last second of AEDT", "Australia/Sydney", 2045, 4, 1, 15, 59, 59, 39600, "AEDT"},
-    {"Sydney 2045, AEST from 1 April 16:00 UTC", "Australia/Sydney", 2045, 4, 1, 16, 0, 0, 36000, "AEST"},
-    {"Santiago 2045, the last second of -04", "America/Santiago", 2045, 9, 3, 3, 59, 59, -14400, "-04"},
-    {"Santiago 2045, -03 from 3 September 04:00 UTC", "America/Santiago", 2045, 9, 3, 4, 0, 0, -10800, "-03"},
+    {"America/New_York", 2050, 11, 6, 6, 0, -14400, "EDT", -18000, "EST"},
+    {"Australia/Sydney", 2045, 4, 1, 16, 0, 39600, "AEDT", 36000, "AEST"},
+    {"America/Santiago", 2045, 9, 3, 4, 0, -14400, "-04", -10800, "-03"},
     // Greenland: last Sunday of March at -01:00 local time, the evening before.
-    {"Nuuk 2045, the last second of -02", "America/Nuuk", 2045, 3, 26, 0, 59, 59, -7200, "-02"},
-    {"Nuuk 2045, -01 from 26 March 01:00 UTC", "America/Nuuk", 2045, 3, 26, 1, 0, 0, -3600, "-01"},
+    {"America/Nuuk", 2045, 3, 26, 1, 0, -7200, "-02", -3600, "-01"},
     // Lord Howe Island: summer time of half an hour, ending at 02:00 +11.
-    {"Lord Howe 2045, the last second of +11", "Australia/Lord_Howe", 2045, 4, 1, 14, 59, 59, 39600, "+11"},
-    {"Lord Howe 2045, +1030 from 1 April 15:00 UTC", "Australia/Lord_Howe", 2045, 4, 1, 15, 0, 0, 37800,
-     "+1030"},
+    {"Australia/Lord_Howe", 2045, 4, 1, 15, 0, 39600, "+11", 37800, "+1030"},
     // Ireland: standard time in summer, and "summer" time (GMT) in winter.
-    {"Dublin 2045, the last second of GMT", "Europe/Dublin", 2045, 3, 26, 0, 59, 59, 0, "GMT"},
-    {"Dublin 2045, IST from 26 March 01:00 UTC", "Europe/Dublin", 2045, 3, 26, 1, 0, 0, 3600, "IST"},
+    {"Europe/Dublin", 2045, 3, 26, 1, 0, 0, "GMT", 3600, "IST"},
 };
 
-class zone_at : public testing::TestWithParam<at_case> {};
+class zone_change : public testing::TestWithParam<change_case> {};
 
-TEST_P(zone_at, gives_the_offset_and_abbreviation_of_the_rules)
+// The last second before the change in the old offset, the change's own
+// instant in the new one; a fraction of a second still belongs to its
+// second.
+TEST_P(zone_change, gives_the_offset_and_abbreviation_of_the_rules_on_both_sides)
 {
-    const at_case& c = GetParam();
+    const change_case& c = GetParam();
     const zone_found f = find_zone(c.zone);
     ASSERT_TRUE(f.z) << f.error;
     EXPECT_EQ(f.z.name, c.zone);
     EXPECT_EQ(f.error, "");
-    const double t = utc(c.y, c.mo, c.d, c.h, c.mi, c.s);
-    EXPECT_EQ(offset_at(f.z, t), c.offset) << c.name;
-    EXPECT_EQ(abbrev_at(f.z, t), c.abbrev) << c.name;
-    // A fraction of a second still belongs to its second.
-    EXPECT_EQ(offset_at(f.z, t + 0.999), c.offset) << c.name;
+    const double t = utc(c.y, c.mo, c.d, c.h, c.mi, 0);
+    for (double dt : {0.0, 0.999}) {
+        EXPECT_EQ(offset_at(f.z, t - 1.0 + dt), c.before) << dt;
+        EXPECT_EQ(abbrev_at(f.z, t - 1.0 + dt), c.before_abbrev) << dt;
+        EXPECT_EQ(offset_at(f.z, t + dt), c.after) << dt;
+        EXPECT_EQ(abbrev_at(f.z, t + dt), c.after_abbrev) << dt;
+    }
 }
 
-std::string case_name(const testing::TestParamInfo<at_case>& info)
+std::string case_name(const testing::TestParamInfo<change_case>& info)
 {
-    std::string n;
-    for (const char* p = info.param.name; *p; ++p)
-        n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    std::string n = info.param.zone + std::string("_") + std::to_string(info.param.y) + "_" +
+                    std::to_string(info.param.mo) + "_" + std::to_string(info.param.d);
+    for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
     return n;
 }
 
-INSTANTIATE_TEST_SUITE_P(rules, zone_at, testing::ValuesIn(at_cases), case_name);
+INSTANTIATE_TEST_SUITE_P(rules, zone_change, testing::ValuesIn(change_cases), case_name);
 
 TEST(zone_offset_text, writes_local_minus_utc_as_iso_8601)
 {

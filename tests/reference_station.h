@@ -1,0 +1,40 @@
+// The reference station of the tests and benchmarks: the satellite at 87 W
+// seen from Wilkes-Barre (41.07 N, 76.2858 W), five hours behind UTC, with a
+// 3 m dish, in the spring of 1992 (the worked example). A test sets what it
+// does differently on the value these give.
+#pragma once
+
+#include "base/model_kind.h"
+#include "outage/query.h"
+#include "session/state.h"
+
+// As a season is asked for.
+inline season_query reference_query(model_kind m = model_kind::classic)
+{
+    season_query q;
+    q.model = m;
+    q.sat_lng = 87.0;
+    q.ant_lat = 41.07;
+    q.ant_lng = 76.2858;
+    q.utc = 5.0;
+    q.size = 3.0;
+    q.year = 1992;
+    q.season = 'S';
+    return q;
+}
+
+// As the interactive program holds it, every input given.
+inline state reference_state(model_kind m = model_kind::classic)
+{
+    state st;
+    st.sat_lng = 87.0;
+    st.ant_lat = 41.07;
+    st.ant_lng = 76.2858;
+    st.has_sat_lng = st.has_lat = st.has_lng = true;
+    st.utc = 5.0;
+    st.size = 3.0;
+    st.model = m;
+    st.season = 'S';
+    st.season_year = 1992;
+    return st;
+}
