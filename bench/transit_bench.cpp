@@ -6,6 +6,7 @@
 #include "orbit/position.h"
 #include "outage/orbit_satellite.h"
 #include "orbit/reader.h"
+#include "transit/station_transits.h"
 #include "transit/transit.h"
 
 #include <benchmark/benchmark.h>
@@ -90,6 +91,73 @@ static void bm_transit_year_low(benchmark::State& bs)
     bs.counters["transits"] = static_cast<double>(found);
 }
 BENCHMARK(bm_transit_year_low)->Unit(benchmark::kMillisecond);
+
+// `n` dishes spread over a continent (North America: 25 to 50 degrees
+// north, 70 to 125 west), each a 1.2 m dish at 12 GHz above 5 degrees.
+std::vector<transit_query> continent(const transit_query& base, int n)
+{
+    std::vector<transit_query> out;
+    for (int i = 0; i < n; ++i) {
+        transit_query q = base;
+        q.lat = 25.0 + 25.0 * std::fmod(i * 0.618034, 1.0);
+        q.lng = 70.0 + 55.0 * std::fmod(i * 0.381966 + 0.5 * (i % 2), 1.0);
+        out.push_back(q);
+    }
+    if (n >= 1)
+        out[0] = base;
+    return out;
+}
+
+// The same year of the low satellite through the shared search, at 1, 10
+// and 100 dishes of a continent: the positions it takes, the transits found
+// (all dishes), and the time a dish.
+static void bm_shared_year_low(benchmark::State& bs)
+{
+    const orbit::element_file f = orbit::read_elements(iss, "iss.tle");
+    const orbit::satellite& s = f.satellites.at(0);
+    const satellite_fn sat = satellite_of(s);
+    long calls = 0, found = 0;
+    const int n = static_cast<int>(bs.range(0));
+    const satellite_at_dishes at{[&](utc_time t) { ++calls; return sat(t); }, continent(year_at_dish(s), n), {}};
+    for (auto _ : bs) {
+        calls = 0;
+        const std::vector<transit_listing> l = find_transits_at_dishes(at);
+        found = 0;
+        for (const transit_listing& d : l)
+            found += static_cast<long>(d.transits.size());
+        benchmark::DoNotOptimize(l);
+    }
+    bs.counters["positions"] = static_cast<double>(calls);
+    bs.counters["transits"] = static_cast<double>(found);
+    bs.counters["per_dish_ms"] = benchmark::Counter(n * 1e-3, benchmark::Counter::kIsIterationInvariantRate |
+                                                                 benchmark::Counter::kInvert);
+}
+BENCHMARK(bm_shared_year_low)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The screen alone of that search: its positions and the candidate time
+// it leaves the dishes' own searches, seconds a dish.
+static void bm_screen_year_low(benchmark::State& bs)
+{
+    const orbit::element_file f = orbit::read_elements(iss, "iss.tle");
+    const orbit::satellite& s = f.satellites.at(0);
+    const int n = static_cast<int>(bs.range(0));
+    const satellite_at_dishes at{satellite_of(s), continent(year_at_dish(s), n), {}};
+    transit_screen screen;
+    for (auto _ : bs) {
+        screen = screen_transits(at);
+        benchmark::DoNotOptimize(screen);
+    }
+    double spans = 0.0, count = 0.0;
+    for (const auto& d : screen.spans)
+        for (const time_span& sp : d) {
+            spans += sp.to - sp.from;
+            ++count;
+        }
+    bs.counters["positions"] = static_cast<double>(screen.positions);
+    bs.counters["candidate_s"] = spans / n;
+    bs.counters["candidates"] = count / n;
+}
+BENCHMARK(bm_screen_year_low)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // The fleet's satellites that are not geosynchronous (those have seasons,
 // not transits), each with its query of `years` years at the dish.

@@ -3,13 +3,13 @@
 # whole program with keys and arguments, fuzz_station reads station files,
 # fuzz_elements reads orbital element files (every format) and propagates them,
 # fuzz_serve asks the server's routes arbitrary requests, fuzz_config reads
-# server configuration files.
+# server configuration files, fuzz_merge joins pieces of schedules.
 #   scripts/fuzz.sh                  a short fixed run of each over its committed corpus (the test command's),
 #                                    the targets side by side and the session's runs in four slices
 #   scripts/fuzz.sh build            only builds the targets
 #   scripts/fuzz.sh 600              ten minutes of new inputs for each; finds land in tests/fuzz/crash-*
 #   scripts/fuzz.sh 600 8            the same in 8 processes at once
-#   scripts/fuzz.sh 600 8 station    only one target: session, station, elements, serve or config
+#   scripts/fuzz.sh 600 8 station    only one target: session, station, elements, serve, config or merge
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
@@ -18,7 +18,8 @@ procs=${2:-1}
 only=${3:-}
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DHELIOTAB_FUZZ=ON -DHELIOTAB_SANITIZE=ON \
     -DHELIOTAB_TESTS=OFF -DHELIOTAB_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target fuzz_session fuzz_station fuzz_elements fuzz_serve fuzz_config
+cmake --build build-fuzz -j"$(nproc)" --target fuzz_session fuzz_station fuzz_elements fuzz_serve fuzz_config \
+    fuzz_merge
 [ "$seconds" != build ] || exit 0
 # The committed corpora are only read; new inputs go to scratch copies.
 scratch=$(mktemp -d)
@@ -49,6 +50,7 @@ if [ -n "$seconds" ]; then
     fuzz elements elements_corpus 4096 0
     fuzz serve serve_corpus 1024 0
     fuzz config config_corpus 1024 0
+    fuzz merge merge_corpus 4096 0
     exit 0
 fi
 
@@ -69,6 +71,7 @@ start_run station station station_corpus 2048 5000
 start_run elements elements elements_corpus 4096 5000
 start_run serve serve serve_corpus 1024 1000
 start_run config config config_corpus 1024 5000
+start_run merge merge merge_corpus 4096 3000
 failed=0
 while [ ${#run_of[@]} -gt 0 ]; do
     status=0

@@ -36,3 +36,36 @@ void run_parallel(std::size_t n, unsigned threads, const std::function<void(std:
     if (failed)
         std::rethrow_exception(failed);
 }
+
+void run_parallel_checked(std::size_t n, unsigned threads, const std::function<void()>& check,
+                          const std::function<void(std::size_t, const std::function<void()>&)>& body)
+{
+    // Once the check has thrown in one body, the others stop at their next
+    // check with this, and what the check threw is the one that comes out.
+    struct stopped_elsewhere {};
+    std::atomic<bool> stopped{false};
+    std::exception_ptr why;
+    std::mutex m;
+    std::function<void()> each;
+    if (check)
+        each = [&] {
+            if (stopped)
+                throw stopped_elsewhere{};
+            try {
+                check();
+            } catch (...) {
+                {
+                    const std::lock_guard<std::mutex> lock(m);
+                    if (!why)
+                        why = std::current_exception();
+                }
+                stopped = true;
+                throw;
+            }
+        };
+    try {
+        run_parallel(n, threads, [&](std::size_t i) { body(i, each); });
+    } catch (const stopped_elsewhere&) {
+        std::rethrow_exception(why);
+    }
+}

@@ -13,3 +13,11 @@
 // indices, and the first one comes out of run_parallel once all have
 // stopped.
 void run_parallel(std::size_t n, unsigned threads, const std::function<void(std::size_t)>& body);
+
+// run_parallel for bodies that call a shared check now and then (such as a
+// request's time limit), which stops them by throwing: each body is given
+// the check to call. Once it has thrown in one body, no index is begun and
+// the others stop at their next call of it; what it threw comes out once
+// every thread has stopped. An empty check: each body gets an empty one.
+void run_parallel_checked(std::size_t n, unsigned threads, const std::function<void()>& check,
+                          const std::function<void(std::size_t, const std::function<void()>&)>& body);

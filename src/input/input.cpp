@@ -83,6 +83,10 @@ const input_desc table[] = {
      "the elevation mask in degrees above the horizon", in_form::number, 0, 90, 5, nullptr,
      "the transits of a satellite that is not geostationary:\nit counts at least this high, 0 to 90 (5); a station\n"
      "file's min_elevation column sets it for one dish"},
+    {in::part, "part", "--part", "K/N", nullptr, "the piece K of N pieces, as 3/8", in_form::text, 0, 0, none, nullptr,
+     "with --schedule: compute only piece K of N (1 <= K <= N\n<= 10000); heliotab merge joins the pieces' files"},
+    {in::part_by, "part_by", "--part-by", "satellite|dish", nullptr, "satellite or dish", in_form::text, 0, 0, none,
+     nullptr, "with --part: share out the satellites among the\npieces (satellite), or the station file's rows (dish)"},
     {in::cache, "cache", "--cache", "DIR", nullptr, "the folder to keep fetched element files in", in_form::text, 0,
      0, none, nullptr, "with an --elements URL: the folder of fetched copies\n($XDG_CACHE_HOME/heliotab, or ~/.cache/heliotab)"},
     {in::netrc, "netrc", "--netrc", "FILE", nullptr, "the netrc file of the logins for element sources",

@@ -14,6 +14,7 @@
 enum class in {
     sat_lng, sat_name, location, lat, lng, size, utc, tz, height, season, year, model,
     freq, beam_k, tsys, feed_loss, threshold, sun_temp, days, pad, alarm, from, to, elements, pointing, min_elevation,
+    part, part_by,
     // how an --elements URL is fetched
     cache, netrc, cacert,
     // heliotab serve's own

@@ -1,6 +1,7 @@
 #include "schedule/progress.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -67,7 +68,26 @@ progress::progress(std::size_t total, std::string what, std::FILE* stream)
 
 progress::~progress() { finish(); }
 
-std::string progress::bar_text(std::size_t done, std::size_t total, std::string_view what, int columns)
+std::string progress::more_text(std::size_t found, bool counted, std::size_t done, std::size_t total,
+                                double elapsed_s)
+{
+    std::string out;
+    if (counted)
+        out = std::to_string(found) + (found == 1 ? " window" : " windows");
+    if (done > 0 && done < total && elapsed_s >= 0.1) {
+        const long left = std::lround(elapsed_s * static_cast<double>(total - done) / static_cast<double>(done));
+        char text[32];
+        if (left >= 3600)
+            std::snprintf(text, sizeof text, "%ld:%02ld:%02ld left", left / 3600, left / 60 % 60, left % 60);
+        else
+            std::snprintf(text, sizeof text, "%ld:%02ld left", left / 60, left % 60);
+        out += (out.empty() ? "" : ", ") + std::string(text);
+    }
+    return out;
+}
+
+std::string progress::bar_text(std::size_t done, std::size_t total, std::string_view what, int columns,
+                               std::string_view more)
 {
     const std::size_t room = room_of(columns);
     if (done > total)
@@ -77,7 +97,8 @@ std::string progress::bar_text(std::size_t done, std::size_t total, std::string_
     const std::string share = "] " + std::to_string(pct) + "%";
     // The tails, longest first; the first that leaves room for the least bar.
     std::string tail = share;
-    for (const std::string& t : {share + "  " + counts + (what.empty() ? "" : " " + std::string(what)),
+    const std::string named = share + "  " + counts + (what.empty() ? "" : " " + std::string(what));
+    for (const std::string& t : {more.empty() ? named : named + ", " + std::string(more), named,
                                  share + "  " + counts}) {
         if (t.size() + 1 + least_cells <= room) {
             tail = t;
@@ -128,7 +149,20 @@ void progress::tick(std::size_t n)
     std::unique_lock<std::mutex> lock(draw_, std::try_to_lock);
     if (!lock.owns_lock() || finished_)
         return;
-    draw(bar_text(done_.load(std::memory_order_relaxed), total_, what_, columns()));
+    draw(bar_text(done_.load(std::memory_order_relaxed), total_, what_, columns(), more_now()));
+}
+
+void progress::found(std::size_t n)
+{
+    found_.fetch_add(n, std::memory_order_relaxed);
+    counts_found_.store(true, std::memory_order_relaxed);
+}
+
+std::string progress::more_now()
+{
+    return more_text(found_.load(std::memory_order_relaxed), counts_found_.load(std::memory_order_relaxed),
+                     done_.load(std::memory_order_relaxed), total_,
+                     duration<double>(now_() - start_).count());
 }
 
 bool progress::due_now()
@@ -141,7 +175,7 @@ void progress::complete()
     done_.store(total_, std::memory_order_relaxed);
     std::lock_guard<std::mutex> lock(draw_);
     if (due_now())
-        draw(bar_text(total_, total_, what_, columns()));
+        draw(bar_text(total_, total_, what_, columns(), more_now()));
 }
 
 void progress::phase(std::string_view text)

@@ -48,6 +48,10 @@ public:
     // Erases the bar if it was drawn; later ticks draw nothing.
     void finish();
 
+    // Counts `n` more of what the run finds (rows written), shown after the
+    // counts as "N windows"; any thread may call it.
+    void found(std::size_t n = 1);
+
     std::size_t done() const { return done_.load(std::memory_order_relaxed); }
 
     // The bar's text for `done` of `total` steps on a terminal `columns`
@@ -55,11 +59,21 @@ public:
     // columns - 1 columns (the last is left alone, so that the terminal
     // never wraps the line). Where the whole does not fit, the bar is
     // shortened, then `what` left out, then the counts.
-    static std::string bar_text(std::size_t done, std::size_t total, std::string_view what, int columns = 80);
+    // `more`, when not empty, follows the counts where there is room (the
+    // windows found, the time left).
+    static std::string bar_text(std::size_t done, std::size_t total, std::string_view what, int columns = 80,
+                                std::string_view more = {});
+
+    // What follows the counts: the windows found (once any were counted)
+    // and, a tenth of a second into the run with a step done, the time
+    // left at the pace so far ("1234 windows, 2:05 left").
+    static std::string more_text(std::size_t found, bool counted, std::size_t done, std::size_t total,
+                                 double elapsed_s);
 
 private:
     bool due_now();                            // shown and past the first second, or drawn already
     void draw(std::string s);                  // s begins with '\r'; blanks what it leaves of the last
+    std::string more_now();                    // more_text of now
     int columns() const;
 
     const std::size_t total_;
@@ -70,6 +84,8 @@ private:
     const width_fn width_;
     const std::chrono::steady_clock::time_point start_;
     std::atomic<std::size_t> done_{0};
+    std::atomic<std::size_t> found_{0};
+    std::atomic<bool> counts_found_{false};
     std::atomic<long long> next_draw_;   // steady-clock ticks before which nothing is drawn
     std::mutex draw_;                    // held while drawing
     std::size_t drawn_width_ = 0;        // columns on the line now; 0: nothing shown

@@ -561,6 +561,8 @@ std::string schedule_text::tail() const
     return ics_tail();
 }
 
+std::string written_instant(const schedule_row& r, utc_time t) { return instant_text(r, t); }
+
 std::string schedule_csv(const std::vector<schedule_row>& rows)
 {
     return whole(schedule_text(schedule_format::csv), rows);

@@ -152,6 +152,10 @@ std::string fine_clock_text(double seconds);
 
 enum class schedule_format { csv, json, ics };
 
+// An instant of the row as the CSV and the JSON write it: to the tenth, or
+// to the hundredth for a fine row ("2027-03-02T13:35:00.73Z").
+std::string written_instant(const schedule_row& r, utc_time t);
+
 // The text of a schedule file, made a piece at a time: the head, a piece a
 // row in the rows' order, then the tail; together the text of schedule_csv,
 // schedule_json or schedule_ics. The pad and the calendar's options are

@@ -39,6 +39,16 @@ int year_of_instant(double t)
     return tm.tm_year + 1900;
 }
 
+} // namespace
+
+std::pair<int, int> default_years(double now)
+{
+    const int year = year_of_instant(now);
+    return {year, std::min(year + 1, 2050)};
+}
+
+namespace {
+
 // The years of a range request: from and to, this year and the next by
 // default; the command line's checks, and at most max_years.
 struct year_range {
@@ -147,7 +157,9 @@ windows_asked windows_of(const request& req, const serve_doors& doors, station_w
         w.notes = left_out(*s);
     } catch (const past_deadline&) {
         w.error = too_long(req, dish.empty() ? w.snapshot->rows().size() : 1, years.from, years.to) +
-                  "; ask for fewer years with from and to (the server's --time-limit sets the limit)";
+                  (dish.empty() && w.snapshot->is_kept(years.from, years.to)
+                       ? "; they go on being made, once for each change of the files: ask again in a while"
+                       : "; ask for fewer years with from and to (the server's --time-limit sets the limit)");
         w.status = 503;
     } catch (const std::exception& e) {
         w.error = "the model failed: " + stopped_by(e);
@@ -410,7 +422,9 @@ station_glance glance_of(const request& req, station_watch& station, const serve
         keep = view.good->windows(year, last, req.deadline);
     } catch (const past_deadline&) {
         g.problem = too_long(req, view.good->rows().size(), year, last) +
-                    "; serve fewer dishes, or start the server with a longer --time-limit";
+                    (view.good->is_kept(year, last)
+                         ? "; they go on being made, once for each change of the files: load the page again in a while"
+                         : "; serve fewer dishes, or start the server with a longer --time-limit");
         late = true;
         keep = std::make_shared<const station_schedule>();
     } catch (const std::exception& e) {

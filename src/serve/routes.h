@@ -119,6 +119,10 @@ constexpr int max_years = 10;
 // the answer is 503 with what to ask for instead.
 constexpr int default_time_limit = 10;
 
+// The years of windows that a request gives by default, and the station
+// page shows: the year of `now` (UTC seconds) and the next.
+std::pair<int, int> default_years(double now);
+
 // Answers a GET (or HEAD) of `req`. `station` is null when no station file
 // is served.
 response answer(const request& req, const serve_doors& doors, station_watch* station);

@@ -12,6 +12,9 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <future>
+#include <thread>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,12 +33,17 @@ struct past_deadline : std::runtime_error {
 // How the windows of a station's dishes are made.
 struct station_planning {
     // The windows of `rows` (of the file named `name` in messages) from year
-    // `from` to `to`, in the station schedule's order; throws past_deadline
-    // when `deadline` passes first. Empty: every dish by its sat_lng, by
-    // the precise model.
+    // `from` to `to`, in the station schedule's order, calling `in_time`
+    // all through, which stops the work by throwing past_deadline. Empty:
+    // every dish by its sat_lng, by the precise model.
     std::function<station_schedule(const std::vector<dish_row>& rows, const std::string& name, int from, int to,
-                                   std::chrono::steady_clock::time_point deadline)>
+                                   const std::function<void()>& in_time)>
         windows;
+    // The years whose windows are made for every change of the files, in
+    // the background and whatever time they take, to serve every request
+    // for them from (the years a request gives by default). Empty: none;
+    // every range is made by the request that asks for it, within its limit.
+    std::function<std::pair<int, int>()> kept_years;
     // Why the windows of `rows` cannot be made at all (a dish names a
     // satellite and no element file is served); empty when they can.
     std::function<std::string(const std::vector<dish_row>& rows, const std::string& name)> refused;
@@ -50,13 +58,11 @@ struct station_planning {
 class station_snapshot {
 public:
     station_snapshot(std::vector<dish_row> rows, std::time_t mtime, dish_clock clock, station_planning planning = {},
-                     std::string name = {})
-        : rows_(std::move(rows)), mtime_(mtime), clock_(std::move(clock)), planning_(std::move(planning)),
-          name_(std::move(name))
-    {
-        if (planning_.refused)
-            refused_ = planning_.refused(rows_, name_);
-    }
+                     std::string name = {});
+    // Stops the windows still being made, and waits for them to stop.
+    ~station_snapshot();
+    station_snapshot(const station_snapshot&) = delete;
+    station_snapshot& operator=(const station_snapshot&) = delete;
 
     const std::vector<dish_row>& rows() const { return rows_; }
     // When what the windows are made from was last modified, UTC seconds
@@ -75,9 +81,12 @@ public:
     // precise model); refused() as the error when it is not empty. The
     // last few ranges asked for are kept, so that the feed and the page
     // cost one computation per change of the file or of what the planning
-    // reads besides it (its source_state). Throws what the model
-    // throws, and past_deadline when `deadline` passes before the windows
-    // are made (nothing is kept then).
+    // reads besides it (its source_state). The planning's kept years, of
+    // every dish, are made in the background from the first request for
+    // them, once for each such change, however long that takes; a request
+    // for them waits until its deadline. Throws what the model throws, and past_deadline when
+    // `deadline` passes before the windows are made (nothing is kept then,
+    // but of the kept years, which go on being made).
     // With `dish` (a dish of the rows), the windows of that dish alone,
     // computed for it alone.
     std::shared_ptr<const station_schedule>
@@ -85,7 +94,22 @@ public:
                                   std::chrono::steady_clock::time_point::max(),
             const std::string& dish = {}) const;
 
+    // Whether from..to are the kept years, made whatever the time they take.
+    bool is_kept(int from, int to) const;
+
 private:
+    // By the years, the source's state and the dish (empty: every dish).
+    using key = std::tuple<int, int, std::string, std::string>;
+    // Windows being made, or made.
+    struct work {
+        std::shared_future<std::shared_ptr<const station_schedule>> made;
+        std::atomic<bool> stop{false};
+        std::thread maker;   // the background's, for the kept years
+    };
+    station_schedule make(int from, int to, const std::string& dish, const std::function<void()>& in_time) const;
+    // Begins making the kept years of `k` in the background; mutex_ held.
+    std::shared_ptr<work> begin_kept(const key& k) const;
+
     std::vector<dish_row> rows_;
     std::time_t mtime_;
     dish_clock clock_;
@@ -93,8 +117,7 @@ private:
     std::string name_;
     std::string refused_;
     mutable std::mutex mutex_;
-    // By the years, the source's state and the dish (empty: every dish).
-    mutable std::map<std::tuple<int, int, std::string, std::string>, std::shared_ptr<const station_schedule>> made_;
+    mutable std::map<key, std::shared_ptr<work>> made_;
 };
 
 // What a request sees of the station.

@@ -5,6 +5,7 @@
 #include "shell/elements_cmd.h"
 #include "shell/heliotab.h"
 #include "shell/listing_cmd.h"
+#include "shell/merge_cmd.h"
 #include "shell/options.h"
 #include "shell/report.h"
 #include "shell/schedule_cmd.h"
@@ -33,6 +34,8 @@ int run_program(int argc, char** argv)
 
     if (argc >= 2 && argv[1] && std::string_view(argv[1]) == "serve")
         return serve_command(argc - 1, argv + 1);
+    if (argc >= 2 && argv[1] && std::string_view(argv[1]) == "merge")
+        return merge_command(argc - 1, argv + 1, stdout, stderr);
     parsed p = parse_options(argc, argv);
     options& opt = p.opt;
     if (p.error.empty() && !opt.help && !opt.version)

@@ -3,6 +3,7 @@
 #include "input/input.h"
 
 #include <cctype>
+#include <charconv>
 #include <utility>
 
 std::string usage()
@@ -172,6 +173,25 @@ std::string take_file(options& opt, const std::string& name, const std::string& 
     return {};
 }
 
+// "K/N" of --part, 1 <= K <= N <= 10000.
+bool read_part(const std::string& text, int& k, int& n)
+{
+    const std::size_t slash = text.find('/');
+    if (slash == std::string::npos)
+        return false;
+    auto whole = [](std::string_view s, int& out) {
+        const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+        return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
+    };
+    int a = 0, b = 0;
+    if (!whole(std::string_view(text).substr(0, slash), a) || !whole(std::string_view(text).substr(slash + 1), b) ||
+        a < 1 || b < a || b > 10000)
+        return false;
+    k = a;
+    n = b;
+    return true;
+}
+
 // An input of the table given as an option, read by the table's parser.
 std::string take_input(options& opt, const input_desc& d, const std::string& value)
 {
@@ -214,6 +234,14 @@ std::string take_input(options& opt, const input_desc& d, const std::string& val
     } else if (d.id == in::pointing) {
         opt.pointing = v.text == "mean" ? pointing_kind::mean : pointing_kind::track;
         opt.has_pointing = true;
+    } else if (d.id == in::part) {
+        if (!read_part(v.text, opt.part_k, opt.part_n))
+            return "--part: " + quoted(v.text) + " is not a piece; give K/N, the piece K of N, 1 <= K <= N <= 10000";
+    } else if (d.id == in::part_by) {
+        if (v.text != "satellite" && v.text != "dish")
+            return "--part-by: " + quoted(v.text) + " is not a way to share out a run; give satellite or dish";
+        opt.part_by_dish = v.text == "dish";
+        opt.has_part_by = true;
     } else if (fetch_input(d)) {
         if (v.text.empty())
             return std::string(d.option) + ": give " + d.give;

@@ -61,6 +61,10 @@ struct options {
     int from = 0, to = 0;       // the years
     std::string from_day, to_day; // "YYYY-MM-DD" when a day was given; empty for a whole year
     bool has_min_elevation = false;
+    // --part K/N and --part-by: the piece of a schedule to compute; 0 of 0:
+    // the whole run.
+    int part_k = 0, part_n = 0;
+    bool part_by_dish = false, has_part_by = false;
     double min_elevation = 5.0; // degrees: the elevation mask of transits (screen, listing, schedule)
     double pad = 0.0;           // minutes
     int alarm = -1;             // minutes before the start; -1 for none

@@ -4,7 +4,9 @@
 #include "base/out_file.h"
 #include "schedule/progress.h"
 #include "schedule/schedule.h"
+#include "schedule/merge.h"
 #include "schedule/station_file.h"
+#include "schedule/transit_rows.h"
 #include "base/stopped.h"
 #include "astro/calendar.h"
 #include "input/input.h"
@@ -26,7 +28,9 @@
 #include <cstring>
 #include <set>
 #include <exception>
+#include <map>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -72,9 +76,17 @@ constexpr double same_longitude_deg = 0.5;
 // satellite.
 struct station_plan {
     std::vector<dish_row> seasons;
-    std::vector<dish_row> moving;
-    std::vector<satellite_fn> sats;
-    std::vector<transit_query> queries;
+    std::vector<tracked_dish> moving;
+    std::vector<satellite_fn> sats;                       // each satellite of a moving dish, once
+    std::map<const orbit::satellite*, std::size_t> sat_at; // where in sats
+    // What each entry of seasons and of moving is, for --part: its row of
+    // the station file, and the satellite of the element file it is on
+    // (none: a dish at a longitude).
+    struct unit {
+        int line;
+        const orbit::satellite* sat;
+    };
+    std::vector<unit> season_units, moving_units;
     std::vector<std::string> warnings;  // one line each
     std::string error;
 };
@@ -118,6 +130,7 @@ std::string plan_satellite(station_plan& plan, dish_row d, const orbit::satellit
             if (const std::string w = fixed_dish_warning(stray, precise_hpbw(d.q.beam_k, d.q.freq, d.q.size));
                 !w.empty())
                 plan.warnings.push_back(dish + ": pointing mean: " + w);
+        plan.season_units.push_back({d.line, &s});
         plan.seasons.push_back(std::move(d));
         return {};
     }
@@ -129,9 +142,11 @@ std::string plan_satellite(station_plan& plan, dish_row d, const orbit::satellit
     transit_query q = tracking_query(d.q, s, mask, first, new_year(opt.to + 1));
     // No transit is looked for where no row would be listed.
     q.to = std::max(q.from, std::min(q.to, age_watch(d.elements, {}).listed_until()));
-    plan.sats.push_back(satellite_of(s));
-    plan.queries.push_back(q);
-    plan.moving.push_back(std::move(d));
+    const auto [at, added] = plan.sat_at.try_emplace(&s, plan.sats.size());
+    if (added)
+        plan.sats.push_back(satellite_of(s));
+    plan.moving_units.push_back({d.line, &s});
+    plan.moving.push_back({std::move(d), at->second, q});
     return {};
 }
 
@@ -146,7 +161,10 @@ station_plan plan_station(const options& opt, const station_list& station, const
     if (opt.elements.empty()) {
         plan.error = station_needs_elements(station.rows, name);
         if (plan.error.empty())
-            plan.seasons = station.rows;
+            for (const dish_row& d : station.rows) {
+                plan.season_units.push_back({d.line, nullptr});
+                plan.seasons.push_back(d);
+            }
         return plan;
     }
     // A file read before (the server's) is taken as it is.
@@ -172,9 +190,10 @@ station_plan plan_station(const options& opt, const station_list& station, const
     static const orbit::element_file none;
     const orbit::element_file& file = held ? *held : none;
     for (const dish_row& d : station.rows) {
-        if (d.sat.empty())
+        if (d.sat.empty()) {
+            plan.season_units.push_back({d.line, nullptr});
             plan.seasons.push_back(d);
-        else if (d.sat == "*" && d.has_sat_lng) {
+        } else if (d.sat == "*" && d.has_sat_lng) {
             plan.error = name + ": line " + std::to_string(d.line) + ": dish " + d.dish +
                          ": sat * takes every satellite of the element file, and the row gives sat_lng " +
                          fixed(d.q.sat_lng, 0, 4) + ": give the satellite by sat or by sat_lng, not both";
@@ -207,80 +226,60 @@ station_plan plan_station(const options& opt, const station_list& station, const
     return plan;
 }
 
-// The transits of the plan's moving dishes, in the schedule's order (by
-// start, then dish name), each row made only when it is written: what is
-// held is the transits themselves, some 100 bytes each. A satellite whose
-// propagator fails ends its transits there with a warning.
-class held_transits {
-public:
-    // Each transit widened by `pad` seconds on both sides, as the seasons' windows are.
-    // The bar, when given, counts the satellites. `check` is the searches'
-    // (find_transits_each): what it throws comes out of the constructor.
-    held_transits(const station_plan& plan, double pad, progress* bar, std::vector<std::string>& warnings,
-                  const search_check& check = {})
-        : plan_(plan), pad_(pad)
-    {
-        std::size_t shown = 0;
-        all_ = find_transits_each(plan.sats, plan.queries, 0, [&](std::size_t n) {
-            if (bar)
-                bar->tick(n - shown);
-            shown = n;
-        }, check);
-        for (std::size_t i = 0; i < all_.size(); ++i) {
-            const dish_row& d = plan.moving[i];
-            clocks_.push_back(dish_zone_clock(d));
-            ages_.emplace_back(d.elements, "line " + std::to_string(d.line) + ": dish " + d.dish + ": satellite " +
-                                               d.satellite);
-            for (std::size_t k = 0; k < all_[i].transits.size(); ++k)
-                order_.push_back({i, k});
-            if (!all_[i].error.empty())
-                warnings.push_back("line " + std::to_string(d.line) + ": dish " + d.dish + ": satellite " +
-                                   d.satellite + ": no position from " + iso_utc(all_[i].error_at) + " (" +
-                                   all_[i].error + "); its transits end there");
-        }
-        std::stable_sort(order_.begin(), order_.end(), [&](const at& a, const at& b) {
-            const double sa = start_of(a), sb = start_of(b);
-            return sa != sb ? sa < sb : plan.moving[a.sat].dish < plan.moving[b.sat].dish;
-        });
-    }
-
-    // Gives `put` the row of every transit not yet given whose widened
-    // start comes before t.
-    template <class Put>
-    void before(utc_time t, const Put& put)
-    {
-        for (; next_ < order_.size() && start_of(order_[next_]) - pad_ < t; ++next_) {
-            const at& a = order_[next_];
-            const dish_row& d = plan_.moving[a.sat];
-            const sun_noise noise{d.q.noise, d.q.freq, 2.0 * plan_.queries[a.sat].half_beam_deg, 0.0};
-            schedule_row r = transit_row(d.dish, d.satellite, all_[a.sat].transits[a.k], noise, clocks_[a.sat], pad_);
-            if (ages_[a.sat].keep(r))
-                put(r);
-        }
-    }
-
-    // What the rows' ages were, once every row has been given.
-    void age_warnings(std::vector<std::string>& warnings, utc_time asked_to) const
-    {
-        for (const age_watch& w : ages_)
-            for (const std::string& line : w.warnings(asked_to))
-                warnings.push_back(line);
-    }
-
-private:
-    struct at {
-        std::size_t sat, k;
+// Keeps of the plan only piece k of n (from 1): the satellites of the
+// element file (in the file's order, the dishes at a longitude before them,
+// a row each), or the rows of the station file, shared out in n runs as
+// even as they go, each satellite or row wholly in one piece.
+void keep_part(station_plan& plan, int k, int n, bool by_dish)
+{
+    // The satellites all lie in one list, so their addresses keep its order.
+    using key = std::tuple<int, int, const orbit::satellite*>;
+    auto key_of = [&](const station_plan::unit& u) {
+        return by_dish || u.sat == nullptr ? key{0, u.line, nullptr} : key{1, 0, u.sat};
     };
-    double start_of(const at& a) const { return all_[a.sat].transits[a.k].start; }
-
-    const station_plan& plan_;
-    double pad_;
-    std::vector<transit_listing> all_;
-    std::vector<offset_fn> clocks_;   // each moving dish's, made once
-    std::vector<age_watch> ages_;     // each moving dish's
-    std::vector<at> order_;
-    std::size_t next_ = 0;
-};
+    std::map<key, std::size_t> ids;
+    for (const auto* units : {&plan.season_units, &plan.moving_units})
+        for (const station_plan::unit& u : *units)
+            ids.emplace(key_of(u), 0);
+    std::size_t next = 0;
+    for (auto& [_, id] : ids)
+        id = next++;
+    auto kept = [&](const station_plan::unit& u) {
+        return static_cast<int>(ids.at(key_of(u)) * static_cast<std::size_t>(n) / ids.size()) == k - 1;
+    };
+    std::vector<dish_row> seasons;
+    for (std::size_t i = 0; i < plan.seasons.size(); ++i)
+        if (kept(plan.season_units[i]))
+            seasons.push_back(std::move(plan.seasons[i]));
+    plan.seasons = std::move(seasons);
+    // Split by dish, a satellite's other dishes are kept to be screened
+    // with the dishes of the piece, so that these have the transits of
+    // the whole run to the last digit; they give no rows.
+    std::vector<bool> keep(plan.moving.size());
+    std::vector<bool> has(plan.sats.size());
+    for (std::size_t i = 0; i < plan.moving.size(); ++i) {
+        plan.moving[i].wanted = kept(plan.moving_units[i]);
+        if (plan.moving[i].wanted)
+            has[plan.moving[i].satellite] = true;
+    }
+    for (std::size_t i = 0; i < plan.moving.size(); ++i)
+        keep[i] = by_dish ? has[plan.moving[i].satellite] : plan.moving[i].wanted;
+    // The satellites of the dishes kept, renumbered.
+    std::vector<tracked_dish> moving;
+    std::vector<satellite_fn> sats;
+    std::map<std::size_t, std::size_t> renumbered;
+    for (std::size_t i = 0; i < plan.moving.size(); ++i)
+        if (keep[i]) {
+            tracked_dish d = std::move(plan.moving[i]);
+            const auto [at, added] = renumbered.try_emplace(d.satellite, sats.size());
+            if (added)
+                sats.push_back(plan.sats[d.satellite]);
+            d.satellite = at->second;
+            moving.push_back(std::move(d));
+        }
+    plan.moving = std::move(moving);
+    plan.sats = std::move(sats);
+}
 
 // Gives `sink` every row of the plan in the schedule's order: the seasons'
 // windows of `predict` and the transits, merged by start. `transits_check`
@@ -289,11 +288,8 @@ private:
 schedule_summary stream_plan(const schedule_params& p, const station_plan& plan, const predict_fn& predict,
                              const row_sink& sink, progress* bar, const search_check& transits_check = {})
 {
-    std::vector<std::string> transit_warnings;
-    held_transits transits(plan, p.pad_minutes * 60.0, bar, transit_warnings, transits_check);
-    auto transits_before = [&](utc_time t) {
-        transits.before(t, [&](const schedule_row& r) { sink(schedule_row(r)); });
-    };
+    transit_rows transits(plan.sats, plan.moving, p.pad_minutes * 60.0, dish_zone_clock, bar, transits_check);
+    auto transits_before = [&](utc_time t) { transits.before(t, sink); };
     schedule_summary s = stream_schedule(plan.seasons, p, predict, dish_zone_clock,
                                          [&](schedule_row&& r) {
                                              transits_before(r.start_utc);
@@ -301,6 +297,7 @@ schedule_summary stream_plan(const schedule_params& p, const station_plan& plan,
                                          },
                                          bar);
     transits_before(INFINITY);
+    std::vector<std::string> transit_warnings = transits.warnings();
     transits.age_warnings(transit_warnings, new_year(p.to + 1));
     s.warnings.insert(s.warnings.begin(), plan.warnings.begin(), plan.warnings.end());
     s.warnings.insert(s.warnings.end(), transit_warnings.begin(), transit_warnings.end());
@@ -315,7 +312,12 @@ schedule_summary write_schedule(const options& opt, const schedule_params& p, co
     schedule_text text(format_of(opt.out), opt.pad, ics_options{now, opt.alarm}, !opt.elements.empty());
     auto put = [&](const std::string& piece) { write_or_throw(file, piece); };
     put(text.head());
-    schedule_summary s = stream_plan(p, plan, predict_season, [&](schedule_row&& r) { put(text.row(r)); }, &bar);
+    written_order order(format_of(opt.out), [&](schedule_row&& r) {
+        put(text.row(r));
+        bar.found();
+    });
+    schedule_summary s = stream_plan(p, plan, predict_season, [&](schedule_row&& r) { order.add(std::move(r)); }, &bar);
+    order.finish();
     put(text.tail());
     return s;
 }
@@ -418,6 +420,8 @@ std::string check_schedule(const options& opt)
              "--alarm: sets the reminders of a calendar; give --ics with --from and --to or --schedule FILE"},
             {!opt.out_file.empty() && !file_output && !listing,
              "-o: names the file of a listing or a station's schedule; give --from and --to, or --schedule FILE"},
+            {opt.part_n != 0 || opt.has_part_by,
+             "--part and --part-by: split a station's schedule into pieces; give --schedule FILE"},
         });
     }
     if (!opt.positional.empty())
@@ -437,6 +441,8 @@ std::string check_schedule(const options& opt)
          "--tsys, --feed-loss, --threshold and --sun-temp: a schedule takes the receive chain from each "
          "dish's tsys, feed_loss and threshold columns of the station file, with the quiet sun"},
         {opt.alarm >= 0 && opt.out != output::ics, "--alarm: sets the reminders of a calendar; give --ics"},
+        {opt.has_part_by && opt.part_n == 0, "--part-by: says how the pieces of --part K/N share out the run; "
+                                              "give --part too"},
         {opt.schedule == "-" && opt.elements == "-",
          "--schedule - and --elements -: standard input holds one file, not both; give the other by its path"},
     });
@@ -512,14 +518,17 @@ int run_schedule(const options& opt, double now, std::FILE* out, std::FILE* err)
         std::fprintf(err, "heliotab: %s\n", why.c_str());
         return 2;
     }
-    const station_plan plan = plan_station(opt, station, name, err);
+    station_plan plan = plan_station(opt, station, name, err);
     if (!plan.error.empty()) {
         std::fprintf(err, "heliotab: %s\n", plan.error.c_str());
         return 2;
     }
+    if (opt.part_n != 0)
+        keep_part(plan, opt.part_k, opt.part_n, opt.part_by_dish);
 
-    progress bar(plan.seasons.size() * 2 * static_cast<std::size_t>(opt.to - opt.from + 1) + plan.moving.size(),
-                 plan.moving.empty() ? "dish-seasons" : "dish-seasons and satellites", err);
+    progress bar(plan.seasons.size() * 2 * static_cast<std::size_t>(opt.to - opt.from + 1) +
+                     transit_steps(plan.sats.size(), new_year(opt.from), new_year(opt.to + 1)),
+                 plan.moving.empty() ? "dish-seasons" : "dish-seasons and satellite-months", err);
     return write_run(opt, out, err, bar, name,
                      [&](out_file& file) { return write_schedule(opt, p, plan, now, file, bar).warnings; });
 }

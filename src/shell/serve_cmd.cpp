@@ -179,11 +179,7 @@ station_planning station_planning_of(const std::shared_ptr<elements_watch>& elem
 {
     station_planning p;
     p.windows = [elements, log](const std::vector<dish_row>& rows, const std::string& name, int from, int to,
-                           std::chrono::steady_clock::time_point deadline) {
-        const auto in_time = [deadline] {
-            if (std::chrono::steady_clock::now() > deadline)
-                throw past_deadline();
-        };
+                                const std::function<void()>& in_time) {
         const predict_fn predict = [in_time](const season_query& q) {
             in_time();
             return predict_season(q);
@@ -347,6 +343,9 @@ serve_doors command_line_doors(const std::string& elements, std::FILE* log, cons
     d.now = [] {
         return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     };
+    // The years a request gives by default, for the page, the feed and the
+    // API: made for every change of the files, whatever time they take.
+    d.planning.kept_years = [now = d.now] { return default_years(now()); };
     return d;
 }
 

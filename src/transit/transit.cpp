@@ -6,6 +6,7 @@
 #include "math/constants.h"
 #include "math/solve.h"
 #include "orbit/sgp4.h"
+#include "transit/sky.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,22 +19,9 @@
 namespace {
 
 constexpr double deg = rad_per_deg;
-// The turn of the sun's topocentric direction on the rotating earth, at
-// most: the earth's rotation (7.2921e-5 rad/s) and the sun's own motion of
-// about a degree a day, with a little to spare.
-constexpr double sun_rate = 7.5e-5;
-// The sun's apparent semi-diameter is at most 0.2711 degrees (January).
-constexpr double max_sun_radius_deg = 0.272;
-// What the search's sun may be off by between its fixes, far from a
-// transit: kept out of the bound's budget.
-constexpr double slack = 0.01 * deg;
-// The sun's fix is renewed this close to any instant that is refined, and
-// this far apart while the search only skips.
-constexpr double fine_fix_s = 1800.0;
-constexpr double coarse_fix_s = 6.0 * 3600.0;
 // Where the satellite went after the range's ends: transits are searched
 // this far past them, so that one whose peak lies inside is whole.
-constexpr double edge_s = 2.0 * 3600.0;
+constexpr double edge_s = transit_edge_s;
 
 double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 double norm(const double a[3]) { return std::sqrt(dot(a, a)); }
@@ -43,60 +31,6 @@ double angle_between(const double a[3], const double b[3])
     const double c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
     return std::atan2(norm(c), dot(a, b));
 }
-
-// The station and its local frame on the rotating earth.
-struct station {
-    double p[3];       // km
-    double up[3];      // the ellipsoid's normal
-    double east[3], north[3];
-};
-
-station make_station(const transit_query& q)
-{
-    station s{};
-    station_position(wgs84, q.lat, q.lng, q.height_m, s.p);
-    const double phi = q.lat * deg, lam = -q.lng * deg;
-    s.up[0] = std::cos(phi) * std::cos(lam);
-    s.up[1] = std::cos(phi) * std::sin(lam);
-    s.up[2] = std::sin(phi);
-    s.east[0] = -std::sin(lam);
-    s.east[1] = std::cos(lam);
-    s.east[2] = 0.0;
-    s.north[0] = -std::sin(phi) * std::cos(lam);
-    s.north[1] = -std::sin(phi) * std::sin(lam);
-    s.north[2] = std::cos(phi);
-    return s;
-}
-
-// The sun for the search: a fit of the earth's orbit over a month at a
-// time, and a fix of the apparent sun renewed as the search moves on.
-class sun_source {
-public:
-    // The sun on the rotating earth at t, km, from a fix no farther than
-    // `within` seconds from t.
-    void at(utc_time t, double within, double out[3], double& dist_km)
-    {
-        if (!fix_ || std::abs(t - fix_->t0) > within)
-            refix(t);
-        sun_itrs(*fix_, t, out);
-        dist_km = fix_->dist_km;
-    }
-
-private:
-    void refix(utc_time t)
-    {
-        if (!fit_ || t < fit_from_ || t > fit_to_) {
-            fit_from_ = t - day_s;
-            fit_to_ = t + 30.0 * day_s;
-            fit_ = std::make_unique<earth_fit>(fit_from_, fit_to_, 12);
-        }
-        fix_ = sun_fix_at(t, *fit_);
-    }
-
-    std::unique_ptr<earth_fit> fit_;
-    double fit_from_ = 0.0, fit_to_ = 0.0;
-    std::optional<sun_fix> fix_;
-};
 
 // One instant's geometry, radians and km.
 struct sample {
@@ -114,7 +48,7 @@ struct sample {
 class searcher {
 public:
     searcher(const satellite_fn& sat, const transit_query& q, const search_check* check = nullptr)
-        : sat_(sat), q_(q), st_(make_station(q)), half_beam_(q.half_beam_deg * deg),
+        : sat_(sat), q_(q), st_(dish_frame_of(q.lat, q.lng, q.height_m)), half_beam_(q.half_beam_deg * deg),
           mask_(q.min_elevation_deg * deg), speed_(q.max_speed_km_s), check_(check)
     {
     }
@@ -154,39 +88,17 @@ public:
         return a < 0.0 ? a + 360.0 : a;
     }
 
-    // The time the satellite's direction needs to turn through `a` radians
-    // from a range of rho km, at least.
-    double turn_time(double a, double rho) const
-    {
-        if (a <= 0.0)
-            return 0.0;
-        return rho / speed_ * -std::expm1(-a);
-    }
-
-    // How long from s no transit can be under way, seconds: the largest of
-    // the times each of its three conditions needs to become true.
+    // How long from s no transit can be under way.
     double skip(const sample& s) const
     {
-        const double max_alpha = half_beam_ + max_sun_radius_deg * deg;
-        // The separation: the satellite's turn and the sun's add up; two
-        // steps of the fixed point give a time that is never too long.
-        const double a = s.sep - max_alpha - slack;
-        double t_sep = 0.0;
-        if (a > 0.0) {
-            const double t1 = turn_time(a, s.range);
-            t_sep = turn_time(a - sun_rate * t1, s.range);
-        }
-        const double t_el = turn_time(mask_ - s.elev - slack, s.range);
-        const double sun_gap = sun_floor() - s.sun_elev - slack;
-        const double t_sun = sun_gap > 0.0 ? sun_gap / sun_rate : 0.0;
-        return std::max({t_sep, t_el, t_sun});
+        return transit_free_time({s.sep, s.elev, s.sun_elev, s.range}, half_beam_, mask_, speed_);
     }
 
     // The step of the close sampling near s: a third of the outage angle's
     // worth of the fastest turn there.
     double fine_step(const sample& s) const
     {
-        const double rate = speed_ / std::max(s.range, 1.0) + sun_rate;
+        const double rate = speed_ / std::max(s.range, 1.0) + sun_turn_rate;
         return std::clamp(half_beam_ / 3.0 / rate, 1e-3, 120.0);
     }
 
@@ -199,7 +111,7 @@ public:
 private:
     const satellite_fn& sat_;
     transit_query q_;
-    station st_;
+    dish_frame st_;
     double half_beam_, mask_, speed_;
     sun_source sun_;
     const search_check* check_;   // null: none
@@ -212,9 +124,8 @@ struct sat_failure {
     utc_time t;
 };
 
-// The first instant at which the satellite has no position, to a
-// millisecond, between an instant at which it had one and one at which it
-// has none (a decay, once begun, lasts).
+} // namespace
+
 utc_time failure_onset(const satellite_fn& sat, utc_time good, utc_time bad)
 {
     while (bad - good > 1e-3)
@@ -224,6 +135,8 @@ utc_time failure_onset(const satellite_fn& sat, utc_time good, utc_time bad)
             bad = mid;
     return bad;
 }
+
+namespace {
 
 // Refines one least separation bracketed by [a, b] (the sample between
 // them is lower than both) into a transit, if it is one.
@@ -310,76 +223,88 @@ void add(std::vector<transit>& out, const transit& t)
 
 } // namespace
 
-transit_listing find_transits(const satellite_fn& sat, const transit_query& q,
-                              const std::function<void(double)>& progress, const search_check& check)
+namespace {
+
+// Searches [begin, finish]: every transit whose least separation lies in it
+// goes to `found` (with the parts of it outside). `good` is the last
+// instant sampled with a position; `progress`, when given, is told each
+// instant reached. Throws sat_failure.
+void search_span(searcher& s, refiner& r, utc_time begin, utc_time finish, std::vector<transit>& found,
+                 utc_time& good, const std::function<void(utc_time)>& progress)
+{
+    sample prev = s.at(begin, coarse_fix_s);
+    if (!prev.error.empty())
+        throw sat_failure{prev.error, begin};
+    good = begin;
+    // The close samples since the search last skipped: minima among them
+    // are bracketed by their neighbours.
+    std::vector<sample> run;
+    auto close_run = [&]() {
+        // A run that begins or ends going down is extended until the
+        // separation rises, so that every minimum has a bracket.
+        if (run.size() < 2) {
+            run.clear();
+            return;
+        }
+        const double h = s.fine_step(run.front());
+        for (int i = 0; i < 1000 && run[0].sep < run[1].sep; ++i) {
+            sample x = s.at(run[0].t - h, fine_fix_s);
+            if (!x.error.empty())
+                break;
+            run.insert(run.begin(), std::move(x));
+        }
+        for (int i = 0; i < 1000 && run[run.size() - 1].sep < run[run.size() - 2].sep; ++i) {
+            sample x = s.at(run.back().t + h, fine_fix_s);
+            if (!x.error.empty())
+                break;
+            run.push_back(std::move(x));
+        }
+        for (size_t i = 1; i + 1 < run.size(); ++i)
+            if (run[i].sep <= run[i - 1].sep && run[i].sep < run[i + 1].sep)
+                if (auto t = r.refine(run[i - 1].t, run[i + 1].t, s.fine_step(run[i])))
+                    add(found, *t);
+        run.clear();
+    };
+    utc_time t = begin;
+    while (t < finish) {
+        const double jump = s.skip(prev);
+        const double h = s.fine_step(prev);
+        if (jump > h) {
+            if (!run.empty()) {
+                run.push_back(prev);
+                close_run();
+            }
+            t += jump;
+        } else {
+            run.push_back(prev);
+            t += h;
+        }
+        prev = s.at(std::min(t, finish), run.empty() ? coarse_fix_s : fine_fix_s);
+        if (!prev.error.empty())
+            throw sat_failure{prev.error, prev.t};
+        good = prev.t;
+        if (progress)
+            progress(t);
+    }
+    run.push_back(prev);
+    close_run();
+}
+
+// The search over each of `spans` in turn, the transits whose peaks lie in
+// the query's range kept.
+transit_listing search_spans(const satellite_fn& sat, const transit_query& q, const std::vector<time_span>& spans,
+                             const std::function<void(utc_time)>& progress, const search_check& check)
 {
     transit_listing out;
-    if (!(q.max_speed_km_s > 0.0) || !(q.half_beam_deg > 0.0) || !(q.to >= q.from))
+    if (!(q.max_speed_km_s > 0.0) || !(q.half_beam_deg > 0.0) || !(q.to >= q.from) || spans.empty())
         return out;
     searcher s(sat, q, check ? &check : nullptr);
     refiner r(s);
-    const utc_time begin = q.from - edge_s, finish = q.to + edge_s;
     std::vector<transit> found;
-    double next_report = 0.0;
-    utc_time good = begin;   // the last instant sampled with a position
+    utc_time good = spans.front().from;
     try {
-        sample prev = s.at(begin, coarse_fix_s);
-        if (!prev.error.empty())
-            throw sat_failure{prev.error, begin};
-        // The close samples since the search last skipped: minima among
-        // them are bracketed by their neighbours.
-        std::vector<sample> run;
-        auto close_run = [&]() {
-            // A run that begins or ends going down is extended until the
-            // separation rises, so that every minimum has a bracket.
-            if (run.size() < 2) {
-                run.clear();
-                return;
-            }
-            const double h = s.fine_step(run.front());
-            for (int i = 0; i < 1000 && run[0].sep < run[1].sep; ++i) {
-                sample x = s.at(run[0].t - h, fine_fix_s);
-                if (!x.error.empty())
-                    break;
-                run.insert(run.begin(), std::move(x));
-            }
-            for (int i = 0; i < 1000 && run[run.size() - 1].sep < run[run.size() - 2].sep; ++i) {
-                sample x = s.at(run.back().t + h, fine_fix_s);
-                if (!x.error.empty())
-                    break;
-                run.push_back(std::move(x));
-            }
-            for (size_t i = 1; i + 1 < run.size(); ++i)
-                if (run[i].sep <= run[i - 1].sep && run[i].sep < run[i + 1].sep)
-                    if (auto t = r.refine(run[i - 1].t, run[i + 1].t, s.fine_step(run[i])))
-                        add(found, *t);
-            run.clear();
-        };
-        utc_time t = begin;
-        while (t < finish) {
-            const double jump = s.skip(prev);
-            const double h = s.fine_step(prev);
-            if (jump > h) {
-                if (!run.empty()) {
-                    run.push_back(prev);
-                    close_run();
-                }
-                t += jump;
-            } else {
-                run.push_back(prev);
-                t += h;
-            }
-            prev = s.at(std::min(t, finish), run.empty() ? coarse_fix_s : fine_fix_s);
-            if (!prev.error.empty())
-                throw sat_failure{prev.error, prev.t};
-            good = prev.t;
-            if (progress && t - begin >= next_report) {
-                progress(std::clamp((t - begin) / (finish - begin), 0.0, 1.0));
-                next_report += (finish - begin) / 100.0;
-            }
-        }
-        run.push_back(prev);
-        close_run();
+        for (const time_span& span : spans)
+            search_span(s, r, span.from, span.to, found, good, progress);
     } catch (const sat_failure& f) {
         out.error = f.error;
         out.error_at = f.t > good ? failure_onset(sat, good, f.t) : f.t;
@@ -387,9 +312,34 @@ transit_listing find_transits(const satellite_fn& sat, const transit_query& q,
     for (const transit& t : found)
         if (t.peak >= q.from && t.peak <= q.to)
             out.transits.push_back(t);
+    return out;
+}
+
+} // namespace
+
+transit_listing find_transits(const satellite_fn& sat, const transit_query& q,
+                              const std::function<void(double)>& progress, const search_check& check)
+{
+    const utc_time begin = q.from - edge_s, finish = q.to + edge_s;
+    double next_report = 0.0;
+    std::function<void(utc_time)> told;
+    if (progress)
+        told = [&](utc_time t) {
+            if (t - begin >= next_report) {
+                progress(std::clamp((t - begin) / (finish - begin), 0.0, 1.0));
+                next_report += (finish - begin) / 100.0;
+            }
+        };
+    transit_listing out = search_spans(sat, q, {{begin, finish}}, told, check);
     if (progress)
         progress(1.0);
     return out;
+}
+
+transit_listing find_transits_in(const satellite_fn& sat, const transit_query& q, const std::vector<time_span>& spans,
+                                 const search_check& check)
+{
+    return search_spans(sat, q, spans, {}, check);
 }
 
 double orbit_speed_bound(double mean_motion_rev_day, double eccentricity)
@@ -432,38 +382,12 @@ std::vector<transit_listing> find_transits_each(const std::vector<satellite_fn>&
     std::vector<transit_listing> out(n);
     std::size_t finished = 0;
     std::mutex m;
-    // Once the check has thrown in one search, the others stop at their
-    // next check with this, and what the check threw is the one that comes out.
-    struct stopped_elsewhere {};
-    std::atomic<bool> stopped{false};
-    std::exception_ptr why;
-    search_check each;
-    if (check)
-        each = [&] {
-            if (stopped)
-                throw stopped_elsewhere{};
-            try {
-                check();
-            } catch (...) {
-                {
-                    const std::lock_guard<std::mutex> lock(m);
-                    if (!why)
-                        why = std::current_exception();
-                }
-                stopped = true;
-                throw;
-            }
-        };
-    try {
-        run_parallel(n, threads, [&](std::size_t i) {
-            out[i] = find_transits(sats[i], queries[i], {}, each);
-            if (done) {
-                const std::lock_guard<std::mutex> lock(m);
-                done(++finished);
-            }
-        });
-    } catch (const stopped_elsewhere&) {
-        std::rethrow_exception(why);
-    }
+    run_parallel_checked(n, threads, check, [&](std::size_t i, const search_check& each) {
+        out[i] = find_transits(sats[i], queries[i], {}, each);
+        if (done) {
+            const std::lock_guard<std::mutex> lock(m);
+            done(++finished);
+        }
+    });
     return out;
 }

@@ -15,10 +15,11 @@
 // minimum.
 //
 // The search is exhaustive without a brute-force scan. At every sample it
-// bounds how soon a transit could begin: the satellite's direction turns at
-// most v / rho radians a second (v a bound on its speed on the rotating
-// earth, rho its range, which cannot shrink faster than v), so it needs at
-// least (rho / v)(1 - exp(-A)) seconds to turn through A radians; the sun's
+// bounds how soon a transit could begin: a satellite whose direction lies
+// A radians outside a cone about the dish (the sun's direction widened by
+// alpha, or the sky above the mask) is rho sin A km from it (rho its range;
+// rho beyond a right angle), and needs at least that over v seconds to get
+// there (v a bound on its speed on the rotating earth); the sun's
 // direction turns at most at the earth's rate. A transit needs the
 // separation within alpha, the satellite above the mask and the sun above
 // the mask; the time to the nearest possible transit is the
@@ -74,6 +75,28 @@ constexpr long check_every_positions = 256;
 // search is kept.
 transit_listing find_transits(const satellite_fn& sat, const transit_query& q,
                               const std::function<void(double)>& progress = {}, const search_check& check = {});
+
+// The search looks this far past the ends of a query's range, so that a
+// transit whose peak lies inside is whole.
+inline constexpr double transit_edge_s = 2.0 * 3600.0;
+
+// An interval of time, UTC seconds.
+struct time_span {
+    utc_time from = 0.0, to = 0.0;
+};
+
+// The transits of the query whose least separation lies in one of `spans`
+// (in order, apart), searched there as find_transits searches its whole
+// range, and whose peaks lie in [q.from, q.to]: where every transit of the
+// range lies wholly within the spans, the same transits as find_transits.
+// For a search that has ruled out the time between them.
+transit_listing find_transits_in(const satellite_fn& sat, const transit_query& q, const std::vector<time_span>& spans,
+                                 const search_check& check = {});
+
+// The first instant at which the satellite has no position, to a
+// millisecond, between an instant at which it had one and one at which it
+// has none (a decay, once begun, lasts).
+utc_time failure_onset(const satellite_fn& sat, utc_time good, utc_time bad);
 
 // A bound on the speed of a satellite on the rotating earth, km/s, from its
 // mean motion (revolutions a day) and eccentricity: the speed at perigee

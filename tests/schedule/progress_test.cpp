@@ -72,6 +72,7 @@ struct text_case {
     const char* what;
     int columns;
     const char* text;
+    const char* more = "";
 };
 
 const text_case text_cases[] = {
@@ -86,6 +87,14 @@ const text_case text_cases[] = {
     {1999, 2000, "dish-seasons", 40, "\r[##################-] 99%  1999 of 2000"},
     {1000, 2000, "dish-seasons", 20, "\r[######-------] 50%"},
     {1000, 2000, "dish-seasons", 5, "\r50%"},
+    // What follows the counts where it fits, and goes first where not.
+    {1000, 2000, "satellite-months", 100,
+     "\r[###############---------------] 50%  1000 of 2000 satellite-months, 7 windows, 0:05 left",
+     "7 windows, 0:05 left"},
+    {1000, 2000, "satellite-months", 80,
+     "\r[##########----------] 50%  1000 of 2000 satellite-months, 7 windows, 0:05 left", "7 windows, 0:05 left"},
+    {1000, 2000, "satellite-months", 60, "\r[###########-----------] 50%  1000 of 2000 satellite-months",
+     "7 windows, 0:05 left"},
 };
 
 void PrintTo(const text_case& c, std::ostream* os) { *os << c.done << " of " << c.total << " in " << c.columns; }
@@ -95,12 +104,34 @@ class progress_text : public testing::TestWithParam<text_case> {};
 TEST_P(progress_text, fits_the_terminal)
 {
     const text_case& c = GetParam();
-    const std::string s = progress::bar_text(c.done, c.total, c.what, c.columns);
+    const std::string s = progress::bar_text(c.done, c.total, c.what, c.columns, c.more);
     EXPECT_EQ(s, c.text);
     EXPECT_LE(s.size() - 1, static_cast<std::size_t>((c.columns > 0 ? c.columns : 80) - 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(widths, progress_text, testing::ValuesIn(text_cases));
+
+// The windows found and the time left at the pace so far; neither before
+// there is anything to say.
+TEST(progress_text, windows_found_and_time_left)
+{
+    struct more_case {
+        std::size_t found;
+        bool counted;
+        std::size_t done, total;
+        double elapsed;
+        const char* text;
+    } cases[] = {
+        {0, false, 0, 100, 5.0, ""},
+        {0, true, 0, 100, 5.0, "0 windows"},
+        {1, true, 10, 100, 0.05, "1 window"},
+        {1234, true, 25, 100, 30.0, "1234 windows, 1:30 left"},
+        {0, false, 1, 100, 40.0, "1:06:00 left"},
+        {9, true, 100, 100, 30.0, "9 windows"},
+    };
+    for (const more_case& c : cases)
+        EXPECT_EQ(progress::more_text(c.found, c.counted, c.done, c.total, c.elapsed), c.text) << c.text;
+}
 
 // A run on a terminal of 40 and of 80 columns, seen as the terminal would
 // show it: every line within the width, a full bar once the work is done,

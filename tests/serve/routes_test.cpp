@@ -14,6 +14,8 @@
 #include "file_text.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -512,6 +514,8 @@ TEST_F(station_dir, refuses_bad_ranges_and_unknown_dishes)
 
 TEST_F(station_dir, work_past_the_time_limit_stops_with_503_and_is_not_kept)
 {
+    // The page's years made by the requests themselves, as any others are.
+    doors.planning.kept_years = {};
     const query_params years = {{"from", "2031"}, {"to", "2034"}};
     const struct {
         const char* station;
@@ -540,6 +544,47 @@ TEST_F(station_dir, work_past_the_time_limit_stops_with_503_and_is_not_kept)
     ASSERT_EQ(r.status, 200) << r.body;
     EXPECT_EQ(r.body, cli_schedule({"--schedule", file.c_str(), "--from", "2031", "--to", "2034", "--json"}, 0.0));
     EXPECT_EQ(answer(get("/"), doors, watch.get()).status, 200);
+}
+
+// The years requests give by default are made once for each change of the
+// files, in the background and whatever their time: a request that comes
+// before they are made is told so, and every later one is served from
+// them, however short its limit; other years as before.
+TEST_F(station_dir, kept_years_are_made_once_and_served_whatever_the_limit)
+{
+    std::atomic<int> made{0};
+    const auto windows = doors.planning.windows;
+    ASSERT_TRUE(windows);
+    doors.planning.windows = [&made, windows](const std::vector<dish_row>& rows, const std::string& name, int from,
+                                              int to, const std::function<void()>& in_time) {
+        ++made;
+        return windows(rows, name, from, to, in_time);
+    };
+    doors.planning.kept_years = [] { return std::make_pair(2031, 2032); };
+    watch = watch_of(station_text, doors);
+    const query_params years = {{"from", "2031"}, {"to", "2032"}};
+    request late = get("/api/windows", years);
+    late.deadline = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+    late.time_limit = 10;
+    const response first = answer(late, doors, watch.get());
+    if (first.status == 503)
+        EXPECT_NE(first.body.find("they go on being made, once for each change of the files"), std::string::npos)
+            << first.body;
+    else
+        EXPECT_EQ(first.status, 200) << first.body;
+    const std::string whole = cli_schedule({"--schedule", file.c_str(), "--from", "2031", "--to", "2032", "--json"}, 0.0);
+    const response waited = answer(get("/api/windows", years), doors, watch.get());
+    ASSERT_EQ(waited.status, 200) << waited.body;
+    EXPECT_EQ(waited.body, whole);
+    for (int i = 0; i < 3; ++i) {
+        const response again = answer(late, doors, watch.get());
+        EXPECT_EQ(again.status, 200) << again.body;
+        EXPECT_EQ(again.body, whole);
+    }
+    EXPECT_EQ(made.load(), 1);
+    // Other years are made by their requests, and not kept past their limit.
+    EXPECT_EQ(answer(request(get("/api/windows", {{"from", "2033"}, {"to", "2033"}})), doors, watch.get()).status, 200);
+    EXPECT_EQ(made.load(), 2);
 }
 
 TEST_F(station_dir, page_lists_every_dish_with_its_next_window_and_the_coming_month)

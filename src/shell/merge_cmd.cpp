@@ -1,0 +1,84 @@
+#include "shell/merge_cmd.h"
+
+#include "base/out_file.h"
+#include "schedule/merge.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct write_failed {
+    std::string why;
+};
+
+const char usage_text[] =
+    "usage: heliotab merge PIECE... [-o FILE]\n"
+    "joins the files that the pieces of a station's schedule wrote (--schedule FILE\n"
+    "--part K/N, as CSV, JSON or a calendar) into the file one run would have\n"
+    "written: the same rows in the same order, the same calendar UIDs; to FILE,\n"
+    "put in place only once whole, or to standard output\n";
+
+} // namespace
+
+int merge_command(int argc, char** argv, std::FILE* out, std::FILE* err)
+{
+    std::vector<std::string> pieces;
+    std::string target;
+    bool have_target = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string w = argv[i] ? argv[i] : "";
+        if (w == "-h" || w == "--help") {
+            std::fputs(usage_text, out);
+            return 0;
+        }
+        if (w == "-o") {
+            if (i + 1 >= argc || have_target) {
+                std::fprintf(err, "heliotab merge: -o: %s\n",
+                             have_target ? "given twice; give the file once" : "give the name of the file to write");
+                return 2;
+            }
+            target = argv[++i];
+            have_target = true;
+        } else if (w.size() > 1 && w[0] == '-') {
+            std::fprintf(err, "heliotab merge: %s: no such option; give the pieces' files and -o FILE\n", w.c_str());
+            return 2;
+        } else {
+            pieces.push_back(w);
+        }
+    }
+    if (pieces.empty()) {
+        std::fprintf(err, "heliotab merge: give the files the pieces of a schedule wrote (heliotab merge PIECE... "
+                          "-o FILE)\n");
+        return 2;
+    }
+    for (const std::string& p : pieces)
+        if (have_target && p == target) {
+            std::fprintf(err, "heliotab merge: -o %s: is one of the pieces; give another file to write\n",
+                         target.c_str());
+            return 2;
+        }
+    out_file file;
+    if (const std::string why = file.open(target, out); !why.empty()) {
+        std::fprintf(err, "heliotab merge: %s\n", why.c_str());
+        return 1;
+    }
+    try {
+        merge_pieces(pieces, [&](const std::string& text) {
+            if (std::string why = file.write(text); !why.empty())
+                throw write_failed{why};
+        });
+    } catch (const write_failed& e) {
+        std::fprintf(err, "heliotab merge: %s\n", e.why.c_str());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(err, "heliotab merge: %s\n", e.what());
+        return 2;
+    }
+    if (const std::string why = file.commit(); !why.empty()) {
+        std::fprintf(err, "heliotab merge: %s\n", why.c_str());
+        return 1;
+    }
+    return 0;
+}
