@@ -140,6 +140,8 @@ const page_text page_table[] = {
     {"Element file", "the satellites' published orbital elements"},
     {"Pointing", "track: the dish follows the satellite; mean: it stays at its mean position"},
     {"Elevation mask (°)", "a transit counts from this height above the horizon, 0 to 90; 5 when left empty"},
+    {"Piece", "a piece of a station's schedule, as 3 of 8"},
+    {"Pieces by", "the pieces share out the satellites, or the dishes"},
     {"Fetched copies", "the folder the fetched element files are kept in"},
     {"Logins", "the file of the logins for element sources"},
     {"Certificates", "a file of certificates to trust besides the system's"},

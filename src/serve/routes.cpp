@@ -535,7 +535,12 @@ response form_windows(const request& req, const serve_doors& doors)
     const auto windows = [&](int from, int to) {
         windows_asked w;
         try {
-            const station_schedule s = doors.planning.windows(list.rows, "the form", from, to, req.deadline);
+            const auto deadline = req.deadline;
+            const std::function<void()> in_time = [deadline] {
+                if (std::chrono::steady_clock::now() > deadline)
+                    throw past_deadline();
+            };
+            const station_schedule s = doors.planning.windows(list.rows, "the form", from, to, in_time);
             w.error = s.error;
             w.status = s.error.empty() ? 200 : 400;
             w.rows = s.rows;
