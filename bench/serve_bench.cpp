@@ -119,6 +119,19 @@ void bm_station_page(benchmark::State& state)
 }
 BENCHMARK(bm_station_page)->Arg(0)->Arg(1)->ArgName("first")->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The station's calendar of 100 dishes over two years once its windows are
+// made and its date known, as on every request that finds nothing changed:
+// the date looked up, the calendar's bytes made and hashed for the tag.
+void bm_station_feed(benchmark::State& state)
+{
+    station_fixture f;
+    const request req{"/calendar.ics", {{"from", "2027"}, {"to", "2028"}}, {}, {}};
+    answer(req, f.doors, f.watch.get());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(answer(req, f.doors, f.watch.get()));
+}
+BENCHMARK(bm_station_feed)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A client of one kept-alive connection to 127.0.0.1 that asks a path and
 // reads the whole answer (its head and Content-Length bytes).
 class keep_alive_client {

@@ -58,6 +58,9 @@ endif()
 
 # What `cmake --install` puts under the prefix (and DESTDIR).
 install(TARGETS heliotab RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The modules the program loads (the pages, the server), where it looks for
+# them: LIBDIR/heliotab beside its BINDIR.
+install(TARGETS ${module_targets} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/heliotab)
 install(TARGETS heliotab_lib EXPORT heliotabTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_COMPONENT Unspecified)
 install(FILES include/heliotab/heliotab.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/heliotab)
@@ -123,11 +126,14 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 file(WRITE ${PROJECT_BINARY_DIR}/deb/conffiles "/etc/heliotab/serve.conf\n")
 file(WRITE ${PROJECT_BINARY_DIR}/deb/triggers "activate-noawait ldconfig\n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/deb/conffiles ${PROJECT_BINARY_DIR}/deb/triggers)
+# What dpkg-shlibdeps cannot see: the service's reload runs /bin/kill,
+# which a minimal system lacks without procps.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "procps")
 # The Python module is built for one version of Debian's python3.
 if(TARGET _heliotab AND Python_VERSION_MAJOR)
   math(EXPR next_minor "${Python_VERSION_MINOR} + 1")
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "python3 (>= ${Python_VERSION_MAJOR}.${Python_VERSION_MINOR}~), python3 (<< ${Python_VERSION_MAJOR}.${next_minor})")
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS
+    ", python3 (>= ${Python_VERSION_MAJOR}.${Python_VERSION_MINOR}~), python3 (<< ${Python_VERSION_MAJOR}.${next_minor})")
 endif()
 # Debian's layout: manual page and changelog compressed.
 configure_file(cmake/deb_finish.cmake.in ${PROJECT_BINARY_DIR}/deb/deb_finish.cmake @ONLY)

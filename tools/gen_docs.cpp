@@ -313,7 +313,8 @@ std::string bash_completion()
     s += "_heliotab_zones()\n{\n"
          "    local dir=/usr/share/zoneinfo\n"
          "    [ -d \"$dir\" ] || return\n"
-         "    (cd \"$dir\" && find . -type f ! -name '*.*' ! -name 'posix*' ! -name 'right*' -print 2>/dev/null) "
+         "    (cd \"$dir\" && find . \\( -type f -o -type l \\) ! -name '*.*' ! -name 'posix*' ! -name 'right*' "
+         "! -name leapseconds ! -name localtime -print 2>/dev/null) "
          "| sed -e 's|^\\./||' -e '/^posix\\//d' -e '/^right\\//d'\n}\n\n";
     s += "_heliotab()\n{\n    local cur prev\n    cur=${COMP_WORDS[COMP_CWORD]}\n"
          "    prev=${COMP_WORDS[COMP_CWORD-1]}\n";
@@ -374,9 +375,11 @@ std::string zsh_completion()
 {
     std::string s = "#compdef heliotab\n# zsh completion of heliotab, made from its table of inputs.\n\n";
     s += "_heliotab_zones() {\n  local -a zones\n"
-         "  zones=(${${(f)\"$(cd /usr/share/zoneinfo 2>/dev/null && print -rl -- **/*(.) | "
-         "grep -v -e '^posix/' -e '^right/' -e '\\.')\"}})\n  _describe 'time zone' zones\n}\n\n";
-    s += "if [[ $words[2] == serve ]]; then\n  _arguments \\\n";
+         "  zones=(${${(f)\"$(cd /usr/share/zoneinfo 2>/dev/null && print -rl -- **/*(.,@) | "
+         "grep -v -e '^posix' -e '^right' -e '^leapseconds$' -e '^localtime$' -e '\\.')\"}})\n  _describe 'time zone' zones\n}\n\n";
+    // serve's options follow the word serve, which _arguments must see as
+    // the command, not as an argument it has no description of.
+    s += "if [[ $words[2] == serve ]]; then\n  shift words\n  (( CURRENT-- ))\n  _arguments \\\n";
     const std::vector<other_option> serve_list = serve_option_list();
     for (std::size_t i = 0; i < serve_list.size(); ++i) {
         const other_option& o = serve_list[i];

@@ -10,9 +10,11 @@
 #include "schedule/progress.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <map>
 #include <stdexcept>
 #include <thread>
 #include <tuple>
@@ -73,6 +75,27 @@ constexpr double reach_before_new_year = 1200.0 * day_s;
 utc_time earliest_start(int year, double pad_s)
 {
     return static_cast<double>(days_from_civil(year, 1, 1)) * day_s - reach_before_new_year - pad_s;
+}
+
+// Whether the day `date` ("YYYY-MM-DD") lies in the years `from` to `to`.
+// A season's days lie weeks from its equinox, but a beam so wide that the
+// sun never leaves it has a window every day, and each season then reaches
+// months or years beyond its own: the schedule lists its own years alone.
+bool in_years(const std::string& date, int from, int to)
+{
+    int y = 0;
+    if (date.size() < 4 || std::from_chars(date.data(), date.data() + 4, y).ec != std::errc())
+        return false;
+    return y >= from && y <= to;
+}
+
+// How far, in seconds, the instant `t` lies from the equinox of the spring
+// (or fall) season of `year`: of the seasons that give a window on one day,
+// the nearest lists it.
+double from_equinox(utc_time t, int year, bool spring)
+{
+    const double equinox = static_cast<double>(days_from_civil(year, spring ? 3 : 9, spring ? 21 : 22)) * day_s;
+    return std::fabs(t - equinox);
 }
 
 // Dish-seasons computed at once: enough to keep every thread busy, a year
@@ -193,34 +216,67 @@ std::vector<std::size_t> name_ranks(const std::vector<dish_row>& dishes)
 // Rows made but not yet given to the sink, in the schedule's order when
 // they are let go: by start, then by the dish name's rank, then in the
 // order they were made.
+//
+// A day that two seasons both give a window on (a beam the sun never
+// leaves) is held once, from the season whose equinox is nearer. Every
+// season that may give a day's window is computed before that window is let
+// go (rows are held back years), so the choice does not depend on how the
+// years are cut into blocks.
 class pending_rows {
 public:
-    void add(schedule_row&& r, std::size_t rank)
+    // Whether a row of the same dish and day from a season at least as near
+    // its equinox is held already.
+    bool nearer_held(const schedule_row& r, std::size_t rank, double far) const
+    {
+        const auto it = by_day_.find({rank, r.date});
+        return it != by_day_.end() && far_[it->second] <= far;
+    }
+
+    // Holds `r`, `far` seconds from its season's equinox, in place of a row of
+    // the same dish and day from a season farther from its own.
+    void add(schedule_row&& r, std::size_t rank, double far)
     {
         if (r.start_utc < released_before_)
             throw std::logic_error("dish " + r.dish + ": a window on " + r.date +
                                    " starts before windows already written; the schedule cannot keep its order");
+        const auto [it, fresh] = by_day_.try_emplace({rank, r.date}, rows_.size());
+        if (!fresh)
+            dropped_[it->second] = true;
+        it->second = rows_.size();
         keys_.push_back({r.start_utc, rank, made_++, rows_.size()});
         rows_.push_back(std::move(r));
+        far_.push_back(far);
+        dropped_.push_back(false);
     }
 
     // Gives the sink, in order, every row that starts before `bound`.
     std::size_t release_before(utc_time bound, const row_sink& sink)
     {
         std::sort(keys_.begin(), keys_.end());
-        std::size_t n = 0;
+        std::size_t n = 0, given = 0;
         for (; n < keys_.size() && keys_[n].start < bound; ++n)
-            sink(std::move(rows_[keys_[n].at]));
+            if (!dropped_[keys_[n].at]) {
+                sink(std::move(rows_[keys_[n].at]));
+                ++given;
+            }
         std::vector<schedule_row> kept;
         std::vector<key> kept_keys;
+        std::vector<double> kept_far;
+        by_day_.clear();
         for (std::size_t i = n; i < keys_.size(); ++i) {
+            if (dropped_[keys_[i].at])
+                continue;
             kept_keys.push_back({keys_[i].start, keys_[i].rank, keys_[i].made, kept.size()});
+            by_day_[{keys_[i].rank, rows_[keys_[i].at].date}] = kept.size();
+            kept_far.push_back(far_[keys_[i].at]);
             kept.push_back(std::move(rows_[keys_[i].at]));
         }
         rows_ = std::move(kept);
         keys_ = std::move(kept_keys);
+        far_ = std::move(kept_far);
+        dropped_.assign(rows_.size(), false);
         released_before_ = std::max(released_before_, bound);
-        return n;
+        return given;
     }
 
 private:
@@ -234,6 +290,9 @@ private:
     };
     std::vector<schedule_row> rows_;
     std::vector<key> keys_;
+    std::vector<double> far_;      // each row's distance from its season's equinox
+    std::vector<bool> dropped_;    // a row held in place of it, from a nearer season
+    std::map<std::pair<std::size_t, std::string>, std::size_t> by_day_;   // (rank, date): its row
     std::size_t made_ = 0;
     utc_time released_before_ = -INFINITY;
 };
@@ -394,10 +453,19 @@ schedule_summary stream_schedule(const std::vector<dish_row>& dishes, const sche
             }
             if (silent[i])
                 continue;
-            for (std::size_t k = i * per_dish; k < (i + 1) * per_dish; ++k)
-                for (const outage_day& day : done[k].days)
-                    if (schedule_row r = row_of(dishes[i], day, done[k], pad, p.model, offsets[i]); ages[i].keep(r))
-                        pending.add(std::move(r), rank[i]);
+            for (std::size_t k = i * per_dish; k < (i + 1) * per_dish; ++k) {
+                const std::size_t n = k - i * per_dish;
+                const int year = first + static_cast<int>(n / 2);
+                for (const outage_day& day : done[k].days) {
+                    schedule_row r = row_of(dishes[i], day, done[k], pad, p.model, offsets[i]);
+                    if (!in_years(r.date, p.from, p.to))
+                        continue;
+                    const double far = from_equinox(day.peak, year, n % 2 == 0);
+                    if (pending.nearer_held(r, rank[i], far) || !ages[i].keep(r))
+                        continue;
+                    pending.add(std::move(r), rank[i], far);
+                }
+            }
         }
         const utc_time bound = last == p.to ? INFINITY : earliest_start(last + 1, pad);
         out.rows += pending.release_before(bound, sink);

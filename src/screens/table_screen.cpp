@@ -157,6 +157,12 @@ void calc_stat(const state& st, console& con)
         con.cputs(fixed(p.v, p.f.width, p.prec));
     }
 
+    // Elements too far from the season place the satellite nowhere it
+    // really is: that, and not where they place it, is what the table says.
+    if (const std::vector<std::string> old = elements_too_old(st); !old.empty()) {
+        show_notice(con, old[0], old[1]);
+        return;
+    }
     if (s.look.elevation <= 0.0) {
         // No outages at all: the notice stands in place of the table.
         show_notice(con, "The satellite is below the horizon at this dish",
@@ -166,10 +172,6 @@ void calc_stat(const state& st, console& con)
     }
     if (!s.has_table)
         return;   // no season yet: the rows stay as they are
-    if (const std::vector<std::string> old = elements_too_old(st); !old.empty()) {
-        show_notice(con, old[0], old[1]);
-        return;
-    }
 
     const offset_fn clock = clock_of(st);
     const row_span span = screen_rows(s);

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <map>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 
@@ -104,14 +105,19 @@ std::string too_long(const request& req, std::size_t dishes, int from, int to)
 }
 
 // What the windows leave out: each dish, or satellite of a dish on every
-// satellite, that cannot be predicted, as the planning's warnings say it.
+// satellite, that cannot be predicted, as the planning's warnings say it,
+// and each dish that has no windows at all (its satellite below its
+// horizon), as the schedule's warnings say it.
 std::vector<std::string> left_out(const station_schedule& s)
 {
-    static constexpr std::string_view mark = "; it is left out";
+    static constexpr std::string_view marks[] = {"; it is left out", "; it has no outages in the schedule"};
     std::vector<std::string> out;
     for (const std::string& w : s.warnings)
-        if (w.size() >= mark.size() && w.compare(w.size() - mark.size(), mark.size(), mark) == 0)
-            out.push_back(w);
+        for (const std::string_view mark : marks)
+            if (w.size() >= mark.size() && w.compare(w.size() - mark.size(), mark.size(), mark) == 0) {
+                out.push_back(w);
+                break;
+            }
     return out;
 }
 
@@ -121,6 +127,8 @@ struct windows_asked {
     std::vector<schedule_row> rows;
     std::vector<std::string> notes;     // what the windows leave out
     std::shared_ptr<const station_snapshot> snapshot;
+    std::shared_ptr<const station_schedule> made;   // the windows `rows` are of
+    int from = 0, to = 0;               // the years
     std::string error;
     int status = 200;
 };
@@ -135,6 +143,8 @@ windows_asked windows_of(const request& req, const serve_doors& doors, station_w
         w.status = 400;
         return w;
     }
+    w.from = years.from;
+    w.to = years.to;
     w.snapshot = station.current().good;
     if (!dish.empty() && w.snapshot->dish(dish) == nullptr) {
         w.error = "dish '" + dish + "': not in the station file; see /api/stations";
@@ -155,6 +165,7 @@ windows_asked windows_of(const request& req, const serve_doors& doors, station_w
         }
         w.rows = s->rows;
         w.notes = left_out(*s);
+        w.made = s;
     } catch (const past_deadline&) {
         w.error = too_long(req, dish.empty() ? w.snapshot->rows().size() : 1, years.from, years.to) +
                   (dish.empty() && w.snapshot->is_kept(years.from, years.to)
@@ -187,15 +198,20 @@ std::string windows_json(const std::vector<schedule_row>& rows, const std::vecto
     return body + text.tail();
 }
 
-std::string etag_of(const std::string& body)
+std::uint64_t hash_of(const std::string& text)
 {
     std::uint64_t h = 0xcbf29ce484222325ULL;
-    for (unsigned char c : body) {
+    for (unsigned char c : text) {
         h ^= c;
         h *= 0x100000001b3ULL;
     }
+    return h;
+}
+
+std::string etag_of(const std::string& body)
+{
     char text[24];
-    std::snprintf(text, sizeof text, "\"%016llx\"", static_cast<unsigned long long>(h));
+    std::snprintf(text, sizeof text, "\"%016llx\"", static_cast<unsigned long long>(hash_of(body)));
     return text;
 }
 
@@ -251,18 +267,22 @@ response calendar(const request& req, const serve_doors& doors, station_watch& s
     windows_asked w = windows_of(req, doors, station, dish, 404);
     if (!w.error.empty())
         return json_error(w.status, w.error);
+    // The stamp is the feed's date: when its events last changed, which a
+    // reading of the files that gives the same events leaves as it was. So
+    // the same events give the same bytes, the same tag and the same date.
+    const std::time_t modified = station.feeds().date(
+        {dish, w.from, w.to}, w.made, [&w] { return hash_of(schedule_ics(w.rows, 0.0, ics_options{0.0, -1})); },
+        w.snapshot->mtime(), static_cast<std::time_t>(doors.now()));
     // The station's calendar bears its name and its first dish's zone; a
     // dish's, the station's and the dish's names and its zone.
     const auto& rows = w.snapshot->rows();
     const dish_row* d = dish.empty() ? (rows.empty() ? nullptr : &rows.front()) : w.snapshot->dish(dish);
     const std::string name = "Sun outages: " + station.name() + (dish.empty() ? std::string() : ", " + dish);
-    // The stamp is the station file's: the same file gives the same bytes.
     response r{200, calendar_type,
-               calendar_names(schedule_ics(w.rows, 0.0, ics_options{static_cast<double>(w.snapshot->mtime()), -1}),
-                              name, d ? zone_name(*d) : std::string()),
+               calendar_names(schedule_ics(w.rows, 0.0, ics_options{static_cast<double>(modified), -1}), name,
+                              d ? zone_name(*d) : std::string()),
                {}};
     const std::string tag = etag_of(r.body);
-    const std::time_t modified = w.snapshot->mtime();
     r.headers = {{"ETag", tag}, {"Last-Modified", http_date(modified)}, {"Cache-Control", "no-cache"}};
     const bool fresh = !req.if_none_match.empty()
                            ? tag_matches(req.if_none_match, tag)

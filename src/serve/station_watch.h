@@ -7,6 +7,7 @@
 
 #include "schedule/schedule.h"
 #include "schedule/station_file.h"
+#include "serve/feed_dates.h"
 #include "serve/file_look.h"
 
 #include <chrono>
@@ -151,6 +152,9 @@ public:
     // The file's name as the messages give it.
     const std::string& name() const { return shown_; }
 
+    // The dates of the station's feeds, kept through every reading.
+    feed_dates& feeds() { return feeds_; }
+
 private:
     // Reads the file: the new snapshot, or the reason it cannot be.
     std::shared_ptr<const station_snapshot> load(const file_look& l, std::string& problem) const;
@@ -164,4 +168,5 @@ private:
     clock::time_point looked_;
     file_look seen_;
     station_view view_;
+    feed_dates feeds_;
 };

@@ -223,10 +223,20 @@ int run_listing(const options& opt, double now, std::FILE* out, std::FILE* err)
             const sun_noise noise{dish.q.noise, dish.q.freq, 2.0 * q.half_beam_deg, 0.0};
             // --pad widens each transit as it does the seasons' windows.
             age_watch ages(dish.elements, dish.satellite);
+            std::size_t listed = 0;
             for (const transit& t : l.transits)
                 if (schedule_row r = transit_row(dish.dish, dish.satellite, t, noise, clock, opt.pad * 60.0);
-                    ages.keep(r))
+                    ages.keep(r)) {
                     o.put(o.text.row(r));
+                    ++listed;
+                }
+            // An empty listing is an answer, but one that says so: a
+            // satellite that never stands above the mask lists nothing.
+            if (listed == 0 && l.error.empty())
+                warnings.push_back(dish.satellite + ": no sun transits from " + span.first_day + " to " +
+                                   span.last_day + " with the satellite above the elevation mask of " +
+                                   json_number(q.min_elevation_deg, 1) +
+                                   " degrees at this dish; the listing is empty");
             if (!l.error.empty())
                 warnings.push_back(dish.satellite + ": no position from " + iso_utc(l.error_at) + " (" + l.error +
                                    "); its transits end there");

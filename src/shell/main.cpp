@@ -9,7 +9,7 @@
 #include "shell/options.h"
 #include "shell/report.h"
 #include "shell/schedule_cmd.h"
-#include "shell/serve_cmd.h"
+#include "shell/modules.h"
 #include "base/stopped.h"
 #include "session/state.h"
 
@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -32,8 +33,15 @@ int run_program(int argc, char** argv)
     // pipe, is a write error to report, not a reason to die.
     std::signal(SIGPIPE, SIG_IGN);
 
-    if (argc >= 2 && argv[1] && std::string_view(argv[1]) == "serve")
-        return serve_command(argc - 1, argv + 1);
+    if (argc >= 2 && argv[1] && std::string_view(argv[1]) == "serve") {
+        std::string error;
+        const serve_door* door = server(error);
+        if (!door) {
+            std::fprintf(stderr, "heliotab serve: %s\n", error.c_str());
+            return 1;
+        }
+        return door->serve_command(argc - 1, argv + 1);
+    }
     if (argc >= 2 && argv[1] && std::string_view(argv[1]) == "merge")
         return merge_command(argc - 1, argv + 1, stdout, stderr);
     parsed p = parse_options(argc, argv);

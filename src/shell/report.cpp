@@ -1,6 +1,7 @@
 #include "shell/report.h"
 
 #include "chart/page.h"
+#include "shell/modules.h"
 #include "console/console.h"
 #include "text/json.h"
 #include "screens/table_screen.h"
@@ -403,7 +404,8 @@ int write_page(const options& opt, sys_date, std::FILE* out, std::FILE* err)
     }
     const page_input in = page_input_of(st, opt.positional[1], opt.positional[2]);
     std::string error;
-    const int status = draw_page(in, opt.out_file, f, error, out);
+    const page_door* door = pages(error);
+    const int status = door ? door->draw_page(in, opt.out_file, f, error, out) : 1;
     if (status != 0)
         std::fprintf(err, "heliotab: %s\n", error.c_str());
     return status;

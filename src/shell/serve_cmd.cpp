@@ -2,6 +2,7 @@
 
 #include "base/in_file.h"
 #include "chart/page.h"
+#include "shell/modules.h"
 #include "outage/orbit_satellite.h"
 #include "console/clock.h"
 #include "serve/elements_watch.h"
@@ -148,7 +149,8 @@ season_shown season_page_of(const std::vector<std::string>& words, elements_watc
     a.clock = std::move(s.clock);
     std::string why;
     a.elements = s.page.elements;
-    a.chart = tracks_svg(s.page, why);
+    if (const page_door* door = pages(why))
+        a.chart = door->tracks_svg(s.page, why);
     // The table stands without its chart: the message goes to the log.
     if (!why.empty())
         std::fprintf(stderr, "heliotab serve: %s\n", why.c_str());
@@ -218,9 +220,9 @@ station_planning station_planning_of(const std::shared_ptr<elements_watch>& elem
         return elements ? std::string() : station_needs_elements(rows, name);
     };
     if (elements) {
-        // A new good reading of the element file makes the windows anew and
-        // moves the feed's Last-Modified, so that subscribed calendars follow
-        // it; a broken one changes neither.
+        // A new good reading of the element file makes the windows anew, and
+        // a feed whose events it changes takes its time as Last-Modified, so
+        // that subscribed calendars follow it; a broken one changes neither.
         p.source_state = [elements] { return std::to_string(elements->current().reading); };
         p.modified = [elements] { return elements->current().mtime; };
     }

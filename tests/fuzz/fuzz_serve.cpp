@@ -154,6 +154,34 @@ void check_answer(const request& req, const response& r, bool late, std::string_
         broken("a 304 has no body");
 }
 
+std::string header_of(const response& r, const char* name)
+{
+    for (const auto& [k, v] : r.headers)
+        if (k == name)
+            return v;
+    return {};
+}
+
+// A feed asked again with nothing read in between is the same feed: the
+// same tag and date, and a client holding it, by either, is told so.
+void check_feed_kept(request req, const response& r, served& s)
+{
+    const std::string tag = header_of(r, "ETag"), date = header_of(r, "Last-Modified");
+    if (tag.empty() || parse_http_date(date) < 0)
+        broken("a feed has a tag and a date:", tag + " " + date);
+    req.deadline = std::chrono::steady_clock::time_point::max();
+    req.if_none_match.clear();
+    const response again = answer(req, s.doors, s.watch.get());
+    if (again.status != 200 || header_of(again, "ETag") != tag || header_of(again, "Last-Modified") != date ||
+        again.body != r.body)
+        broken("a feed asked again is the same:", date + " / " + header_of(again, "Last-Modified"));
+    request by_tag = req, by_date = req;
+    by_tag.if_none_match = tag;
+    by_date.if_modified_since = date;
+    if (answer(by_tag, s.doors, s.watch.get()).status != 304 || answer(by_date, s.doors, s.watch.get()).status != 304)
+        broken("a feed held, by its tag or its date, is 304");
+}
+
 // What must hold of an answer as it goes on the wire.
 void check_wire(const response& r, const std::string& wire, bool head_only)
 {
@@ -275,6 +303,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         req.time_limit = 10;
     }
 
-    check_answer(req, answer(req, doors, &watch), late, text);
+    const response r = answer(req, doors, &watch);
+    check_answer(req, r, late, text);
+    if (r.status == 200 && r.type == calendar_type)
+        check_feed_kept(req, r, s);
     return 0;
 }

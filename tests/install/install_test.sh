@@ -21,13 +21,52 @@ for f in bin/heliotab share/man/man1/heliotab.1 share/bash-completion/completion
     share/zsh/vendor-completions/_heliotab lib/systemd/system/heliotab.service \
     share/doc/heliotab/README.md share/doc/heliotab/copyright include/heliotab/heliotab.h \
     lib/libheliotab.so lib/cmake/heliotab/heliotabConfig.cmake lib/cmake/heliotab/heliotabTargets.cmake \
-    lib/pkgconfig/heliotab.pc etc/heliotab/serve.conf; do
+    lib/pkgconfig/heliotab.pc etc/heliotab/serve.conf lib/heliotab/heliotab-pages.so lib/heliotab/heliotab-serve.so \
+    lib/heliotab/heliotab-fetch.so; do
     [ -e "$root/$f" ] || fail "the install lacks $f"
 done
 # Nothing lands outside the prefix.
 outside=$(cd "$dest" && find . -type f ! -path ".$prefix/*")
 [ -z "$outside" ] || fail "files outside the prefix: $outside"
 grep -q "^prefix=$prefix\$" "$root/lib/pkgconfig/heliotab.pc" || fail "heliotab.pc does not name the prefix"
+
+# The program loads the pages and the server from its own LIBDIR/heliotab
+# only when a run uses them: a report links neither cairo nor X11.
+bin=$root/bin/heliotab
+linked=$(ldd "$bin")
+! grep -q -E 'cairo|X11|xcb|ssl|curl|crypto' <<<"$linked" || fail "the program links what a report does not use: $linked"
+station=(--utc 5 --season spring --year 1992)
+dish=(87 "SAT 87W" "Wilkes-Barre" 41.07 76.2858 3)
+(cd "$scratch" && "$bin" "${station[@]}" --pdf page.pdf "${dish[@]}") || fail "the installed program draws no page"
+[ "$(head -c 5 "$scratch/page.pdf")" = "%PDF-" ] || fail "the installed program's page is not a PDF"
+# Moved without its modules, it says which one it lacks and fails, though
+# the current directory, the library path and the build tree's layout
+# beside the current directory hold them.
+lone=$scratch/lone
+mkdir -p "$lone/bin" "$lone/cwd/lib" "$lone/lib"
+cp "$bin" "$lone/bin/"
+cp -r "$root/lib/heliotab" "$lone/cwd/lib/"
+cp "$root"/lib/heliotab/*.so "$lone/cwd/"
+while IFS='|' read -r module want args; do
+    status=0
+    err=$(cd "$lone/cwd" && LD_LIBRARY_PATH=$lone/cwd:$lone/cwd/lib/heliotab eval "\"\$lone/bin/heliotab\" $args" 2>&1 >/dev/null) ||
+        status=$?
+    [ "$status" = "$want" ] || fail "without $module, '$args' exits $status"
+    grep -q "needs\? $module, which is not at $lone/lib/heliotab/$module; reinstall heliotab" <<<"$err" ||
+        fail "without $module, '$args' says: $err"
+done <<CASES
+heliotab-pages.so|1|--utc 5 --season spring --year 1992 --svg out.svg 87 S W 41 76 3
+heliotab-serve.so|1|serve --help
+heliotab-fetch.so|2|--utc 5 --season spring --year 1992 --elements http://127.0.0.1:9/x.tle --offline --print 87 S W 41 76 3
+CASES
+[ ! -e "$lone/cwd/out.svg" ] || fail "a page was written without its module"
+# A file in the module's place that is not one is refused, not run.
+mkdir -p "$lone/lib/heliotab"
+echo "not a module" >"$lone/lib/heliotab/heliotab-serve.so"
+status=0
+err=$("$lone/bin/heliotab" serve --help 2>&1 >/dev/null) || status=$?
+[ "$status" = 1 ] && grep -q "needs $lone/lib/heliotab/heliotab-serve.so, which cannot be loaded: .*; reinstall heliotab" <<<"$err" ||
+    fail "a broken heliotab-serve.so: status $status, $err"
 
 # The manual page.
 man=$root/share/man/man1/heliotab.1
@@ -73,6 +112,7 @@ while IFS='|' read -r prev cur want; do
 done <<'CASES'
 --tz|Europe/Ber|Europe/Berlin
 --tz|America/New_|America/New_York
+--tz|Europe/Brat|Europe/Bratislava
 --season|f|fall
 --model||precise
 --pointing|m|mean
@@ -82,9 +122,26 @@ done <<'CASES'
 |--min|--min-elevation
 |se|serve
 CASES
-if command -v zsh >/dev/null; then
-    zsh -n "$zsh_comp" || fail "the zsh completion does not parse"
-fi
+
+# The zsh completion, loaded by compinit in an interactive zsh and asked
+# with a Tab: what is typed, one match that must be offered.
+command -v zsh >/dev/null || fail "zsh is not installed (scripts/deps.sh installs it)"
+zsh -n "$zsh_comp" || fail "the zsh completion does not parse"
+while IFS='|' read -r line want; do
+    got=$(cd "$scratch" && timeout 60 zsh -f "$src/tests/install/zsh_complete.zsh" "$(dirname "$zsh_comp")" "$line") ||
+        fail "zsh could not complete '$line': $got"
+    grep -qx -- "$want" <<<"$got" || fail "zsh completing '$line' does not offer $want (got: $(head -5 <<<"$got" | tr '\n' ' '))"
+done <<'CASES'
+heliotab --season |spring
+heliotab --season |fall
+heliotab --tz Europe/Par|Europe/Paris
+heliotab --tz Europe/Brat|Europe/Bratislava
+heliotab --model |precise
+heliotab --elements elem|elements.tle
+heliotab --min|--min-elevation
+heliotab serve --po|--port
+heliotab se|serve
+CASES
 
 # The library from its installed header and pkg-config file.
 cat >"$scratch/use.cpp" <<'CPP'

@@ -24,13 +24,27 @@ files=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for f in ./usr/bin/heliotab ./usr/share/man/man1/heliotab.1.gz ./usr/share/doc/heliotab/copyright \
     ./usr/share/doc/heliotab/changelog.gz ./usr/lib/systemd/system/heliotab.service ./etc/heliotab/serve.conf \
     ./usr/share/bash-completion/completions/heliotab ./usr/share/zsh/vendor-completions/_heliotab \
-    ./usr/include/heliotab/heliotab.h ./usr/lib/pkgconfig/heliotab.pc; do
+    ./usr/include/heliotab/heliotab.h ./usr/lib/pkgconfig/heliotab.pc \
+    ./usr/lib/heliotab/heliotab-pages.so ./usr/lib/heliotab/heliotab-serve.so ./usr/lib/heliotab/heliotab-fetch.so; do
     grep -qx -- "$f" <<<"$files" || fail "the package lacks $f"
 done
 grep -q '^./usr/lib/python3/dist-packages/heliotab/_heliotab\..*\.so$' <<<"$files" ||
     fail "the package lacks the Python module"
 # Disabled: no link into a target's wants, no maintainer script that starts it.
 ! grep -q "\.wants/" <<<"$files" || fail "the package enables the service"
+# Every program the unit runs is the package's own, or comes from a package
+# it depends on or one every Debian system has (Essential).
+unit=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/lib/systemd/system/heliotab.service)
+for cmd in $(sed -n 's/^Exec[A-Za-z]*=[-+!@:]*\([^ ]*\).*/\1/p' <<<"$unit" | sort -u); do
+    grep -qx -- ".$cmd" <<<"$files" && continue
+    owner=$(dpkg -S "$cmd" 2>/dev/null || dpkg -S "/usr$cmd" 2>/dev/null || true)
+    owner=${owner%%:*}
+    [ -n "$owner" ] || fail "the unit runs $cmd, which no package here holds"
+    grep -qxF "$owner" <<<"$names" && continue
+    [ "$(dpkg-query -W -f '${Essential}' "$owner")" = yes ] ||
+        fail "the unit runs $cmd of $owner, which the package does not depend on: $depends"
+done
+
 dpkg-deb -e "$deb" "$scratch/control"
 ! grep -q -s systemctl "$scratch/control/postinst" || fail "postinst runs systemctl"
 grep -qx /etc/heliotab/serve.conf "$scratch/control/conffiles" || fail "serve.conf is not a conffile"

@@ -271,15 +271,19 @@ TEST(schedule_stream, keeps_the_order_where_seasons_reach_into_the_year_before)
         dishes.push_back(dish(names[i], 3.0 * i - 9.0));
     const station_schedule blocks = make_schedule(dishes, years(1990, 2010, 1), early_season, utc_clock);
     const station_schedule whole = make_schedule(dishes, years(1990, 2010, 64), early_season, utc_clock);
-    ASSERT_EQ(blocks.rows.size(), 8u * 21 * 2 * 3);
+    // The first year's seasons have their windows in 1989, before the years asked.
+    ASSERT_EQ(blocks.rows.size(), 8u * (21 * 2 * 3 - 2 * 3));
     EXPECT_EQ(schedule_csv(blocks.rows), schedule_csv(whole.rows));
     for (std::size_t i = 0; i + 1 < blocks.rows.size(); ++i)
         ASSERT_LE(blocks.rows[i].start_utc, blocks.rows[i + 1].start_utc) << i;
+    EXPECT_EQ(blocks.rows.front().date.substr(0, 4), "1990");
 }
 
 // A beam the sun never leaves: every season has windows on each of some
 // 800 days around a central day a year before its own, as the precise model
-// may give them. Still in order, computed a year at a time or at once.
+// may give them, so that each day has a window in several seasons. Each day
+// is listed once and none outside the years; in order, computed a year at a
+// time or at once.
 season_result everlasting_season(const season_query& q)
 {
     season_result r;
@@ -303,8 +307,19 @@ TEST(schedule_stream, keeps_the_order_of_seasons_with_a_window_every_day)
     const std::vector<dish_row> dishes = {dish("A", 10.0), dish("B", 20.0)};
     const station_schedule blocks = make_schedule(dishes, years(1975, 1990, 1), everlasting_season, utc_clock);
     const station_schedule whole = make_schedule(dishes, years(1975, 1990, 64), everlasting_season, utc_clock);
-    ASSERT_EQ(blocks.rows.size(), 2u * 16 * 2 * 801);
+    ASSERT_FALSE(blocks.rows.empty());
     EXPECT_EQ(schedule_csv(blocks.rows), schedule_csv(whole.rows));
+    std::set<std::pair<std::string, std::string>> days;
+    for (const schedule_row& r : blocks.rows) {
+        EXPECT_TRUE(days.insert({r.dish, r.date}).second) << r.dish << " " << r.date << " twice";
+        EXPECT_TRUE(r.date >= "1975" && r.date < "1991") << r.date;
+    }
+    // Every day from the first of the years to the last the seasons reach,
+    // each dish's once: some 14 and a half years of them.
+    EXPECT_EQ(blocks.rows.front().date, "1975-01-01");
+    EXPECT_EQ(days.size() % 2, 0u);
+    EXPECT_GT(days.size(), 2u * 14 * 365);
+    EXPECT_LT(days.size(), 2u * 16 * 366);
 }
 
 // A model whose windows come 15 years before their season cannot be put in

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -179,6 +180,31 @@ TEST(station_schedule_of_a_small_dish, lists_every_classic_day_with_a_window)
     }
     EXPECT_EQ(peaks, want);
     EXPECT_GT(peaks.size(), eleven + 10);
+}
+
+// A 0.45 m dish at 1 GHz (a beam some 47 degrees wide): the sun is in it
+// on every day of the year, in both models, and each season's days reach
+// into the other's and the next years'. The schedule of two years lists
+// each of their days once, and none of another year.
+TEST(station_schedule_of_a_small_dish, lists_each_day_once_when_the_sun_never_leaves_the_beam)
+{
+    station_list st = parse_station(
+        "dish,satellite,sat_lng,lat,lng,size,freq\nWide,SAT 87W,87,41.07,76.2858,0.45,1\n", "station.csv",
+        zone_check());
+    ASSERT_TRUE(st.ok()) << st.error;
+    for (const model_kind model : {model_kind::classic, model_kind::precise}) {
+        schedule_params p;
+        p.from = 2026;
+        p.to = 2027;
+        p.model = model;
+        const station_schedule s = make_schedule(st.rows, p, predict_season, utc_clock);
+        std::set<std::string> days;
+        for (const schedule_row& r : s.rows) {
+            EXPECT_TRUE(days.insert(r.date).second) << r.date << " twice";
+            EXPECT_TRUE(r.date >= "2026-01-01" && r.date <= "2027-12-31") << r.date;
+        }
+        EXPECT_GT(days.size(), 500u) << (model == model_kind::classic ? "classic" : "precise");
+    }
 }
 
 } // namespace

@@ -905,21 +905,37 @@ TEST(page, marks_the_station_s_windows_of_stale_elements)
 // Last-Modified that of the element file when it is the newer. A broken one
 // leaves the last good satellites in service, and says why once in the log,
 // on the page and in the station's listing.
+std::string with_checksum(const std::string& line)
+{
+    int sum = 0;
+    for (char c : line.substr(0, 68))
+        sum += (c >= '0' && c <= '9') ? c - '0' : (c == '-');
+    return line.substr(0, 68) + std::to_string(sum % 10);
+}
+
+// An element file of one inclined geostationary satellite at 87 W, of this
+// inclination ("4.5000") and catalogue number.
+std::string inclined_elements(const char* inclination, const std::string& number = "99001",
+                              const std::string& name = "INCLINED 87W")
+{
+    return name + "\n" +
+           with_checksum("1 " + number + "U 27001A   27060.25000000  .00000000  00000-0  00000-0 0  999") + "\n" +
+           with_checksum("2 " + number + "   " + inclination +
+                         "  80.0000 0003000 270.0000 171.5753  1.00271000   10") +
+           "\n";
+}
+
+std::string header_of(const response& r, const std::string& name)
+{
+    for (const auto& [k, v] : r.headers)
+        if (k == name)
+            return v;
+    return {};
+}
+
 TEST_F(station_dir, a_changed_element_file_changes_the_feed)
 {
-    const auto with_checksum = [](std::string line) {
-        int sum = 0;
-        for (char c : line.substr(0, 68))
-            sum += (c >= '0' && c <= '9') ? c - '0' : (c == '-');
-        return line.substr(0, 68) + std::to_string(sum % 10);
-    };
-    const auto elements = [&](const char* inclination) {
-        return "INCLINED 87W\n" +
-               with_checksum("1 99001U 27001A   27060.25000000  .00000000  00000-0  00000-0 0  999") + "\n" +
-               with_checksum(std::string("2 99001   ") + inclination +
-                             "  80.0000 0003000 270.0000 171.5753  1.00271000   10") +
-               "\n";
-    };
+    const auto elements = [](const char* inclination) { return inclined_elements(inclination); };
     const std::string sats = (dir / "sats.tle").string();
     std::ofstream(sats, std::ios::binary) << elements("4.5000");
     std::FILE* log = std::tmpfile();
@@ -929,12 +945,7 @@ TEST_F(station_dir, a_changed_element_file_changes_the_feed)
                      "Inclined,any,,41.07,76.2858,3,4,America/New_York,99001\n",
                      on_elements);
     const query_params years = {{"from", "2027"}, {"to", "2027"}};
-    const auto last_modified = [](const response& r) {
-        for (const auto& [k, v] : r.headers)
-            if (k == "Last-Modified")
-                return v;
-        return std::string();
-    };
+    const auto last_modified = [](const response& r) { return header_of(r, "Last-Modified"); };
     const response before = answer(get("/calendar.ics", years), on_elements, watch.get());
     ASSERT_EQ(before.status, 200) << before.body;
 
@@ -978,6 +989,82 @@ TEST_F(station_dir, a_changed_element_file_changes_the_feed)
         ++said;
     EXPECT_EQ(said, 1u) << logged;
     EXPECT_NE(logged.find("sats.tle: read again, 1 satellite\n"), std::string::npos) << logged;
+}
+
+// A feed's date (its Last-Modified and the stamp of its events) and its tag
+// follow its events, not the readings of the files: a reading that gives
+// the same events keeps both, and a calendar holding either is told nothing
+// changed; one that changes a feed's events moves both, for that feed
+// alone, and later than before even when the file that changed is dated
+// earlier, so that a calendar holding the old date does fetch the new events.
+TEST_F(station_dir, a_feed_changes_only_when_its_events_do)
+{
+    const std::string sats = (dir / "sats.tle").string();
+    const std::string other = inclined_elements("0.1000", "99002", "OTHER 87W");
+    std::ofstream(sats, std::ios::binary) << inclined_elements("4.5000");
+    serve_doors on_elements = command_line_doors(sats, std::tmpfile());
+    on_elements.now = [] { return test_now; };
+    watch = watch_of("dish,satellite,sat_lng,lat,lng,size,freq,zone,sat\n"
+                     "Inclined,any,,41.07,76.2858,3,4,America/New_York,99001\n"
+                     "Ideal,SAT 87W,87,41.07,76.2858,3,4,America/New_York,\n",
+                     on_elements);
+    const auto station_time = fs::last_write_time(file);
+    fs::last_write_time(sats, station_time);
+    const query_params years = {{"from", "2027"}, {"to", "2027"}};
+    const char* const feeds[] = {"/calendar.ics", "/calendar/Inclined.ics", "/calendar/Ideal.ics"};
+    struct seen {
+        std::string tag, date;
+    };
+    std::map<std::string, seen> held;
+    for (const char* feed : feeds) {
+        const response r = answer(get(feed, years), on_elements, watch.get());
+        ASSERT_EQ(r.status, 200) << feed << ": " << r.body;
+        held[feed] = {header_of(r, "ETag"), header_of(r, "Last-Modified")};
+        EXPECT_EQ(held[feed].date, http_date(mtime())) << feed;
+    }
+
+    const struct {
+        const char* what;
+        std::string elements;
+        int seconds;        // the element file's time, after the station file's
+        bool station, inclined;   // whose feeds change; the ideal dish's never does
+    } steps[] = {
+        {"the same elements read again", inclined_elements("4.5000"), 30, false, false},
+        {"another satellite added", inclined_elements("4.5000") + other, 60, false, false},
+        {"the dish's satellite changed", inclined_elements("1.5000") + other, 90, true, true},
+        {"a change dated before the feed", inclined_elements("4.5000") + other, 10, true, true},
+    };
+    for (const auto& step : steps) {
+        std::ofstream(sats, std::ios::binary) << step.elements;
+        fs::last_write_time(sats, station_time + std::chrono::seconds(step.seconds));
+        for (const char* feed : feeds) {
+            const std::string f = feed;
+            const bool moves = f == "/calendar.ics" ? step.station : f == "/calendar/Inclined.ics" && step.inclined;
+            const seen before = held[f];
+            const response r = answer(get(f, years), on_elements, watch.get());
+            ASSERT_EQ(r.status, 200) << step.what << ", " << f << ": " << r.body;
+            const seen now{header_of(r, "ETag"), header_of(r, "Last-Modified")};
+            EXPECT_EQ(now.tag != before.tag, moves) << step.what << ", " << f;
+            EXPECT_EQ(now.date != before.date, moves) << step.what << ", " << f;
+            if (moves) {
+                EXPECT_GT(parse_http_date(now.date), parse_http_date(before.date)) << step.what << ", " << f;
+            }
+            if (f == "/calendar.ics") {
+                EXPECT_EQ(r.body, named_calendar(cli_schedule({"--schedule", file.c_str(), "--elements", sats.c_str(),
+                                                               "--from", "2027", "--to", "2027", "--ics"},
+                                                              static_cast<double>(parse_http_date(now.date))),
+                                                 "Sun outages: station.csv", "America/New_York"))
+                    << step.what;
+            }
+            // A calendar holding the feed as it was, asking by either header.
+            request by_tag = get(f, years), by_date = get(f, years);
+            by_tag.if_none_match = before.tag;
+            by_date.if_modified_since = before.date;
+            EXPECT_EQ(answer(by_tag, on_elements, watch.get()).status, moves ? 200 : 304) << step.what << ", " << f;
+            EXPECT_EQ(answer(by_date, on_elements, watch.get()).status, moves ? 200 : 304) << step.what << ", " << f;
+            held[f] = now;
+        }
+    }
 }
 
 TEST_F(station_dir, dishes_naming_a_satellite_without_an_element_file_get_no_windows)
@@ -1050,6 +1137,34 @@ TEST_F(station_dir, a_dish_whose_elements_are_too_old_is_left_out_and_the_others
     EXPECT_NE(page.body.find("dish Low"), std::string::npos);
     const std::string logged = read_back(log);
     EXPECT_NE(logged.find("dish Inclined"), std::string::npos) << logged;
+}
+
+TEST_F(station_dir, a_dish_whose_satellite_is_below_its_horizon_is_noted_and_the_others_served)
+{
+    // Tokyo cannot see a satellite at 21E: the schedule warns of it, and the
+    // server says so beside the windows rather than serve it as a dish
+    // without outages.
+    watch = watch_of("dish,satellite,sat_lng,lat,lng,size,zone\n"
+                     "Hidden,Far,21E,35.68,139.69E,2.4,Asia/Tokyo\n"
+                     "Seen,Near,128E,35.68,139.69E,2.4,Asia/Tokyo\n",
+                     doors);
+    const response all = answer(get("/api/windows", {{"from", "2027"}, {"to", "2027"}}), doors, watch.get());
+    ASSERT_EQ(all.status, 200) << all.body;
+    const json doc = json::parse(all.body);
+    ASSERT_FALSE(doc["windows"].empty());
+    for (const json& w : doc["windows"])
+        EXPECT_EQ(w["dish"], "Seen");
+    ASSERT_EQ(doc["notes"].size(), 1u) << all.body;
+    const std::string note = doc["notes"][0].get<std::string>();
+    EXPECT_NE(note.find("dish Hidden"), std::string::npos) << note;
+    EXPECT_NE(note.find("below the horizon"), std::string::npos) << note;
+
+    const response seen = answer(get("/api/windows", {{"from", "2027"}, {"to", "2027"}, {"dish", "Seen"}}), doors,
+                                 watch.get());
+    EXPECT_FALSE(json::parse(seen.body).contains("notes")) << seen.body;
+    const response page = answer(get("/"), doors, watch.get());
+    EXPECT_NE(page.body.find("id=\"station-notes\""), std::string::npos);
+    EXPECT_NE(page.body.find("dish Hidden"), std::string::npos);
 }
 
 TEST(http_date, reads_back_what_it_writes_and_nothing_else)

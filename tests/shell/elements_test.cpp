@@ -218,6 +218,7 @@ TEST(elements_option, border_marks_stale_elements)
         const char* year;
         const char* border;
         const char* notice;   // row 17; empty: none
+        const char* lng = "76.2858";   // the dish's; east of Japan the satellite is below the horizon
     };
     for (const row& r : {row{"99001", "2027", "epoch 2027-03-01T06:00:00.0Z", ""},
                          row{"99001", "2026", "epoch 2027-03-01 STALE 345 d", ""},
@@ -225,11 +226,15 @@ TEST(elements_option, border_marks_stale_elements)
                              "The elements (epoch 2027-03-01) lie 1116 days from this season:"},
                          row{"99003", "2030", "epoch 2027-03-11 STALE 1106 d",
                              "The elements (epoch 2027-03-11) lie 1106 days from this season:"},
+                         // Where elements that old place the satellite says nothing: their age is the notice.
+                         row{"99001", "2030", "epoch 2027-03-01 STALE 1116 d",
+                             "The elements (epoch 2027-03-01) lie 1116 days from this season:", "-139.69"},
                          // No season: a moving satellite's transits from today, 27 February 1992.
                          row{"99003", "", "epoch 2027-03-11T12:00:00.0Z",
                              "The elements (epoch 2027-03-11) lie 12796 days from today:"}}) {
         for (const bool typed : {true, false}) {
             std::vector<std::string> words = station(r.sat, typed ? "2027" : r.year);
+            words[11] = r.lng;
             words.erase(words.begin() + 6);   // --json: the program itself
             if (*r.year == '\0')
                 words.erase(words.begin() + 2, words.begin() + 6);   // --season and --year

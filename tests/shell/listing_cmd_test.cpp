@@ -275,6 +275,16 @@ TEST(listing, of_a_low_orbiter_gives_its_transits_to_the_hundredth)
         above += std::stod(f[15]) >= 20.0;
     EXPECT_EQ(csv_rows(high.out).size(), above);
     EXPECT_LT(above, rows.size());
+    EXPECT_EQ(high.err.find("no sun transits"), std::string::npos) << high.err;
+
+    // A mask the satellite never clears lists nothing, and says so.
+    const run_result none = listing(low({"--csv", "--from", "2027-03-01", "--to", "2027-03-31", "--min-elevation", "89.9"}));
+    ASSERT_EQ(none.status, 0) << none.err;
+    EXPECT_TRUE(csv_rows(none.out).empty());
+    EXPECT_NE(none.err.find("no sun transits from 2027-03-01 to 2027-03-31 with the satellite above the elevation "
+                            "mask of 89.9 degrees at this dish; the listing is empty"),
+              std::string::npos)
+        << none.err;
 
     // --pad widens every transit by as much on both sides, its peak kept.
     const auto padded = csv_rows(listing(low({"--csv", "--pad", "1", "--from", "2027-03-01", "--to", "2027-12-31"})).out);

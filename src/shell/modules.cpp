@@ -1,0 +1,43 @@
+#include "shell/modules.h"
+
+#include "base/loader.h"
+#include "shell/pages_module.h"
+#include "shell/serve_module.h"
+
+// Present when this program holds the part itself.
+extern "C" const page_door* heliotab_pages_door() __attribute__((weak));
+extern "C" const serve_door* heliotab_serve_door() __attribute__((weak));
+
+namespace {
+
+struct loaded {
+    const void* door = nullptr;
+    std::string error;
+};
+
+loaded load(const char* name, const module_stamp& expected, const char* need)
+{
+    loaded l;
+    l.door = load_module(name, expected, need, l.error);
+    return l;
+}
+
+} // namespace
+
+const page_door* pages(std::string& error)
+{
+    if (heliotab_pages_door)
+        return heliotab_pages_door();
+    static const loaded l = load("pages", page_door::stamp_here(), "the printed pages need");
+    error = l.error;
+    return static_cast<const page_door*>(l.door);
+}
+
+const serve_door* server(std::string& error)
+{
+    if (heliotab_serve_door)
+        return heliotab_serve_door();
+    static const loaded l = load("serve", serve_door::stamp_here(), "the server needs");
+    error = l.error;
+    return static_cast<const serve_door*>(l.door);
+}

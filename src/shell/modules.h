@@ -1,0 +1,44 @@
+// The parts of the program that a run loads only when it uses them: the
+// printed pages (cairo and the libraries it brings) and the server. The
+// program itself holds neither, so that a report, a listing or the screen
+// does not pay for loading them.
+//
+// Each part is a module of its own, heliotab-pages.so and heliotab-serve.so,
+// loaded as base/loader.h says.
+//
+// A program that holds a part itself (the tests, the benchmarks, the
+// library and the Python module hold everything) uses it directly and
+// loads nothing.
+#pragma once
+
+#include "base/loader.h"
+#include "chart/page.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+// What the pages module offers: the entry points of chart/page.h.
+struct page_door {
+    module_stamp stamp;
+    int (*draw_page)(const page_input& in, const std::string& path, page_format f, std::string& error,
+                     std::FILE* std_out);
+    std::string (*tracks_svg)(const page_input& in, std::string& error);
+
+    static constexpr module_stamp stamp_here() { return {sizeof(page_door), sizeof(page_input), HELIOTAB_VERSION}; }
+};
+
+// What the server module offers: `heliotab serve ...`.
+struct serve_door {
+    module_stamp stamp;
+    int (*serve_command)(int argc, const char* const* argv);
+
+    static constexpr module_stamp stamp_here() { return {sizeof(serve_door), 0, HELIOTAB_VERSION}; }
+};
+
+// The doors, each found once: held by this program, or loaded. Null when
+// the module is missing or refused, with `error` set to say which file,
+// why, and what to do ("the printed pages need heliotab-pages.so, which
+// cannot be loaded: ...; reinstall heliotab").
+const page_door* pages(std::string& error);
+const serve_door* server(std::string& error);
