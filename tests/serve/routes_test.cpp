@@ -849,7 +849,7 @@ TEST_F(station_dir, a_dish_points_as_its_row_says_and_the_page_names_its_element
 
     const json dishes = json::parse(answer(get("/api/stations"), on_elements, watch.get()).body);
     EXPECT_EQ(dishes.at("dishes")[0].at("pointing"), "mean");
-    EXPECT_FALSE(dishes.at("dishes")[1].contains("pointing"));
+    EXPECT_TRUE(dishes.at("dishes")[1].at("pointing").is_null());
 }
 
 // A dish on a history, named by its name, links to its season by its
