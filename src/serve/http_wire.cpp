@@ -85,6 +85,10 @@ std::optional<response> failed_head(const head_parser& p, boost::beast::error_co
         return failed_body(p, ec);
     if (p.too_large != 0 || ec == http::error::header_limit || ec == http::error::buffer_overflow)
         return refusal(p.too_large == 414 ? 414 : 431, "the request is too large; shorten the query", p);
+    // Begun but not sent whole in time (the client stalled, or trickles
+    // it): said before the connection closes.
+    if (ec == boost::beast::error::timeout && p.got_some())
+        return refusal(408, "the request did not arrive whole in time; send it at once", p);
     if (ec == http::error::end_of_stream || ec == boost::beast::error::timeout || ec == error::operation_aborted ||
         ec == error::eof || ec == error::connection_reset || !p.got_some())
         return std::nullopt;

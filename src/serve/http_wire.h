@@ -54,9 +54,10 @@ private:
 // under /api/; its status is kept.
 
 // The answer to a head that did not arrive whole and good (`ec` set): 414
-// or 431 past a limit, 413 when its Content-Length is past the body's, 400
-// when malformed; none when the connection merely
-// ended, went quiet or was stopped (nothing to answer then).
+// or 431 past a limit, 413 when its Content-Length is past the body's, 408
+// when begun but not whole by the deadline, 400 when malformed; none when
+// the connection merely ended, stayed quiet or was stopped (nothing to
+// answer then).
 std::optional<response> failed_head(const head_parser& p, boost::beast::error_code ec);
 
 // The answer to a body that did not arrive whole: 413 past the limit; none

@@ -1,5 +1,6 @@
 // The server's own refusals, made before any route is asked (a method it
-// does not answer, a head or body past its limits, a failed route): a page
+// does not answer, a head or body past its limits or its time, a failed
+// route): a page
 // to a browser or on a page's path, JSON under /api/, the status kept.
 #include "serve/http_wire.h"
 
@@ -91,6 +92,35 @@ TEST(http_wire, refusals_are_pages_for_a_browser_and_json_for_scripts)
             EXPECT_EQ(a->headers[0].first, "Allow");
         }
     }
+}
+
+// A head begun but not whole by the deadline is told so, as a page or as
+// JSON by its path (its headers are read only once the head is whole); a
+// connection that sent nothing is closed without a word.
+TEST(http_wire, a_head_not_whole_in_time_is_408_and_a_quiet_connection_nothing)
+{
+    const struct {
+        std::string bytes;
+        bool html;
+    } cases[] = {
+        {"GET /dish/West HTTP/1.1\r\nHost: x\r\n", true},
+        {"GET /api/stations HTTP/1.1\r\nAccept: text/html\r\nX-A", false},
+        {"GET /no/such HTTP/1.1\r\nAccept: text/html\r\n", false},
+        {"GET /?days=3 HTTP/1.1\r\nAccept: text/html\r\n", true},
+        {"GE", false},
+    };
+    for (const auto& c : cases) {
+        head_parser p;
+        boost::beast::error_code ec;
+        p.put(boost::asio::buffer(c.bytes.data(), c.bytes.size()), ec);
+        ASSERT_EQ(ec, http::error::need_more) << c.bytes;
+        const std::optional<response> a = failed_head(p, boost::beast::error::timeout);
+        ASSERT_TRUE(a) << c.bytes;
+        EXPECT_EQ(a->status, 408);
+        EXPECT_EQ(a->type, c.html ? html_type : json_type) << c.bytes;
+        EXPECT_NE(a->body.find("in time"), std::string::npos) << a->body;
+    }
+    EXPECT_FALSE(failed_head(head_parser{}, boost::beast::error::timeout));
 }
 
 TEST(http_wire, a_failed_route_is_a_page_where_its_refusals_would_be)
