@@ -7,6 +7,7 @@
 #include "outage/predict.h"
 #include "schedule/ics.h"
 #include "schedule/station_file.h"
+#include "text/json.h"
 #include "transit/transit.h"
 
 #include <functional>
@@ -165,9 +166,9 @@ public:
     // `detail` adds the listing's columns (outage_angle_deg, azimuth_deg,
     // elevation_deg) to the CSV and the JSON.
     explicit schedule_text(schedule_format f, double pad_minutes = 0.0, ics_options opt = {}, bool detail = false);
-    // The text before the rows. `lead`, JSON members ("\"key\": value, ..."),
-    // goes in the JSON object before its windows; the other formats have none.
-    std::string head(const std::string& lead = {}) const;
+    // The text before the rows. `lead`'s members go in the JSON object
+    // before its windows; the other formats have none.
+    std::string head(const json_object& lead = {}) const;
     std::string row(const schedule_row& r);
     std::string tail() const;
 
@@ -177,7 +178,7 @@ private:
     ics_options ics_;
     ics_repeats repeats_;
     bool detail_;
-    bool first_ = true;
+    json_lines rows_;
 };
 
 // The rows as CSV (RFC 4180, LF line ends; instants as outage/local's
