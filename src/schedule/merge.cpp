@@ -52,18 +52,6 @@ long long instant_key(std::string_view s)
     return ((days * 24 + h) * 60 + mn) * 6000 + sc * 100 + cs;
 }
 
-std::string quoted_field(const std::string& s)
-{
-    if (s.find_first_of(",\"\r\n") == std::string::npos)
-        return s;
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
 
 } // namespace
 
@@ -73,7 +61,7 @@ written_key key_of_row(schedule_format f, const schedule_row& r)
     switch (f) {
     case schedule_format::csv:
         k.start = instant_key(written_instant(r, r.start_utc));
-        k.names = quoted_field(r.dish) + "," + quoted_field(r.satellite);
+        k.names = quoted_csv(r.dish) + "," + quoted_csv(r.satellite);
         break;
     case schedule_format::json:
         k.start = instant_key(written_instant(r, r.start_utc));

@@ -45,18 +45,6 @@ season_windows windows_of(const season_result& r)
     return w;
 }
 
-std::string quoted_csv(const std::string& s)
-{
-    if (s.find_first_of(",\"\r\n") == std::string::npos)
-        return s;
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
 
 std::string sep_text(double deg) { return fixed(deg, 0, 6); }
 std::string db_text(double db) { return fixed(db, 0, 2); }
@@ -298,6 +286,19 @@ private:
 };
 
 } // namespace
+
+std::string quoted_csv(const std::string& s)
+{
+    if (s.find_first_of(",\"\r\n") == std::string::npos)
+        return s;
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
 
 std::string fine_clock_text(double seconds)
 {

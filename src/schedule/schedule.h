@@ -151,6 +151,10 @@ schedule_row transit_row(const std::string& dish, const std::string& satellite, 
 // (a time that rounds to 24:00:00.00 is 00:00:00.00).
 std::string fine_clock_text(double seconds);
 
+// A field of a CSV row: as it is, or in double quotes (a quote doubled)
+// when it holds a comma, a quote or a line end.
+std::string quoted_csv(const std::string& s);
+
 enum class schedule_format { csv, json, ics };
 
 // An instant of the row as the CSV and the JSON write it: to the tenth, or
