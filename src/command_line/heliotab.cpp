@@ -18,6 +18,7 @@
 #include "screens/transit_table.h"
 #include "session/state.h"
 #include "command_line/options.h"
+#include "zone/zone.h"
 
 #include <cctype>
 #include <cstring>
@@ -253,9 +254,9 @@ void model_cmd(state& st, console& con)
 // none in the classic model, whose table draws no row 2.
 void antenna_cmd(state& st, console& con)
 {
-    const bool had_zone = st.zone[0] != '\0';
+    const bool had_zone = !st.zone.empty();
     antenna_dialog(st, con);
-    if (had_zone && st.zone[0] == '\0' && st.model == model_kind::classic)
+    if (had_zone && st.zone.empty() && st.model == model_kind::classic)
         clr_model(con);
 }
 
@@ -341,7 +342,7 @@ void preset(state& st, const options& opt)
     if (opt.has_utc)
         st.utc = opt.utc;
     if (!opt.tz.empty())
-        std::snprintf(st.zone, sizeof st.zone, "%s", opt.tz.c_str());
+        st.zone = opt.tz.substr(0, zone_name_max);
     if (opt.has_model)
         st.model = opt.model;
     if (opt.satellite) {

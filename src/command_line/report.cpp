@@ -172,7 +172,7 @@ std::string json_report(const options& opt, const state& st, const season_result
         .num("height", st.height, 1)
         // With a zone the offset is each row's own (utc_offset of the rows).
         // As many decimals as give the hours typed back (-5.75 for 5 h 45 min).
-        .num("utc_offset", st.zone[0] ? NAN : st.utc, decimals_of(st.utc, 1, 6))
+        .num("utc_offset", !st.zone.empty() ? NAN : st.utc, decimals_of(st.utc, 1, 6))
         .raw("zone", json_string_or_null(st.zone))
         .num("size", st.size, 2)
         .num("beamwidth", r.hpbw, 6);

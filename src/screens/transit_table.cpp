@@ -79,7 +79,7 @@ std::string transit_line(const state& st)
     if (st.size > 0.0)
         l += "  beam " + fixed(precise_hpbw(st.beam_k, st.freq, st.size), 0, 2) + "\xF8";
     l += "  mask " + fixed(st.min_elevation, 0, 1) + "\xF8";
-    if (st.zone[0] != '\0')
+    if (!st.zone.empty())
         l += std::string("  ") + st.zone;
     l.resize(model_width, ' ');
     return l;

@@ -47,8 +47,9 @@ struct state {
     double feed_loss = 0.0;  // dB
     double threshold = 0.0;  // dB of degradation that makes an outage; 0 for the geometric rule
     double sun_temp = 0.0;   // the sun's brightness temperature, K; 0 for the quiet sun of freq
-    // The station's time zone: an IANA name, or empty for the fixed utc
-    char zone[40] = {};
+    // The station's time zone: an IANA name as the database spells it (at
+    // most zone_name_max bytes), or empty for the fixed utc
+    std::string zone;
     // The satellite's published orbit (--elements), which takes the place of
     // the ideal satellite at sat_lng and implies the precise model; none
     // without it. The pointing of the dish on it.

@@ -213,13 +213,13 @@ private:
             broken("an angle not given is 0");
         if ((!name_given && !utf8_whole(st.sat_name)) || (!location_given && !utf8_whole(st.location)))
             broken("a typed name is whole UTF-8");
-        if (std::memchr(st.zone, '\0', sizeof st.zone) == nullptr)
-            broken("zone NUL-terminated");
-        if (st.zone[0] != '\0' && !find_zone(st.zone).z)
+        if (st.zone.size() > zone_name_max || st.zone.find('\0') != std::string::npos)
+            broken("zone a name that fits, without a NUL");
+        if (!st.zone.empty() && !find_zone(st.zone).z)
             broken("zone empty or known to the database");
         // Typed hours go from -12 to 12; the zones in use run from 12
         // hours behind UTC to 14 ahead.
-        const double utc_lo = st.zone[0] == '\0' ? -12.0 : -14.0;
+        const double utc_lo = st.zone.empty() ? -12.0 : -14.0;
         if (!(st.utc >= utc_lo && st.utc <= 12.0))
             broken("utc in range");
         if (!valid_season(st))
