@@ -22,6 +22,7 @@ void set_station(state& st)
     st.has_sat_lng = st.has_lat = st.has_lng = true;
     st.utc = ref.utc;
     st.size = ref.size;
+    st.has_size = ref.size != 0.0;
 }
 
 } // namespace

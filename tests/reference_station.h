@@ -33,6 +33,7 @@ inline state reference_state(model_kind m = model_kind::classic)
     st.has_sat_lng = st.has_lat = st.has_lng = true;
     st.utc = 5.0;
     st.size = 3.0;
+    st.has_size = true;
     st.model = m;
     st.season = 'S';
     st.season_year = 1992;

@@ -245,7 +245,7 @@ void missing_page(const state& st, const season_result& s, canvas& c)
         {!st.has_sat_lng, "the satellite's longitude        <S> <L>"},
         {!st.has_lat, "the antenna's latitude           <A> <2>"},
         {!st.has_lng, "the antenna's longitude          <A> <3>"},
-        {st.size == 0.0, "the dish size                    <A> <5>"},
+        {!st.has_size, "the dish size                    <A> <5>"},
         {no_season, "a year and a season              <O>"},
     };
     bool any = false;
@@ -432,7 +432,7 @@ void transit_missing(canvas& c, const state& st, const transit_listing& l)
     int row = 9;
     c.text(3, row++, "There is no transit to chart yet.");
     ++row;
-    if (!st.has_lat || !st.has_lng || st.size <= 0.0)
+    if (!st.has_lat || !st.has_lng || !st.has_size)
         c.text(5, row, "Set the antenna's latitude, longitude and dish size   <A>");
     else if (!l.error.empty())
         c.text(5, row, ("The satellite fails at " + iso_utc(l.error_at) + ": " + l.error).substr(0, 75));

@@ -85,7 +85,7 @@ void set_argument(state& st, int i, const char* word)
         number(in::lng, &state::ant_lng, &state::has_lng);
         break;
     case 6:
-        number(in::size, &state::size, nullptr);
+        number(in::size, &state::size, &state::has_size);
         break;
     default:
         break;
@@ -130,7 +130,7 @@ void take_argument(state& st, console& con, int i, const char* word)
             put_at(con, field::ant_lng.col, field::ant_lng.row, fixed(st.ant_lng, field::ant_lng.width, 5));
         break;
     case 6:
-        if (st.size != 0.0)
+        if (st.has_size)
             put_at(con, field::size.col, field::size.row, fixed(st.size, 6, 2) + " m");
         break;
     default:

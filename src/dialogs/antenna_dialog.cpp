@@ -24,7 +24,7 @@ const num_item utc_item = {
     "ENTER UTC to LOCAL TX Diff in hours:", in::utc, &state::utc, nullptr, field::utc.col, field::utc.row, field::utc.width, "%6.1f hr",
 };
 const num_item size_item = {
-    "ENTER Antenna Size in meters:", in::size, &state::size, nullptr, field::size.col, field::size.row, field::size.width, "%6.2f m",
+    "ENTER Antenna Size in meters:", in::size, &state::size, &state::has_size, field::size.col, field::size.row, field::size.width, "%6.2f m",
 };
 
 const text_item location_item = {"ENTER Antenna Location:", &state::location, field::location.width,

@@ -1,8 +1,8 @@
 // The state of one interactive run: the inputs the user has given so far.
 // The results are computed from them afresh whenever they are wanted
 // (outage/predict, query_of). Everything starts at zero; 0 is a longitude
-// or latitude like any other, so those three carry a mark of their own that
-// says they were given; 0.0 means "not set" for size.
+// or latitude like any other, so those three and the dish size carry a mark
+// of their own that says they were given (a size not given stays 0.0).
 #pragma once
 
 #include "input/model_kind.h"
@@ -28,7 +28,7 @@ struct state {
     double ant_lng = 0.0;    // antenna longitude, degrees, positive west
     double utc = 0.0;        // UTC minus local time, hours (no unset value)
     double size = 0.0;       // dish diameter, metres
-    bool has_sat_lng = false, has_lat = false, has_lng = false;   // given
+    bool has_sat_lng = false, has_lat = false, has_lng = false, has_size = false;   // given
     std::string sat_name;    // the satellite's name, UTF-8, as typed
     std::string location;    // the antenna's location, UTF-8, as typed
     // The season chosen: 'S' (spring) or 'F' (fall) of season_year; 0

@@ -50,7 +50,7 @@ utc_time transits_from(const state& st)
 
 bool transit_query_of(const state& st, utc_time from, double days, transit_query& q)
 {
-    if (!st.elements || !st.has_lat || !st.has_lng || st.size <= 0.0)
+    if (!st.elements || !st.has_lat || !st.has_lng || !st.has_size)
         return false;
     q = tracking_query(query_of(st), *st.elements, st.min_elevation, from, from + days * day_s);
     return true;

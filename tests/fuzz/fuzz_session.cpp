@@ -205,7 +205,7 @@ private:
             broken("latitude in range");
         if (!(st.ant_lng == 0.0 || (st.ant_lng >= -180.0 && st.ant_lng <= 180.0)))
             broken("longitude in range");
-        if (!(st.size == 0.0 || (st.size >= input(in::size).lo && st.size <= input(in::size).hi)))
+        if (st.has_size ? !(st.size >= input(in::size).lo && st.size <= input(in::size).hi) : st.size != 0.0)
             broken("size in range");
         // 0 is a coordinate: one not given is 0 and marked so.
         if ((!st.has_sat_lng && st.sat_lng != 0.0) || (!st.has_lat && st.ant_lat != 0.0) ||
@@ -254,7 +254,7 @@ private:
         if (at_prompt && ((st.has_lat && s.row_text(6, 42, 51) != fixed(st.ant_lat, 10, 5)) ||
                           (st.has_lng && s.row_text(6, 67, 76) != fixed(st.ant_lng, 10, 5)) ||
                           (st.has_sat_lng && s.row_text(4, 67, 72) != fixed(st.sat_lng, 6, 1)) ||
-                          (st.size != 0.0 && s.row_text(6, 21, 28) != fixed(st.size, 6, 2) + " m")))
+                          (st.has_size && s.row_text(6, 21, 28) != fixed(st.size, 6, 2) + " m")))
             broken("a given value's field shows it");
     }
 

@@ -36,6 +36,7 @@ struct board {
         st.has_lng = s.ant_lng != 0.0;
         st.utc = s.utc;
         st.size = s.size;
+        st.has_size = s.size != 0.0;
         if (s.month != 0) {
             st.season = s.month <= 6 ? 'S' : 'F';
             st.season_year = s.year;
