@@ -32,7 +32,7 @@ state iss_state()
     st.has_lat = st.has_lng = true;
     st.size = 3.0;
     st.has_size = true;
-    st.season = 'S';
+    st.season = season_half::spring;
     st.season_year = 2027;
     return st;
 }

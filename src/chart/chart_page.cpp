@@ -233,7 +233,7 @@ std::string footer_text()
 void missing_page(const state& st, const season_result& s, canvas& c)
 {
     const season_query q = query_of(st);
-    const bool no_season = q.year == 0 || (q.season != 'S' && q.season != 'F');
+    const bool no_season = q.year == 0 || (q.season == season_half::none);
     int row = 9;
     c.text(3, row++, "There is no chart yet. Set first:");
     ++row;
@@ -306,7 +306,7 @@ void info_line(canvas& c, const state& st, const season_result& s, const chart_g
 {
     const local_day mid_local = local_of(*central_of(s), s.model, clock);
     const season_query q = query_of(st);
-    std::string info = std::string(" ") + (q.season == 'F' ? "FALL" : "SPRING") + " " + std::to_string(q.year) +
+    std::string info = std::string(" ") + (q.season == season_half::fall ? "FALL" : "SPRING") + " " + std::to_string(q.year) +
                        (s.model == model_kind::precise ? "  PRECISE MODEL" : "  CLASSIC MODEL") + "  peak day " +
                        std::string(mid_local.date.s, 8) + " " + clock_text(mid_local.peak);
     const std::string scale = short_num(g.deg_per_row, 6) + g_degree + "/row  " + short_num(g.deg_per_col, 6) + g_degree +

@@ -360,7 +360,7 @@ void preset(state& st, const options& opt)
     st.threshold = opt.threshold;
     st.sun_temp = opt.sun_temp;
     st.min_elevation = opt.min_elevation;
-    if (opt.season != 0) {
+    if (opt.season != season_half::none) {
         st.season = opt.season;
         st.season_year = opt.year;
     }

@@ -429,7 +429,7 @@ std::string check_schedule(const options& opt)
         return "--schedule: takes no SAT_LNG ... SIZE arguments ('" + opt.positional[0] +
                "' was given); the dishes come from the station file";
     return first_given({
-        {opt.season != 0 || opt.year != 0,
+        {opt.season != season_half::none || opt.year != 0,
          "--season and --year: a schedule holds both seasons of every year from --from to --to"},
         {opt.has_utc || !opt.tz.empty(),
          "--utc and --tz: a schedule keeps each dish's clock; give it in the zone or utc column of the station "

@@ -82,7 +82,7 @@ std::vector<std::string> elements_too_old(const state& st)
     if (!st.elements)
         return {};
     const orbit_facts f = facts_of(*st.elements);
-    const bool season = st.season_year != 0 && (st.season == 'S' || st.season == 'F');
+    const bool season = st.season_year != 0 && (st.season != season_half::none);
     // Without a season a moving satellite's transits are listed from today.
     if (!season && f.geostationary)
         return {};

@@ -7,6 +7,7 @@
 
 #include "input/model_kind.h"
 #include "input/pointing_kind.h"
+#include "input/season_half.h"
 #include "orbit/elements.h"
 #include "orbit/reader.h"
 
@@ -31,9 +32,8 @@ struct state {
     bool has_sat_lng = false, has_lat = false, has_lng = false, has_size = false;   // given
     std::string sat_name;    // the satellite's name, UTF-8, as typed
     std::string location;    // the antenna's location, UTF-8, as typed
-    // The season chosen: 'S' (spring) or 'F' (fall) of season_year; 0
-    // while none is.
-    char season = 0;
+    // The season chosen, of season_year; none while none is.
+    season_half season = season_half::none;
     int season_year = 0;
     date_rec today;
 

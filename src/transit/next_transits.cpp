@@ -43,7 +43,7 @@ bool moving_satellite(const state& st)
 utc_time transits_from(const state& st)
 {
     const season_query sq = query_of(st);
-    if (sq.year != 0 && (sq.season == 'S' || sq.season == 'F'))
+    if (sq.year != 0 && (sq.season != season_half::none))
         return mean_day_of(sq.year, sq.season);
     return static_cast<double>(days_from_civil(st.today.year, st.today.month, st.today.day)) * day_s;
 }

@@ -414,7 +414,7 @@ const stated_case stated_cases[] = {
     {"rows_after_a_clock_change", model_kind::precise,
      [](state& st) {
          st.zone = "America/New_York";
-         st.season = 'S';
+         st.season = season_half::spring;
          st.season_year = 2026;
      },
      {clock_note},

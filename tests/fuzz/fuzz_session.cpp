@@ -51,9 +51,10 @@ namespace {
 // No season, or spring or fall of a year the season dialog takes.
 bool valid_season(const state& st)
 {
-    if (st.season == 0)
+    if (st.season == season_half::none)
         return st.season_year == 0;
-    return (st.season == 'S' || st.season == 'F') && st.season_year >= 1950 && st.season_year <= 2050;
+    return (st.season == season_half::spring || st.season == season_half::fall) && st.season_year >= 1950 &&
+           st.season_year <= 2050;
 }
 
 // Names typed at the dialogs are whole UTF-8 (positional names are the

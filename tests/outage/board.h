@@ -38,7 +38,7 @@ struct board {
         st.size = s.size;
         st.has_size = s.size != 0.0;
         if (s.month != 0) {
-            st.season = s.month <= 6 ? 'S' : 'F';
+            st.season = s.month <= 6 ? season_half::spring : season_half::fall;
             st.season_year = s.year;
         }
         for (int r = 0; r < 22; ++r) {
