@@ -86,8 +86,9 @@ struct station_fixture {
     ~station_fixture() { std::filesystem::remove(file); }
 };
 
-// The station's page once its windows are made (as on every request but
-// the first after the file changes), and the first one, which makes them.
+// The station's page with its timeline once its windows are made (as on
+// every request but the first after the file changes), and the first one,
+// which makes them.
 void bm_station_page(benchmark::State& state)
 {
     station_fixture f;
@@ -103,6 +104,18 @@ void bm_station_page(benchmark::State& state)
         }
         benchmark::DoNotOptimize(answer(req, f.doors, f.watch.get()));
     }
+    // The page's size, and its timeline's: the picture of 100 dishes' next
+    // 30 days, from its <svg> to its end.
+    const std::string page = answer(req, f.doors, f.watch.get()).body;
+    const std::size_t svg = page.find("<svg id=\"timeline\"");
+    const std::size_t end = page.find("</svg>", svg);
+    state.counters["page_kb"] = static_cast<double>(page.size()) / 1024.0;
+    state.counters["timeline_kb"] =
+        svg == std::string::npos ? 0.0 : static_cast<double>(end + 6 - svg) / 1024.0;
+    std::size_t bars = 0;
+    for (std::size_t at = page.find("data-date="); at != std::string::npos; at = page.find("data-date=", at + 1))
+        ++bars;
+    state.counters["bars"] = static_cast<double>(bars);
 }
 BENCHMARK(bm_station_page)->Arg(0)->Arg(1)->ArgName("first")->Unit(benchmark::kMillisecond)->UseRealTime();
 

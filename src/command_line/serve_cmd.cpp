@@ -14,7 +14,9 @@
 #include "command_line/report.h"
 #include "command_line/schedule_cmd.h"
 #include "command_line/serve_config.h"
+#include "serve/transit_svg.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -51,6 +53,33 @@ std::string without_folder(std::string text, const std::string& path)
     return text;
 }
 
+// A part of a name typed on the page: the catalogue number of the one
+// satellite of the file whose name holds it (without regard to case); the
+// text as it is when it names one already, or none or several hold it.
+std::string satellite_by_part(const std::string& key, const orbit::element_file& file)
+{
+    if (key.empty() || orbit::find_satellite(file, key).sat != nullptr)
+        return key;
+    const auto folded = [](std::string t) {
+        for (char& ch : t)
+            if (ch >= 'A' && ch <= 'Z')
+                ch = static_cast<char>(ch - 'A' + 'a');
+        return t;
+    };
+    const std::string part = folded(key);
+    const orbit::satellite* found = nullptr;
+    for (const orbit::satellite& sat : file.satellites)
+        if (folded(sat.name).find(part) != std::string::npos) {
+            if (found != nullptr)
+                return key;
+            found = &sat;
+        }
+    if (found == nullptr)
+        return key;
+    const std::string number = std::to_string(found->catalogue);
+    return orbit::find_satellite(file, number).sat == found ? number : key;
+}
+
 // The command line's options of a season's words, checked as a report's
 // are, with the satellite of the served element file (none when null)
 // taken as --elements takes it; `error` set when they are refused.
@@ -60,6 +89,12 @@ parsed season_words_read(const std::vector<std::string>& words, elements_watch* 
     if (elements)
         all = {"--elements", elements->path()};
     all.insert(all.end(), words.begin(), words.end());
+    if (elements) {
+        // The first argument, after "--", names the satellite.
+        const auto dashes = std::find(all.begin() + 2, all.end(), std::string("--"));
+        if (dashes != all.end() && dashes + 1 != all.end())
+            dashes[1] = satellite_by_part(dashes[1], *elements->current().good);
+    }
     parsed p = read_words("--json", all);
     if (p.error.empty() && elements) {
         // Its warnings (old elements) are the file's, not the request's.
@@ -216,6 +251,66 @@ std::string season_sat_of(const std::string& sat, elements_watch& elements)
     return same ? number : sat;
 }
 
+// The chart of a transit of a dish on a satellite of the file: the
+// satellite its sat column names, or for "*" the transit's own; the dish
+// tracks it, as the transits are searched.
+std::string transit_chart_of(const dish_row& d, const schedule_row& r, const orbit::element_file& file)
+{
+    const orbit::satellite* sat = nullptr;
+    if (d.sat != "*") {
+        sat = orbit::find_satellite(file, d.sat).sat;
+    } else {
+        for (const orbit::satellite& s : file.satellites)
+            if ((s.name.empty() ? "SAT " + std::to_string(s.catalogue) : s.name) == r.satellite) {
+                sat = &s;
+                break;
+            }
+    }
+    if (sat == nullptr)
+        return {};
+    state st;
+    st.ant_lat = d.q.ant_lat;
+    st.ant_lng = d.q.ant_lng;
+    st.has_lat = st.has_lng = true;
+    st.size = d.q.size;
+    st.freq = d.q.freq;
+    st.beam_k = d.q.beam_k;
+    st.height = d.q.height;
+    st.model = model_kind::precise;
+    st.elements = *sat;
+    st.pointing = pointing_kind::track;
+    if (d.min_elevation)
+        st.min_elevation = *d.min_elevation;
+    std::string why;
+    return transit_svg(st, r, why);
+}
+
+// The transits' charts of the served element file's satellites.
+std::function<std::string(const dish_row&, const schedule_row&)>
+transit_charts_of(const std::shared_ptr<elements_watch>& watch)
+{
+    return [watch](const dish_row& dish, const schedule_row& r) {
+        const std::shared_ptr<const orbit::element_file> file = watch->current().good;
+        return transit_chart_of(dish, r, *file);
+    };
+}
+
+// The doors that only an element file opens: a dish's season by its
+// satellite, the file's satellites, and the transits' charts.
+void add_element_doors(serve_doors& d, const std::shared_ptr<elements_watch>& watch)
+{
+    d.season_sat = [watch](const std::string& sat) { return season_sat_of(sat, *watch); };
+    d.transit_chart = transit_charts_of(watch);
+    d.satellites = [watch] {
+        std::vector<std::pair<std::string, std::string>> out;
+        // The reading held while it is looked through.
+        const std::shared_ptr<const orbit::element_file> file = watch->current().good;
+        for (const orbit::satellite& sat : file->satellites)
+            out.emplace_back(std::to_string(sat.catalogue), sat.name);
+        return out;
+    };
+}
+
 } // namespace
 
 serve_doors command_line_doors(const std::string& elements, std::FILE* log, const elements_fetching& fetching)
@@ -236,7 +331,7 @@ serve_doors command_line_doors(const std::string& elements, std::FILE* log, cons
         return season_page_of(words, on_file ? watch.get() : nullptr);
     };
     if (watch)
-        d.season_sat = [watch](const std::string& sat) { return season_sat_of(sat, *watch); };
+        add_element_doors(d, watch);
     d.elements = elements.empty() ? std::string() : shown;
     if (watch) {
         d.elements_problem = [watch] { return watch->current().problem; };

@@ -111,6 +111,50 @@ const input_desc table[] = {
 static_assert(std::size(table) == static_cast<std::size_t>(in::refresh) + 1,
               "one row an input, in the enum's order");
 
+// Each input's text on a page, in the table's order.
+const page_text page_table[] = {
+    {"Satellite longitude (°)", "-180 to 180: positive west, negative east, or 19.2E / 19.2W"},
+    {"Satellite name", "as it is to be shown"},
+    {"Antenna location", "as it is to be shown"},
+    {"Latitude (°)", "-90 to 90: positive north, or 41.07N, 33.9S; degrees and minutes as 4104.2"},
+    {"Longitude (°)", "-180 to 180: positive west, or 76.3W, 3.7E; degrees and minutes as 7617.1"},
+    {"Dish size (m)", "the diameter, 0.3 to 35"},
+    {"UTC minus local (hours)", "-12 to 12, 5 for US Eastern; leave empty with a time zone, or for UTC"},
+    {"Time zone", "the station's zone, e.g. America/New_York"},
+    {"Height (m)", "above the WGS84 ellipsoid, -500 to 9000; 0 when left empty"},
+    {"Season", "with a year: the season to tabulate"},
+    {"Year", "the season's year, 1950 to 2050"},
+    {"Model", "classic, or precise: the sun from ERFA"},
+    {"Frequency (GHz)", "the receive frequency, 1 to 60; 4 when left empty"},
+    {"Beam factor k", "beam = k × wavelength / size, 50 to 80; 70 when left empty"},
+    {"System noise (K)", "the clear-sky system noise temperature, 20 to 2000; 130 when left empty"},
+    {"Feed loss (dB)", "0 to 3; 0 when left empty"},
+    {"Threshold (dB)", "an outage is where the sun lowers C/N by at least this, 0.1 to 30; empty: the sun's disc "
+                       "touching the beam"},
+    {"Sun temperature (K)", "1000 to 10000000; empty: the quiet sun"},
+    {"Days", "precise model: the days around the least separation, 1 to 99"},
+    {"Pad (minutes)", "widen each window on both sides, 0 to 1440"},
+    {"Reminder (minutes)", "a calendar reminder before each event, 0 to 1440"},
+    {"From", "the first year or day"},
+    {"To", "the last year or day, inclusive"},
+    {"Element file", "the satellites' published orbital elements"},
+    {"Pointing", "track: the dish follows the satellite; mean: it stays at its mean position"},
+    {"Elevation mask (°)", "a transit counts from this height above the horizon, 0 to 90; 5 when left empty"},
+    {"Piece", "a piece of a station's schedule, as 3 of 8"},
+    {"Pieces by", "the pieces share out the satellites, or the dishes"},
+    {"Fetched copies", "the folder the fetched element files are kept in"},
+    {"Logins", "the file of the logins for element sources"},
+    {"Certificates", "a file of certificates to trust besides the system's"},
+    {"Station file", "the station's dishes"},
+    {"Address", "the server's address"},
+    {"Port", "the server's port"},
+    {"Workers", "the server's workers"},
+    {"Time limit (s)", "the seconds a request may take"},
+    {"Stop after (s)", "the server stops by itself after this"},
+    {"Fetch every (minutes)", "how often an element source is fetched again"},
+};
+static_assert(std::size(page_table) == std::size(table), "a page text an input, in the table's order");
+
 std::string_view trimmed(std::string_view s)
 {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -363,6 +407,66 @@ std::string quoted(std::string_view s)
         ++n;
     }
     return out + "'";
+}
+
+const page_text& page_of(in id) { return page_table[static_cast<std::size_t>(id)]; }
+
+namespace {
+
+// An input as a message on a page names it: its label in quotes, without
+// the unit in brackets, which stays on the form's label.
+std::string page_name(const input_desc& d)
+{
+    std::string label = page_of(d.id).label;
+    if (const std::size_t paren = label.find(" ("); paren != std::string::npos)
+        label.erase(paren);
+    return "\u201c" + label + "\u201d";
+}
+
+} // namespace
+
+std::string page_words(std::string_view m)
+{
+    std::string out;
+    out.reserve(m.size());
+    const auto upper_word = [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; };
+    for (std::size_t i = 0; i < m.size();) {
+        // An argument's name (LAT, SAT_LNG), a word of its own.
+        if (upper_word(m[i]) && (i == 0 || !(upper_word(m[i - 1]) || (m[i - 1] >= 'a' && m[i - 1] <= 'z')))) {
+            std::size_t end = i;
+            while (end < m.size() && upper_word(m[end]))
+                ++end;
+            const bool whole = end == m.size() || !((m[end] >= 'a' && m[end] <= 'z') || (m[end] >= '0' && m[end] <= '9'));
+            const input_desc* d = whole ? input_of_option(m.substr(i, end - i)) : nullptr;
+            if (d != nullptr && end - i > 1) {
+                out += page_name(*d);
+                i = end;
+                continue;
+            }
+            out.append(m.substr(i, end - i));
+            i = end;
+            continue;
+        }
+        if (m.compare(i, 2, "--") != 0) {
+            out.push_back(m[i++]);
+            continue;
+        }
+        std::size_t end = i + 2;
+        while (end < m.size() && ((m[end] >= 'a' && m[end] <= 'z') || (m[end] == '-' && end + 1 < m.size() &&
+                                                                        m[end + 1] >= 'a' && m[end + 1] <= 'z')))
+            ++end;
+        const std::string_view word = m.substr(i, end - i);
+        if (const input_desc* d = input_of_option(word); d != nullptr && word.size() > 2) {
+            out += page_name(*d);
+        } else {
+            // Another option (or a bare "--"): its word alone.
+            std::string bare(word.substr(2));
+            std::replace(bare.begin(), bare.end(), '-', ' ');
+            out += bare;
+        }
+        i = end;
+    }
+    return out;
 }
 
 bool serve_only(const input_desc& d)

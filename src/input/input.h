@@ -51,6 +51,21 @@ struct input_desc {
     const char* help;     // --help's line: what it is, its range, its default
 };
 
+// The input as a page shows it to a person at a browser, beside the
+// command line's text above: its label ("Frequency (GHz)") and its help
+// ("1 to 60; 4 when left empty"), naming no option.
+struct page_text {
+    const char* label;
+    const char* help;
+};
+const page_text& page_of(in id);
+
+// A message of the command line in a page's words: each option it names
+// ("--year") written as its input's label on the page ("Year"), and any
+// other option word written without its dashes, so that no page tells a
+// person to type an option.
+std::string page_words(std::string_view message);
+
 // Whether the input is an option of heliotab serve alone, which no other
 // door takes.
 bool serve_only(const input_desc& d);

@@ -3,6 +3,7 @@
 #include "text/format.h"
 #include "outage/local.h"
 #include "serve/routes.h"
+#include "input/input.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,36 +31,87 @@ dl.pointing dd{margin:0}
 .stale{color:#b00000}
 figure{margin:1em 0}
 figure svg{width:100%;max-width:40em;height:auto;border:1px solid #ccc}
+figure.timeline svg{max-width:none;border:0}
+figure.transit{display:inline-block;width:100%;max-width:27em;vertical-align:top;margin:.5em .5em 0 0}
+figure.timeline a rect:hover{stroke:#000;stroke-width:1}
+tr.picked td{background:#fff3c4;font-weight:600}
 @media print{form,.noprint{display:none}.scroll{overflow:visible}body{max-width:none;font-size:11pt}
-figure{break-inside:avoid}a{color:inherit;text-decoration:none}}
+figure{break-inside:avoid}a{color:inherit;text-decoration:none}
+figure.timeline{break-after:page}figure.timeline svg{max-height:24cm}}
+@page{margin:1cm}
 )css";
 
-void form_html(std::string& out, const query_params& form, bool elements)
+void label_open(std::string& out, const query_field& f)
 {
+    out += "<label for=\"f-" + std::string(f.name) + "\">" + html_escape(f.label) + " <small>" + html_escape(f.hint) +
+           "</small>";
+}
+
+// A select of `choices` (value and text), the one of `value` selected.
+void select_html(std::string& out, const std::string& attrs, const std::string& value,
+                 std::initializer_list<std::pair<const char*, std::string>> choices)
+{
+    out += "<select" + attrs + ">";
+    for (const auto& [choice, text] : choices)
+        out += std::string("<option value=\"") + choice + "\"" + (value == choice ? " selected" : "") + ">" +
+               html_escape(text) + "</option>";
+    out += "</select>";
+}
+
+void form_html(std::string& out, const page_content& c)
+{
+    const bool elements = !c.elements.empty();
     out += "<form method=\"get\" action=\"/\" id=\"season-form\">\n";
-    for (const query_field& field : season_fields) {
-        // With an element file its satellite stands in sat_lng's place.
-        const query_field& f = elements && field.position == 0 ? sat_field : field;
-        if (!elements && std::string_view(f.name) == "pointing")
-            continue;   // a satellite of an element file's alone
-        const std::string value = param(form, f.name);
-        out += "<label for=\"f-" + std::string(f.name) + "\">" + f.label + " <small>" + html_escape(f.hint) +
-               "</small>";
+    std::vector<const query_field*> fields;
+    // With an element file its satellite comes first, the ideal satellite's
+    // longitude beside it.
+    if (elements)
+        fields.push_back(&sat_field);
+    for (const query_field& f : season_fields)
+        if (elements || std::string_view(f.name) != "pointing")   // a satellite of an element file's alone
+            fields.push_back(&f);
+    for (const query_field* fp : fields) {
+        const query_field& f = *fp;
+        const std::string_view name = f.name;
+        const std::string value = param(c.form, f.name);
+        label_open(out, f);
         const std::string attrs = " id=\"f-" + std::string(f.name) + "\" name=\"" + f.name + "\"";
-        if (std::string_view(f.name) == "season" || std::string_view(f.name) == "model") {
-            const bool season = std::string_view(f.name) == "season";
-            out += "<select" + attrs + ">";
-            static const char* const seasons[] = {"spring", "fall"};
-            static const char* const models[] = {"classic", "precise"};
-            for (const char* choice : season ? seasons : models) {
-                out += std::string("<option") + (value == choice ? " selected" : "") + ">" + choice + "</option>";
-            }
-            out += "</select>";
+        if (name == "season") {
+            select_html(out, attrs, value, {{"spring", "spring"}, {"fall", "fall"}});
+        } else if (name == "model") {
+            select_html(out, attrs, value,
+                        {{"", elements ? "as asked: precise for a satellite of the file, classic for a longitude"
+                                       : "classic, unless precise is chosen"},
+                         {"classic", "classic"},
+                         {"precise", "precise"}});
+        } else if (name == "pointing") {
+            select_html(out, attrs, value,
+                        {{"", "track (the dish follows the satellite)"},
+                         {"track", "track"},
+                         {"mean", "mean (the dish stays at the mean position)"}});
         } else {
             out += "<input type=\"text\"" + attrs + (f.numeric ? " inputmode=\"decimal\"" : "") + " maxlength=\"" +
-                   std::to_string(max_value_bytes) + "\" value=\"" + html_escape(value) + "\">";
+                   std::to_string(max_value_bytes) + "\" value=\"" + html_escape(value) + "\"" +
+                   (&f == &sat_field ? " list=\"sat-list\" autocomplete=\"off\"" : "") + ">";
         }
         out += "</label>\n";
+    }
+    if (elements) {
+        // Typing part of a name offers the satellites that hold it.
+        out += "<datalist id=\"sat-list\">";
+        for (const auto& [number, name] : c.satellites)
+            out += "<option value=\"" + html_escape(number) + "\">" + html_escape(number + " " + name) + "</option>";
+        out += "</datalist>\n";
+    }
+    // Instead of a season: the windows, or a moving satellite's transits,
+    // between two days.
+    for (const in id : {in::from, in::to}) {
+        const input_desc& d = input(id);
+        out += "<label for=\"f-" + std::string(d.name) + "\">" + html_escape(page_of(id).label) + " <small>" +
+               (id == in::from ? "instead of a season: the windows or transits from this day (YYYY-MM-DD)"
+                               : "to this day, inclusive") +
+               "</small><input type=\"date\" id=\"f-" + d.name + "\" name=\"" + d.name + "\" value=\"" +
+               html_escape(param(c.form, d.name)) + "\"></label>\n";
     }
     out += "<button type=\"submit\">Compute</button>\n</form>\n";
 }
@@ -74,7 +126,7 @@ std::string number_text(double v, int prec)
 // One day of the season as a row of the reports: date, weekday, the sun's
 // declination, start, peak and end in the station's clock, the length, the
 // degradation at the peak and the clock's offset.
-void day_html(std::string& out, const outage_day& d, const season_shown& a)
+void day_html(std::string& out, const outage_day& d, const season_shown& a, const std::string& picked)
 {
     const local_day l = local_of(d, a.result.model, a.clock);
     const std::string cells[] = {
@@ -88,13 +140,13 @@ void day_html(std::string& out, const outage_day& d, const season_shown& a)
         number_text(d.peak_db, 2),
         offset_text(l.offset),
     };
-    out += "<tr>";
+    out += cells[0] == picked ? "<tr class=\"picked\" id=\"day-" + cells[0] + "\">" : std::string("<tr>");
     for (const std::string& c : cells)
         out += "<td>" + html_escape(c) + "</td>";
     out += "</tr>\n";
 }
 
-void season_html(std::string& out, const season_shown& a)
+void season_html(std::string& out, const season_shown& a, const std::string& picked = {})
 {
     const season_result& r = a.result;
     out += "<section id=\"season\">\n<h2>" + html_escape(a.satellite) + " from " + html_escape(a.location) + ": " +
@@ -121,7 +173,7 @@ void season_html(std::string& out, const season_shown& a)
            "(°)</th><th>Start</th><th>Peak</th><th>End</th><th>Duration</th><th>Peak dB</th><th>UTC "
            "offset</th></tr></thead>\n<tbody>\n";
     for (const outage_day& d : r.days)
-        day_html(out, d, a);
+        day_html(out, d, a, picked);
     out += "</tbody></table></div>\n";
     if (!a.chart.empty()) {
         // The drawing without its XML declaration, to stand inside the page.
@@ -141,6 +193,12 @@ std::string window_text(const schedule_row& r)
     return r.date + " " + r.start + " to " + r.end + " (UTC" + r.utc_offset + ")";
 }
 
+// A message of the command line, in the page's words, as HTML.
+std::string message_html(const std::string& m)
+{
+    return html_escape(page_words(m));
+}
+
 // A window more than 30 days from its elements' epoch is marked.
 std::string stale_mark(const schedule_row& r)
 {
@@ -150,19 +208,28 @@ std::string stale_mark(const schedule_row& r)
 void station_html(std::string& out, const station_glance& g)
 {
     out += "<section id=\"station\">\n<h2>Station " + html_escape(g.file) + "</h2>\n";
+    out += "<p id=\"computed\">Computed " + html_escape(g.computed) + ". " + html_escape(g.reckoned) + "</p>\n";
     if (!g.problem.empty())
-        out += "<p class=\"problem\" id=\"station-problem\">" + html_escape(g.problem) + "</p>\n";
+        out += "<p class=\"problem\" id=\"station-problem\">" + message_html(g.problem) + "</p>\n";
     if (!g.notes.empty()) {
         out += "<ul class=\"notes\" id=\"station-notes\">\n";
         for (const std::string& n : g.notes)
-            out += "<li>" + html_escape(n) + "</li>\n";
+            out += "<li>" + message_html(n) + "</li>\n";
         out += "</ul>\n";
     }
+    out += "<figure class=\"timeline\">" + g.timeline +
+           "<figcaption>Each bar a sun outage, its colour the degradation at its peak; point at one for its times "
+           "in its dish's clock, click it for that day's detail.</figcaption></figure>\n";
+    out += "<form method=\"get\" action=\"/\" id=\"view-form\" class=\"noprint\"><label for=\"v-days\">Days shown "
+           "<small>1 to 366</small><input type=\"text\" inputmode=\"numeric\" id=\"v-days\" name=\"days\" value=\"" +
+           std::to_string(g.days) + "\"></label><label for=\"v-refresh\">Reload every (minutes) <small>0 to 1440; 0: "
+           "never</small><input type=\"text\" inputmode=\"numeric\" id=\"v-refresh\" name=\"refresh\" value=\"" +
+           std::to_string(g.refresh_minutes) + "\"></label><button type=\"submit\">Show</button></form>\n";
     out += "<div class=\"scroll\"><table id=\"dishes\"><thead><tr><th>Dish</th><th>Satellite</th><th>Next "
            "window (local)</th><th>Peak</th><th>Length</th><th>Calendar</th></tr></thead>\n<tbody>\n";
     for (const dish_glance& d : g.dishes) {
         out += "<tr><td><a href=\"" + html_escape(d.link) + "\">" + html_escape(d.dish) + "</a></td><td>" +
-               html_escape(d.satellite) + "</td>";
+               html_escape(d.next ? d.next->satellite : d.satellite) + "</td>";
         if (d.next)
             out += "<td>" + html_escape(window_text(*d.next)) + stale_mark(*d.next) + "</td><td>" +
                    html_escape(d.next->peak) +
@@ -172,16 +239,10 @@ void station_html(std::string& out, const station_glance& g)
         out += "<td><a href=\"" + html_escape(d.calendar) + "\">.ics</a></td></tr>\n";
     }
     out += "</tbody></table></div>\n";
-    const bool transits = std::any_of(g.dishes.begin(), g.dishes.end(),
-                                      [](const dish_glance& d) { return d.link.rfind("/?", 0) != 0; });
-    if (transits)
-        out += "<p class=\"noprint\" id=\"dish-links\">A dish on a satellite that is not geostationary, or on "
-               "every satellite of the element file, has sun transits rather than a season: its name links to its "
-               "windows of " +
-               html_escape(g.years) + " (JSON), each with its times; the others link to their seasons.</p>\n";
-    out += "<h3>The next 30 days</h3>\n";
+    out += "<h3>The next " + std::to_string(g.days) + (g.days == 1 ? " day" : " days") + "</h3>\n";
     if (g.coming.empty()) {
-        out += "<p id=\"coming-none\">No window in the next 30 days.</p>\n";
+        out += "<p id=\"coming-none\">No window in the next " + std::to_string(g.days) +
+               (g.days == 1 ? " day" : " days") + ".</p>\n";
     } else {
         out += "<div class=\"scroll\"><table id=\"coming\"><thead><tr><th>Dish</th><th>Satellite</th><th>Window "
                "(local)</th><th>Peak</th><th>Length</th></tr></thead>\n<tbody>\n";
@@ -193,6 +254,19 @@ void station_html(std::string& out, const station_glance& g)
     }
     out += "<p class=\"noprint\">Calendar: <a href=\"/calendar.ics\">/calendar.ics</a> (each dish's in the "
            "table)</p>\n</section>\n";
+}
+
+std::string head_html(const std::string& title, int refresh_minutes)
+{
+    std::string out = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+                      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">";
+    // The same address again: the view the crew chose stays.
+    if (refresh_minutes > 0)
+        out += "<meta http-equiv=\"refresh\" content=\"" + std::to_string(refresh_minutes * 60) + "\">";
+    out += "<title>" + html_escape(title) + "</title><style>";
+    out += style;
+    out += "</style></head><body>\n";
+    return out;
 }
 
 } // namespace
@@ -214,29 +288,101 @@ std::string html_escape(std::string_view text)
     return out;
 }
 
-std::string html_page(const query_params& form, const std::string& error, const season_shown* season,
-                      const station_glance* station, const std::string& elements,
-                      const std::string& elements_problem)
+std::string html_page(const page_content& c)
 {
-    std::string out = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-                      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-                      "<title>Heliotab: sun outages</title><style>";
-    out += style;
-    out += "</style></head><body>\n<h1>Heliotab: sun outages</h1>\n";
-    if (station)
-        station_html(out, *station);
+    std::string out = head_html("Heliotab: sun outages", c.station ? c.station->refresh_minutes : 0);
+    out += "<h1>Heliotab: sun outages</h1>\n";
+    if (c.station)
+        station_html(out, *c.station);
     out += "<h2>One dish's season</h2>\n";
-    if (!elements.empty())
-        out += "<p id=\"elements\">The satellites of the element file " + html_escape(elements) + ".</p>\n";
-    if (!elements_problem.empty())
-        out += "<p class=\"problem\" id=\"elements-problem\">" + html_escape(elements_problem) + "</p>\n";
-    // A query of sat_lng alone is the ideal satellite, without the file.
-    const bool by_file = !elements.empty() && (!param(form, "sat").empty() || param(form, "sat_lng").empty());
-    form_html(out, form, by_file);
-    if (!error.empty())
-        out += "<p class=\"error\" id=\"error\" role=\"alert\">" + html_escape(error) + "</p>\n";
-    else if (season)
-        season_html(out, *season);
+    if (!c.elements.empty())
+        out += "<p id=\"elements\">Satellites from the element file " + html_escape(c.elements) + " (" +
+               std::to_string(c.satellites.size()) +
+               "): type part of a name or a catalogue number, or give a longitude for the ideal satellite "
+               "instead.</p>\n";
+    if (!c.elements_problem.empty())
+        out += "<p class=\"problem\" id=\"elements-problem\">" + message_html(c.elements_problem) + "</p>\n";
+    form_html(out, c);
+    if (!c.error.empty())
+        out += "<p class=\"error\" id=\"error\" role=\"alert\">" + message_html(c.error) + "</p>\n";
+    else if (c.season)
+        season_html(out, *c.season);
     out += "</body></html>\n";
+    return out;
+}
+
+std::string dish_page(const dish_page_content& c)
+{
+    std::string out = head_html("Heliotab: " + c.dish, 0);
+    if (c.calendar.empty())
+        out += "<p class=\"noprint\"><a href=\"/\" id=\"back\">Back to the form</a></p>\n";
+    else
+        out += "<p class=\"noprint\"><a href=\"/\" id=\"back\">Back to the station " + html_escape(c.station) +
+               "</a> · <a href=\"" + html_escape(c.calendar) + "\">this dish's calendar</a></p>\n";
+    out += "<h1>Dish " + html_escape(c.dish) + " on " + html_escape(c.satellite) + "</h1>\n";
+    for (const std::string& n : c.notes)
+        out += "<p class=\"problem\">" + message_html(n) + "</p>\n";
+    if (!c.error.empty()) {
+        out += "<p class=\"error\" id=\"error\" role=\"alert\">" + message_html(c.error) + "</p>\n";
+    } else if (c.season) {
+        season_html(out, *c.season, c.picked_date);
+    } else {
+        out += "<form method=\"get\" id=\"range-form\" class=\"noprint\"><label for=\"r-from\">From <small>the "
+               "first day, YYYY-MM-DD</small><input type=\"date\" id=\"r-from\" name=\"from\" value=\"" +
+               html_escape(c.from) + "\"></label><label for=\"r-to\">To <small>the last day, inclusive</small><input "
+               "type=\"date\" id=\"r-to\" name=\"to\" value=\"" + html_escape(c.to) +
+               "\"></label><button type=\"submit\">Show</button></form>\n";
+        out += "<h2>Sun transits from " + html_escape(c.from) + " to " + html_escape(c.to) + "</h2>\n";
+        if (c.windows.empty())
+            out += "<p id=\"transits-none\">None in these days.</p>\n";
+        // Grouped by satellite, each in the order of its transits.
+        std::vector<std::string> sats;
+        for (const schedule_row* r : c.windows)
+            if (std::find(sats.begin(), sats.end(), r->satellite) == sats.end())
+                sats.push_back(r->satellite);
+        for (const std::string& sat : sats) {
+            out += "<h3>" + html_escape(sat) + "</h3>\n";
+            for (const auto& [name, link] : c.seasons)
+                if (name == sat)
+                    out += "<p><a class=\"season-link\" href=\"" + html_escape(link) +
+                           "\">Its season</a>: it is geostationary, and its windows below are its season's days.</p>\n";
+            out += "<div class=\"scroll\"><table class=\"transits\"><thead><tr>"
+                   "<th>Date</th><th>Start</th><th>Peak</th><th>End</th><th>UTC offset</th><th>Duration (s)</th>"
+                   "<th>Least separation (°)</th><th>Azimuth (°)</th><th>Elevation (°)</th><th>Peak dB</th></tr>"
+                   "</thead>\n<tbody>\n";
+            for (const schedule_row* r : c.windows) {
+                if (r->satellite != sat)
+                    continue;
+                const std::string cells[] = {
+                    r->date, r->start, r->peak, r->end, r->utc_offset,
+                    fixed(r->fine ? r->duration_exact : static_cast<double>(r->duration_seconds), 0, r->fine ? 2 : 0),
+                    fixed(r->least_sep, 0, 3), number_text(r->azimuth, 2), number_text(r->elevation, 2),
+                    number_text(r->peak_db, 2)};
+                out += "<tr id=\"t-" + html_escape(r->date + "T" + r->start) + "\">";
+                for (const std::string& cell : cells)
+                    out += "<td>" + html_escape(cell) + "</td>";
+                out += "</tr>\n";
+            }
+            out += "</tbody></table></div>\n";
+            for (std::size_t i = 0; i < c.windows.size(); ++i) {
+                const schedule_row& r = *c.windows[i];
+                if (r.satellite != sat || i >= c.charts.size() || c.charts[i].empty())
+                    continue;
+                out += "<figure class=\"transit\" id=\"chart-" + html_escape(r.date + "T" + r.start) + "\">" +
+                       c.charts[i] + "<figcaption>" + html_escape(r.date + " " + r.start + " to " + r.end) +
+                       ": the sun's path past the satellite, in the beam where it is red.</figcaption></figure>\n";
+            }
+        }
+    }
+    out += "</body></html>\n";
+    return out;
+}
+
+std::string html_error_page(int status, const std::string& message)
+{
+    std::string out = head_html("Heliotab: error " + std::to_string(status), 0);
+    out += "<h1>Error " + std::to_string(status) + "</h1>\n<p class=\"error\" id=\"error\" role=\"alert\">" +
+           message_html(message) + "</p>\n<p><a href=\"/\" id=\"back\">Back to the station's page</a></p>\n"
+           "</body></html>\n";
     return out;
 }

@@ -58,6 +58,8 @@ void head_parser::on_field_impl(http::field f, piece name, piece value, error_co
     } else if (f == http::field::if_modified_since && !seen_date_) {
         if_modified_since.assign(value.data(), value.size());
         seen_date_ = true;
+    } else if (f == http::field::accept && accept.empty()) {
+        accept.assign(value.data(), value.size());
     }
 }
 
@@ -105,6 +107,7 @@ request request_of(const head_parser& p, int time_limit)
         q.params = parse_query(target.substr(mark + 1));
     q.if_none_match = p.if_none_match;
     q.if_modified_since = p.if_modified_since;
+    q.accept = p.accept;
     return q;
 }
 

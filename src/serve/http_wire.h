@@ -27,7 +27,7 @@ class head_parser : public boost::beast::http::basic_parser<true> {
 public:
     head_parser();
 
-    std::string method, target, if_none_match, if_modified_since;
+    std::string method, target, if_none_match, if_modified_since, accept;
     boost::beast::http::verb verb = boost::beast::http::verb::unknown;
     int too_large = 0;    // the status of a head past a limit (414, 431); 0 when within them
 

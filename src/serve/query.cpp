@@ -7,12 +7,13 @@
 namespace {
 
 // A parameter as the input table describes it: its name, its option (none
-// for the six arguments) and its help line on one line.
-query_field from_table(const char* name, int position, const char* label)
+// for the six arguments), and its label and help on a page.
+query_field from_table(const char* name, int position)
 {
     const input_desc& d = *input_named(name);
-    std::string hint = d.help;
-    std::replace(hint.begin(), hint.end(), '\n', ' ');
+    const page_text& page = page_of(d.id);
+    const std::string hint = page.help;
+    const char* label = page.label;
     const bool numeric = d.form != in_form::text && d.form != in_form::zone && d.form != in_form::season &&
                          d.form != in_form::model && d.form != in_form::pointing;
     return {d.name, position < 0 ? d.option : nullptr, position, label, hint, numeric};
@@ -21,30 +22,30 @@ query_field from_table(const char* name, int position, const char* label)
 } // namespace
 
 const std::vector<query_field> season_fields = {
-    from_table("sat_lng", 0, "Satellite longitude"),
-    from_table("sat_name", 1, "Satellite name"),
-    from_table("location", 2, "Antenna location"),
-    from_table("lat", 3, "Latitude"),
-    from_table("lng", 4, "Longitude"),
-    from_table("size", 5, "Dish size"),
-    from_table("season", -1, "Season"),
-    from_table("year", -1, "Year"),
-    from_table("model", -1, "Model"),
-    from_table("utc", -1, "UTC minus local"),
-    from_table("tz", -1, "Time zone"),
-    from_table("freq", -1, "Frequency"),
-    from_table("beam_k", -1, "Beam factor k"),
-    from_table("height", -1, "Height"),
-    from_table("days", -1, "Days"),
-    from_table("tsys", -1, "T sys"),
-    from_table("feed_loss", -1, "Feed loss"),
-    from_table("threshold", -1, "Threshold"),
-    from_table("sun_temp", -1, "Sun temperature"),
-    from_table("pointing", -1, "Pointing"),
+    from_table("sat_lng", 0),
+    from_table("sat_name", 1),
+    from_table("location", 2),
+    from_table("lat", 3),
+    from_table("lng", 4),
+    from_table("size", 5),
+    from_table("season", -1),
+    from_table("year", -1),
+    from_table("model", -1),
+    from_table("utc", -1),
+    from_table("tz", -1),
+    from_table("freq", -1),
+    from_table("beam_k", -1),
+    from_table("height", -1),
+    from_table("days", -1),
+    from_table("tsys", -1),
+    from_table("feed_loss", -1),
+    from_table("threshold", -1),
+    from_table("sun_temp", -1),
+    from_table("pointing", -1),
 };
 
 const query_field sat_field = {"sat", nullptr, 0, "Satellite",
-                               "its catalogue number or its name in the element file", false};
+                               "its catalogue number, its name, or a part of its name that no other has", false};
 
 namespace {
 
@@ -173,6 +174,12 @@ query_words season_words(const query_params& params, bool elements, const std::v
     }
     // sat_lng alone is the ideal satellite, without the element file.
     q.elements = elements && !sat_lng_given;
+    // A satellite of the element file is followed as it moves, which the
+    // precise model alone does: it is the model when none is asked for.
+    if (q.elements && param(params, "model").empty()) {
+        q.words.push_back("--model");
+        q.words.push_back("precise");
+    }
     int last = -1;
     for (int i = 0; i < 6; ++i)
         if (given[i])

@@ -4,10 +4,15 @@
 #include "math/constants.h"
 #include "text/format.h"
 #include "serve/html.h"
+#include "serve/timeline.h"
 
 #include "text/json.h"
 
+#include "input/input.h"
+
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -24,7 +29,7 @@ constexpr double coming_days = 30.0;
 
 response json_error(int status, const std::string& message)
 {
-    return {status, json_type, json_error_body(message), {}};
+    return {status, json_type, json_error_body(message), {}, message};
 }
 
 int year_of_instant(double t)
@@ -230,6 +235,33 @@ bool tag_matches(const std::string& header, const std::string& tag)
     return false;
 }
 
+// A clock's zone as a calendar names it: the dish's zone, or for a fixed
+// offset of whole hours the zone of that offset ("Etc/GMT+5" is UTC-5).
+std::string zone_name(const dish_row& d)
+{
+    if (!d.zone.empty())
+        return d.zone;
+    const double h = d.q.utc;
+    if (h == 0.0 || h != std::floor(h))
+        return "UTC";
+    return "Etc/GMT" + std::string(h > 0 ? "+" : "-") + std::to_string(static_cast<int>(std::fabs(h)));
+}
+
+// The calendar's own lines: its name and its zone, after the head's.
+std::string calendar_names(const std::string& body, const std::string& name, const std::string& zone)
+{
+    static constexpr std::string_view after = "METHOD:PUBLISH\r\n";
+    const std::size_t at = body.find(after);
+    if (at == std::string::npos)
+        return body;
+    std::string lines = ics_fold("X-WR-CALNAME:" + ics_escape(name));
+    if (!zone.empty())
+        lines += ics_fold("X-WR-TIMEZONE:" + zone);
+    std::string out = body;
+    out.insert(at + after.size(), lines);
+    return out;
+}
+
 response calendar(const request& req, const serve_doors& doors, station_watch& station, const std::string& dish)
 {
     windows_asked w = windows_of(req, doors, station, dish, 404);
@@ -241,7 +273,15 @@ response calendar(const request& req, const serve_doors& doors, station_watch& s
     const std::time_t modified = station.feeds().date(
         {dish, w.from, w.to}, w.made, [&w] { return hash_of(schedule_ics(w.rows, 0.0, ics_options{0.0, -1})); },
         w.snapshot->mtime(), static_cast<std::time_t>(doors.now()));
-    response r{200, calendar_type, schedule_ics(w.rows, 0.0, ics_options{static_cast<double>(modified), -1}), {}};
+    // The station's calendar bears its name and its first dish's zone; a
+    // dish's, the station's and the dish's names and its zone.
+    const auto& rows = w.snapshot->rows();
+    const dish_row* d = dish.empty() ? (rows.empty() ? nullptr : &rows.front()) : w.snapshot->dish(dish);
+    const std::string name = "Sun outages: " + station.name() + (dish.empty() ? std::string() : ", " + dish);
+    response r{200, calendar_type,
+               calendar_names(schedule_ics(w.rows, 0.0, ics_options{static_cast<double>(modified), -1}), name,
+                              d ? zone_name(*d) : std::string()),
+               {}};
     const std::string tag = etag_of(r.body);
     r.headers = {{"ETag", tag}, {"Last-Modified", http_date(modified)}, {"Cache-Control", "no-cache"}};
     const bool fresh = !req.if_none_match.empty()
@@ -306,19 +346,98 @@ std::string elements_problem(const serve_doors& doors)
     return doors.elements_problem ? doors.elements_problem() : std::string();
 }
 
-// The station at a glance as of now: each dish's next window and the
-// windows of the next 30 days, from this year's and the next's.
+// "2027-01-03 00:25:10" of an instant, UTC.
+std::string utc_text(double t)
+{
+    const std::time_t s = static_cast<std::time_t>(std::floor(t));
+    std::tm tm{};
+    gmtime_r(&s, &tm);
+    char text[80];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return text;
+}
+
+// The axis's clock: the station's first dish's, named by its zone or its
+// offset.
+void axis_of(const station_snapshot& snap, const serve_doors& doors, timeline_input& t)
+{
+    if (snap.rows().empty() || !doors.clock) {
+        t.axis_zone = "UTC";
+        return;
+    }
+    const dish_row& d = snap.rows().front();
+    t.axis_clock = doors.clock(d);
+    if (!d.zone.empty()) {
+        t.axis_zone = d.zone;
+        return;
+    }
+    const double off = -d.q.utc;
+    const int minutes = static_cast<int>(std::lround(std::fabs(off) * 60));
+    char text[24];
+    std::snprintf(text, sizeof text, "UTC%c%02d:%02d", off < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    t.axis_zone = minutes == 0 ? "UTC" : text;
+}
+
+// The view of the station's page: its days and how often it reloads.
+struct station_view_asked {
+    int days = 30, refresh = 5;
+    std::string error;
+};
+
+// Whether the query is the station's view alone (days, refresh), rather
+// than a season of the form.
+bool view_only(const query_params& params)
+{
+    return std::all_of(params.begin(), params.end(),
+                       [](const auto& p) { return p.first == "days" || p.first == "refresh"; });
+}
+
+station_view_asked view_of(const query_params& params)
+{
+    station_view_asked v;
+    const auto whole = [&](const char* name, int lo, int hi, int& out, const char* what) {
+        const std::string text = param(params, name);
+        if (text.empty())
+            return;
+        int n = 0;
+        const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+        if (ec != std::errc() || p != text.data() + text.size() || n < lo || n > hi)
+            v.error = quoted(text) + ": " + what + " are a whole number from " + std::to_string(lo) + " to " +
+                      std::to_string(hi);
+        else
+            out = n;
+    };
+    whole("days", 1, 366, v.days, "the days shown");
+    if (v.error.empty())
+        whole("refresh", 0, 1440, v.refresh, "the minutes between reloads");
+    return v;
+}
+
+std::string dish_link(const std::string& dish)
+{
+    return "/dish/" + percent_encoded(dish);
+}
+
+// The station at a glance as of now: each dish's next window, and the
+// windows of the next days drawn as a timeline, from this year's and the
+// next's.
 station_glance glance_of(const request& req, station_watch& station, const serve_doors& doors, std::string_view file,
-                         std::shared_ptr<const station_schedule>& keep, bool& late)
+                         std::shared_ptr<const station_schedule>& keep, bool& late, const station_view_asked& asked)
 {
     const station_view view = station.current();
     station_glance g;
     g.file = file;
     g.problem = view.problem;
+    g.days = asked.days;
+    g.refresh_minutes = asked.refresh;
     const double now = doors.now();
     const int year = year_of_instant(now);
     const int last = std::min(year + 1, 2050);
     g.years = std::to_string(year) + " to " + std::to_string(last);
+    g.computed = utc_text(now) + " UTC";
+    g.reckoned = "Each dish's next window is the first that has not ended by then, among its windows of " + g.years +
+                 "; the times are each dish's own clock.";
     try {
         keep = view.good->windows(year, last, req.deadline);
     } catch (const past_deadline&) {
@@ -335,27 +454,127 @@ station_glance glance_of(const request& req, station_watch& station, const serve
     if (g.problem.empty())
         g.problem = keep->error;
     g.notes = left_out(*keep);
+    timeline_input t;
+    t.now = now;
+    t.days = asked.days;
+    axis_of(*view.good, doors, t);
+    const double from = timeline_start(t), to = from + asked.days * day_s;
+    std::map<std::string, std::size_t> row_of;
     for (const dish_row& d : view.good->rows()) {
-        dish_glance dg{d.dish, d.satellite, nullptr, {}, {}};
+        dish_glance dg{d.dish, d.satellite, nullptr, dish_link(d.dish), "/calendar/" + percent_encoded(d.dish) + ".ics"};
         for (const schedule_row& r : keep->rows)
             if (r.dish == d.dish && r.end_utc >= now) {
                 dg.next = &r;
                 break;
             }
-        // A dish on a satellite of the element file has a season when that
-        // one is geostationary; else (or on every satellite) its windows.
-        const std::string sat = d.sat.empty() || !doors.season_sat ? std::string() : doors.season_sat(d.sat);
-        if (d.sat.empty() || !sat.empty())
-            dg.link = "/?" + query_string(dish_query(d, sat, dg.next, year));
-        else
-            dg.link = "/api/windows?" + query_string({{"dish", d.dish}});
-        dg.calendar = "/calendar/" + percent_encoded(d.dish) + ".ics";
+        row_of.emplace(d.dish, t.rows.size());
+        t.rows.push_back(d.dish);
         g.dishes.push_back(std::move(dg));
     }
-    for (const schedule_row& r : keep->rows)
-        if (r.end_utc >= now && r.start_utc <= now + coming_days * day_s)
+    for (const schedule_row& r : keep->rows) {
+        if (r.end_utc < from || r.start_utc > to)
+            continue;
+        const auto at = row_of.find(r.dish);
+        if (at != row_of.end())
+            t.bars.push_back({at->second, &r, dish_link(r.dish) + "?date=" + r.date});
+        if (r.end_utc >= now)
             g.coming.push_back(&r);
+    }
+    g.timeline = timeline_svg(t);
     return g;
+}
+
+page_content content_of(const serve_doors& doors)
+{
+    page_content c;
+    c.elements = doors.elements;
+    c.elements_problem = elements_problem(doors);
+    if (doors.satellites)
+        c.satellites = doors.satellites();
+    return c;
+}
+
+// "YYYY-MM-DD" read into its year; false when the text is not such a date.
+bool date_year(const std::string& text, int& year);
+response dish_windows_page(const serve_doors& doors, const dish_row& dish,
+                           const std::function<windows_asked(int, int)>& windows, dish_page_content c);
+
+// A CSV field, quoted: the station file's reader takes it back as it was.
+std::string csv_field(const std::string& v)
+{
+    std::string out = "\"";
+    for (char ch : v)
+        out += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    return out + "\"";
+}
+
+// The form's dish between two days (from and to): its windows, or a moving
+// satellite's transits, as a one-dish station of the form's values gives
+// them, on a dish's page.
+response form_windows(const request& req, const serve_doors& doors)
+{
+    const query_words q = season_words(req.params, !doors.elements.empty(), {"from", "to"});
+    if (!q.error.empty())
+        return json_error(400, q.error);
+    if (!doors.planning.windows)
+        return json_error(400, "the server lists no windows between days; ask for a season");
+    // The station file's columns of the form's values; the dish is named by
+    // its location.
+    std::string header = "dish,satellite,sat_lng,lat,lng,size", row;
+    const std::string location = param(req.params, "location");
+    // The satellite by the name given, else by what names it.
+    std::string satellite = param(req.params, "sat_name");
+    if (satellite.empty())
+        satellite = !param(req.params, "sat").empty() ? param(req.params, "sat") : "SAT " + param(req.params, "sat_lng");
+    row = csv_field(location.empty() ? "the dish" : location) + "," + csv_field(satellite) + "," +
+          csv_field(param(req.params, "sat_lng")) + "," + csv_field(param(req.params, "lat")) + "," +
+          csv_field(param(req.params, "lng")) + "," + csv_field(param(req.params, "size"));
+    for (const auto& [name, value] : req.params) {
+        const input_desc* in = input_named(name);
+        const char* column = name == "sat" ? "sat" : in != nullptr ? in->column : nullptr;
+        if (value.empty() || column == nullptr || name == "sat_lng" || name == "sat_name" || name == "lat" ||
+            name == "lng" || name == "size")
+            continue;
+        header += std::string(",") + column;
+        row += "," + csv_field(value);
+    }
+    const station_list list = parse_station(header + "\n" + row + "\n", "the form", doors.zone);
+    if (!list.ok())
+        return json_error(400, list.error);
+    dish_page_content c;
+    // One day given: that day alone.
+    c.from = param(req.params, "from");
+    c.to = param(req.params, "to");
+    if (c.from.empty())
+        c.from = c.to;
+    if (c.to.empty())
+        c.to = c.from;
+    const dish_row& d = list.rows.front();
+    c.dish = d.dish;
+    c.satellite = d.sat.empty() ? d.satellite : d.sat;
+    const auto windows = [&](int from, int to) {
+        windows_asked w;
+        try {
+            const auto deadline = req.deadline;
+            const std::function<void()> in_time = [deadline] {
+                if (std::chrono::steady_clock::now() > deadline)
+                    throw past_deadline();
+            };
+            const station_schedule s = doors.planning.windows(list.rows, "the form", from, to, in_time);
+            w.error = s.error;
+            w.status = s.error.empty() ? 200 : 400;
+            w.rows = s.rows;
+            w.notes = s.warnings;
+        } catch (const past_deadline&) {
+            w.error = too_long(req, 1, from, to) + "; ask for fewer days";
+            w.status = 503;
+        } catch (const std::exception& e) {
+            w.error = std::string("the model failed: ") + e.what();
+            w.status = 500;
+        }
+        return w;
+    };
+    return dish_windows_page(doors, d, windows, std::move(c));
 }
 
 response page(const request& req, const serve_doors& doors, station_watch* station, const std::string& file)
@@ -363,19 +582,27 @@ response page(const request& req, const serve_doors& doors, station_watch* stati
     std::shared_ptr<const station_schedule> keep;
     station_glance glance;
     bool late = false;
+    const bool view = view_only(req.params);
+    const station_view_asked asked = view ? view_of(req.params) : station_view_asked{};
     if (station)
-        glance = glance_of(req, *station, doors, file, keep, late);
-    const station_glance* shown = station ? &glance : nullptr;
-    const std::string problem = elements_problem(doors);
+        glance = glance_of(req, *station, doors, file, keep, late, asked);
+    page_content c = content_of(doors);
+    c.station = station ? &glance : nullptr;
     const auto page_of = [&](int status, const query_params& form, const std::string& error,
                              const season_shown* season) {
-        return response{status, html_type, html_page(form, error, season, shown, doors.elements, problem), {}};
+        c.form = form;
+        c.error = error;
+        c.season = season;
+        return response{status, html_type, html_page(c), {}};
     };
     if (late)
         return page_of(503, req.params, {}, nullptr);
-    if (req.params.empty())
-        return page_of(200, {}, {}, nullptr);
-    const query_words q = season_words(req.params, !doors.elements.empty());
+    if (view)
+        return asked.error.empty() ? page_of(200, {}, {}, nullptr) : page_of(400, {}, asked.error, nullptr);
+    if (!param(req.params, "from").empty() || !param(req.params, "to").empty())
+        return form_windows(req, doors);
+    // The form's days, left empty, ask for a season.
+    const query_words q = season_words(req.params, !doors.elements.empty(), {"from", "to"});
     if (!q.error.empty())
         return page_of(400, req.params, q.error, nullptr);
     const season_shown a = doors.season_page(q.words, q.elements);
@@ -384,14 +611,156 @@ response page(const request& req, const serve_doors& doors, station_watch* stati
     return page_of(200, req.params, {}, &a);
 }
 
-// A dish of the station file, at the precision of the reports.
+// "YYYY-MM-DD" read into its year; false when the text is not such a date.
+bool date_year(const std::string& text, int& year)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (i != 4 && i != 7 && (text[i] < '0' || text[i] > '9'))
+            return false;
+    const int month = std::atoi(text.substr(5, 2).c_str()), day = std::atoi(text.substr(8, 2).c_str());
+    year = std::atoi(text.substr(0, 4).c_str());
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31 && year >= 1950 && year <= 2050;
+}
+
+// A dish's page: a dish with a season (the satellite at a longitude, or a
+// geostationary one of the element file) shows the season of the day asked
+// for (date), else of its next window; the others their windows from
+// `from` to `to` (days; the next 30 by default).
+response dish_route(const request& req, const serve_doors& doors, station_watch& station, const std::string& name)
+{
+    for (const auto& [k, v] : req.params)
+        if (k != "date" && k != "from" && k != "to")
+            return json_error(400, (k.size() <= 40 ? "'" + k + "'" : std::string("a parameter")) +
+                                       ": unknown on a dish's page; give date, or from and to");
+    const station_view view = station.current();
+    const dish_row* d = view.good->dish(name);
+    if (d == nullptr)
+        return json_error(404, "dish " + quoted(name) + ": not in the station file; see the station's dishes at /");
+    dish_page_content c;
+    c.dish = d->dish;
+    c.satellite = d->sat.empty()   ? d->satellite
+                  : d->sat == "*" ? "every satellite of the element file"
+                                  : d->sat;
+    c.station = station.name();
+    c.calendar = "/calendar/" + percent_encoded(d->dish) + ".ics";
+    const double now = doors.now();
+    const int year = year_of_instant(now);
+    const std::string sat = d->sat.empty() || !doors.season_sat ? std::string() : doors.season_sat(d->sat);
+    const bool has_season = d->sat.empty() || !sat.empty();
+    const std::string today = utc_text(now).substr(0, 10);
+    const std::string date = param(req.params, "date");
+    int date_y = 0;
+    if (!date.empty() && !date_year(date, date_y))
+        return json_error(400, "date " + quoted(date) + ": give a day as YYYY-MM-DD, from 1950 to 2050");
+    season_shown season;
+    if (has_season) {
+        // The season of the day asked for, or of the next window.
+        schedule_row at_date;
+        const schedule_row* pick = nullptr;
+        if (!date.empty()) {
+            at_date.date = date;
+            pick = &at_date;
+        } else if (view.good->refused().empty()) {
+            try {
+                const auto s = view.good->windows(year, std::min(year + 1, 2050), req.deadline);
+                for (const schedule_row& r : s->rows)
+                    if (r.dish == d->dish && r.end_utc >= now) {
+                        at_date = r;
+                        pick = &at_date;
+                        break;
+                    }
+            } catch (const past_deadline&) {
+                return json_error(503, too_long(req, view.good->rows().size(), year, year + 1));
+            }
+        }
+        const query_words q = season_words(dish_query(*d, sat, pick, year), !sat.empty());
+        if (!q.error.empty())
+            c.error = q.error;
+        else
+            season = doors.season_page(q.words, q.elements);
+        if (c.error.empty() && !season.error.empty())
+            c.error = season.error;
+        c.season = c.error.empty() ? &season : nullptr;
+        c.picked_date = pick ? pick->date : std::string();
+        return {c.error.empty() ? 200 : 400, html_type, dish_page(c), {}};
+    }
+    // Transits: the days asked for.
+    c.from = param(req.params, "from");
+    c.to = param(req.params, "to");
+    if (c.from.empty())
+        c.from = date.empty() ? today : date;
+    if (c.to.empty())
+        c.to = date.empty() ? utc_text(now + coming_days * day_s).substr(0, 10) : c.from;
+    const auto windows = [&](int from, int to) {
+        request years = req;
+        years.params = {{"from", std::to_string(from)}, {"to", std::to_string(to)}};
+        return windows_of(years, doors, station, d->dish, 404);
+    };
+    return dish_windows_page(doors, *d, windows, std::move(c));
+}
+
+// A dish's windows or transits from c.from to c.to (days), with each
+// transit's chart, on the dish's page; `windows` makes those of a range of
+// years.
+response dish_windows_page(const serve_doors& doors, const dish_row& dish,
+                           const std::function<windows_asked(int, int)>& windows, dish_page_content c)
+{
+    const dish_row* d = &dish;
+    const int year = year_of_instant(doors.now());
+    int fy = 0, ty = 0;
+    if (!date_year(c.from, fy) || !date_year(c.to, ty) || c.to < c.from || ty - fy + 1 > max_years)
+        return json_error(400, "from " + quoted(c.from) + " to " + quoted(c.to) +
+                                   ": give two days as YYYY-MM-DD, the first not after the last, within " +
+                                   std::to_string(max_years) + " years");
+    windows_asked w = windows(fy, ty);
+    if (!w.error.empty())
+        return json_error(w.status, w.error);
+    c.notes = w.notes;
+    std::vector<schedule_row> rows;
+    for (const schedule_row& r : w.rows)
+        if (r.date >= c.from && r.date <= c.to)
+            rows.push_back(r);
+    // On every satellite: the geostationary ones have seasons as well.
+    if (d->sat == "*" && doors.season_sat)
+        for (const schedule_row& r : rows) {
+            if (std::any_of(c.seasons.begin(), c.seasons.end(), [&](const auto& s) { return s.first == r.satellite; }))
+                continue;
+            const std::string number = doors.season_sat(r.satellite);
+            if (!number.empty())
+                c.seasons.emplace_back(r.satellite, "/?" + query_string(dish_query(*d, number, &r, year)));
+        }
+    // Each transit's chart, the first few of a long range.
+    constexpr std::size_t most_charts = 24;
+    for (const schedule_row& r : rows) {
+        c.windows.push_back(&r);
+        c.charts.push_back(doors.transit_chart && c.charts.size() < most_charts ? doors.transit_chart(*d, r)
+                                                                                : std::string());
+    }
+    if (rows.size() > most_charts)
+        c.notes.push_back("the charts of the first " + std::to_string(most_charts) +
+                          " transits are drawn; ask for fewer days for the others");
+    return {200, html_type, dish_page(c), {}};
+}
+
+// A dish of the station file as the file gives it, at the precision of the
+// reports: its satellite by the sat column (null when it is the satellite at
+// sat_lng), sat_lng (null when the row leaves it to the sat column), the
+// elevation mask (null: the schedule's) and the pointing.
 std::string dish_json(const dish_row& d)
 {
     json_object j;
-    j.str("dish", d.dish)
-        .str("satellite", d.satellite)
-        .num("sat_lng", d.q.sat_lng, 6)
-        .num("lat", d.q.ant_lat, 6)
+    j.str("dish", d.dish).str("satellite", d.satellite);
+    if (d.sat.empty())
+        j.raw("sat", "null");
+    else
+        j.str("sat", d.sat);
+    if (d.sat.empty() || d.has_sat_lng)
+        j.num("sat_lng", d.q.sat_lng, 6);
+    else
+        j.raw("sat_lng", "null");
+    j.num("lat", d.q.ant_lat, 6)
         .num("lng", d.q.ant_lng, 6)
         .num("size", d.q.size, 2)
         .num("height", d.q.height, 1)
@@ -400,8 +769,12 @@ std::string dish_json(const dish_row& d)
         .num("tsys", d.q.noise.tsys, 1)
         .num("feed_loss", d.q.noise.feed_loss, 2)
         .num("threshold", d.q.noise.threshold, 2);
+    if (d.min_elevation)
+        j.num("min_elevation", *d.min_elevation, 2);
+    else
+        j.raw("min_elevation", "null");
     if (d.zone.empty())
-        j.num("utc", d.q.utc, 2);
+        j.num("utc", d.q.utc, 2).raw("zone", "null");
     else
         j.str("zone", d.zone);
     if (d.pointing)
@@ -475,10 +848,12 @@ bool costly(const request& req)
 {
     const std::string& p = req.path;
     return p == "/" || p == "/api/season" || p == "/api/windows" || p == "/calendar.ics" ||
-           p.rfind("/calendar/", 0) == 0;
+           p.rfind("/calendar/", 0) == 0 || p.rfind("/dish/", 0) == 0;
 }
 
-response answer(const request& req, const serve_doors& doors, station_watch* station)
+namespace {
+
+response routed(const request& req, const serve_doors& doors, station_watch* station)
 {
     const std::string& path = req.path;
     if (path == "/")
@@ -493,7 +868,7 @@ response answer(const request& req, const serve_doors& doors, station_watch* sta
         return {200, json_type, std::move(a.json), {}};
     }
     if (path == "/api/stations" || path == "/api/windows" || path == "/calendar.ics" ||
-        path.rfind("/calendar/", 0) == 0) {
+        path.rfind("/calendar/", 0) == 0 || path.rfind("/dish/", 0) == 0) {
         if (!station)
             return no_station();
         if (path == "/api/stations")
@@ -506,12 +881,31 @@ response answer(const request& req, const serve_doors& doors, station_watch* sta
         }
         if (path == "/calendar.ics")
             return calendar(req, doors, *station, {});
+        if (path.rfind("/dish/", 0) == 0)
+            return dish_route(req, doors, *station, path.substr(std::string_view("/dish/").size()));
         // The dish's name is the decoded rest of the path, whatever it holds
         // ('/' among it): it only picks a dish of the station file.
         const std::string name = path.substr(std::string_view("/calendar/").size());
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ics") == 0)
             return calendar(req, doors, *station, name.substr(0, name.size() - 4));
     }
-    return json_error(404, "no such page; the pages are /, /api/season, /api/windows, /api/stations, "
+    return json_error(404, "no such page; the pages are /, /dish/DISH, /api/season, /api/windows, /api/stations, "
                            "/calendar.ics and /calendar/DISH.ics");
+}
+
+} // namespace
+
+response answer(const request& req, const serve_doors& doors, station_watch* station)
+{
+    response r = routed(req, doors, station);
+    // A refusal on a page, or to a browser, is a page of its own.
+    const std::string& p = req.path;
+    const bool api = p.rfind("/api/", 0) == 0;
+    const bool page = p == "/" || p.rfind("/dish/", 0) == 0;
+    const bool browser = req.accept.find("text/html") != std::string::npos;
+    if (r.status >= 400 && r.type == json_type && !api && (page || browser)) {
+        r.type = html_type;
+        r.body = html_error_page(r.status, r.message);
+    }
+    return r;
 }

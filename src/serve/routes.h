@@ -10,6 +10,10 @@
 //                      station schedule's --json gives them
 //   /api/stations      the station's dishes
 //   /calendar.ics      the station's calendar; /calendar/DISH.ics one dish's
+//   /dish/DISH         a dish's page: its season, or its transits
+//
+// A refusal is JSON under /api/ and HTML on the pages; elsewhere HTML when
+// the request's Accept asks for it.
 #pragma once
 
 #include "chart/page_input.h"
@@ -59,6 +63,13 @@ struct serve_doors {
     // file that it names); empty when it has no season: "*", a satellite
     // that is not geostationary, one the file does not hold, or no file.
     std::function<std::string(const std::string& sat)> season_sat;
+    // The chart of a transit `r` of the dish `d` (an <svg> element, as the
+    // G command draws it); empty when it cannot be drawn or no element file
+    // is served.
+    std::function<std::string(const dish_row& d, const schedule_row& r)> transit_chart;
+    // The served element file's satellites, catalogue number and name, in
+    // the file's order; empty when none is served.
+    std::function<std::vector<std::pair<std::string, std::string>>()> satellites;
     // The command line's message for a schedule's --from and --to of
     // these values; empty when both are good years in order.
     std::function<std::string(const std::string& from, const std::string& to)> check_years;
@@ -86,6 +97,7 @@ struct request {
     query_params params;          // decoded, in order
     std::string if_none_match;    // the request's headers, empty when absent
     std::string if_modified_since;
+    std::string accept{};         // the Accept header: a browser's asks for text/html
     // When the answer is due, and the limit it was given in seconds (for
     // the message of one that is not ready by then).
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
@@ -97,6 +109,7 @@ struct response {
     std::string type;             // Content-Type
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
+    std::string message{};        // a refusal's message, as its body gives it
 };
 
 // The longest range of years of the windows and the feed.

@@ -9,7 +9,10 @@
 // (name=value pairs joined by '&', taken as they are), then, after a
 // second line end, an If-None-Match header. An input whose length is a
 // multiple of 7 comes past its time limit: it may be answered 503, and
-// then only for the station's windows, saying so. A path that begins with
+// then only for the station's windows, saying so. One whose length is odd
+// asks as a browser does (Accept: text/html): a refusal is then a page,
+// but never under /api/. A page tells no one to type an option (no "--"
+// in its text), and the station's timeline has a row a dish. A path that begins with
 // '@' is asked, without it, of a server of an element file as well (an
 // inclined geostationary satellite, 99001, and a low orbiter, 99003).
 //
@@ -98,7 +101,8 @@ void check_answer(const request& req, const response& r, bool late, std::string_
     if (r.status != 200 && r.status != 304 && r.status != 400 && r.status != 404 && !(late && r.status == 503))
         broken("a status of a read-only server:", std::to_string(r.status));
     if (r.status == 503) {
-        const bool windows = req.path == "/" || req.path == "/api/windows" || req.path.rfind("/calendar", 0) == 0;
+        const bool windows = req.path == "/" || req.path == "/api/windows" || req.path.rfind("/calendar", 0) == 0 ||
+                             req.path.rfind("/dish/", 0) == 0;
         if (!windows || r.body.find("limit of 10 s a request") == std::string::npos)
             broken("only the station's windows come past the limit, saying so:", r.body);
     }
@@ -119,9 +123,33 @@ void check_answer(const request& req, const response& r, bool late, std::string_
     } else if (r.type == html_type) {
         if (r.body.find("<script") != std::string::npos)
             broken("no script on the page");
+        if (req.path.rfind("/api/", 0) == 0)
+            broken("an answer under /api/ is JSON:", r.body);
+        // The text between tags; a value the request gave may hold
+        // anything, and the form gives it back.
+        std::string shown;
+        bool in_tag = false;
+        for (char c : r.body) {
+            if (c == '<' || c == '>')
+                in_tag = c == '<';
+            else if (!in_tag)
+                shown.push_back(c);
+        }
+        if (shown.find("--") != std::string::npos && text.find("--") == std::string_view::npos)
+            broken("a page names an option:", shown.substr(shown.find("--") - std::min<std::size_t>(60, shown.find("--")), 120));
+        if (const std::size_t at = r.body.find("<svg id=\"timeline\""); at != std::string::npos) {
+            std::size_t rows = 0;
+            for (std::size_t t = r.body.find("<text class=\"r\"", at); t != std::string::npos;
+                 t = r.body.find("<text class=\"r\"", t + 1))
+                ++rows;
+            if (rows != 2)
+                broken("a timeline row a dish:", std::to_string(rows));
+        }
     } else if (r.type != calendar_type) {
         broken("a known content type:", r.type);
     }
+    if (r.status >= 400 && !req.accept.empty() && req.path.rfind("/api/", 0) != 0 && r.type != html_type)
+        broken("a refusal to a browser is a page:", r.body);
     if (r.status == 304 && !r.body.empty())
         broken("a 304 has no body");
 }
@@ -267,6 +295,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
+    if (size % 2 == 1)
+        req.accept = "text/html,application/xhtml+xml,*/*;q=0.8";
     const bool late = size % 7 == 0;
     if (late) {
         req.deadline = std::chrono::steady_clock::now() - std::chrono::seconds(1);

@@ -120,3 +120,38 @@ TEST(input, describes_every_input_once_by_name)
 }
 
 } // namespace
+
+namespace {
+
+// A message of the command line on a page: every option and argument it
+// names becomes its input's label; no option word is left to type.
+TEST(input, page_words_name_the_inputs_by_their_labels)
+{
+    const struct {
+        const char* message;
+        const char* page;
+    } cases[] = {
+        {"--season: needs --year YYYY as well", "\u201cSeason\u201d: needs \u201cYear\u201d YYYY as well"},
+        {"--beam-k: '90' is out of range", "\u201cBeam factor k\u201d: '90' is out of range"},
+        {"LAT: '100' is out of range; give the antenna latitude", "\u201cLatitude\u201d: '100' is out of range; "
+                                                                  "give the antenna latitude"},
+        {"SAT_LNG and LNG differ", "\u201cSatellite longitude\u201d and \u201cLongitude\u201d differ"},
+        // Not an argument's name: a word that holds one, or a lone capital.
+        {"LATE or SIZES, A", "LATE or SIZES, A"},
+        {"start the server with --stations FILE", "start the server with \u201cStation file\u201d FILE"},
+        {"list them with --schedule and --csv, or after --", "list them with schedule and csv, or after "},
+        {"an em dash -- here", "an em dash  here"},
+    };
+    for (const auto& c : cases) {
+        const std::string page = page_words(c.message);
+        EXPECT_EQ(page, c.page) << c.message;
+        EXPECT_EQ(page.find("--"), std::string::npos) << c.message;
+    }
+    // Every input has a page text, and none names an option.
+    for (const input_desc& d : inputs()) {
+        EXPECT_NE(std::string(page_of(d.id).label), "") << d.name;
+        EXPECT_EQ(std::string(page_of(d.id).help).find("--"), std::string::npos) << d.name;
+    }
+}
+
+} // namespace

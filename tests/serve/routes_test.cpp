@@ -3,6 +3,7 @@
 // read again when it changes, and the escaping of the page.
 #include "console/clock.h"
 #include "serve/html.h"
+#include "input/input.h"
 #include "serve/routes.h"
 #include "command_line/elements_cmd.h"
 #include "command_line/options.h"
@@ -73,6 +74,23 @@ std::string cli_schedule(std::vector<const char*> argv, double now)
     std::string s(text, size);
     std::free(text);
     return s;
+}
+
+// A calendar with the served feed's own lines, its name and its zone, where
+// they stand: after the head.
+std::string named_calendar(std::string ics, const std::string& name, const std::string& zone)
+{
+    const std::string head = "METHOD:PUBLISH\r\n";
+    ics.insert(ics.find(head) + head.size(), "X-WR-CALNAME:" + name + "\r\nX-WR-TIMEZONE:" + zone + "\r\n");
+    return ics;
+}
+
+// The links of a page from the element of this id on.
+std::vector<request> links_of(const std::string& page);
+std::vector<request> links_after(const std::string& page, const std::string& id)
+{
+    const std::size_t at = id.empty() ? 0 : page.find("id=\"" + id + "\"");
+    return at == std::string::npos ? std::vector<request>{} : links_of(page.substr(at));
 }
 
 request get(std::string path, query_params params = {})
@@ -210,7 +228,9 @@ TEST(season_api, takes_the_satellite_of_the_served_element_file)
     EXPECT_NE(page.body.find("<h2>INCLINED 87W from Wilkes-Barre: spring 2027, precise model</h2>"),
               std::string::npos);
     EXPECT_NE(page.body.find("name=\"sat\""), std::string::npos);
-    EXPECT_EQ(page.body.find("name=\"sat_lng\""), std::string::npos);
+    // The ideal satellite's longitude stands beside the file's satellites.
+    EXPECT_NE(page.body.find("name=\"sat_lng\""), std::string::npos);
+    EXPECT_NE(page.body.find("<option value=\"99001\">99001 INCLINED 87W</option>"), std::string::npos);
     // sat_lng alone is the ideal satellite at that longitude, as without the file.
     const response ideal = answer(get("/api/season", with({{"sat_lng", "87"}})), doors, nullptr);
     ASSERT_EQ(ideal.status, 200) << ideal.body;
@@ -259,7 +279,7 @@ const refused_case refused_cases[] = {
     {{{"sat_lng", "87"}, {"tz", "UTC"}, {"utc", "5"}}, "--tz and --utc: give the zone or the hours, not both"},
     {{{"sat_lng", "87"}, {"sat_lng", "88"}}, "sat_lng: given twice"},
     {{{"sat", "SES-1"}, {"lat", "41"}}, "sat: names a satellite of an element file, and the server serves none"},
-    {{{"sat_lng", "87"}, {"from", "2027"}}, "'from': unknown parameter"},
+    {{{"sat_lng", "87"}, {"pad", "5"}}, "'pad': unknown parameter"},
     {{{"sat_lng", "87"}, {"--csv", ""}}, "'--csv': unknown parameter"},
     {{{"sat_name", std::string(300, 'x')}}, "sat_name: the value is too long; give at most 200 bytes"},
     {{{"sat_name", "two\nlines"}}, "sat_name: holds a control character"},
@@ -277,7 +297,7 @@ TEST(season_api, refuses_with_the_command_lines_message)
             if (r.type == json_type)
                 EXPECT_EQ(json::parse(r.body).at("error").get<std::string>().rfind(c.message, 0), 0u) << r.body;
             else
-                EXPECT_NE(r.body.find(html_escape(c.message)), std::string::npos) << c.message;
+                EXPECT_NE(r.body.find(html_escape(page_words(c.message))), std::string::npos) << c.message;
         }
     }
 }
@@ -403,8 +423,10 @@ TEST_F(station_dir, feed_is_the_schedules_calendar_and_answers_304_when_unchange
     const response all = answer(get("/calendar.ics", {{"from", "2027"}, {"to", "2028"}}), doors, watch.get());
     ASSERT_EQ(all.status, 200) << all.body;
     EXPECT_EQ(all.type, calendar_type);
-    EXPECT_EQ(all.body, cli_schedule({"--schedule", file.c_str(), "--from", "2027", "--to", "2028", "--ics"},
-                                     static_cast<double>(mtime())));
+    EXPECT_EQ(all.body, named_calendar(cli_schedule({"--schedule", file.c_str(), "--from", "2027", "--to", "2028",
+                                                     "--ics"},
+                                                    static_cast<double>(mtime())),
+                                       "Sun outages: station.csv", "America/New_York"));
     std::string tag, modified;
     for (const auto& [k, v] : all.headers) {
         if (k == "ETag")
@@ -587,9 +609,9 @@ TEST_F(station_dir, page_lists_every_dish_with_its_next_window_and_the_coming_mo
             << dish;
         EXPECT_NE(r.body.find(offset), std::string::npos);
     }
-    const std::vector<request> links = links_of(r.body);
+    const std::vector<request> links = links_after(r.body, "dishes");
     ASSERT_FALSE(links.empty());
-    ASSERT_EQ(links[0].path, "/");
+    ASSERT_EQ(links[0].path, "/dish/East <script>");
     const response season = answer(links[0], doors, watch.get());
     EXPECT_EQ(season.status, 200) << season.body;
     EXPECT_NE(season.body.find("id=\"season-table\""), std::string::npos);
@@ -657,9 +679,10 @@ TEST_F(station_dir, dishes_on_satellites_of_the_element_file_have_the_schedules_
 
     const response feed = answer(get("/calendar.ics", years), on_elements, watch.get());
     ASSERT_EQ(feed.status, 200) << feed.body;
-    EXPECT_EQ(feed.body, cli_schedule({"--schedule", file.c_str(), "--elements", geo_sats.c_str(), "--from", "2027",
-                                       "--to", "2027", "--ics"},
-                                      static_cast<double>(mtime())));
+    EXPECT_EQ(feed.body, named_calendar(cli_schedule({"--schedule", file.c_str(), "--elements", geo_sats.c_str(),
+                                                      "--from", "2027", "--to", "2027", "--ics"},
+                                                     static_cast<double>(mtime())),
+                                        "Sun outages: station.csv", "America/New_York"));
 
     // Past the deadline the transits are not looked for either.
     request late = get("/api/windows", {{"from", "2028"}, {"to", "2028"}});
@@ -686,42 +709,96 @@ TEST_F(station_dir, every_link_of_the_page_with_an_element_file_answers)
     const response page = answer(get("/"), on_elements, watch.get());
     ASSERT_EQ(page.status, 200) << page.body;
     EXPECT_EQ(page.body.find("id=\"station-problem\""), std::string::npos) << page.body;
-    const std::vector<request> links = links_of(page.body);
+    const std::vector<request> links = links_after(page.body, "dishes");
 
     const struct {
         const char* dish;
-        const char* path;     // of the dish's link
-        const char* param;    // a parameter it holds, and its value
-        const char* value;
-        const char* not_held;
+        const char* shows;    // what its page shows: its season, or its transits
     } dishes[] = {
-        {"Fixed", "/", "sat_lng", "87", "sat"},
-        {"Inclined", "/", "sat", "99001", "sat_lng"},
-        {"Low </b>", "/api/windows", "dish", "Low </b>", "sat"},
-        {"Rx/Tx all", "/api/windows", "dish", "Rx/Tx all", "sat"},
+        {"Fixed", "<h2>SAT 87W from Fixed"},
+        {"Inclined", "<h2>INCLINED 87W from Inclined"},
+        {"Low </b>", "<h2>Sun transits from 2027-02-25 to 2027-03-27</h2>"},
+        {"Rx/Tx all", "<h2>Sun transits from"},
     };
     ASSERT_GE(links.size(), 2 * std::size(dishes));
     for (std::size_t i = 0; i < std::size(dishes); ++i) {
         const auto& d = dishes[i];
-        const request& season = links[2 * i];
-        EXPECT_EQ(season.path, d.path) << d.dish;
-        EXPECT_EQ(param(season.params, d.param), d.value) << d.dish;
-        EXPECT_EQ(param(season.params, d.not_held), "") << d.dish;
+        EXPECT_EQ(links[2 * i].path, std::string("/dish/") + d.dish);
         EXPECT_EQ(links[2 * i + 1].path, std::string("/calendar/") + d.dish + ".ics");
+        const response r = answer(links[2 * i], on_elements, watch.get());
+        EXPECT_NE(r.body.find(d.shows), std::string::npos) << d.dish << ": " << r.body.substr(0, 3000);
     }
-    for (const request& link : links) {
+    // A moving satellite's transits over the days asked for, those of the
+    // station's windows, grouped under their satellite.
+    const query_params spring = {{"from", "2027-04-01"}, {"to", "2027-05-31"}};
+    const response low = answer(get("/dish/Low </b>", spring), on_elements, watch.get());
+    ASSERT_EQ(low.status, 200) << low.body;
+    EXPECT_NE(low.body.find("<h3>LOW ORBITER</h3>"), std::string::npos);
+    const json windows =
+        json::parse(answer(get("/api/windows", {{"dish", "Low </b>"}, {"from", "2027"}, {"to", "2027"}}), on_elements,
+                           watch.get())
+                        .body)["windows"];
+    std::size_t in_range = 0, rows = 0;
+    for (const json& w : windows)
+        if (w["date"] >= "2027-04-01" && w["date"] <= "2027-05-31") {
+            ++in_range;
+            EXPECT_NE(low.body.find("<td>" + w["start"].get<std::string>() + "</td>"), std::string::npos);
+        }
+    for (std::size_t at = low.body.find("<tr id=\"t-"); at != std::string::npos; at = low.body.find("<tr id=\"t-", at + 1))
+        ++rows;
+    EXPECT_GT(in_range, 0u);
+    EXPECT_EQ(rows, in_range);
+    // Each transit has its chart: the sun's path, its part in the beam, and
+    // the circles around the boresight.
+    std::size_t charts = 0, in_beam = 0;
+    for (std::size_t at = low.body.find("<figure class=\"transit\""); at != std::string::npos;
+         at = low.body.find("<figure class=\"transit\"", at + 1)) {
+        ++charts;
+        const std::string figure = low.body.substr(at, low.body.find("</figure>", at) - at);
+        if (figure.find("stroke=\"#b00000\" stroke-width=\"3\" points=") != std::string::npos)
+            ++in_beam;
+    }
+    EXPECT_EQ(charts, in_range);
+    EXPECT_EQ(in_beam, in_range);
+    // The form asks for the same transits between two days, its names
+    // taken as they are, quotes and commas among them.
+    const response form = answer(get("/", {{"sat", "99003"}, {"location", "Low \"</b>\", PA"}, {"lat", "41.07"},
+                                           {"lng", "76.2858"}, {"size", "1.2"}, {"freq", "12"},
+                                           {"tz", "America/New_York"}, {"from", "2027-04-01"}, {"to", "2027-05-31"}}),
+                                 on_elements, watch.get());
+    ASSERT_EQ(form.status, 200) << form.body.substr(0, 2000);
+    EXPECT_NE(form.body.find("<h1>Dish Low &quot;&lt;/b&gt;&quot;, PA on 99003</h1>"), std::string::npos);
+    const auto transit_rows = [](const std::string& page) {
+        std::vector<std::string> rows;
+        for (std::size_t at = page.find("<tr id=\"t-"); at != std::string::npos; at = page.find("<tr id=\"t-", at + 1))
+            rows.push_back(page.substr(at, page.find("</tr>", at) - at));
+        return rows;
+    };
+    EXPECT_EQ(transit_rows(form.body), transit_rows(low.body));
+    EXPECT_EQ(answer(get("/", {{"sat", "99003"}, {"lat", "41.07"}, {"lng", "76.2858"}, {"size", "1.2"},
+                               {"from", "2027-05-31"}, {"to", "2027-04-01"}}),
+                     on_elements, watch.get())
+                  .status,
+              400);
+    // A dish on every satellite: a geostationary one's days under it, with
+    // a link to its season, the moving ones' transits with their charts.
+    const response all = answer(get("/dish/Rx/Tx all", {{"from", "2027-02-15"}, {"to", "2027-05-31"}}), on_elements,
+                                watch.get());
+    ASSERT_EQ(all.status, 200) << all.body.substr(0, 500);
+    const std::size_t inclined = all.body.find("<h3>INCLINED 87W</h3>");
+    ASSERT_NE(inclined, std::string::npos) << all.body.substr(0, 3000);
+    EXPECT_NE(all.body.find("<h3>LOW ORBITER</h3>"), std::string::npos);
+    const std::vector<request> season_link = links_after(all.body.substr(inclined), "");
+    ASSERT_FALSE(season_link.empty());
+    const response its_season = answer(season_link[0], on_elements, watch.get());
+    EXPECT_EQ(its_season.status, 200);
+    EXPECT_NE(its_season.body.find("<h2>INCLINED 87W from Rx/Tx all: spring 2027"), std::string::npos)
+        << its_season.body.substr(0, 2000);
+    // Every link of the page, the timeline's bars among them, answers.
+    for (const request& link : links_of(page.body)) {
         const response r = answer(link, on_elements, watch.get());
         EXPECT_EQ(r.status, 200) << link.path << "?" << query_string(link.params) << ": " << r.body.substr(0, 300);
-        if (link.path == "/") {
-            EXPECT_NE(r.body.find("id=\"season-table\""), std::string::npos) << query_string(link.params);
-        }
     }
-    // The season by a longitude keeps sat_lng in its form, to be asked again.
-    const response fixed = answer(links[0], on_elements, watch.get());
-    const std::size_t field = fixed.body.find("name=\"sat_lng\"");
-    ASSERT_NE(field, std::string::npos);
-    EXPECT_EQ(fixed.body.find("value=\"87\"", field), fixed.body.find("value=", field));
-    EXPECT_EQ(fixed.body.find("name=\"sat\""), std::string::npos);
 }
 
 // A dish's pointing column reaches its season's page and the dishes'
@@ -737,7 +814,7 @@ TEST_F(station_dir, a_dish_points_as_its_row_says_and_the_page_names_its_element
     ASSERT_EQ(watch->current().problem, "");
     const response page = answer(get("/"), on_elements, watch.get());
     ASSERT_EQ(page.status, 200) << page.body;
-    const std::vector<request> links = links_of(page.body);
+    const std::vector<request> links = links_after(page.body, "dishes");
     ASSERT_GE(links.size(), 4u);
     // The fixed dish's next window, in the spring, lies within weeks of the
     // elements of March; the tracking dish's, in the fall, months away.
@@ -745,28 +822,24 @@ TEST_F(station_dir, a_dish_points_as_its_row_says_and_the_page_names_its_element
         const std::size_t at = page.body.find(">" + dish + "</a></td>");
         return at == std::string::npos ? std::string() : page.body.substr(at, page.body.find("</tr>", at) - at);
     };
-    EXPECT_EQ(param(links[0].params, "season"), "spring");
+    EXPECT_NE(answer(links[0], on_elements, watch.get()).body.find(": spring 2027"), std::string::npos);
     EXPECT_EQ(dish_row_of("Fixed dish").find("STALE"), std::string::npos) << dish_row_of("Fixed dish");
-    EXPECT_EQ(param(links[2].params, "season"), "fall");
+    EXPECT_NE(answer(links[2], on_elements, watch.get()).body.find(": fall 2027"), std::string::npos);
     EXPECT_NE(dish_row_of("Tracking").find("<strong class=\"stale\">STALE</strong>"), std::string::npos)
         << dish_row_of("Tracking");
-    EXPECT_EQ(param(links[0].params, "pointing"), "mean");
-    EXPECT_EQ(param(links[2].params, "pointing"), "");
-    const auto in_season = [](request r, const char* season) {
-        for (auto& [k, v] : r.params)
-            if (k == "season")
-                v = season;
+    const auto on_day = [](request r, const char* date) {
+        r.params = {{"date", date}};
         return r;
     };
     for (std::size_t i : {0u, 2u}) {
         const std::string pointing = i == 0 ? "mean" : "track";
-        const response spring = answer(in_season(links[i], "spring"), on_elements, watch.get());
+        const response spring = answer(on_day(links[i], "2027-03-10"), on_elements, watch.get());
         ASSERT_EQ(spring.status, 200) << spring.body.substr(0, 300);
         EXPECT_NE(spring.body.find("<p id=\"season-elements\">Elements: no. 99001, epoch 2027-03-01 06:00 UTC (20 "
                                    "days before the season), inclination 4.50°, pointing " + pointing + "</p>"),
                   std::string::npos)
             << spring.body;
-        const response fall = answer(in_season(links[i], "fall"), on_elements, watch.get());
+        const response fall = answer(on_day(links[i], "2027-09-20"), on_elements, watch.get());
         ASSERT_EQ(fall.status, 200) << fall.body.substr(0, 300);
         EXPECT_NE(fall.body.find("(205 days before the season), inclination 4.50°, pointing " + pointing +
                                  " <strong class=\"stale\" id=\"stale\">STALE</strong>"),
@@ -789,9 +862,9 @@ TEST_F(station_dir, a_dish_on_a_history_links_to_its_season_by_number)
     ASSERT_EQ(watch->current().problem, "");
     const response page = answer(get("/"), on_history, watch.get());
     ASSERT_EQ(page.status, 200) << page.body;
-    const std::vector<request> links = links_of(page.body);
+    const std::vector<request> links = links_after(page.body, "dishes");
     ASSERT_GE(links.size(), 1u);
-    EXPECT_EQ(param(links[0].params, "sat"), "99001");
+    EXPECT_EQ(links[0].path, "/dish/A");
     const response season = answer(links[0], on_history, watch.get());
     ASSERT_EQ(season.status, 200) << season.body.substr(0, 300);
     EXPECT_NE(season.body.find("Elements: no. 99001, a history; epoch 2027-0"), std::string::npos);
@@ -818,7 +891,9 @@ TEST(page, marks_the_station_s_windows_of_stale_elements)
         g.file = "st.csv";
         g.dishes.push_back({"A", "S", &r, "/?x=1", "/calendar/A.ics"});
         g.coming.push_back(&r);
-        const std::string page = html_page({}, {}, nullptr, &g);
+        page_content content;
+        content.station = &g;
+        const std::string page = html_page(content);
         std::size_t marks = 0;
         for (std::size_t at = 0; (at = page.find("<strong class=\"stale\">STALE</strong>", at)) != std::string::npos; ++at)
             ++marks;
@@ -882,9 +957,10 @@ TEST_F(station_dir, a_changed_element_file_changes_the_feed)
     const response after = answer(get("/calendar.ics", years), on_elements, watch.get());
     ASSERT_EQ(after.status, 200) << after.body;
     EXPECT_NE(after.body, before.body);
-    EXPECT_EQ(after.body, cli_schedule({"--schedule", file.c_str(), "--elements", sats.c_str(), "--from", "2027",
-                                        "--to", "2027", "--ics"},
-                                       static_cast<double>(st.st_mtim.tv_sec)));
+    EXPECT_EQ(after.body, named_calendar(cli_schedule({"--schedule", file.c_str(), "--elements", sats.c_str(),
+                                                       "--from", "2027", "--to", "2027", "--ics"},
+                                                      static_cast<double>(st.st_mtim.tv_sec)),
+                                         "Sun outages: station.csv", "America/New_York"));
     EXPECT_EQ(last_modified(before), http_date(mtime()));
     EXPECT_EQ(last_modified(after), http_date(st.st_mtim.tv_sec));
 
@@ -974,9 +1050,10 @@ TEST_F(station_dir, a_feed_changes_only_when_its_events_do)
                 EXPECT_GT(parse_http_date(now.date), parse_http_date(before.date)) << step.what << ", " << f;
             }
             if (f == "/calendar.ics") {
-                EXPECT_EQ(r.body, cli_schedule({"--schedule", file.c_str(), "--elements", sats.c_str(), "--from",
-                                                "2027", "--to", "2027", "--ics"},
-                                               static_cast<double>(parse_http_date(now.date))))
+                EXPECT_EQ(r.body, named_calendar(cli_schedule({"--schedule", file.c_str(), "--elements", sats.c_str(),
+                                                               "--from", "2027", "--to", "2027", "--ics"},
+                                                              static_cast<double>(parse_http_date(now.date))),
+                                                 "Sun outages: station.csv", "America/New_York"))
                     << step.what;
             }
             // A calendar holding the feed as it was, asking by either header.
@@ -1097,6 +1174,170 @@ TEST(http_date, reads_back_what_it_writes_and_nothing_else)
     for (const char* bad : {"", "Sun, 06 Nov 1994 08:49:37", "Sun, 06 Xyz 1994 08:49:37 GMT",
                             "Sun, 06 Nov 1994 08:49:37 GMT trailing", "Sunday, 06-Nov-94 08:49:37 GMT"})
         EXPECT_EQ(parse_http_date(bad), -1) << bad;
+}
+
+} // namespace
+
+namespace {
+
+// The station's page is a view the crew sets: its days and how often it
+// reloads itself, kept by reloading the same address; a view out of range
+// is refused on the page.
+TEST_F(station_dir, page_shows_the_days_asked_for_and_reloads_itself)
+{
+    const struct {
+        query_params params;
+        int status;
+        const char* holds;   // in the page
+    } cases[] = {
+        {{}, 200, "<meta http-equiv=\"refresh\" content=\"300\">"},
+        {{{"refresh", "1"}}, 200, "<meta http-equiv=\"refresh\" content=\"60\">"},
+        {{{"days", "366"}, {"refresh", "15"}}, 200, "<meta http-equiv=\"refresh\" content=\"900\">"},
+        {{{"days", "1"}}, 200, "Sun outages of the next 1 day"},
+        {{{"days", "0"}}, 400, "from 1 to 366"},
+        {{{"days", "367"}}, 400, "from 1 to 366"},
+        {{{"days", "3.5"}}, 400, "from 1 to 366"},
+        {{{"refresh", "-1"}}, 400, "from 0 to 1440"},
+    };
+    for (const auto& c : cases) {
+        const response r = answer(get("/", c.params), doors, watch.get());
+        EXPECT_EQ(r.status, c.status) << query_string(c.params);
+        EXPECT_EQ(r.type, html_type);
+        EXPECT_NE(r.body.find(c.holds), std::string::npos) << query_string(c.params);
+    }
+    EXPECT_EQ(answer(get("/", {{"refresh", "0"}}), doors, watch.get()).body.find("http-equiv"), std::string::npos);
+    // The page says when it was made and from when "next" is reckoned.
+    const std::string page = answer(get("/"), doors, watch.get()).body;
+    EXPECT_NE(page.find("Computed 2027-02-25 00:00:00 UTC."), std::string::npos);
+    // A bar a window of the days shown: 30 from the start of today, in the
+    // first dish's zone (New York: 2027-02-24 05:00 UTC on).
+    const json windows = json::parse(answer(get("/api/windows"), doors, watch.get()).body)["windows"];
+    for (int days : {30, 10, 200}) {
+        const std::string p = answer(get("/", {{"days", std::to_string(days)}}), doors, watch.get()).body;
+        const double from = 1803445200.0, to = from + days * 86400.0;
+        std::size_t in_days = 0;
+        for (const json& w : windows) {
+            const std::string start = w["start_utc"], end = w["end_utc"];
+            std::tm s{}, e{};
+            strptime(start.c_str(), "%Y-%m-%dT%H:%M:%S", &s);
+            strptime(end.c_str(), "%Y-%m-%dT%H:%M:%S", &e);
+            if (static_cast<double>(timegm(&e)) + 1 >= from && static_cast<double>(timegm(&s)) <= to)
+                ++in_days;
+        }
+        std::size_t bars = 0;
+        for (std::size_t at = p.find("data-date=\""); at != std::string::npos; at = p.find("data-date=\"", at + 1))
+            ++bars;
+        EXPECT_EQ(bars, in_days) << days;
+        EXPECT_NE(p.find("data-from=\"1803445200\""), std::string::npos);
+    }
+}
+
+// A refusal is a page where a person looks (the pages, or a browser's
+// Accept) and JSON where a script does (/api/, and by default).
+TEST_F(station_dir, refusals_are_pages_for_a_browser_and_json_for_scripts)
+{
+    const char* browser = "text/html,application/xhtml+xml,*/*;q=0.8";
+    const struct {
+        const char* path;
+        const char* accept;
+        int status;
+        bool html;
+        const char* says;
+    } cases[] = {
+        {"/dish/Nowhere", "", 404, true, "not in the station file"},
+        {"/dish/West", "", 400, true, "unknown on a dish&#39;s page"},
+        {"/no/such", browser, 404, true, "no such page"},
+        {"/no/such", "", 404, false, "no such page"},
+        {"/calendar/Nowhere.ics", browser, 404, true, "not in the station file"},
+        {"/calendar/Nowhere.ics", "", 404, false, "not in the station file"},
+        {"/api/windows", browser, 400, false, "unknown parameter"},
+        {"/api/stations/x", browser, 404, false, "no such page"},
+    };
+    for (const auto& c : cases) {
+        request req = get(c.path, std::string(c.path) == "/dish/West" || std::string(c.path) == "/api/windows"
+                                      ? query_params{{"bogus", "1"}}
+                                      : query_params{});
+        req.accept = c.accept;
+        const response r = answer(req, doors, watch.get());
+        EXPECT_EQ(r.status, c.status) << c.path;
+        EXPECT_EQ(r.type, c.html ? html_type : json_type) << c.path << " " << c.accept;
+        EXPECT_NE(r.body.find(c.says), std::string::npos) << c.path << ": " << r.body;
+        if (c.html) {
+            EXPECT_NE(r.body.find("<h1>Error " + std::to_string(c.status) + "</h1>"), std::string::npos);
+            EXPECT_NE(r.body.find("<a href=\"/\" id=\"back\">"), std::string::npos);
+            EXPECT_EQ(r.body.find("--"), std::string::npos) << r.body;
+        }
+    }
+    // Without a station file, its pages say how to serve one, in the page's words.
+    request none = get("/dish/West");
+    const response r = answer(none, doors, nullptr);
+    EXPECT_EQ(r.status, 404);
+    EXPECT_EQ(r.type, html_type);
+    EXPECT_NE(r.body.find("\u201cStation file\u201d FILE"), std::string::npos) << r.body;
+}
+
+// Each dish as the station file gives it: its sat or its sat_lng (the
+// other null), its mask and its zone or hours.
+TEST_F(station_dir, stations_lists_each_dish_as_the_file_gives_it)
+{
+    serve_doors on_elements = command_line_doors(geo_sats);
+    on_elements.now = [] { return test_now; };
+    watch = watch_of("dish,satellite,sat_lng,lat,lng,size,utc,zone,sat,min_elevation\n"
+                     "Fixed,SAT 87W,87,41.07,76.2858,3,5,,,\n"
+                     "Inclined,any,,41.07,76.2858,3,,America/New_York,99001,12.5\n",
+                     on_elements);
+    ASSERT_EQ(watch->current().problem, "");
+    const json d = json::parse(answer(get("/api/stations"), on_elements, watch.get()).body)["dishes"];
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_TRUE(d[0]["sat"].is_null());
+    EXPECT_EQ(d[0]["sat_lng"], 87.0);
+    EXPECT_TRUE(d[0]["min_elevation"].is_null());
+    EXPECT_TRUE(d[0]["zone"].is_null());
+    EXPECT_EQ(d[0]["utc"], 5.0);
+    EXPECT_EQ(d[1]["sat"], "99001");
+    EXPECT_TRUE(d[1]["sat_lng"].is_null());
+    EXPECT_EQ(d[1]["min_elevation"], 12.5);
+    EXPECT_EQ(d[1]["zone"], "America/New_York");
+}
+
+// With an element file a satellite is found by a part of its name that no
+// other holds, and taken by the precise model unless another is asked for.
+TEST(season_api, finds_a_satellite_of_the_file_by_a_part_of_its_name)
+{
+    const std::string sats = HELIOTAB_SOURCE_DIR "/tests/command_line/data/geo_sats.tle";
+    serve_doors doors = command_line_doors(sats);
+    doors.now = [] { return test_now; };
+    const query_params dish = {{"location", "Wilkes-Barre"}, {"lat", "41.07"}, {"lng", "76.2858"},
+                               {"size", "3"}, {"season", "spring"}, {"year", "2027"}};
+    const std::string precise = cli_report({"--json", "--elements", sats.c_str(), "--model", "precise", "--season",
+                                            "spring", "--year", "2027", "99001", "", "Wilkes-Barre", "41.07",
+                                            "76.2858", "3"});
+    const struct {
+        const char* sat;
+        const char* refused;   // the start of the message; nullptr: the season of 99001
+    } cases[] = {
+        {"99001", nullptr},
+        {"inclined", nullptr},
+        {"CLINED 8", nullptr},
+        {"87W", "geo_sats.tle: no satellite with the name \"87W\""},   // INCLINED 87W and OLD 87W
+        {"nothing like it", "geo_sats.tle: no satellite with the name"},
+    };
+    for (const auto& c : cases) {
+        query_params q = {{"sat", c.sat}};
+        q.insert(q.end(), dish.begin(), dish.end());
+        const response r = answer(get("/api/season", q), doors, nullptr);
+        if (c.refused == nullptr) {
+            EXPECT_EQ(r.status, 200) << c.sat << ": " << r.body;
+            EXPECT_EQ(r.body, precise) << c.sat;
+        } else {
+            EXPECT_EQ(r.status, 400) << c.sat;
+            EXPECT_EQ(json::parse(r.body).value("error", "").rfind(c.refused, 0), 0u) << r.body;
+        }
+    }
+    // A model asked for stands: classic is refused for a satellite of the file.
+    query_params classic = {{"sat", "99001"}, {"model", "classic"}};
+    classic.insert(classic.end(), dish.begin(), dish.end());
+    EXPECT_EQ(answer(get("/api/season", classic), doors, nullptr).status, 400);
 }
 
 } // namespace
