@@ -74,7 +74,7 @@ static void bm_season(benchmark::State& state, bool ephemeris)
 {
     static const orbit::element_file f = [] {
         oem_test::made_oem o = month_of("TEME");
-        o.from = mean_day_of(2006, 'F') - 60 * day_s;
+        o.from = mean_day_of(2006, season_half::fall) - 60 * day_s;
         o.count = 120 * 1440;
         return orbit::read_elements(oem_test::make_oem(o), "bench.oem");
     }();
@@ -86,7 +86,7 @@ static void bm_season(benchmark::State& state, bool ephemeris)
     q.size = 3.0;
     q.freq = 4.0;
     q.year = 2006;
-    q.season = 'F';
+    q.season = season_half::fall;
     q.satellite = satellite_of(sat);
     for (auto _ : state) {
         const season_result s = moving_season(q);

@@ -24,7 +24,7 @@ season_query station(const satellite_fn& sat, pointing_kind p)
     q.ant_lng = 76.2858;
     q.size = 3.0;
     q.year = 2027;
-    q.season = 'S';
+    q.season = season_half::spring;
     q.days = 0;
     q.satellite = sat;
     q.pointing = p;

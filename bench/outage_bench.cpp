@@ -22,6 +22,7 @@ void set_station(state& st)
     st.has_sat_lng = st.has_lat = st.has_lng = true;
     st.utc = ref.utc;
     st.size = ref.size;
+    st.has_size = ref.size != 0.0;
 }
 
 } // namespace
@@ -35,7 +36,7 @@ static void bm_calc_stat(benchmark::State& bs)
     set_station(st);
     int n = 0;
     for (auto _ : bs) {
-        st.season = (++n & 1) ? 'S' : 'F';
+        st.season = (++n & 1) ? season_half::spring : season_half::fall;
         st.season_year = 1992;
         calc_stat(st, con);
         benchmark::DoNotOptimize(con.scr().char_at(31, 14));

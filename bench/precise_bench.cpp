@@ -17,7 +17,7 @@ season_query station(int days)
     q.ant_lng = 76.2858;
     q.size = 3.0;
     q.year = 1992;
-    q.season = 'S';
+    q.season = season_half::spring;
     q.days = days;
     return q;
 }

@@ -31,7 +31,8 @@ state iss_state()
     st.ant_lng = 76.2858;
     st.has_lat = st.has_lng = true;
     st.size = 3.0;
-    st.season = 'S';
+    st.has_size = true;
+    st.season = season_half::spring;
     st.season_year = 2027;
     return st;
 }

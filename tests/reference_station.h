@@ -19,7 +19,7 @@ inline season_query reference_query(model_kind m = model_kind::classic)
     q.utc = 5.0;
     q.size = 3.0;
     q.year = 1992;
-    q.season = 'S';
+    q.season = season_half::spring;
     return q;
 }
 
@@ -33,8 +33,9 @@ inline state reference_state(model_kind m = model_kind::classic)
     st.has_sat_lng = st.has_lat = st.has_lng = true;
     st.utc = 5.0;
     st.size = 3.0;
+    st.has_size = true;
     st.model = m;
-    st.season = 'S';
+    st.season = season_half::spring;
     st.season_year = 1992;
     return st;
 }

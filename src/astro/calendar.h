@@ -2,6 +2,11 @@
 
 #include <cstdint>
 
+// An instant: UTC seconds since 1970-01-01 00:00:00, in days of exactly
+// 86400 s (POSIX time). From 1950 to 2050 a double keeps it to better than
+// a microsecond.
+using utc_time = double;
+
 // A date as the outage table shows it: "MM/DD/YY   DDD" and a NUL.
 struct date_text { char s[15]; };
 

@@ -233,7 +233,7 @@ std::string footer_text()
 void missing_page(const state& st, const season_result& s, canvas& c)
 {
     const season_query q = query_of(st);
-    const bool no_season = q.year == 0 || (q.season != 'S' && q.season != 'F');
+    const bool no_season = q.year == 0 || (q.season == season_half::none);
     int row = 9;
     c.text(3, row++, "There is no chart yet. Set first:");
     ++row;
@@ -245,7 +245,7 @@ void missing_page(const state& st, const season_result& s, canvas& c)
         {!st.has_sat_lng, "the satellite's longitude        <S> <L>"},
         {!st.has_lat, "the antenna's latitude           <A> <2>"},
         {!st.has_lng, "the antenna's longitude          <A> <3>"},
-        {st.size == 0.0, "the dish size                    <A> <5>"},
+        {!st.has_size, "the dish size                    <A> <5>"},
         {no_season, "a year and a season              <O>"},
     };
     bool any = false;
@@ -306,7 +306,7 @@ void info_line(canvas& c, const state& st, const season_result& s, const chart_g
 {
     const local_day mid_local = local_of(*central_of(s), s.model, clock);
     const season_query q = query_of(st);
-    std::string info = std::string(" ") + (q.season == 'F' ? "FALL" : "SPRING") + " " + std::to_string(q.year) +
+    std::string info = std::string(" ") + (q.season == season_half::fall ? "FALL" : "SPRING") + " " + std::to_string(q.year) +
                        (s.model == model_kind::precise ? "  PRECISE MODEL" : "  CLASSIC MODEL") + "  peak day " +
                        std::string(mid_local.date.s, 8) + " " + clock_text(mid_local.peak);
     const std::string scale = short_num(g.deg_per_row, 6) + g_degree + "/row  " + short_num(g.deg_per_col, 6) + g_degree +
@@ -432,7 +432,7 @@ void transit_missing(canvas& c, const state& st, const transit_listing& l)
     int row = 9;
     c.text(3, row++, "There is no transit to chart yet.");
     ++row;
-    if (!st.has_lat || !st.has_lng || st.size <= 0.0)
+    if (!st.has_lat || !st.has_lng || !st.has_size)
         c.text(5, row, "Set the antenna's latitude, longitude and dish size   <A>");
     else if (!l.error.empty())
         c.text(5, row, ("The satellite fails at " + iso_utc(l.error_at) + ": " + l.error).substr(0, 75));

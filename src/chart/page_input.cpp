@@ -39,11 +39,11 @@ page_input page_input_of(const state& st, const std::string& satellite_name, con
     in.beam_k = q.beam_k;
     in.noise = q.noise;
     in.year = q.year;
-    in.season_letter = q.season;
+    in.half = q.season;
     in.season = screen_season(st);
     if (st.elements) {
         // Of a history, the set nearest the season.
-        const bool season = q.season == 'S' || q.season == 'F';
+        const bool season = q.season != season_half::none;
         const orbit_facts f =
             facts_of(season ? orbit::set_nearest(*st.elements, mean_day_of(q.year, q.season)) : *st.elements);
         page_elements e;

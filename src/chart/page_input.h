@@ -2,6 +2,7 @@
 // tabulates it and its rows as text, from the program's state.
 #pragma once
 
+#include "input/season_half.h"
 #include "noise/noise.h"
 #include "outage/screen_season.h"
 #include "outage/season.h"
@@ -42,7 +43,7 @@ struct page_input {
     double size = 0.0;          // dish diameter, metres
     double freq = 0.0;          // GHz
     int year = 0;               // 0 while no season is chosen
-    char season_letter = 0;     // 'S' or 'F'
+    season_half half = season_half::none;   // with year
     season_result season;       // as the screen tabulates it (days = 11)
     row_span rows{0, 0};        // the table's days in season.days
     std::string heading;        // the table's column heading, aligned with the rows

@@ -53,7 +53,7 @@ void page_heading(pen& p, const page_input& in)
     p.font("sans-serif", 16.0, true);
     p.text(margin, title_y, "HELIOTAB  \u2014  Predicted Sun Outages");
     p.font("sans-serif", 10.5);
-    std::string sub = in.year != 0 ? std::string(in.season_letter == 'F' ? "Fall " : "Spring ") +
+    std::string sub = in.year != 0 ? std::string(in.half == season_half::fall ? "Fall " : "Spring ") +
                                          std::to_string(in.year)
                                    : std::string("No season chosen");
     sub += in.model == model_kind::precise ? ", precise model" : ", classic model";

@@ -128,12 +128,12 @@ bool reference_day(const options& opt, double& out)
         return true;
     }
     int year = opt.year;
-    char season = opt.season;
+    season_half season = opt.season;
     if (opt.out == output::profile && opt.profile.size() >= 7) {
         year = std::stoi(opt.profile.substr(0, 4));
-        season = std::stoi(opt.profile.substr(5, 2)) <= 6 ? 'S' : 'F';
+        season = std::stoi(opt.profile.substr(5, 2)) <= 6 ? season_half::spring : season_half::fall;
     }
-    if (year == 0 || (season != 'S' && season != 'F'))
+    if (year == 0 || (season == season_half::none))
         return false;
     out = mean_day_of(year, season);
     return true;

@@ -18,6 +18,7 @@
 #include "screens/transit_table.h"
 #include "session/state.h"
 #include "command_line/options.h"
+#include "zone/zone.h"
 
 #include <cctype>
 #include <cstring>
@@ -84,7 +85,7 @@ void set_argument(state& st, int i, const char* word)
         number(in::lng, &state::ant_lng, &state::has_lng);
         break;
     case 6:
-        number(in::size, &state::size, nullptr);
+        number(in::size, &state::size, &state::has_size);
         break;
     default:
         break;
@@ -129,7 +130,7 @@ void take_argument(state& st, console& con, int i, const char* word)
             put_at(con, field::ant_lng.col, field::ant_lng.row, fixed(st.ant_lng, field::ant_lng.width, 5));
         break;
     case 6:
-        if (st.size != 0.0)
+        if (st.has_size)
             put_at(con, field::size.col, field::size.row, fixed(st.size, 6, 2) + " m");
         break;
     default:
@@ -253,9 +254,9 @@ void model_cmd(state& st, console& con)
 // none in the classic model, whose table draws no row 2.
 void antenna_cmd(state& st, console& con)
 {
-    const bool had_zone = st.zone[0] != '\0';
+    const bool had_zone = !st.zone.empty();
     antenna_dialog(st, con);
-    if (had_zone && st.zone[0] == '\0' && st.model == model_kind::classic)
+    if (had_zone && st.zone.empty() && st.model == model_kind::classic)
         clr_model(con);
 }
 
@@ -341,7 +342,7 @@ void preset(state& st, const options& opt)
     if (opt.has_utc)
         st.utc = opt.utc;
     if (!opt.tz.empty())
-        std::snprintf(st.zone, sizeof st.zone, "%s", opt.tz.c_str());
+        st.zone = opt.tz.substr(0, zone_name_max);
     if (opt.has_model)
         st.model = opt.model;
     if (opt.satellite) {
@@ -359,7 +360,7 @@ void preset(state& st, const options& opt)
     st.threshold = opt.threshold;
     st.sun_temp = opt.sun_temp;
     st.min_elevation = opt.min_elevation;
-    if (opt.season != 0) {
+    if (opt.season != season_half::none) {
         st.season = opt.season;
         st.season_year = opt.year;
     }

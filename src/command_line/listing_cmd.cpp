@@ -129,7 +129,7 @@ std::string geostationary_refusal(const options& opt, const dish_row& dish)
     // The ideal satellite's pointing alone says; one of --elements is
     // placed through its first season.
     q.year = opt.satellite ? opt.from : 0;
-    q.season = 'S';
+    q.season = season_half::spring;
     q.days = 0;
     const season_result r = predict_season(q);
     return r.error.empty() ? below_horizon(r) : r.error;

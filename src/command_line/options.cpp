@@ -221,7 +221,7 @@ std::string take_input(options& opt, const input_desc& d, const std::string& val
             return {};
         }
     if (d.id == in::season)
-        opt.season = v.text[0];
+        opt.season = season_of(v.text);
     else if (d.id == in::model) {
         opt.model = v.text == "precise" ? model_kind::precise : model_kind::classic;
         opt.has_model = true;
@@ -378,7 +378,7 @@ std::string check_together(const options& opt)
                    ": a listing needs both --from and --to (a year YYYY or a day YYYY-MM-DD)";
         if (opt.out != output::csv && opt.out != output::json && opt.out != output::ics)
             return "--from and --to: list the windows with --csv, --json or --ics";
-        if (opt.season != 0 || opt.year != 0)
+        if (opt.season != season_half::none || opt.year != 0)
             return "--season and --year: a listing holds every window from --from to --to";
         if (opt.days != 0)
             return "--days: a listing holds every window from --from to --to";
@@ -389,13 +389,13 @@ std::string check_together(const options& opt)
     if (opt.has_min_elevation && opt.out != output::screen)
         return "--min-elevation: the mask of transits on the screen, in a listing (give --from and --to) or in a "
                "schedule; " + opt.out_option + " has none";
-    if (opt.out == output::profile && (opt.season != 0 || opt.year != 0))
+    if (opt.out == output::profile && (opt.season != season_half::none || opt.year != 0))
         return "--profile: the day sets the season; leave out --season and --year";
     if (opt.out == output::ics)
         return "--ics: writes a calendar; give --from and --to (with --schedule FILE for a station)";
-    if (opt.season != 0 && opt.year == 0)
+    if (opt.season != season_half::none && opt.year == 0)
         return "--season: needs --year YYYY as well";
-    if (opt.season == 0 && opt.year != 0)
+    if (opt.season == season_half::none && opt.year != 0)
         return "--year: needs --season spring or --season fall as well";
     return {};
 }
@@ -471,7 +471,7 @@ std::string check_complete(const options& opt)
     for (const auto& n : needed)
         if (opt.positional.size() <= n.index)
             return n.missing;
-    if (opt.season == 0 && opt.out != output::profile && !opt.listing())
+    if (opt.season == season_half::none && opt.out != output::profile && !opt.listing())
         return "season is not set; give --season spring|fall and --year YYYY";
     return {};
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "input/model_kind.h"
+#include "input/season_half.h"
 #include "input/pointing_kind.h"
 #include "fetch/fetch.h"
 #include "orbit/elements.h"
@@ -25,7 +26,7 @@ struct options {
     bool has_utc = false;
     double utc = 0.0;           // UTC minus local time, hours
     int year = 0;               // with season: the season to tabulate
-    char season = 0;            // 'S' for spring, 'F' for fall, 0 for none
+    season_half season = season_half::none;
     // The model and the receive chain
     bool has_model = false;
     model_kind model = model_kind::classic;
@@ -71,7 +72,7 @@ struct options {
     bool listing() const { return schedule.empty() && (from != 0 || to != 0); }
     bool any_preset() const
     {
-        return has_utc || season != 0 || has_model || has_freq || has_noise || !tz.empty() || beam_k != 70.0 ||
+        return has_utc || season != season_half::none || has_model || has_freq || has_noise || !tz.empty() || beam_k != 70.0 ||
                height != 0.0 || satellite.has_value() || has_min_elevation;
     }
     std::vector<std::string> positional;   // the words after the options

@@ -159,7 +159,7 @@ std::string json_report(const options& opt, const state& st, const season_result
     satellite.str("name", word(1)).num("longitude", st.sat_lng, 6);
     if (st.elements) {
         // Of a history, the set nearest the season.
-        const bool season = opt.season == 'S' || opt.season == 'F';
+        const bool season = opt.season != season_half::none;
         add_orbit(satellite, opt,
                   facts_of(season ? orbit::set_nearest(*st.elements, mean_day_of(opt.year, opt.season)) : *st.elements));
         // A history: how many sets, each row saying whose epoch it ran on.
@@ -172,7 +172,7 @@ std::string json_report(const options& opt, const state& st, const season_result
         .num("height", st.height, 1)
         // With a zone the offset is each row's own (utc_offset of the rows).
         // As many decimals as give the hours typed back (-5.75 for 5 h 45 min).
-        .num("utc_offset", st.zone[0] ? NAN : st.utc, decimals_of(st.utc, 1, 6))
+        .num("utc_offset", !st.zone.empty() ? NAN : st.utc, decimals_of(st.utc, 1, 6))
         .raw("zone", json_string_or_null(st.zone))
         .num("size", st.size, 2)
         .num("beamwidth", r.hpbw, 6);
@@ -181,7 +181,7 @@ std::string json_report(const options& opt, const state& st, const season_result
         .num("feed_loss_db", st.feed_loss, 2)
         .num("threshold_db", st.threshold > 0.0 ? st.threshold : NAN, 2)
         .num("sun_temp_k", st.sun_temp > 0.0 ? st.sun_temp : NAN, 0);
-    season.str("season", opt.season == 'S' ? "spring" : "fall").integer("year", opt.year);
+    season.str("season", opt.season == season_half::spring ? "spring" : "fall").integer("year", opt.year);
     pointing.num("azimuth", r.look.azimuth, 6)
         .num("elevation", r.look.elevation, 6)
         .num("slant_range", r.look.slant_r, 6)
@@ -238,7 +238,7 @@ options profile_season(options opt)
 {
     const int y = std::stoi(opt.profile.substr(0, 4)), m = std::stoi(opt.profile.substr(5, 2));
     opt.year = y;
-    opt.season = m <= 6 ? 'S' : 'F';
+    opt.season = m <= 6 ? season_half::spring : season_half::fall;
     return opt;
 }
 
@@ -266,7 +266,7 @@ std::string profile_report(const options& opt, const season_query& q, const seas
         const std::string from = iso_date(local_of(r.days.front(), r.model, clock).jdn);
         const std::string to = iso_date(local_of(r.days.back(), r.model, clock).jdn);
         std::string why = "--profile: " + opt.profile + " is not a day of the " +
-                          (opt.season == 'S' ? "spring" : "fall") + " season's pass at this dish; give a day from " +
+                          (opt.season == season_half::spring ? "spring" : "fall") + " season's pass at this dish; give a day from " +
                           from + " to " + to;
         why += first.empty() ? std::string(" (that season has no outage window)")
                              : " (those with an outage window: " + first + " to " + last + ")";

@@ -402,8 +402,8 @@ offset_fn dish_zone_clock(const dish_row& d)
     state st;
     st.utc = d.q.utc;
     // station_zone_check lets through only names that fit.
-    if (d.zone.size() < sizeof st.zone)
-        std::memcpy(st.zone, d.zone.c_str(), d.zone.size() + 1);
+    if (d.zone.size() <= zone_name_max)
+        st.zone = d.zone;
     return clock_of(st);
 }
 
@@ -429,7 +429,7 @@ std::string check_schedule(const options& opt)
         return "--schedule: takes no SAT_LNG ... SIZE arguments ('" + opt.positional[0] +
                "' was given); the dishes come from the station file";
     return first_given({
-        {opt.season != 0 || opt.year != 0,
+        {opt.season != season_half::none || opt.year != 0,
          "--season and --year: a schedule holds both seasons of every year from --from to --to"},
         {opt.has_utc || !opt.tz.empty(),
          "--utc and --tz: a schedule keeps each dish's clock; give it in the zone or utc column of the station "
@@ -493,7 +493,7 @@ station_schedule station_windows(const std::vector<dish_row>& rows, const std::s
 
 std::string station_zone_check(std::string_view name)
 {
-    if (name.size() >= sizeof state{}.zone)
+    if (name.size() > zone_name_max)
         return "unknown zone";
     const zone_found f = find_zone(name);
     if (f.z)

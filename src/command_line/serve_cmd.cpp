@@ -144,7 +144,7 @@ season_shown season_page_of(const std::vector<std::string>& words, elements_watc
     }
     a.satellite = p.opt.positional[1];
     a.location = p.opt.positional[2];
-    a.spring = p.opt.season == 'S';
+    a.spring = p.opt.season == season_half::spring;
     a.year = p.opt.year;
     a.result = std::move(s.result);
     a.clock = std::move(s.clock);

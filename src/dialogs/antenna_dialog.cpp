@@ -24,7 +24,7 @@ const num_item utc_item = {
     "ENTER UTC to LOCAL TX Diff in hours:", in::utc, &state::utc, nullptr, field::utc.col, field::utc.row, field::utc.width, "%6.1f hr",
 };
 const num_item size_item = {
-    "ENTER Antenna Size in meters:", in::size, &state::size, nullptr, field::size.col, field::size.row, field::size.width, "%6.2f m",
+    "ENTER Antenna Size in meters:", in::size, &state::size, &state::has_size, field::size.col, field::size.row, field::size.width, "%6.2f m",
 };
 
 const text_item location_item = {"ENTER Antenna Location:", &state::location, field::location.width,
@@ -32,7 +32,6 @@ const text_item location_item = {"ENTER Antenna Location:", &state::location, fi
 // Item 4's entry holds the longest zone names (32 characters,
 // "America/Argentina/ComodRivadavia"); its field shows hours either way.
 constexpr int utc_entry_width = 32;
-static_assert(sizeof(state{}.zone) == 40, "zone_of writes a state's zone");
 
 // Item 6: the elevation mask of a moving satellite's transits. It has no
 // field of its own: the transit table's row 2 shows it.
@@ -77,7 +76,7 @@ void enter_utc(state& st, console& con)
         return;
     }
     double utc = 0.0;
-    char name[sizeof st.zone] = {};
+    std::string name;
     if (is_hours(entry.c_str() + entry.find_first_not_of(" \t"))) {
         const input_value v = read_input(in::utc, entry);
         if (!v.ok()) {
@@ -86,14 +85,14 @@ void enter_utc(state& st, console& con)
         }
         utc = v.v;
     } else {
-        if (!zone_of(entry.c_str(), name, nullptr)) {
+        if (!zone_of(entry, name, nullptr)) {
             beep(con);
             return;
         }
         utc = static_cast<double>(-offset_at(find_zone(name).z, noon_of_today(st))) / 3600.0;
     }
     st.utc = utc + 0.0;
-    std::memcpy(st.zone, name, sizeof st.zone);
+    st.zone = std::move(name);
     put_at(con, it.col, it.row, fmt(it.format, st.utc));
 }
 

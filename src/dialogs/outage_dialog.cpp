@@ -37,8 +37,10 @@ bool outage_dialog(state& st, console& con)
         if (left_empty(season))
             break;
         const input_value letter = read_input(in::season, season);
-        const char half = letter.ok() ? static_cast<char>(std::toupper(static_cast<unsigned char>(letter.text[0]))) : 0;
-        if (half == 'S' || half == 'F') {
+        const season_half half =
+            letter.ok() ? season_of(std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(letter.text[0])))))
+                        : season_half::none;
+        if (half != season_half::none) {
             st.season = half;
             st.season_year = st.yr;
             given = true;

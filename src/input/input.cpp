@@ -329,16 +329,15 @@ input_value read_input(const input_desc& d, std::string_view text)
     case in_form::pointing:
         return choice(d, text, "track", nullptr, "mean", nullptr, "track", "mean");
     case in_form::zone: {
-        char name[40];
+        std::string name;
         std::string why;
-        const std::string copy(text);
-        if (!zone_of(copy.c_str(), name, &why)) {
+        if (!zone_of(text, name, &why)) {
             input_value r;
             r.error = why;
             return r;
         }
         input_value r;
-        r.text = name;
+        r.text = std::move(name);
         return r;
     }
     case in_form::address: {
@@ -499,16 +498,15 @@ std::string input_help(bool options, bool serve)
     return out;
 }
 
-bool zone_of(const char* text, char (&out)[40], std::string* error)
+bool zone_of(std::string_view text, std::string& out, std::string* error)
 {
-    const std::string_view name = trimmed(text == nullptr ? "" : text);
-    const zone_found f = find_zone(name);   // before `out` is written: it may be `text`
-    out[0] = '\0';
-    if (!f.z || f.z.name.size() >= sizeof out) {
+    const zone_found f = find_zone(trimmed(text));   // before `out` is written: it may be `text`
+    if (!f.z || f.z.name.size() > zone_name_max) {
+        out.clear();
         if (error != nullptr)
             *error = f.z ? "time zone name " + quoted(f.z.name) + " is too long" : f.error;
         return false;
     }
-    std::memcpy(out, f.z.name.c_str(), f.z.name.size() + 1);
+    out = f.z.name;
     return true;
 }

@@ -63,8 +63,8 @@ outage_table classic_table(const season_query& q)
 {
     if (!q.located)
         return outage_table{};
-    const std::int32_t start = q.year != 0 && (q.season == 'S' || q.season == 'F')
-                                   ? civil_to_julian(q.year, q.season == 'S' ? 2 : 9, 20)
+    const std::int32_t start = q.year != 0 && (q.season != season_half::none)
+                                   ? civil_to_julian(q.year, q.season == season_half::spring ? 2 : 9, 20)
                                    : 0;
     return calc_table(q.sat_lng, q.ant_lat, q.ant_lng, q.utc, classic_hpbw(q.size, q.freq), start);
 }

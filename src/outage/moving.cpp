@@ -245,9 +245,9 @@ std::vector<outage_day> days_around(search& s, const earth_fit& fit, utc_time ce
 
 } // namespace
 
-utc_time mean_day_of(int year, char season)
+utc_time mean_day_of(int year, season_half season)
 {
-    return static_cast<double>(season == 'F' ? days_from_civil(year, 9, 22) : days_from_civil(year, 3, 21)) * day_s;
+    return static_cast<double>(season == season_half::fall ? days_from_civil(year, 9, 22) : days_from_civil(year, 3, 21)) * day_s;
 }
 
 bool mean_position(const satellite_fn& sat, utc_time from, double out[3], std::string& error)
@@ -326,7 +326,7 @@ season_result moving_season(const season_query& q)
     std::copy(s.station, s.station + 3, r.station);
     r.hpbw = precise_hpbw(q.beam_k, q.freq, q.size);
     s.spec = {r.hpbw, q.noise, q.freq, true, q.ant_lat, q.ant_lng, q.height};
-    const bool has_season = q.year != 0 && (q.season == 'S' || q.season == 'F');
+    const bool has_season = q.year != 0 && (q.season != season_half::none);
     const utc_time ref_day = has_season ? mean_day_of(q.year, q.season) : q.epoch;
 
     // The direction of the pointing data: the mean position, for a dish
@@ -351,7 +351,7 @@ season_result moving_season(const season_query& q)
 
     // The reference day's noon at the longitude of the dish's direction,
     // and the season's window around it, as for the fixed satellite.
-    const bool spring = q.season == 'S';
+    const bool spring = q.season == season_half::spring;
     const double toward = std::atan2(s.fixed[1] - s.station[1], s.fixed[0] - s.station[0]);
     const utc_time ref = ref_day + (spring ? -1 : 0) * day_s + 43200.0 - toward / (2.0 * pi) * day_s;
     const rough_pass centre = central_pass(s, ref, spring ? -54 : -48, spring ? 46 : 54);

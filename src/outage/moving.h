@@ -29,8 +29,8 @@
 // table.
 season_result moving_season(const season_query& q);
 
-// 00:00 UTC on 21 March (season 'S') or 22 September ('F') of year.
-utc_time mean_day_of(int year, char season);
+// 00:00 UTC on 21 March (spring) or 22 September (fall) of year.
+utc_time mean_day_of(int year, season_half season);
 
 // The satellite's mean position (km) over the sidereal day (86164.0905 s)
 // from `from`, from 24 positions at the middles of its 24 equal parts

@@ -227,7 +227,7 @@ struct season_guess {
 
 season_guess central_guess(const geometry& g, const season_query& q)
 {
-    const bool spring = q.season == 'S';
+    const bool spring = q.season == season_half::spring;
     const double ref_guess = spring ? noon_of(q.year, 3, 20) : noon_of(q.year, 9, 22);
     const int k_lo = spring ? -54 : -48, k_hi = spring ? 46 : 54;
     const double toward = std::atan2(g.q[1], g.q[0]);
@@ -324,7 +324,7 @@ season_result precise_season(const season_query& q)
     const sat_look look = sat_pointing(wgs84, q.ant_lat, q.ant_lng, q.height, q.sat_lng);
     r.look = {look.azimuth, look.elev, look.slant_r, look.dec};
     r.hpbw = precise_hpbw(q.beam_k, q.freq, q.size);
-    if (q.year == 0 || (q.season != 'S' && q.season != 'F'))
+    if (q.year == 0 || (q.season == season_half::none))
         return r;
     r.has_table = true;
 

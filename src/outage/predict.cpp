@@ -37,7 +37,7 @@ season_query query_of(const state& st)
     q.beam_k = st.beam_k;
     // With a zone the classic days are reckoned in UTC, and the zone's
     // offsets applied to their instants afterwards.
-    q.utc = st.zone[0] != '\0' ? 0.0 : st.utc;
+    q.utc = !st.zone.empty() ? 0.0 : st.utc;
     q.noise = {st.tsys, st.feed_loss, st.threshold, st.sun_temp};
     q.year = st.season_year;
     q.season = st.season;

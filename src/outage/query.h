@@ -3,6 +3,7 @@
 #pragma once
 
 #include "input/model_kind.h"
+#include "input/season_half.h"
 #include "noise/noise.h"
 #include "outage/satellite.h"
 
@@ -19,7 +20,7 @@ struct season_query {
     double utc = 0.0;         // classic: UTC minus local time, hours, that its days are reckoned in
     noise_spec noise;
     int year = 0;             // with season; 0 for pointing data only
-    char season = 0;          // 'S' (the March pass) or 'F' (the September pass)
+    season_half season = season_half::none;   // with year: the March pass or the September one
     int days = 11;            // 11: the screen's eleven days; 0: every day with a window
                               // and one without on either side (either model)
     // A satellite that moves (precise model; outage/moving): where it is at

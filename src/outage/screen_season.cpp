@@ -32,7 +32,7 @@ season_result screen_season(const state& st)
 
 offset_fn clock_of(const state& st)
 {
-    if (st.zone[0] != '\0') {
+    if (!st.zone.empty()) {
         const zone_found f = find_zone(st.zone);
         if (f.z)
             return [z = f.z](utc_time t) { return static_cast<double>(offset_at(z, t)); };
@@ -96,7 +96,7 @@ std::string orbit_border(const state& st)
     // Of a history, the set nearest the chosen season's reference day (else
     // the newest).
     const season_query q = query_of(st);
-    const bool season = q.year != 0 && (q.season == 'S' || q.season == 'F');
+    const bool season = q.year != 0 && (q.season != season_half::none);
     const utc_time ref = season ? mean_day_of(q.year, q.season) : f.epoch;
     const orbit::satellite& set = orbit::set_nearest(*st.elements, ref);
     const utc_time at = orbit::epoch_of(set);

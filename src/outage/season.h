@@ -3,17 +3,13 @@
 // text are made from it afterwards (outage/local), once, for both models.
 #pragma once
 
+#include "astro/calendar.h"
 #include "astro/ephem.h"
 #include "input/model_kind.h"
 
 #include <cmath>
 #include <string>
 #include <vector>
-
-// An instant: UTC seconds since 1970-01-01 00:00:00, in days of exactly
-// 86400 s (POSIX time). From 1950 to 2050 a double keeps it to better than
-// a microsecond.
-using utc_time = double;
 
 // The sun's centre seen from the antenna, relative to the satellite, on the
 // sky around the satellite's direction, degrees: x along the sun's daily

@@ -95,7 +95,7 @@ constexpr std::size_t block_tasks_a_thread = 32;
 struct task_of {
     std::size_t dish;
     int year;
-    char season;
+    season_half season;
 };
 
 // Computes the dish-seasons of years first..last of every dish on `threads`
@@ -108,7 +108,7 @@ std::vector<season_windows> compute_block(const std::vector<dish_row>& dishes, i
     const std::size_t per_dish = 2 * static_cast<std::size_t>(last - first + 1);
     const std::size_t tasks = dishes.size() * per_dish;
     auto task = [&](std::size_t k) {
-        return task_of{k / per_dish, first + static_cast<int>(k % per_dish / 2), k % 2 == 0 ? 'S' : 'F'};
+        return task_of{k / per_dish, first + static_cast<int>(k % per_dish / 2), k % 2 == 0 ? season_half::spring : season_half::fall};
     };
     std::vector<season_windows> done(tasks);
     run_parallel(tasks, threads, [&](std::size_t k) {

@@ -67,7 +67,7 @@ std::string model_line(const state& st, const season_result& s)
         return l;
     };
     std::string line = line_of(false);
-    if (st.zone[0] != '\0') {
+    if (!st.zone.empty()) {
         const std::string zone = std::string(precise ? "  " : " ") + st.zone;
         if (line.size() + zone.size() > static_cast<std::size_t>(model_width))
             line = line_of(true);
@@ -82,7 +82,7 @@ std::vector<std::string> elements_too_old(const state& st)
     if (!st.elements)
         return {};
     const orbit_facts f = facts_of(*st.elements);
-    const bool season = st.season_year != 0 && (st.season == 'S' || st.season == 'F');
+    const bool season = st.season_year != 0 && (st.season != season_half::none);
     // Without a season a moving satellite's transits are listed from today.
     if (!season && f.geostationary)
         return {};
@@ -132,7 +132,7 @@ void calc_stat(const state& st, console& con)
         s = predict_season(q);
     }
 
-    if (s.model == model_kind::precise || st.zone[0] != '\0') {
+    if (s.model == model_kind::precise || !st.zone.empty()) {
         draw_head(s, con);
         con.gotoxy(1, model_row);
         con.cputs(model_line(st, s));
@@ -198,11 +198,11 @@ void calc_stat(const state& st, console& con)
             stale = true;
         }
     }
-    if (stale && (s.model == model_kind::precise || st.zone[0] != '\0')) {
+    if (stale && (s.model == model_kind::precise || !st.zone.empty())) {
         con.gotoxy(1, model_row);
         con.cputs(with_stale_key(model_line(st, s)));
     }
-    if (st.zone[0] != '\0' && span.count > 0) {
+    if (!st.zone.empty() && span.count > 0) {
         // The first row's offset, in the program's sign: UTC minus local.
         const double hours = -first_offset / 3600.0;
         con.gotoxy(field::utc.col, field::utc.row);

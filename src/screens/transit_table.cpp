@@ -76,10 +76,10 @@ void place(std::string& row, int col, const std::string& text)
 std::string transit_line(const state& st)
 {
     std::string l = " SUN TRANSITS  " + fixed(st.freq, 0, 2) + " GHz";
-    if (st.size > 0.0)
+    if (st.has_size)
         l += "  beam " + fixed(precise_hpbw(st.beam_k, st.freq, st.size), 0, 2) + "\xF8";
     l += "  mask " + fixed(st.min_elevation, 0, 1) + "\xF8";
-    if (st.zone[0] != '\0')
+    if (!st.zone.empty())
         l += std::string("  ") + st.zone;
     l.resize(model_width, ' ');
     return l;

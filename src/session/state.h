@@ -1,12 +1,13 @@
 // The state of one interactive run: the inputs the user has given so far.
 // The results are computed from them afresh whenever they are wanted
 // (outage/predict, query_of). Everything starts at zero; 0 is a longitude
-// or latitude like any other, so those three carry a mark of their own that
-// says they were given; 0.0 means "not set" for size.
+// or latitude like any other, so those three and the dish size carry a mark
+// of their own that says they were given (a size not given stays 0.0).
 #pragma once
 
 #include "input/model_kind.h"
 #include "input/pointing_kind.h"
+#include "input/season_half.h"
 #include "orbit/elements.h"
 #include "orbit/reader.h"
 
@@ -28,12 +29,11 @@ struct state {
     double ant_lng = 0.0;    // antenna longitude, degrees, positive west
     double utc = 0.0;        // UTC minus local time, hours (no unset value)
     double size = 0.0;       // dish diameter, metres
-    bool has_sat_lng = false, has_lat = false, has_lng = false;   // given
+    bool has_sat_lng = false, has_lat = false, has_lng = false, has_size = false;   // given
     std::string sat_name;    // the satellite's name, UTF-8, as typed
     std::string location;    // the antenna's location, UTF-8, as typed
-    // The season chosen: 'S' (spring) or 'F' (fall) of season_year; 0
-    // while none is.
-    char season = 0;
+    // The season chosen, of season_year; none while none is.
+    season_half season = season_half::none;
     int season_year = 0;
     date_rec today;
 
@@ -47,8 +47,9 @@ struct state {
     double feed_loss = 0.0;  // dB
     double threshold = 0.0;  // dB of degradation that makes an outage; 0 for the geometric rule
     double sun_temp = 0.0;   // the sun's brightness temperature, K; 0 for the quiet sun of freq
-    // The station's time zone: an IANA name, or empty for the fixed utc
-    char zone[40] = {};
+    // The station's time zone: an IANA name as the database spells it (at
+    // most zone_name_max bytes), or empty for the fixed utc
+    std::string zone;
     // The satellite's published orbit (--elements), which takes the place of
     // the ideal satellite at sat_lng and implies the precise model; none
     // without it. The pointing of the dish on it.

@@ -43,14 +43,14 @@ bool moving_satellite(const state& st)
 utc_time transits_from(const state& st)
 {
     const season_query sq = query_of(st);
-    if (sq.year != 0 && (sq.season == 'S' || sq.season == 'F'))
+    if (sq.year != 0 && (sq.season != season_half::none))
         return mean_day_of(sq.year, sq.season);
     return static_cast<double>(days_from_civil(st.today.year, st.today.month, st.today.day)) * day_s;
 }
 
 bool transit_query_of(const state& st, utc_time from, double days, transit_query& q)
 {
-    if (!st.elements || !st.has_lat || !st.has_lng || st.size <= 0.0)
+    if (!st.elements || !st.has_lat || !st.has_lng || !st.has_size)
         return false;
     q = tracking_query(query_of(st), *st.elements, st.min_elevation, from, from + days * day_s);
     return true;

@@ -17,6 +17,11 @@
 // Where the names and the rules come from.
 inline constexpr const char zone_dir[] = "/usr/share/zoneinfo";
 
+// The longest zone name the program takes, in bytes. The database's
+// longest is 32 ("America/Argentina/ComodRivadavia"); a longer one is
+// refused wherever a name is read.
+inline constexpr std::size_t zone_name_max = 39;
+
 // A time zone: its name as the database spells it, and the unit's own
 // handle to its rules. A default zone is no zone.
 struct zone {

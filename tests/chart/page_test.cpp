@@ -413,8 +413,8 @@ const stated_case stated_cases[] = {
     // New York's clocks go forward on 8 March 2026, within the table.
     {"rows_after_a_clock_change", model_kind::precise,
      [](state& st) {
-         std::snprintf(st.zone, sizeof st.zone, "America/New_York");
-         st.season = 'S';
+         st.zone = "America/New_York";
+         st.season = season_half::spring;
          st.season_year = 2026;
      },
      {clock_note},
@@ -435,7 +435,7 @@ const stated_case stated_cases[] = {
      {}},
     // In 1992 they went forward in April: no mark, no note.
     {"a_zone_without_a_change", model_kind::classic,
-     [](state& st) { std::snprintf(st.zone, sizeof st.zone, "America/New_York"); },
+     [](state& st) { st.zone = "America/New_York"; },
      {},
      {},
      {"02/27/92", "03/08/92"}},

@@ -25,31 +25,31 @@ struct good_case {
     output out;
     bool has_utc;
     double utc;
-    char season;
+    season_half season;
     int year;
     std::vector<std::string> positional;
 };
 
 const good_case good_cases[] = {
-    {{}, output::screen, false, 0.0, 0, 0, {}},
-    {{"87", "SAT"}, output::screen, false, 0.0, 0, 0, {"87", "SAT"}},
+    {{}, output::screen, false, 0.0, season_half::none, 0, {}},
+    {{"87", "SAT"}, output::screen, false, 0.0, season_half::none, 0, {"87", "SAT"}},
     {{"--utc", "5", "--season", "spring", "--year", "1992", "--print", "87"}, output::print, true, 5.0,
-     'S', 1992, {"87"}},
-    {{"--utc=-12", "--season=F", "--year=2050.7", "--csv"}, output::csv, true, -12.0, 'F', 2050, {}},
-    {{"--season", "FALL", "--year", "1950", "--json"}, output::json, false, 0.0, 'F', 1950, {}},
-    {{"--utc", "-0"}, output::screen, true, 0.0, 0, 0, {}},
-    {{"-87.5", "--", "x"}, output::screen, false, 0.0, 0, 0, {"-87.5", "--", "x"}},
-    {{"87", "--frobnicate"}, output::screen, false, 0.0, 0, 0, {"87", "--frobnicate"}},
-    {{"--print", "--", "--utc", "x"}, output::print, false, 0.0, 0, 0, {"--utc", "x"}},
-    {{"--print", "-156", "S", "L", "-33.87", "-151.21"}, output::print, false, 0.0, 0, 0,
+     season_half::spring, 1992, {"87"}},
+    {{"--utc=-12", "--season=F", "--year=2050.7", "--csv"}, output::csv, true, -12.0, season_half::fall, 2050, {}},
+    {{"--season", "FALL", "--year", "1950", "--json"}, output::json, false, 0.0, season_half::fall, 1950, {}},
+    {{"--utc", "-0"}, output::screen, true, 0.0, season_half::none, 0, {}},
+    {{"-87.5", "--", "x"}, output::screen, false, 0.0, season_half::none, 0, {"-87.5", "--", "x"}},
+    {{"87", "--frobnicate"}, output::screen, false, 0.0, season_half::none, 0, {"87", "--frobnicate"}},
+    {{"--print", "--", "--utc", "x"}, output::print, false, 0.0, season_half::none, 0, {"--utc", "x"}},
+    {{"--print", "-156", "S", "L", "-33.87", "-151.21"}, output::print, false, 0.0, season_half::none, 0,
      {"-156", "S", "L", "-33.87", "-151.21"}},
     {{"--model", "precise", "--freq", "11.7", "--beam-k", "65", "--height", "2000", "--days", "11", "--png",
       "page.png", "87"},
-     output::png, false, 0.0, 0, 0, {"87"}},
-    {{"--threshold", "0", "--sun-temp", "0", "--pad", "1440", "-o", "x.csv"}, output::screen, false, 0.0, 0, 0, {}},
-    {{"--print", "-", "SAT"}, output::print, false, 0.0, 0, 0, {"-", "SAT"}},
+     output::png, false, 0.0, season_half::none, 0, {"87"}},
+    {{"--threshold", "0", "--sun-temp", "0", "--pad", "1440", "-o", "x.csv"}, output::screen, false, 0.0, season_half::none, 0, {}},
+    {{"--print", "-", "SAT"}, output::print, false, 0.0, season_half::none, 0, {"-", "SAT"}},
     // The screen lists a moving satellite's transits by the mask.
-    {{"--min-elevation", "12.5"}, output::screen, false, 0.0, 0, 0, {}},
+    {{"--min-elevation", "12.5"}, output::screen, false, 0.0, season_half::none, 0, {}},
 };
 
 class good_line : public testing::TestWithParam<good_case> {};
@@ -238,7 +238,7 @@ TEST_P(report_args, are_checked_as_the_dialogs_check_them)
     options opt;
     opt.positional = c.positional;
     if (c.season) {
-        opt.season = 'S';
+        opt.season = season_half::spring;
         opt.year = 1992;
     }
     std::string error = check_positional(opt.positional);
@@ -365,7 +365,7 @@ TEST(interactive_options, compute_the_first_screen_at_once)
     EXPECT_EQ(s.row(8, 11, 17), " 196.07");
     EXPECT_EQ(s.row(13, 3, 79),
               "02/27/92   THU   -8.328189                 13:06:50                  00:00   ");
-    EXPECT_EQ(s.st.season, 'S');
+    EXPECT_EQ(s.st.season, season_half::spring);
     EXPECT_EQ(s.st.season_year, 1992);
 
     session plain;

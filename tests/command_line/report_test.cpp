@@ -27,7 +27,7 @@ options reference_options(output out)
     opt.out = out;
     opt.has_utc = true;
     opt.utc = 5.0;
-    opt.season = 'S';
+    opt.season = season_half::spring;
     opt.year = 1992;
     opt.positional = reference;
     return opt;
@@ -314,7 +314,7 @@ TEST_P(profile_report, agrees_with_the_days_row)
 
     opt.out = output::profile;
     opt.profile = c.date;
-    opt.season = 0;
+    opt.season = season_half::none;
     opt.year = 0;
     const std::vector<std::string> rows = lines(make_report(opt, day));
     ASSERT_GT(rows.size(), 2u);
@@ -356,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(days, profile_report, testing::ValuesIn(profile_cases))
 TEST(profile_report, refuses_a_day_outside_the_season)
 {
     options opt = reference_options(output::profile);
-    opt.season = 0;
+    opt.season = season_half::none;
     opt.year = 0;
     opt.profile = "1992-05-20";
     EXPECT_THROW(make_report(opt, day), report_refused);
@@ -417,7 +417,7 @@ TEST_P(below_horizon_report, is_refused_with_the_elevation)
     opt.model = c.model;
     if (c.out == output::profile) {
         opt.profile = "1992-03-03";
-        opt.season = 0;
+        opt.season = season_half::none;
         opt.year = 0;
     }
     if (c.out == output::svg)

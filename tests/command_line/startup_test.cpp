@@ -29,7 +29,7 @@ TEST(start_up, draws_the_banner_frame_date_and_prompt_cell_by_cell)
     EXPECT_EQ(s.bells(), 0);
     EXPECT_EQ(s.st.sat_lng, 0.0);
     EXPECT_EQ(s.st.size, 0.0);
-    EXPECT_EQ(s.st.season, 0);
+    EXPECT_EQ(s.st.season, season_half::none);
 }
 
 // Which fields the arguments fill, and what they leave in the state. Each

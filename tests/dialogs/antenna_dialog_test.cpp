@@ -123,8 +123,7 @@ TEST_P(ant_zone, sets_the_zone_and_shows_its_hours)
 {
     const zone_case& c = GetParam();
     const state st = check_entry({c.name, c.keys, utc_f, c.shown, c.utc, c.bells}, ant_dialog);
-    ASSERT_NE(std::memchr(st.zone, '\0', sizeof st.zone), nullptr) << c.name;
-    EXPECT_STREQ(st.zone, c.zone) << c.name;
+    EXPECT_EQ(st.zone, c.zone) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(zones, ant_zone, testing::ValuesIn(zone_cases), case_name());
@@ -144,21 +143,20 @@ TEST(ant_zone_of, takes_a_name_with_blanks_around_and_says_why_it_refuses)
         {"", "", "not a time zone this machine knows"},
     };
     for (const auto& c : cases) {
-        char out[40];
-        std::memset(out, 'x', sizeof out);
+        std::string out = "held before";
         std::string error = "unchanged";
         const bool ok = zone_of(c.entry, out, &error);
         EXPECT_EQ(ok, c.error == nullptr) << c.entry;
-        EXPECT_STREQ(out, c.zone) << c.entry;
+        EXPECT_EQ(out, c.zone) << c.entry;
         if (c.error == nullptr)
             EXPECT_EQ(error, "unchanged") << c.entry;
         else
             EXPECT_NE(error.find(c.error), std::string::npos) << c.entry << ": " << error;
     }
     // A state's own zone checked again in place.
-    char held[40] = "Asia/Kolkata";
+    std::string held = "  Asia/Kolkata ";
     EXPECT_TRUE(zone_of(held, held, nullptr));
-    EXPECT_STREQ(held, "Asia/Kolkata");
+    EXPECT_EQ(held, "Asia/Kolkata");
 }
 
 } // namespace

@@ -64,7 +64,7 @@ inline void expect_in_range(const state& st, const char* what)
     EXPECT_LE(std::fabs(st.ant_lat), 90.0) << what;
     EXPECT_LE(std::fabs(st.ant_lng), 180.0) << what;
     EXPECT_LE(std::fabs(st.utc), 12.0) << what;
-    EXPECT_TRUE(st.size == 0.0 || (st.size >= 0.3 && st.size <= 35.0)) << what;
+    EXPECT_TRUE(st.has_size ? st.size >= 0.3 && st.size <= 35.0 : st.size == 0.0) << what;
 }
 
 // A field of a dialog, and the variable it shows (none for a text field).

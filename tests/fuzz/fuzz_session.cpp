@@ -51,9 +51,10 @@ namespace {
 // No season, or spring or fall of a year the season dialog takes.
 bool valid_season(const state& st)
 {
-    if (st.season == 0)
+    if (st.season == season_half::none)
         return st.season_year == 0;
-    return (st.season == 'S' || st.season == 'F') && st.season_year >= 1950 && st.season_year <= 2050;
+    return (st.season == season_half::spring || st.season == season_half::fall) && st.season_year >= 1950 &&
+           st.season_year <= 2050;
 }
 
 // Names typed at the dialogs are whole UTF-8 (positional names are the
@@ -205,7 +206,7 @@ private:
             broken("latitude in range");
         if (!(st.ant_lng == 0.0 || (st.ant_lng >= -180.0 && st.ant_lng <= 180.0)))
             broken("longitude in range");
-        if (!(st.size == 0.0 || (st.size >= input(in::size).lo && st.size <= input(in::size).hi)))
+        if (st.has_size ? !(st.size >= input(in::size).lo && st.size <= input(in::size).hi) : st.size != 0.0)
             broken("size in range");
         // 0 is a coordinate: one not given is 0 and marked so.
         if ((!st.has_sat_lng && st.sat_lng != 0.0) || (!st.has_lat && st.ant_lat != 0.0) ||
@@ -213,13 +214,13 @@ private:
             broken("an angle not given is 0");
         if ((!name_given && !utf8_whole(st.sat_name)) || (!location_given && !utf8_whole(st.location)))
             broken("a typed name is whole UTF-8");
-        if (std::memchr(st.zone, '\0', sizeof st.zone) == nullptr)
-            broken("zone NUL-terminated");
-        if (st.zone[0] != '\0' && !find_zone(st.zone).z)
+        if (st.zone.size() > zone_name_max || st.zone.find('\0') != std::string::npos)
+            broken("zone a name that fits, without a NUL");
+        if (!st.zone.empty() && !find_zone(st.zone).z)
             broken("zone empty or known to the database");
         // Typed hours go from -12 to 12; the zones in use run from 12
         // hours behind UTC to 14 ahead.
-        const double utc_lo = st.zone[0] == '\0' ? -12.0 : -14.0;
+        const double utc_lo = st.zone.empty() ? -12.0 : -14.0;
         if (!(st.utc >= utc_lo && st.utc <= 12.0))
             broken("utc in range");
         if (!valid_season(st))
@@ -254,7 +255,7 @@ private:
         if (at_prompt && ((st.has_lat && s.row_text(6, 42, 51) != fixed(st.ant_lat, 10, 5)) ||
                           (st.has_lng && s.row_text(6, 67, 76) != fixed(st.ant_lng, 10, 5)) ||
                           (st.has_sat_lng && s.row_text(4, 67, 72) != fixed(st.sat_lng, 6, 1)) ||
-                          (st.size != 0.0 && s.row_text(6, 21, 28) != fixed(st.size, 6, 2) + " m")))
+                          (st.has_size && s.row_text(6, 21, 28) != fixed(st.size, 6, 2) + " m")))
             broken("a given value's field shows it");
     }
 

@@ -52,14 +52,14 @@ INSTANTIATE_TEST_SUITE_P(inputs, incomplete, testing::ValuesIn(blank_cases),
 // A season that is none: the pointing data are drawn, the rows stay.
 struct no_table_case {
     const char* name;
-    char season;
+    season_half season;
     int year;
 };
 
 const no_table_case no_table_cases[] = {
-    {"no_season", 0, 0},
-    {"no_year", 'S', 0},
-    {"no_half", 'X', 1992},
+    {"no_season", season_half::none, 0},
+    {"no_year", season_half::spring, 0},
+    {"no_half", season_half::none, 1992},
 };
 
 class no_table : public testing::TestWithParam<no_table_case> {};

@@ -36,8 +36,9 @@ struct board {
         st.has_lng = s.ant_lng != 0.0;
         st.utc = s.utc;
         st.size = s.size;
+        st.has_size = s.size != 0.0;
         if (s.month != 0) {
-            st.season = s.month <= 6 ? 'S' : 'F';
+            st.season = s.month <= 6 ? season_half::spring : season_half::fall;
             st.season_year = s.year;
         }
         for (int r = 0; r < 22; ++r) {

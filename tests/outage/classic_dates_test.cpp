@@ -20,20 +20,20 @@ struct station_case {
     double utc;                 // UTC minus local time, hours
     double size;                // metres
     int year;
-    char season;
+    season_half season;
 };
 
 const station_case stations[] = {
-    {"tokyo", -128.0, 35.68, -139.69, -9.0, 2.4, 2030, 'S'},
-    {"borneo_clock_behind", -160.1, 0.81, -114.618, 5.0, 8.77, 2022, 'S'},
-    {"london", -28.2, 51.5, 0.12, 0.0, 3.0, 2026, 'F'},
-    {"berlin", -19.2, 52.52, -13.40, -1.0, 3.0, 2025, 'S'},
-    {"wilkes_barre", 87.0, 41.07, 76.2858, 5.0, 3.0, 1992, 'S'},
-    {"los_angeles", 101.0, 34.05, 118.24, 8.0, 3.0, 2028, 'F'},
-    {"sao_paulo", 61.0, -23.55, 46.63, 3.0, 3.0, 2024, 'F'},
-    {"honolulu", -166.0, 21.31, 157.86, 10.0, 3.0, 2027, 'S'},
-    {"sydney", -156.0, -33.87, -151.21, -10.0, 3.0, 2027, 'F'},
-    {"auckland", -160.0, -36.85, -174.76, -12.0, 3.0, 2029, 'S'},
+    {"tokyo", -128.0, 35.68, -139.69, -9.0, 2.4, 2030, season_half::spring},
+    {"borneo_clock_behind", -160.1, 0.81, -114.618, 5.0, 8.77, 2022, season_half::spring},
+    {"london", -28.2, 51.5, 0.12, 0.0, 3.0, 2026, season_half::fall},
+    {"berlin", -19.2, 52.52, -13.40, -1.0, 3.0, 2025, season_half::spring},
+    {"wilkes_barre", 87.0, 41.07, 76.2858, 5.0, 3.0, 1992, season_half::spring},
+    {"los_angeles", 101.0, 34.05, 118.24, 8.0, 3.0, 2028, season_half::fall},
+    {"sao_paulo", 61.0, -23.55, 46.63, 3.0, 3.0, 2024, season_half::fall},
+    {"honolulu", -166.0, 21.31, 157.86, 10.0, 3.0, 2027, season_half::spring},
+    {"sydney", -156.0, -33.87, -151.21, -10.0, 3.0, 2027, season_half::fall},
+    {"auckland", -160.0, -36.85, -174.76, -12.0, 3.0, 2029, season_half::spring},
 };
 
 season_query query_of(const station_case& c, model_kind m)

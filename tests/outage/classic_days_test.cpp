@@ -12,7 +12,7 @@
 
 namespace {
 
-season_query dish(double size, int year, char season)
+season_query dish(double size, int year, season_half season)
 {
     season_query q = reference_query();
     q.size = size;
@@ -36,7 +36,7 @@ std::set<long> window_days(const season_result& r)
 struct season_case {
     double size;
     int year;
-    char season;
+    season_half season;
 };
 
 class classic_days : public testing::TestWithParam<season_case> {};
@@ -91,12 +91,12 @@ TEST_P(classic_days, go_on_beyond_the_eleven_while_there_is_a_window)
 }
 
 INSTANTIATE_TEST_SUITE_P(dishes, classic_days,
-                         testing::Values(season_case{1.0, 2026, 'S'}, season_case{1.0, 2026, 'F'},
-                                         season_case{2.4, 1992, 'S'}, season_case{3.0, 1992, 'S'}));
+                         testing::Values(season_case{1.0, 2026, season_half::spring}, season_case{1.0, 2026, season_half::fall},
+                                         season_case{2.4, 1992, season_half::spring}, season_case{3.0, 1992, season_half::spring}));
 
 TEST(classic_days, reach_beyond_the_table_where_its_ends_have_windows)
 {
-    const season_query q = dish(1.0, 2026, 'S');
+    const season_query q = dish(1.0, 2026, season_half::spring);
     const season_result eleven = classic_season(q, classic_table(q));
     ASSERT_TRUE(eleven.days.front().window);
     ASSERT_TRUE(eleven.days.back().window);
@@ -109,7 +109,7 @@ TEST(classic_days, reach_beyond_the_table_where_its_ends_have_windows)
 // A beam so wide that the sun never leaves it: the days stop at the reach.
 TEST(classic_days, end_at_the_reach_for_a_beam_the_sun_never_leaves)
 {
-    season_query q = dish(0.3, 2026, 'S');
+    season_query q = dish(0.3, 2026, season_half::spring);
     q.freq = 1.0;
     const season_result all = classic_window_season(q);
     EXPECT_EQ(all.days.size(), 11u + 2 * classic_reach_days);
@@ -118,7 +118,7 @@ TEST(classic_days, end_at_the_reach_for_a_beam_the_sun_never_leaves)
 
 TEST(classic_days, are_the_model_s_days_of_every_window_and_the_table_stays_eleven)
 {
-    const season_query q = dish(1.0, 2026, 'F');
+    const season_query q = dish(1.0, 2026, season_half::fall);
     EXPECT_GT(predict_season(q).days.size(), 11u);
     EXPECT_EQ(predict_season(q).days.size(), classic_window_season(q).days.size());
     season_query eleven = q;

@@ -21,17 +21,17 @@ struct low_case {
     double sat_lng, lat, lng;   // degrees, longitudes positive west
     double size, freq;          // m, GHz
     int year;
-    char season;
+    season_half season;
 };
 
 // The satellite 0.9 to 3.1 degrees above the horizon; beams of 42 to 70
 // degrees.
 const low_case low_cases[] = {
-    {"svalbard_spring_due_south", -15.0, 78.23, -15.65, 0.3, 1.0, 2027, 'S'},
-    {"svalbard_spring_west", 20.0, 78.23, -15.65, 0.5, 1.0, 2027, 'S'},
-    {"svalbard_fall_west", 20.0, 78.23, -15.65, 0.5, 1.0, 2027, 'F'},
-    {"mcmurdo_fall_east", -140.0, -77.85, -166.67, 0.5, 1.0, 2027, 'F'},
-    {"mcmurdo_spring_west", 160.0, -77.85, -166.67, 0.5, 1.0, 2027, 'S'},
+    {"svalbard_spring_due_south", -15.0, 78.23, -15.65, 0.3, 1.0, 2027, season_half::spring},
+    {"svalbard_spring_west", 20.0, 78.23, -15.65, 0.5, 1.0, 2027, season_half::spring},
+    {"svalbard_fall_west", 20.0, 78.23, -15.65, 0.5, 1.0, 2027, season_half::fall},
+    {"mcmurdo_fall_east", -140.0, -77.85, -166.67, 0.5, 1.0, 2027, season_half::fall},
+    {"mcmurdo_spring_west", 160.0, -77.85, -166.67, 0.5, 1.0, 2027, season_half::spring},
 };
 
 double angle(const double a[3], const double b[3])

@@ -20,7 +20,7 @@
 
 namespace {
 
-season_query station_query(double lat, double lng, double size, double freq, int year, char season, int days)
+season_query station_query(double lat, double lng, double size, double freq, int year, season_half season, int days)
 {
     season_query q;
     q.model = model_kind::precise;
@@ -41,16 +41,16 @@ TEST(moving_search, finds_the_fixed_satellites_days)
     struct row {
         double sat_lng, lat, lng, size, freq;
         int year;
-        char season;
+        season_half season;
         int days;
     } rows[] = {
-        {87.0, 41.07, 76.2858, 3.0, 4.0, 1992, 'S', 11},
-        {87.0, 41.07, 76.2858, 3.0, 4.0, 1992, 'S', 0},
-        {87.0, 41.07, 76.2858, 3.0, 4.0, 1992, 'S', 6},
-        {61.0, -33.4489, 70.6693, 2.4, 3.95, 2023, 'F', 0},
-        {-128.0, 35.6762, -139.65, 1.2, 12.5, 2024, 'F', 0},
-        {0.8, 69.6492, -18.9553, 2.4, 11.7, 1998, 'F', 0},
-        {-156.0, -33.8688, -151.209, 1.8, 12.25, 2050, 'S', 11},
+        {87.0, 41.07, 76.2858, 3.0, 4.0, 1992, season_half::spring, 11},
+        {87.0, 41.07, 76.2858, 3.0, 4.0, 1992, season_half::spring, 0},
+        {87.0, 41.07, 76.2858, 3.0, 4.0, 1992, season_half::spring, 6},
+        {61.0, -33.4489, 70.6693, 2.4, 3.95, 2023, season_half::fall, 0},
+        {-128.0, 35.6762, -139.65, 1.2, 12.5, 2024, season_half::fall, 0},
+        {0.8, 69.6492, -18.9553, 2.4, 11.7, 1998, season_half::fall, 0},
+        {-156.0, -33.8688, -151.209, 1.8, 12.25, 2050, season_half::spring, 11},
     };
     for (const row& c : rows) {
         season_query q = station_query(c.lat, c.lng, c.size, c.freq, c.year, c.season, c.days);
@@ -61,7 +61,7 @@ TEST(moving_search, finds_the_fixed_satellites_days)
             mq.satellite = fixed_satellite(c.sat_lng);
             mq.pointing = p;
             const season_result s = predict_season(mq);
-            const std::string at = std::to_string(c.lat) + " " + c.season + std::to_string(c.year) +
+            const std::string at = std::to_string(c.lat) + " " + (c.season == season_half::spring ? "S" : "F") + std::to_string(c.year) +
                                    (p == pointing_kind::track ? " track" : " mean");
             ASSERT_TRUE(s.error.empty()) << at << ": " << s.error;
             ASSERT_TRUE(s.has_table) << at;
@@ -165,7 +165,7 @@ struct inclined_case {
     double sat_lng, incl, phase;   // phase: of the node crossing, in sidereal days after the reference day
     double lat, lng, size, freq;
     int year;
-    char season;
+    season_half season;
 };
 
 // The season of q with sat, the dish following it and fixed at its mean,
@@ -245,13 +245,13 @@ TEST_P(inclined_satellite, agrees_with_a_brute_force_search)
 
 INSTANTIATE_TEST_SUITE_P(
     stations, inclined_satellite,
-    testing::Values(inclined_case{"pennsylvania_i0", 87.0, 0.0, 0.0, 41.07, 76.2858, 3.0, 4.0, 2027, 'S'},
-                    inclined_case{"pennsylvania_i3", 87.0, 3.0, 0.1, 41.07, 76.2858, 3.0, 4.0, 2027, 'S'},
-                    inclined_case{"pennsylvania_i6", 87.0, 6.0, 0.6, 41.07, 76.2858, 3.0, 4.0, 2027, 'F'},
-                    inclined_case{"santiago_i5", 61.0, 5.0, 0.35, -33.4489, 70.6693, 2.4, 3.95, 2023, 'F'},
-                    inclined_case{"tokyo_i2", -128.0, 2.0, 0.8, 35.6762, -139.65, 1.2, 12.5, 2024, 'F'},
-                    inclined_case{"sydney_i6", -156.0, 6.0, 0.25, -33.8688, -151.209, 1.8, 12.25, 2040, 'S'},
-                    inclined_case{"signy_i4", 61.0, 4.0, 0.5, -60.7083, 45.595, 7.3, 3.95, 2030, 'S'}),
+    testing::Values(inclined_case{"pennsylvania_i0", 87.0, 0.0, 0.0, 41.07, 76.2858, 3.0, 4.0, 2027, season_half::spring},
+                    inclined_case{"pennsylvania_i3", 87.0, 3.0, 0.1, 41.07, 76.2858, 3.0, 4.0, 2027, season_half::spring},
+                    inclined_case{"pennsylvania_i6", 87.0, 6.0, 0.6, 41.07, 76.2858, 3.0, 4.0, 2027, season_half::fall},
+                    inclined_case{"santiago_i5", 61.0, 5.0, 0.35, -33.4489, 70.6693, 2.4, 3.95, 2023, season_half::fall},
+                    inclined_case{"tokyo_i2", -128.0, 2.0, 0.8, 35.6762, -139.65, 1.2, 12.5, 2024, season_half::fall},
+                    inclined_case{"sydney_i6", -156.0, 6.0, 0.25, -33.8688, -151.209, 1.8, 12.25, 2040, season_half::spring},
+                    inclined_case{"signy_i4", 61.0, 4.0, 0.5, -60.7083, 45.595, 7.3, 3.95, 2030, season_half::spring}),
     [](const testing::TestParamInfo<inclined_case>& i) { return std::string(i.param.name); });
 
 orbit::satellite published(int catalogue, double inclination, double node, double anomaly, std::int64_t epoch_day)
@@ -325,15 +325,15 @@ TEST(elements_satellite, agrees_with_a_brute_force_search)
         const char* name;
         double inclination, node, anomaly;
         double lat, lng;
-        char season;
+        season_half season;
     } rows[] = {
-        {"kept_87w", 0.05, 80.0, 171.5753, 41.07, 76.2858, 'S'},
-        {"inclined_87w", 5.5, 80.0, 171.5753, 41.07, 76.2858, 'S'},
-        {"inclined_61w_south", 3.0, 250.0, 215.834, -33.4489, 70.6693, 'F'},
+        {"kept_87w", 0.05, 80.0, 171.5753, 41.07, 76.2858, season_half::spring},
+        {"inclined_87w", 5.5, 80.0, 171.5753, 41.07, 76.2858, season_half::spring},
+        {"inclined_61w_south", 3.0, 250.0, 215.834, -33.4489, 70.6693, season_half::fall},
     };
     for (const auto& r : rows) {
         const orbit::satellite sat =
-            published(99001, r.inclination, r.node, r.anomaly, orbit::days_to_new_year(2027) + (r.season == 'S' ? 59 : 250));
+            published(99001, r.inclination, r.node, r.anomaly, orbit::days_to_new_year(2027) + (r.season == season_half::spring ? 59 : 250));
         const season_query q = station_query(r.lat, r.lng, 3.0, 4.0, 2027, r.season, 0);
         agrees_with_brute_force(q, satellite_of(sat), r.name, 120.0);
     }
@@ -344,8 +344,8 @@ TEST(elements_satellite, agrees_with_a_brute_force_search)
 // cause, and no table; nothing is made up.
 TEST(moving_search, says_when_the_satellite_fails)
 {
-    const season_query q = station_query(41.07, 76.2858, 3.0, 4.0, 2027, 'S', 0);
-    const utc_time cut = mean_day_of(2027, 'S') - 10 * 86400.0;
+    const season_query q = station_query(41.07, 76.2858, 3.0, 4.0, 2027, season_half::spring, 0);
+    const utc_time cut = mean_day_of(2027, season_half::spring) - 10 * 86400.0;
     const satellite_fn decays = [&](utc_time t) {
         sat_place p = inclined(87.0, 4.0, 0.0)(t);
         if (t > cut)

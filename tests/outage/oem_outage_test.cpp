@@ -16,7 +16,7 @@
 
 namespace {
 
-season_query dish_query(int year, char season)
+season_query dish_query(int year, season_half season)
 {
     season_query q;
     q.model = model_kind::precise;
@@ -41,7 +41,7 @@ orbit::satellite oem_satellite(const oem_test::made_oem& o)
 TEST(oem_outages, a_geostationary_season_as_its_elements_give_it)
 {
     const orbit::satellite tle = oem_test::tle_satellite(oem_test::geo_tle);
-    season_query q = dish_query(2006, 'F');
+    season_query q = dish_query(2006, season_half::fall);
     q.satellite = satellite_of(tle);
     const season_result want = moving_season(q);
     ASSERT_EQ(want.error, "");
@@ -49,7 +49,7 @@ TEST(oem_outages, a_geostationary_season_as_its_elements_give_it)
     for (const char* frame : {"TEME", "EME2000", "ITRF"}) {
         oem_test::made_oem o;
         o.tle = oem_test::geo_tle;
-        o.from = mean_day_of(2006, 'F') - 60 * day_s;
+        o.from = mean_day_of(2006, season_half::fall) - 60 * day_s;
         o.count = 120 * 1440;
         o.frame = frame;
         q.satellite = satellite_of(oem_satellite(o));
@@ -67,7 +67,7 @@ TEST(oem_outages, a_geostationary_season_as_its_elements_give_it)
     // An ephemeris that ends inside the season: no table, and why.
     oem_test::made_oem o;
     o.tle = oem_test::geo_tle;
-    o.from = mean_day_of(2006, 'F') - 60 * day_s;
+    o.from = mean_day_of(2006, season_half::fall) - 60 * day_s;
     o.count = 60 * 1440;
     q.satellite = satellite_of(oem_satellite(o));
     const season_result cut = moving_season(q);
@@ -85,7 +85,7 @@ TEST(oem_outages, a_low_orbits_transits_as_its_elements_give_them)
     o.from = (double(orbit::days_to_new_year(2006)) + 176.0) * day_s;
     o.count = 4 * 1440;
     o.id = "6251";
-    transit_query q = tracking_query(dish_query(2006, 'S'), tle, 0.0, o.from + 0.25 * day_s, o.from + 3.75 * day_s);
+    transit_query q = tracking_query(dish_query(2006, season_half::spring), tle, 0.0, o.from + 0.25 * day_s, o.from + 3.75 * day_s);
     q.half_beam_deg = 8.0;   // a wide beam, for transits enough in four days
     const transit_listing want = find_transits(satellite_of(tle), q);
     ASSERT_EQ(want.error, "");

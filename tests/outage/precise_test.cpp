@@ -66,7 +66,7 @@ std::map<std::string, ref_case> read_reference()
         c.q.freq = std::stod(f[6]);
         c.q.beam_k = std::stod(f[7]);
         c.q.year = std::stoi(f[8]);
-        c.q.season = f[9][0];
+        c.q.season = season_of(f[9]);
         c.q.days = 0;
         ref_day d{};
         d.peak = utc_of_iso(f[10]);
@@ -133,7 +133,7 @@ TEST_P(rule_of_thumb, gives_the_outage_angle_and_the_central_day)
     q.size = c.size;
     q.freq = c.freq;
     q.year = 2027;
-    q.season = 'S';
+    q.season = season_half::spring;
     const season_result s = precise_season(q);
     ASSERT_TRUE(s.has_table);
     const outage_day& d = s.days[static_cast<std::size_t>(s.central)];
@@ -173,7 +173,7 @@ TEST(time_scales, follow_the_leap_second_table_and_hold_its_ends)
 TEST(precise_model, tabulates_the_ends_of_the_years)
 {
     for (int year : {1950, 2050})
-        for (char season : {'S', 'F'})
+        for (season_half season : {season_half::spring, season_half::fall})
             for (double lat : {41.07, -33.87}) {
                 season_query q;
                 q.model = model_kind::precise;
@@ -184,9 +184,9 @@ TEST(precise_model, tabulates_the_ends_of_the_years)
                 q.year = year;
                 q.season = season;
                 const season_result s = precise_season(q);
-                ASSERT_EQ(s.days.size(), 11u) << year << season << lat;
-                EXPECT_EQ(s.central, 5) << year << season << lat;
-                EXPECT_TRUE(s.days[5].window) << year << season << lat;
+                ASSERT_EQ(s.days.size(), 11u) << year << season_letter(season) << lat;
+                EXPECT_EQ(s.central, 5) << year << season_letter(season) << lat;
+                EXPECT_TRUE(s.days[5].window) << year << season_letter(season) << lat;
                 for (std::size_t i = 1; i < s.days.size(); ++i)
                     EXPECT_NEAR(s.days[i].peak - s.days[i - 1].peak, 86400.0, 60.0);
             }

@@ -49,7 +49,7 @@ season_result fake_season(const season_query& q)
     r.complete = true;
     r.has_table = true;
     r.look.elevation = q.ant_lat > 80.0 ? -5.0 : 40.0;
-    const double first = new_year(q.year) + (q.season == 'S' ? 59 : 262) * day + 43200.0 + q.ant_lng * 240.0;
+    const double first = new_year(q.year) + (q.season == season_half::spring ? 59 : 262) * day + 43200.0 + q.ant_lng * 240.0;
     for (int i = 0; i < 5; ++i) {
         outage_day d;
         d.peak = first + i * day;
@@ -100,7 +100,7 @@ TEST(schedule, keeps_the_window_days_of_both_seasons_in_the_order_they_start)
 TEST(schedule, asks_the_model_for_every_dish_year_and_season_with_every_day)
 {
     std::mutex m;
-    std::multiset<std::tuple<double, int, char, int, model_kind>> asked;
+    std::multiset<std::tuple<double, int, season_half, int, model_kind>> asked;
     auto record = [&](const season_query& q) {
         std::lock_guard<std::mutex> lock(m);
         asked.insert({q.ant_lng, q.year, q.season, q.days, q.model});
@@ -109,10 +109,10 @@ TEST(schedule, asks_the_model_for_every_dish_year_and_season_with_every_day)
     schedule_params p = years(1999, 2000);
     p.model = model_kind::classic;
     (void)make_schedule({dish("A", 10.0), dish("B", 20.0)}, p, record, utc_clock);
-    std::multiset<std::tuple<double, int, char, int, model_kind>> want;
+    std::multiset<std::tuple<double, int, season_half, int, model_kind>> want;
     for (double lng : {10.0, 20.0})
         for (int y : {1999, 2000})
-            for (char season : {'S', 'F'})
+            for (season_half season : {season_half::spring, season_half::fall})
                 want.insert({lng, y, season, 0, model_kind::classic});
     EXPECT_EQ(asked, want);
 }
@@ -185,7 +185,7 @@ TEST(schedule, passes_on_a_failure_of_the_model_once_every_thread_is_done)
     std::atomic<int> calls{0};
     auto failing = [&](const season_query& q) {
         ++calls;
-        if (q.year == 2003 && q.season == 'F')
+        if (q.year == 2003 && q.season == season_half::fall)
             throw std::runtime_error("model failed");
         return fake_season(q);
     };
@@ -254,7 +254,7 @@ TEST(schedule_stream, ends_when_the_sink_fails)
 season_result early_season(const season_query& q)
 {
     season_result r = fake_season(q);
-    const double early = (q.season == 'S' ? 200.0 : 300.0) * day;
+    const double early = (q.season == season_half::spring ? 200.0 : 300.0) * day;
     for (outage_day& d : r.days) {
         d.peak -= early;
         d.start -= early;
@@ -290,7 +290,7 @@ season_result everlasting_season(const season_query& q)
     r.model = q.model;
     r.complete = r.has_table = true;
     r.look.elevation = 40.0;
-    const double centre = new_year(q.year) + (q.season == 'S' ? 25 : 230) * day - 800 * day;
+    const double centre = new_year(q.year) + (q.season == season_half::spring ? 25 : 230) * day - 800 * day;
     for (int i = -400; i <= 400; ++i) {
         outage_day d;
         d.peak = centre + i * day + q.ant_lng * 240.0;

@@ -50,7 +50,7 @@ const std::map<std::string, std::vector<std::string>> typed = {
 
 // The window rows of the single-dish CSV report of `d`, as the schedule's
 // CSV columns after the names.
-std::vector<std::string> report_rows(const dish_row& d, model_kind model, int year, char season)
+std::vector<std::string> report_rows(const dish_row& d, model_kind model, int year, season_half season)
 {
     options opt;
     opt.out = output::csv;
@@ -134,7 +134,7 @@ TEST_P(station_schedule_of, matches_the_single_dish_reports_row_for_row)
             continue;
         std::vector<std::string> want;
         for (int y : {2026, 2027})
-            for (char season : {'S', 'F'})
+            for (season_half season : {season_half::spring, season_half::fall})
                 for (const std::string& r : report_rows(d, model, y, season))
                     want.push_back(r);
         // The schedule orders by start; one dish's windows come in the same
@@ -168,7 +168,7 @@ TEST(station_schedule_of_a_small_dish, lists_every_classic_day_with_a_window)
         peaks.push_back(r.peak_utc);
     std::vector<double> want;
     std::size_t eleven = 0;
-    for (char season : {'S', 'F'}) {
+    for (season_half season : {season_half::spring, season_half::fall}) {
         season_query q = st.rows[0].q;
         q.model = model_kind::classic;
         q.year = 2026;
