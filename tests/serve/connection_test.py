@@ -119,8 +119,15 @@ class ConnectionTest(unittest.TestCase):
                     status, took = timed_get(self.server, "/api/stations")
                     self.assertEqual(status, 200)
                     times.append(took)
+                # Every answer came while all the slow connections were still
+                # held open by the server, and none waited on them: a bound a
+                # loaded machine meets (the latency itself is a benchmark's,
+                # bench/serve_crowd_bench.py).
+                self.assertFalse([i for i, s in enumerate(slow) if closed_by_server(s, 0.001)],
+                                 "slow connections cut off before the cheap requests were answered")
                 times.sort()
-                self.assertLess(times[3], 0.1, times)
+                print("a cheap request beside 1000 idle and 200 slow connections: median %.1f ms, at most %.1f ms"
+                      % (1000 * times[3], 1000 * times[-1]), file=sys.stderr)
                 self.assertLess(times[-1], 1.0, times)
                 # The head must come whole within 5 s, and an idle connection
                 # is not kept longer either.
@@ -202,9 +209,15 @@ class FairnessTest(unittest.TestCase):
                 t.start()
             time.sleep(0.3)
             times = sorted(timed_get(server, "/api/stations")[1] for _ in range(5))
+            # The cheap ones were answered while the costly ones were still
+            # being computed, not after them.
+            finished_by_then = len(done)
             for t in costly:
                 t.join(timeout=60)
-            self.assertLess(times[2], 0.1, times)
+            print("a cheap request beside 20 costly ones: median %.1f ms, at most %.1f ms; %d costly finished by then"
+                  % (1000 * times[2], 1000 * times[-1], finished_by_then), file=sys.stderr)
+            self.assertLess(finished_by_then, len(costly) // 2, times)
+            self.assertLess(times[2], 1.0, times)
             self.assertEqual(len(done), len(costly))
             self.assertTrue(set(done) <= {200, 503}, done)
 
