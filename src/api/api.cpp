@@ -170,9 +170,10 @@ captured capture(Run run)
     return c;
 }
 
-// The lines a run said, each without the program's prefix, its progress
-// (drawn over itself with carriage returns) and its "warning: " left out.
-std::vector<std::string> messages(const std::string& err)
+// The lines of what a run said on its standard error, each as it was left
+// on a terminal: a line drawn over itself with carriage returns (the
+// progress) is its last drawing.
+std::vector<std::string> lines_of(const std::string& err)
 {
     std::vector<std::string> out;
     std::size_t start = 0;
@@ -184,13 +185,25 @@ std::vector<std::string> messages(const std::string& err)
         start = nl + 1;
         if (const std::size_t cr = line.rfind('\r'); cr != std::string::npos)
             line = line.substr(cr + 1);
-        const std::string prefix = "heliotab: ", warning = "warning: ";
-        if (line.rfind(prefix, 0) != 0)
+        out.push_back(std::move(line));
+    }
+    return out;
+}
+
+constexpr std::string_view program_prefix = "heliotab: ", warning_prefix = "warning: ";
+
+// The lines a run said, each without the program's prefix, its progress
+// and its "warning: " left out.
+std::vector<std::string> messages(const std::string& err)
+{
+    std::vector<std::string> out;
+    for (std::string& line : lines_of(err)) {
+        if (line.rfind(program_prefix, 0) != 0)
             continue;
-        line.erase(0, prefix.size());
-        if (line.rfind(warning, 0) == 0)
-            line.erase(0, warning.size());
-        out.push_back(line);
+        line.erase(0, program_prefix.size());
+        if (line.rfind(warning_prefix, 0) == 0)
+            line.erase(0, warning_prefix.size());
+        out.push_back(std::move(line));
     }
     return out;
 }
@@ -198,18 +211,9 @@ std::vector<std::string> messages(const std::string& err)
 // The message of a refused run: its first line that is no warning.
 std::string refusal_of(const std::string& err)
 {
-    std::size_t start = 0;
-    while (start < err.size()) {
-        std::size_t nl = err.find('\n', start);
-        if (nl == std::string::npos)
-            nl = err.size();
-        std::string line = err.substr(start, nl - start);
-        start = nl + 1;
-        if (const std::size_t cr = line.rfind('\r'); cr != std::string::npos)
-            line = line.substr(cr + 1);
-        if (line.rfind("heliotab: ", 0) == 0 && line.rfind("heliotab: warning: ", 0) != 0)
-            return line.substr(10);
-    }
+    for (const std::string& line : lines_of(err))
+        if (line.rfind(program_prefix, 0) == 0 && line.compare(program_prefix.size(), warning_prefix.size(), warning_prefix) != 0)
+            return line.substr(program_prefix.size());
     return err.empty() ? std::string("the run failed without a message") : err;
 }
 
