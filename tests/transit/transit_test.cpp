@@ -292,6 +292,29 @@ TEST(transit, check_stops_every_thread)
     // check just as the stop is being made, and so do one more stretch than
     // the others.
     EXPECT_LE(o.positions - at_stop, 2 * (threads - 1) * check_every_positions);
+
+    // A check that throws once and then would pass again: the others must
+    // still stop, told by the stopping thread, and not finish the satellites
+    // they are in. How soon they are told depends on the machine, so the
+    // bound is a whole satellite's search, where finishing theirs would be
+    // well over two.
+    const long whole = [&] {
+        counted_orbit one;
+        find_transits(one.sat(), one.q);
+        return one.positions.load();
+    }();
+    o.positions = 0;
+    checks = 0;
+    at_stop = -1;
+    EXPECT_THROW(find_transits_each(sats, queries, threads, {}, [&] {
+                     if (++checks == stop_at) {
+                         at_stop = o.positions.load();
+                         throw stop_now{};
+                     }
+                 }),
+                 stop_now);
+    ASSERT_GE(at_stop, 0);
+    EXPECT_LT(o.positions - at_stop, whole);
 }
 
 // The earth hides a sun below the horizon, and the mask is the dish's
