@@ -126,7 +126,8 @@ std::string number_text(double v, int prec)
 // One day of the season as a row of the reports: date, weekday, the sun's
 // declination, start, peak and end in the station's clock, the length, the
 // degradation at the peak and the clock's offset.
-void day_html(std::string& out, const outage_day& d, const season_shown& a, const std::string& picked)
+void day_html(std::string& out, const outage_day& d, const season_shown& a, const std::string& picked,
+              const std::string& tag)
 {
     const local_day l = local_of(d, a.result.model, a.clock);
     const std::string cells[] = {
@@ -140,26 +141,29 @@ void day_html(std::string& out, const outage_day& d, const season_shown& a, cons
         number_text(d.peak_db, 2),
         offset_text(l.offset),
     };
-    out += cells[0] == picked ? "<tr class=\"picked\" id=\"day-" + cells[0] + "\">" : std::string("<tr>");
+    out += cells[0] == picked ? "<tr class=\"picked\" id=\"day-" + cells[0] + tag + "\">" : std::string("<tr>");
     for (const std::string& c : cells)
         out += "<td>" + html_escape(c) + "</td>";
     out += "</tr>\n";
 }
 
-void season_html(std::string& out, const season_shown& a, const std::string& picked = {})
+// The season's section; `tag` follows each element's id, for a page that
+// draws several.
+void season_html(std::string& out, const season_shown& a, const std::string& picked = {},
+                 const std::string& tag = {})
 {
     const season_result& r = a.result;
-    out += "<section id=\"season\">\n<h2>" + html_escape(a.satellite) + " from " + html_escape(a.location) + ": " +
+    out += "<section id=\"season" + tag + "\" class=\"season\">\n<h2>" + html_escape(a.satellite) + " from " + html_escape(a.location) + ": " +
            (a.spring ? "spring " : "fall ") + std::to_string(a.year) + ", " +
            (r.model == model_kind::precise ? "precise" : "classic") + " model</h2>\n";
     if (a.elements) {
-        out += "<p id=\"season-elements\">" + html_escape(elements_text(*a.elements));
+        out += "<p id=\"season-elements" + tag + "\">" + html_escape(elements_text(*a.elements));
         if (a.elements->stale())
-            out += " <strong class=\"stale\" id=\"stale\">STALE</strong>: the elements lie more than 30 days from "
+            out += " <strong class=\"stale\" id=\"stale" + tag + "\">STALE</strong>: the elements lie more than 30 days from "
                    "the season, and the times may be minutes out; give elements from nearer the season";
         out += "</p>\n";
     }
-    out += "<dl class=\"pointing\" id=\"pointing\">";
+    out += "<dl class=\"pointing\" id=\"pointing" + tag + "\">";
     const std::pair<const char*, double> pointing[] = {
         {"Azimuth (°)", r.look.azimuth},
         {"Elevation (°)", r.look.elevation},
@@ -169,18 +173,18 @@ void season_html(std::string& out, const season_shown& a, const std::string& pic
     for (const auto& [label, value] : pointing)
         out += std::string("<dt>") + label + "</dt><dd>" + fixed(value, 0, 6) + "</dd>";
     out += "</dl>\n";
-    out += "<div class=\"scroll\"><table id=\"season-table\"><thead><tr><th>Date</th><th>Day</th><th>Sun dec. "
+    out += "<div class=\"scroll\"><table id=\"season-table" + tag + "\" class=\"season-table\"><thead><tr><th>Date</th><th>Day</th><th>Sun dec. "
            "(°)</th><th>Start</th><th>Peak</th><th>End</th><th>Duration</th><th>Peak dB</th><th>UTC "
            "offset</th></tr></thead>\n<tbody>\n";
     for (const outage_day& d : r.days)
-        day_html(out, d, a, picked);
+        day_html(out, d, a, picked, tag);
     out += "</tbody></table></div>\n";
     if (!a.chart.empty()) {
         // The drawing without its XML declaration, to stand inside the page.
         std::string_view svg = a.chart;
         if (const auto at = svg.find("<svg"); at != std::string_view::npos)
             svg.remove_prefix(at);
-        out += "<figure id=\"chart\">";
+        out += "<figure id=\"chart" + tag + "\">";
         out += svg;
         out += "<figcaption>The sun's daily tracks through the beam, the outage-angle circle around the "
                "boresight.</figcaption></figure>\n";
@@ -342,10 +346,17 @@ std::string dish_page(const dish_page_content& c)
                 sats.push_back(r->satellite);
         for (const std::string& sat : sats) {
             out += "<h3>" + html_escape(sat) + "</h3>\n";
-            for (const auto& [name, link] : c.seasons)
-                if (name == sat)
-                    out += "<p><a class=\"season-link\" href=\"" + html_escape(link) +
-                           "\">Its season</a>: it is geostationary, and its windows below are its season's days.</p>\n";
+            for (std::size_t i = 0; i < c.seasons.size(); ++i) {
+                if (c.seasons[i].first != sat)
+                    continue;
+                out += "<p><a class=\"season-link\" href=\"" + html_escape(c.seasons[i].second) +
+                       "\">Its season</a>: it is geostationary, and its windows below are its season's days.</p>\n";
+                const season_shown* s = i < c.season_tables.size() ? c.season_tables[i] : nullptr;
+                if (s && !s->error.empty())
+                    out += "<p class=\"problem\">" + message_html(s->error) + "</p>\n";
+                else if (s)
+                    season_html(out, *s, c.season_days[i], "-" + std::to_string(i + 1));
+            }
             out += "<div class=\"scroll\"><table class=\"transits\"><thead><tr>"
                    "<th>Date</th><th>Start</th><th>Peak</th><th>End</th><th>UTC offset</th><th>Duration (s)</th>"
                    "<th>Least separation (°)</th><th>Azimuth (°)</th><th>Elevation (°)</th><th>Peak dB</th></tr>"

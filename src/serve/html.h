@@ -60,7 +60,8 @@ std::string html_page(const page_content& c);
 
 // A dish's own page: its heading, then its season (a geostationary
 // satellite's) or the table of its transits, grouped by satellite, over the
-// range said in `range`; `error` in their place when they could not be made.
+// range said in `range` (a geostationary satellite's season above its
+// rows); `error` in their place when they could not be made.
 struct dish_page_content {
     std::string dish, satellite, station, calendar;
     std::string error;
@@ -71,6 +72,11 @@ struct dish_page_content {
     // A satellite's season page ("/?..."), for the geostationary ones of a
     // dish on every satellite: satellite name and link.
     std::vector<std::pair<std::string, std::string>> seasons;
+    // Beside each of `seasons`: its season, drawn under its satellite as
+    // its season's page draws it (null: the link alone), and the day of it
+    // to mark.
+    std::vector<const season_shown*> season_tables;
+    std::vector<std::string> season_days;
     std::string from, to;                 // the range of the windows, "YYYY-MM-DD"
     std::vector<std::string> notes;
 };

@@ -1,5 +1,6 @@
 #include "serve/http_wire.h"
 
+#include "serve/html.h"
 #include "serve/query.h"
 
 #include <boost/beast/http/field.hpp>
@@ -14,14 +15,25 @@ namespace http = boost::beast::http;
 
 namespace {
 
-response json_refusal(int status, const std::string& message)
+// A refusal as the routes give one: a page with the message and a way back
+// to a browser or on a page's path, JSON under /api/ and to a script.
+// `path` decoded.
+response refusal(int status, const std::string& message, std::string_view path, std::string_view accept)
 {
-    return {status, json_type, json_error_body(message), {}};
+    if (refused_as_page(path, accept))
+        return {status, html_type, html_error_page(status, message), {}, message};
+    return {status, json_type, json_error_body(message), {}, message};
 }
 
-response malformed()
+response refusal(int status, const std::string& message, const head_parser& p)
 {
-    return json_refusal(400, "the request is malformed; see the pages at /");
+    const std::string_view target = p.target;
+    return refusal(status, message, path_decoded(target.substr(0, target.find('?'))), p.accept);
+}
+
+response malformed(const head_parser& p)
+{
+    return refusal(400, "the request is malformed; see the pages at /", p);
 }
 
 } // namespace
@@ -38,6 +50,8 @@ void head_parser::on_request_impl(http::verb v, piece m, piece t, int, error_cod
     method.assign(m.data(), m.size());
     if (t.size() > line_limit) {
         too_large = 414;
+        // Enough of it to tell a page's path from the API's.
+        target.assign(t.data(), std::min<std::size_t>(t.size(), 256));
         ec = http::error::header_limit;
         return;
     }
@@ -66,30 +80,37 @@ void head_parser::on_field_impl(http::field f, piece name, piece value, error_co
 std::optional<response> failed_head(const head_parser& p, boost::beast::error_code ec)
 {
     namespace error = boost::asio::error;
+    // A length past the limit is refused as soon as the head gives it.
+    if (ec == http::error::body_limit)
+        return failed_body(p, ec);
     if (p.too_large != 0 || ec == http::error::header_limit || ec == http::error::buffer_overflow)
-        return json_refusal(p.too_large == 414 ? 414 : 431, "the request is too large; shorten the query");
+        return refusal(p.too_large == 414 ? 414 : 431, "the request is too large; shorten the query", p);
+    // Begun but not sent whole in time (the client stalled, or trickles
+    // it): said before the connection closes.
+    if (ec == boost::beast::error::timeout && p.got_some())
+        return refusal(408, "the request did not arrive whole in time; send it at once", p);
     if (ec == http::error::end_of_stream || ec == boost::beast::error::timeout || ec == error::operation_aborted ||
         ec == error::eof || ec == error::connection_reset || !p.got_some())
         return std::nullopt;
-    return malformed();
+    return malformed(p);
 }
 
-std::optional<response> failed_body(boost::beast::error_code ec)
+std::optional<response> failed_body(const head_parser& p, boost::beast::error_code ec)
 {
     if (ec == http::error::body_limit)
-        return json_refusal(413, "the request is too large; no route takes a body");
+        return refusal(413, "the request is too large; no route takes a body", p);
     return std::nullopt;
 }
 
 std::optional<response> refused_head(const head_parser& p)
 {
     if (p.verb != http::verb::get && p.verb != http::verb::head) {
-        response a = json_refusal(405, "only GET and HEAD are answered; the server changes nothing");
+        response a = refusal(405, "only GET and HEAD are answered; the server changes nothing", p);
         a.headers.push_back({"Allow", "GET, HEAD"});
         return a;
     }
     if (p.target.empty() || p.target[0] != '/')
-        return malformed();
+        return malformed(p);
     return std::nullopt;
 }
 
@@ -111,9 +132,9 @@ request request_of(const head_parser& p, int time_limit)
     return q;
 }
 
-response failed_answer()
+response failed_answer(const request& q)
 {
-    return json_refusal(500, "the request could not be answered; see the server's log");
+    return refusal(500, "the request could not be answered; see the server's log", q.path, q.accept);
 }
 
 std::string wire_of(const response& a, bool head_only, bool keep_alive)

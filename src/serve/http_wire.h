@@ -30,6 +30,7 @@ public:
     std::string method, target, if_none_match, if_modified_since, accept;
     boost::beast::http::verb verb = boost::beast::http::verb::unknown;
     int too_large = 0;    // the status of a head past a limit (414, 431); 0 when within them
+                          // (past the target's limit, `target` holds its start)
 
 private:
     using error_code = boost::beast::error_code;
@@ -48,14 +49,20 @@ private:
     bool seen_tag_ = false, seen_date_ = false;
 };
 
+// Each refusal below is a page (html_error_page) to a browser or on a
+// page's path, as the routes' refusals are (refused_as_page), and JSON
+// under /api/; its status is kept.
+
 // The answer to a head that did not arrive whole and good (`ec` set): 414
-// or 431 past a limit, 400 when malformed; none when the connection merely
-// ended, went quiet or was stopped (nothing to answer then).
+// or 431 past a limit, 413 when its Content-Length is past the body's, 408
+// when begun but not whole by the deadline, 400 when malformed; none when
+// the connection merely ended, stayed quiet or was stopped (nothing to
+// answer then).
 std::optional<response> failed_head(const head_parser& p, boost::beast::error_code ec);
 
 // The answer to a body that did not arrive whole: 413 past the limit; none
 // when the connection ended.
-std::optional<response> failed_body(boost::beast::error_code ec);
+std::optional<response> failed_body(const head_parser& p, boost::beast::error_code ec);
 
 // The answer at once to a whole head that is not routed: 405 with Allow
 // for a method but GET and HEAD, 400 for a target that is not a path;
@@ -67,7 +74,7 @@ std::optional<response> refused_head(const head_parser& p);
 request request_of(const head_parser& p, int time_limit);
 
 // The answer of a request whose route failed (threw).
-response failed_answer();
+response failed_answer(const request& q);
 
 // An answer as it goes on the wire: the status line, the answer's headers
 // and the server's own (no sniffing, the page's content policy), the

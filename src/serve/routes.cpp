@@ -11,6 +11,7 @@
 #include "input/input.h"
 
 #include <algorithm>
+#include <deque>
 #include <cmath>
 #include <map>
 #include <charconv>
@@ -722,15 +723,37 @@ response dish_windows_page(const serve_doors& doors, const dish_row& dish,
     for (const schedule_row& r : w.rows)
         if (r.date >= c.from && r.date <= c.to)
             rows.push_back(r);
-    // On every satellite: the geostationary ones have seasons as well.
+    // On every satellite: the geostationary ones have seasons as well, each
+    // drawn under its satellite (that of its first window here), the first
+    // few of a large fleet.
+    constexpr std::size_t most_seasons = 12;
+    std::deque<season_shown> seasons;
     if (d->sat == "*" && doors.season_sat)
         for (const schedule_row& r : rows) {
             if (std::any_of(c.seasons.begin(), c.seasons.end(), [&](const auto& s) { return s.first == r.satellite; }))
                 continue;
             const std::string number = doors.season_sat(r.satellite);
-            if (!number.empty())
-                c.seasons.emplace_back(r.satellite, "/?" + query_string(dish_query(*d, number, &r, year)));
+            if (number.empty())
+                continue;
+            const query_params q = dish_query(*d, number, &r, year);
+            c.seasons.emplace_back(r.satellite, "/?" + query_string(q));
+            const season_shown* drawn = nullptr;
+            if (seasons.size() < most_seasons) {
+                const query_words words = season_words(q, true);
+                if (words.error.empty()) {
+                    seasons.push_back(doors.season_page(words.words, words.elements));
+                } else {
+                    seasons.emplace_back();
+                    seasons.back().error = words.error;
+                }
+                drawn = &seasons.back();
+            }
+            c.season_tables.push_back(drawn);
+            c.season_days.push_back(r.date);
         }
+    if (c.seasons.size() > most_seasons)
+        c.notes.push_back("the seasons of the first " + std::to_string(most_seasons) +
+                          " geostationary satellites are drawn; follow the others' links to their seasons");
     // Each transit's chart, the first few of a long range.
     constexpr std::size_t most_charts = 24;
     for (const schedule_row& r : rows) {
@@ -747,7 +770,7 @@ response dish_windows_page(const serve_doors& doors, const dish_row& dish,
 // A dish of the station file as the file gives it, at the precision of the
 // reports: its satellite by the sat column (null when it is the satellite at
 // sat_lng), sat_lng (null when the row leaves it to the sat column), the
-// elevation mask (null: the schedule's) and the pointing.
+// elevation mask (null: the schedule's) and the pointing (null: the run's).
 std::string dish_json(const dish_row& d)
 {
     json_object j;
@@ -779,6 +802,8 @@ std::string dish_json(const dish_row& d)
         j.str("zone", d.zone);
     if (d.pointing)
         j.str("pointing", *d.pointing == pointing_kind::mean ? "mean" : "track");
+    else
+        j.raw("pointing", "null");
     return j.text();
 }
 
@@ -895,15 +920,19 @@ response routed(const request& req, const serve_doors& doors, station_watch* sta
 
 } // namespace
 
+bool refused_as_page(std::string_view path, std::string_view accept)
+{
+    const bool api = path.rfind("/api/", 0) == 0;
+    const bool page = path == "/" || path.rfind("/dish/", 0) == 0;
+    const bool browser = accept.find("text/html") != std::string_view::npos;
+    return !api && (page || browser);
+}
+
 response answer(const request& req, const serve_doors& doors, station_watch* station)
 {
     response r = routed(req, doors, station);
     // A refusal on a page, or to a browser, is a page of its own.
-    const std::string& p = req.path;
-    const bool api = p.rfind("/api/", 0) == 0;
-    const bool page = p == "/" || p.rfind("/dish/", 0) == 0;
-    const bool browser = req.accept.find("text/html") != std::string::npos;
-    if (r.status >= 400 && r.type == json_type && !api && (page || browser)) {
+    if (r.status >= 400 && r.type == json_type && refused_as_page(req.path, req.accept)) {
         r.type = html_type;
         r.body = html_error_page(r.status, r.message);
     }

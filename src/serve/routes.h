@@ -127,6 +127,11 @@ std::pair<int, int> default_years(double now);
 // is served.
 response answer(const request& req, const serve_doors& doors, station_watch* station);
 
+// Whether a refusal of a request for `path` (decoded) with the Accept
+// header `accept` is a page rather than JSON: on a page's path, or to a
+// browser anywhere but under /api/, which stays JSON for scripts.
+bool refused_as_page(std::string_view path, std::string_view accept);
+
 // Whether answering `req` computes (a season, windows, a calendar, the
 // page), as opposed to reading what is at hand (the dishes, a refusal):
 // the server gives the two kinds workers of their own.

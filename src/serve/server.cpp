@@ -360,7 +360,7 @@ void session::on_body(beast::error_code ec)
 {
     if (!ec)
         return dispatch();
-    if (const std::optional<response> a = failed_body(ec))
+    if (const std::optional<response> a = failed_body(*parser_, ec))
         return refuse(*a);
     close_gently();
 }
@@ -380,10 +380,10 @@ void session::dispatch()
             a = answer(q, self->engine_.doors(), self->engine_.station());
         } catch (const std::exception& e) {
             std::fprintf(self->engine_.log(), "heliotab serve: a request failed: %s\n", stopped_by(e).c_str());
-            a = failed_answer();
+            a = failed_answer(q);
         } catch (...) {
             std::fprintf(self->engine_.log(), "heliotab serve: a request failed\n");
-            a = failed_answer();
+            a = failed_answer(q);
         }
         const bool stay = keep && !self->engine_.stopping();
         auto wire = std::make_shared<std::string>(wire_of(a, head_only, stay));

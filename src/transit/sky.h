@@ -16,9 +16,12 @@ inline constexpr double sun_turn_rate = 7.5e-5;
 // The sun's apparent semi-diameter is at most 0.2711 degrees (January).
 inline constexpr double max_sun_radius_deg = 0.272;
 // The sun's fix is renewed this close to any instant that is refined, and
-// this far apart while a search only skips.
+// this far apart while a search only skips: a day from its fix the sun is
+// off by some 0.0006 degrees (the change of its rate along the eccentric
+// orbit, nutation), well inside the bound's 0.01 degrees kept for it,
+// while each fix costs as much as four positions of a low satellite.
 inline constexpr double fine_fix_s = 1800.0;
-inline constexpr double coarse_fix_s = 6.0 * 3600.0;
+inline constexpr double coarse_fix_s = 24.0 * 3600.0;
 
 // A dish on the rotating earth: its place, km, and its local frame (the
 // ellipsoid's normal, east and north).

@@ -20,9 +20,11 @@
 // connection: each request of it is read as the server reads it (the head
 // within its limits, a body passed over), answered, and written as the
 // server writes it, until the bytes end or a request is refused. A head
-// refused is 400, 405 (with Allow), 413, 414 or 431 and ends the bytes'
-// reading; every answer on the wire has its status line, one header a
-// line and the length of its body, which a HEAD leaves out.
+// refused is 400, 405 (with Allow), 413 (a length past the limit, in the
+// head or in a chunk), 414 or 431 and ends the bytes' reading; a refusal
+// is JSON under /api/ and a page to a browser's Accept anywhere else, as
+// the routes' refusals are; every answer on the wire has its status line,
+// one header a line and the length of its body, which a HEAD leaves out.
 #include "serve/http_wire.h"
 #include "serve/routes.h"
 #include "command_line/serve_cmd.h"
@@ -202,6 +204,23 @@ void check_wire(const response& r, const std::string& wire, bool head_only)
         broken("the body, none for a HEAD:", head);
 }
 
+// A refusal of the server's own, before the routes: JSON under /api/, a
+// page without a script to a browser elsewhere.
+void check_refusal(const head_parser& p, const response& a)
+{
+    const std::string_view target = p.target;
+    const std::string path = path_decoded(target.substr(0, target.find('?')));
+    const bool api = path.rfind("/api/", 0) == 0;
+    if (api && a.type != json_type)
+        broken("a refusal under /api/ is JSON:", a.body);
+    if (!api && p.accept.find("text/html") != std::string::npos && a.type != html_type)
+        broken("a refusal to a browser is a page:", a.body);
+    if (a.type == html_type && a.body.find("<script") != std::string::npos)
+        broken("no script on a refusal's page");
+    if (a.type != html_type && a.type != json_type)
+        broken("a refusal is a page or JSON:", a.type);
+}
+
 // The bytes of one connection, read and answered as the server does.
 void connection(std::string_view bytes, served& s)
 {
@@ -219,8 +238,9 @@ void connection(std::string_view bytes, served& s)
         }
         if (ec) {
             if (const auto a = failed_head(p, ec)) {
-                if (a->status != 400 && a->status != 414 && a->status != 431)
-                    broken("a failed head is 400, 414 or 431:", std::to_string(a->status));
+                if (a->status != 400 && a->status != 413 && a->status != 414 && a->status != 431)
+                    broken("a failed head is 400, 413, 414 or 431:", std::to_string(a->status));
+                check_refusal(p, *a);
                 check_wire(*a, wire_of(*a, false, false), false);
             }
             return;
@@ -232,6 +252,7 @@ void connection(std::string_view bytes, served& s)
                 broken("a 405 says what is allowed");
             if (a->status == 405 && (p.verb == http::verb::get || p.verb == http::verb::head))
                 broken("GET and HEAD are allowed");
+            check_refusal(p, *a);
             check_wire(*a, wire_of(*a, false, false), false);
             return;
         }
@@ -241,8 +262,11 @@ void connection(std::string_view bytes, served& s)
             const std::size_t n = p.put(boost::asio::buffer(bytes.data() + used, bytes.size() - used), ec);
             used += n;
             if (ec && ec != http::error::need_more) {
-                if (const auto a = failed_body(ec); a && a->status != 413)
-                    broken("a body past the limit is 413:", std::to_string(a->status));
+                if (const auto a = failed_body(p, ec)) {
+                    if (a->status != 413)
+                        broken("a body past the limit is 413:", std::to_string(a->status));
+                    check_refusal(p, *a);
+                }
                 return;
             }
             if (n == 0)

@@ -192,7 +192,13 @@ class ConnectionTest(unittest.TestCase):
             self.assertLess(time.monotonic() - start, 1.0, line)
             self.assertEqual([a[0] for a in answers], [405], line)
             self.assertEqual(answers[0][1]["allow"], "GET, HEAD", line)
-            self.assertIn("only GET and HEAD", json.loads(answers[0][2])["error"])
+            # The station's page answers as a page; the rest, asked by no
+            # browser here, in JSON.
+            if line.endswith(b" /"):
+                self.assertTrue(answers[0][1]["content-type"].startswith("text/html"), line)
+                self.assertIn("only GET and HEAD", answers[0][2].decode())
+            else:
+                self.assertIn("only GET and HEAD", json.loads(answers[0][2])["error"])
 
     def test_the_page_may_not_be_framed(self):
         _, headers, _ = self.server.get("/")

@@ -794,6 +794,29 @@ TEST_F(station_dir, every_link_of_the_page_with_an_element_file_answers)
     EXPECT_EQ(its_season.status, 200);
     EXPECT_NE(its_season.body.find("<h2>INCLINED 87W from Rx/Tx all: spring 2027"), std::string::npos)
         << its_season.body.substr(0, 2000);
+    // The same season is drawn under its satellite on the dish's page, its
+    // table the season page's day for day.
+    const auto season_cells = [](const std::string& page, std::size_t from, const std::string& id) {
+        const std::size_t table = page.find("<table id=\"" + id + "\"", from);
+        const std::size_t end = page.find("</table>", table);
+        std::vector<std::string> cells;
+        for (std::size_t at = page.find("<td>", table); table != std::string::npos && at < end;
+             at = page.find("<td>", at + 1))
+            cells.push_back(page.substr(at, page.find("</td>", at) - at));
+        return cells;
+    };
+    const std::size_t next_sat = all.body.find("<h3>", inclined + 1);
+    const std::size_t drawn = all.body.find("<section id=\"season-", inclined);
+    ASSERT_NE(drawn, std::string::npos) << all.body.substr(inclined, 3000);
+    EXPECT_LT(drawn, next_sat);
+    EXPECT_LT(all.body.find("</section>", drawn), next_sat);
+    const std::string tag = all.body.substr(drawn + 20, all.body.find('"', drawn + 20) - drawn - 20);
+    const std::vector<std::string> days = season_cells(its_season.body, 0, "season-table");
+    EXPECT_FALSE(days.empty());
+    EXPECT_EQ(season_cells(all.body, drawn, "season-table-" + tag), days);
+    EXPECT_NE(all.body.find("<h2>INCLINED 87W from Rx/Tx all: spring 2027", drawn), std::string::npos);
+    EXPECT_NE(all.body.find("<figure id=\"chart-" + tag + "\"><svg", drawn), std::string::npos);
+    EXPECT_EQ(all.body.find("<section id=\"season-", next_sat), std::string::npos) << "LOW ORBITER has no season";
     // Every link of the page, the timeline's bars among them, answers.
     for (const request& link : links_of(page.body)) {
         const response r = answer(link, on_elements, watch.get());
@@ -849,7 +872,7 @@ TEST_F(station_dir, a_dish_points_as_its_row_says_and_the_page_names_its_element
 
     const json dishes = json::parse(answer(get("/api/stations"), on_elements, watch.get()).body);
     EXPECT_EQ(dishes.at("dishes")[0].at("pointing"), "mean");
-    EXPECT_FALSE(dishes.at("dishes")[1].contains("pointing"));
+    EXPECT_TRUE(dishes.at("dishes")[1].at("pointing").is_null());
 }
 
 // A dish on a history, named by its name, links to its season by its
