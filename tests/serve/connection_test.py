@@ -187,9 +187,11 @@ class ConnectionTest(unittest.TestCase):
     def test_other_methods_get_405_at_once(self):
         for line in [b"PATCH /api/stations", b"TRACE /", b"CONNECT example.com:443", b"BREW /pot", b"POST /",
                      b"PUT /api/season", b"DELETE /calendar.ics", b"OPTIONS *"]:
+            # The body is announced but never sent: the answer must not wait
+            # for it, which would take the 5 s a request has to arrive whole.
             start = time.monotonic()
-            answers = ask(self.server.port, line + b" HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}")
-            self.assertLess(time.monotonic() - start, 1.0, line)
+            answers = ask(self.server.port, line + b" HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n")
+            self.assertLess(time.monotonic() - start, 4.0, line)
             self.assertEqual([a[0] for a in answers], [405], line)
             self.assertEqual(answers[0][1]["allow"], "GET, HEAD", line)
             # The station's page answers as a page; the rest, asked by no
