@@ -207,10 +207,9 @@ int run_listing(const options& opt, double now, std::FILE* out, std::FILE* err)
         std::vector<std::string> warnings;
         // The elements' distance from the listing's first day, as the
         // season's report gives it from its reference day.
-        const std::string lead =
-            opt.satellite && !std::isnan(opt.elements_age_days)
-                ? "\"elements_age_days\": " + json_number(opt.elements_age_days, 1)
-                : std::string();
+        json_object lead;
+        if (opt.satellite && !std::isnan(opt.elements_age_days))
+            lead.num("elements_age_days", opt.elements_age_days, 1);
         o.put(o.text.head(lead));
         if (moving) {
             std::size_t shown = 0;

@@ -187,18 +187,9 @@ std::string json_report(const options& opt, const state& st, const season_result
         .num("slant_range", r.look.slant_r, 6)
         .num("declination", r.look.dec, 6);
 
-    std::string out = "{\n";
-    out += "  \"inputs\": {\n";
-    out += "    \"satellite\": " + satellite.text() + ",\n";
-    out += "    \"antenna\": " + antenna.text() + ",\n";
-    out += "    " + model.members() + ",\n";
-    out += "    \"noise\": " + noise.text() + ",\n";
-    out += "    " + season.members() + "\n";
-    out += "  },\n";
-    out += "  \"pointing\": " + pointing.text() + ",\n";
-    out += "  \"rows\": [\n";
-    for (std::size_t i = 0; i < r.days.size(); ++i) {
-        const outage_day& d = r.days[i];
+    json_lines rows("    ", "  ", true);
+    std::string list = json_lines::open();
+    for (const outage_day& d : r.days) {
         const local_day l = local_of(d, r.model, clock);
         const row_values v = values_of(l);
         json_object row;
@@ -226,10 +217,19 @@ std::string json_report(const options& opt, const state& st, const season_result
             if (age.stale())
                 row.raw("stale", "true");
         }
-        out += "    " + row.text() + (i + 1 < r.days.size() ? ",\n" : "\n");
+        list += rows.item(row.text());
     }
-    out += "  ]\n}\n";
-    return out;
+    list += rows.close();
+
+    json_block inputs(2);
+    inputs.raw("satellite", satellite.text())
+        .raw("antenna", antenna.text())
+        .members(model)
+        .raw("noise", noise.text())
+        .members(season);
+    json_block out;
+    out.raw("inputs", inputs.text()).raw("pointing", pointing.text()).raw("rows", list);
+    return out.text() + "\n";
 }
 
 // The season holding --profile's day: spring for a day in the first half

@@ -52,18 +52,6 @@ long long instant_key(std::string_view s)
     return ((days * 24 + h) * 60 + mn) * 6000 + sc * 100 + cs;
 }
 
-std::string quoted_field(const std::string& s)
-{
-    if (s.find_first_of(",\"\r\n") == std::string::npos)
-        return s;
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
 
 } // namespace
 
@@ -73,11 +61,11 @@ written_key key_of_row(schedule_format f, const schedule_row& r)
     switch (f) {
     case schedule_format::csv:
         k.start = instant_key(written_instant(r, r.start_utc));
-        k.names = quoted_field(r.dish) + "," + quoted_field(r.satellite);
+        k.names = quoted_csv(r.dish) + "," + quoted_csv(r.satellite);
         break;
     case schedule_format::json:
         k.start = instant_key(written_instant(r, r.start_utc));
-        k.names = json_string(r.dish) + ", \"satellite\": " + json_string(r.satellite);
+        k.names = json_object().str("dish", r.dish).str("satellite", r.satellite).members();
         break;
     case schedule_format::ics:
         k.start = instant_key(ics_time(r.fine ? std::floor(r.start_utc) : r.start_utc));
@@ -289,7 +277,7 @@ private:
             if (body.rfind("  {\"dish\": \"", 0) != 0)
                 fail("has a window that is not one of a schedule; give the files the pieces wrote");
             body.erase(0, 2);
-            const std::size_t names_at = 9;   // after {"dish":
+            const std::size_t names_at = 1;   // after {
             const std::size_t date_at = body.find(", \"date\": ");
             const std::size_t start_at = body.find("\"start_utc\": \"");
             if (date_at == std::string::npos || start_at == std::string::npos)
@@ -397,21 +385,17 @@ void merge_pieces(const std::vector<std::string>& pieces, const std::function<vo
     for (const auto& r : readers)
         if (!r->done())
             next.push(r.get());
-    bool any = false;
+    json_lines windows;
     while (!next.empty()) {
         piece_reader* r = next.top();
         next.pop();
-        if (first.format() == schedule_format::json)
-            out((any ? ",\n  " : "\n  ") + r->row());
-        else
-            out(r->row());
-        any = true;
+        out(first.format() == schedule_format::json ? windows.item(r->row()) : r->row());
         r->advance();
         if (!r->done())
             next.push(r);
     }
     if (first.format() == schedule_format::json)
-        out(any ? "\n]}\n" : "]}\n");
+        out(windows.close() + "}\n");
     else if (first.format() == schedule_format::ics)
         out(first.tail());
 }

@@ -45,18 +45,6 @@ season_windows windows_of(const season_result& r)
     return w;
 }
 
-std::string quoted_csv(const std::string& s)
-{
-    if (s.find_first_of(",\"\r\n") == std::string::npos)
-        return s;
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
 
 std::string sep_text(double deg) { return fixed(deg, 0, 6); }
 std::string db_text(double db) { return fixed(db, 0, 2); }
@@ -299,6 +287,19 @@ private:
 
 } // namespace
 
+std::string quoted_csv(const std::string& s)
+{
+    if (s.find_first_of(",\"\r\n") == std::string::npos)
+        return s;
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
 std::string fine_clock_text(double seconds)
 {
     const long cs = std::lround(seconds * 100.0) % (day_whole_s * 100);
@@ -534,25 +535,35 @@ std::string csv_row(const schedule_row& r, bool detail)
     return out;
 }
 
-std::string json_number(const std::string& text) { return text.empty() ? std::string("null") : text; }
+// A number already written, or null when there is none.
+std::string number_or_null(const std::string& text) { return text.empty() ? std::string("null") : text; }
 
 std::string json_row(const schedule_row& r, bool detail)
 {
-    std::string out = "{\"dish\": " + json_string(r.dish) + ", \"satellite\": " + json_string(r.satellite) +
-           ", \"date\": \"" + r.date + "\", \"start\": \"" + r.start + "\", \"peak\": \"" + r.peak +
-           "\", \"end\": \"" + r.end + "\", \"duration_seconds\": " + duration_text(r) +
-           ", \"utc_offset\": \"" + r.utc_offset + "\", \"start_utc\": \"" + instant_text(r, r.start_utc) +
-           "\", \"peak_utc\": \"" + instant_text(r, r.peak_utc) + "\", \"end_utc\": \"" +
-           instant_text(r, r.end_utc) + "\", \"least_separation_deg\": " + sep_text(r.least_sep) +
-           ", \"peak_degradation_db\": " + (std::isnan(r.peak_db) ? std::string("null") : db_text(r.peak_db));
+    json_object o;
+    o.str("dish", r.dish)
+        .str("satellite", r.satellite)
+        .str("date", r.date)
+        .str("start", r.start)
+        .str("peak", r.peak)
+        .str("end", r.end)
+        .raw("duration_seconds", duration_text(r))
+        .str("utc_offset", r.utc_offset)
+        .str("start_utc", instant_text(r, r.start_utc))
+        .str("peak_utc", instant_text(r, r.peak_utc))
+        .str("end_utc", instant_text(r, r.end_utc))
+        .raw("least_separation_deg", sep_text(r.least_sep))
+        .raw("peak_degradation_db", std::isnan(r.peak_db) ? std::string("null") : db_text(r.peak_db));
     if (detail)
-        out += ", \"outage_angle_deg\": " + json_number(angle_text(r.outage_angle)) +
-               ", \"azimuth_deg\": " + json_number(angle_text(r.azimuth)) +
-               ", \"elevation_deg\": " + json_number(angle_text(r.elevation));
-    if (!std::isnan(r.elements_age_days))
-        out += ", \"elements_epoch\": \"" + iso_utc(r.elements_epoch) + "\", \"elements_age_days\": " +
-               fixed(r.elements_age_days, 0, 1) + (r.stale() ? ", \"stale\": true" : "");
-    return out + "}";
+        o.raw("outage_angle_deg", number_or_null(angle_text(r.outage_angle)))
+            .raw("azimuth_deg", number_or_null(angle_text(r.azimuth)))
+            .raw("elevation_deg", number_or_null(angle_text(r.elevation)));
+    if (!std::isnan(r.elements_age_days)) {
+        o.str("elements_epoch", iso_utc(r.elements_epoch)).num("elements_age_days", r.elements_age_days, 1);
+        if (r.stale())
+            o.raw("stale", "true");
+    }
+    return o.text();
 }
 
 ics_event event_of(const schedule_row& r, double pad_minutes)
@@ -596,11 +607,11 @@ schedule_text::schedule_text(schedule_format f, double pad_minutes, ics_options 
 {
 }
 
-std::string schedule_text::head(const std::string& lead) const
+std::string schedule_text::head(const json_object& lead) const
 {
     switch (format_) {
     case schedule_format::csv: return std::string(csv_header) + (detail_ ? csv_detail : "") + ",stale\n";
-    case schedule_format::json: return "{" + lead + (lead.empty() ? "" : ", ") + "\"windows\": [";
+    case schedule_format::json: return lead.open("windows") + json_lines::open();
     case schedule_format::ics: break;
     }
     return ics_head();
@@ -608,11 +619,9 @@ std::string schedule_text::head(const std::string& lead) const
 
 std::string schedule_text::row(const schedule_row& r)
 {
-    const bool first = first_;
-    first_ = false;
     switch (format_) {
     case schedule_format::csv: return csv_row(r, detail_);
-    case schedule_format::json: return (first ? "\n  " : ",\n  ") + json_row(r, detail_);
+    case schedule_format::json: return rows_.item(json_row(r, detail_));
     case schedule_format::ics: break;
     }
     const ics_event e = event_of(r, pad_minutes_);
@@ -623,7 +632,7 @@ std::string schedule_text::tail() const
 {
     switch (format_) {
     case schedule_format::csv: return {};
-    case schedule_format::json: return first_ ? "]}\n" : "\n]}\n";
+    case schedule_format::json: return rows_.close() + "}\n";
     case schedule_format::ics: break;
     }
     return ics_tail();

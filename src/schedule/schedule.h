@@ -7,6 +7,7 @@
 #include "outage/predict.h"
 #include "schedule/ics.h"
 #include "schedule/station_file.h"
+#include "text/json.h"
 #include "transit/transit.h"
 
 #include <functional>
@@ -150,6 +151,10 @@ schedule_row transit_row(const std::string& dish, const std::string& satellite, 
 // (a time that rounds to 24:00:00.00 is 00:00:00.00).
 std::string fine_clock_text(double seconds);
 
+// A field of a CSV row: as it is, or in double quotes (a quote doubled)
+// when it holds a comma, a quote or a line end.
+std::string quoted_csv(const std::string& s);
+
 enum class schedule_format { csv, json, ics };
 
 // An instant of the row as the CSV and the JSON write it: to the tenth, or
@@ -165,9 +170,9 @@ public:
     // `detail` adds the listing's columns (outage_angle_deg, azimuth_deg,
     // elevation_deg) to the CSV and the JSON.
     explicit schedule_text(schedule_format f, double pad_minutes = 0.0, ics_options opt = {}, bool detail = false);
-    // The text before the rows. `lead`, JSON members ("\"key\": value, ..."),
-    // goes in the JSON object before its windows; the other formats have none.
-    std::string head(const std::string& lead = {}) const;
+    // The text before the rows. `lead`'s members go in the JSON object
+    // before its windows; the other formats have none.
+    std::string head(const json_object& lead = {}) const;
     std::string row(const schedule_row& r);
     std::string tail() const;
 
@@ -177,7 +182,7 @@ private:
     ics_options ics_;
     ics_repeats repeats_;
     bool detail_;
-    bool first_ = true;
+    json_lines rows_;
 };
 
 // The rows as CSV (RFC 4180, LF line ends; instants as outage/local's

@@ -186,12 +186,12 @@ std::string windows_json(const std::vector<schedule_row>& rows, const std::vecto
 {
     schedule_text text(schedule_format::json, 0.0, {}, detail);
     // The notes, when there are any, before the windows.
-    std::string lead;
+    json_object lead;
     if (!notes.empty()) {
-        lead = "\"notes\": [";
-        for (std::size_t i = 0; i < notes.size(); ++i)
-            lead += (i ? ", " : "") + json_string(notes[i]);
-        lead += "]";
+        json_array list;
+        for (const std::string& n : notes)
+            list.str(n);
+        lead.raw("notes", list.text());
     }
     std::string body = text.head(lead);
     for (const schedule_row& r : rows)
@@ -810,18 +810,16 @@ std::string dish_json(const dish_row& d)
 response stations(station_watch& station, const serve_doors& doors)
 {
     const station_view view = station.current();
-    std::string body = "{\"dishes\": [";
-    bool first = true;
-    for (const dish_row& d : view.good->rows()) {
-        body += first ? "\n  " : ",\n  ";
-        body += dish_json(d);
-        first = false;
-    }
-    body += first ? "], " : "\n], ";
-    body += "\"problem\": " + json_string_or_null(view.problem);
+    json_lines dishes;
+    std::string list = json_lines::open();
+    for (const dish_row& d : view.good->rows())
+        list += dishes.item(dish_json(d));
+    list += dishes.close();
+    json_object o;
+    o.raw("dishes", list).raw("problem", json_string_or_null(view.problem));
     if (!doors.elements.empty())
-        body += ", \"elements_problem\": " + json_string_or_null(elements_problem(doors));
-    body += "}\n";
+        o.raw("elements_problem", json_string_or_null(elements_problem(doors)));
+    std::string body = o.text() + "\n";
     return {200, json_type, std::move(body), {}};
 }
 

@@ -53,3 +53,43 @@ json_object& json_object::raw(std::string_view key, const std::string& value)
     members_ += value;
     return *this;
 }
+
+std::string json_object::open(std::string_view key) const
+{
+    return "{" + members_ + (members_.empty() ? "" : ", ") + json_string(key) + ": ";
+}
+
+json_array& json_array::raw(const std::string& value)
+{
+    if (!items_.empty())
+        items_ += ", ";
+    items_ += value;
+    return *this;
+}
+
+std::string json_lines::item(std::string_view json)
+{
+    std::string out = first_ ? "\n" : ",\n";
+    first_ = false;
+    return out.append(indent_).append(json);
+}
+
+std::string json_lines::close() const
+{
+    return first_ && !break_empty_ ? std::string("]") : "\n" + close_indent_ + "]";
+}
+
+json_block& json_block::raw(std::string_view key, const std::string& value)
+{
+    json_object one;
+    return members(one.raw(key, value));
+}
+
+json_block& json_block::members(const json_object& o)
+{
+    lines_ += lines_.empty() ? "\n" : ",\n";
+    lines_ += indent_ + "  " + o.members();
+    return *this;
+}
+
+std::string json_block::text() const { return "{" + lines_ + "\n" + indent_ + "}"; }

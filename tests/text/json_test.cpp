@@ -42,4 +42,47 @@ TEST(json_object, keeps_the_order_and_fixed_notation)
                         "\"s\": \"x\"}");
 }
 
+// The arrays written item by item: the separators and the closing bracket
+// for no item, one and several, in the layouts the files use.
+struct lines_case {
+    const char* name;
+    json_lines lines;
+    int items;
+    std::string text;
+};
+
+TEST(json_lines, separate_the_items_and_close_empty_or_not)
+{
+    const lines_case cases[] = {
+        {"empty", json_lines(), 0, "[]"},
+        {"one", json_lines(), 1, "[\n  {\"i\": 0}\n]"},
+        {"two", json_lines(), 2, "[\n  {\"i\": 0},\n  {\"i\": 1}\n]"},
+        {"empty_broken", json_lines("    ", "  ", true), 0, "[\n  ]"},
+        {"two_indented", json_lines("    ", "  ", true), 2, "[\n    {\"i\": 0},\n    {\"i\": 1}\n  ]"},
+    };
+    for (lines_case c : cases) {
+        std::string text = json_lines::open();
+        for (int i = 0; i < c.items; ++i)
+            text += c.lines.item(json_object().integer("i", i).text());
+        text += c.lines.close();
+        EXPECT_EQ(text, c.text) << c.name;
+    }
+}
+
+TEST(json_object, opens_for_a_value_written_after)
+{
+    EXPECT_EQ(json_object().open("rows"), "{\"rows\": ");
+    EXPECT_EQ(json_object().integer("n", 2).open("rows"), "{\"n\": 2, \"rows\": ");
+    EXPECT_EQ(json_array().str("a\"").str("b").text(), "[\"a\\\"\", \"b\"]");
+}
+
+TEST(json_block, one_member_a_line_nested)
+{
+    json_block inner(2);
+    inner.raw("a", "1").members(json_object().integer("b", 2).integer("c", 3));
+    json_block outer;
+    outer.raw("inner", inner.text()).raw("d", "[]");
+    EXPECT_EQ(outer.text(), "{\n  \"inner\": {\n    \"a\": 1,\n    \"b\": 2, \"c\": 3\n  },\n  \"d\": []\n}");
+}
+
 } // namespace
