@@ -54,6 +54,13 @@ REFUSED = [
 ]
 
 
+def cpu_seconds(pid):
+    """The processor time process `pid` has used so far, in seconds."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def q(params):
     return urllib.parse.urlencode(params)
 
@@ -228,17 +235,26 @@ class ServeTest(unittest.TestCase):
 
 
 class StationFileTest(unittest.TestCase):
+    def served_when(self, server, condition, within=10):
+        """The stations document once `condition` holds of it: the server
+        looks at its file again a second after its last look, so the test
+        asks until it has (or `within` seconds have passed)."""
+        deadline = time.monotonic() + within
+        while True:
+            doc = json.loads(server.get("/api/stations")[2])
+            if condition(doc) or time.monotonic() > deadline:
+                return doc
+            time.sleep(0.05)
+
     def test_a_changed_file_is_served_and_a_broken_one_is_said(self):
         with Server(BINARY) as server:
             with open(server.station, "a", encoding="utf-8") as f:
                 f.write("North,SAT 87W,87,45,76,2,\n")
-            time.sleep(1.2)
-            dishes = json.loads(server.get("/api/stations")[2])["dishes"]
+            dishes = self.served_when(server, lambda doc: len(doc["dishes"]) == 3)["dishes"]
             self.assertEqual([d["dish"] for d in dishes][-1], "North")
             with open(server.station, "a", encoding="utf-8") as f:
                 f.write("South,SAT 87W,87,45,76,,\n")
-            time.sleep(1.2)
-            doc = json.loads(server.get("/api/stations")[2])
+            doc = self.served_when(server, lambda doc: doc.get("problem"))
             self.assertEqual(len(doc["dishes"]), 3)
             self.assertIn("line 5", doc["problem"])
             self.assertIn(b"station-problem", server.get("/")[2])
@@ -251,9 +267,15 @@ class StationFileTest(unittest.TestCase):
             "D%d,S%d,%d,%d,76,3\n" % (i, i, 60 + i % 50, 20 + i % 40) for i in range(120))
         with Server(BINARY, station) as server:
             got = []
+            before = cpu_seconds(server.proc.pid)
             t = threading.Thread(target=lambda: got.append(server.get("/api/windows?from=2031&to=2040")))
             t.start()
-            time.sleep(0.03)
+            # Stop it only once it is computing the answer: its processor
+            # time grows, which nothing else it has to do makes it do.
+            deadline = time.monotonic() + 10
+            while cpu_seconds(server.proc.pid) - before < 0.05:
+                self.assertLess(time.monotonic(), deadline, "the request never reached the server")
+                time.sleep(0.01)
             self.assertEqual(server.stop(), 0)
             t.join(timeout=30)
             self.assertEqual(len(got), 1)

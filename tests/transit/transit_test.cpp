@@ -262,26 +262,59 @@ TEST(transit, check_stops_search)
 
 // Many satellites on several threads: once the check has stopped one
 // search, the others stop at their next check and no satellite is begun;
-// what comes out is the check's exception.
+// what comes out is the check's exception. The check is a passed deadline:
+// from its 40th call on it throws every time, so that how long the stopping
+// thread takes to tell the others (the machine may be loaded) changes
+// neither what the others may do nor what is counted.
 TEST(transit, check_stops_every_thread)
 {
     constexpr unsigned threads = 4;
+    constexpr int stop_at = 40;
     counted_orbit o;
     const std::vector<satellite_fn> sats(12, o.sat());
     const std::vector<transit_query> queries(12, o.q);
     std::atomic<int> checks{0};
     std::atomic<long> at_stop{-1};
     EXPECT_THROW(find_transits_each(sats, queries, threads, {}, [&] {
-                     if (++checks == 40) {
+                     const int n = ++checks;
+                     if (n < stop_at)
+                         return;
+                     if (n == stop_at)
+                         at_stop = o.positions.load();
+                     throw stop_now{};
+                 }),
+                 stop_now);
+    ASSERT_GE(at_stop, 0);
+    // Each other thread asks the check once more at most (a satellite begun
+    // after the stop would ask it again)...
+    EXPECT_LE(checks - stop_at, static_cast<int>(threads - 1));
+    // ...and does no more than the stretch it is in. A thread may pass one
+    // check just as the stop is being made, and so do one more stretch than
+    // the others.
+    EXPECT_LE(o.positions - at_stop, 2 * (threads - 1) * check_every_positions);
+
+    // A check that throws once and then would pass again: the others must
+    // still stop, told by the stopping thread, and not finish the satellites
+    // they are in. How soon they are told depends on the machine, so the
+    // bound is a whole satellite's search, where finishing theirs would be
+    // well over two.
+    const long whole = [&] {
+        counted_orbit one;
+        find_transits(one.sat(), one.q);
+        return one.positions.load();
+    }();
+    o.positions = 0;
+    checks = 0;
+    at_stop = -1;
+    EXPECT_THROW(find_transits_each(sats, queries, threads, {}, [&] {
+                     if (++checks == stop_at) {
                          at_stop = o.positions.load();
                          throw stop_now{};
                      }
                  }),
                  stop_now);
     ASSERT_GE(at_stop, 0);
-    // A thread may pass one check just as the stop is being made, and so
-    // do one more stretch than the others.
-    EXPECT_LE(o.positions - at_stop, 2 * (threads - 1) * check_every_positions);
+    EXPECT_LT(o.positions - at_stop, whole);
 }
 
 // The earth hides a sun below the horizon, and the mask is the dish's
