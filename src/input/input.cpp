@@ -241,7 +241,7 @@ input_value angle(const input_desc& d, std::string_view text)
     return r;
 }
 
-input_value number(const input_desc& d, std::string_view text)
+input_value number_input(const input_desc& d, std::string_view text)
 {
     double v = 0.0;
     if (!number_filling(trimmed(text), v))
@@ -317,7 +317,7 @@ input_value read_input(const input_desc& d, std::string_view text)
     case in_form::number:
     case in_form::whole:
     case in_form::year:
-        return number(d, text);
+        return number_input(d, text);
     case in_form::latitude:
     case in_form::longitude:
     case in_form::sat_lng:

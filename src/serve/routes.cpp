@@ -278,7 +278,7 @@ response calendar(const request& req, const serve_doors& doors, station_watch& s
     // dish's, the station's and the dish's names and its zone.
     const auto& rows = w.snapshot->rows();
     const dish_row* d = dish.empty() ? (rows.empty() ? nullptr : &rows.front()) : w.snapshot->dish(dish);
-    const std::string name = "Sun outages: " + station.name() + (dish.empty() ? std::string() : ", " + dish);
+    const std::string name = "Sun outages: " + station.shown_name() + (dish.empty() ? std::string() : ", " + dish);
     response r{200, calendar_type,
                calendar_names(schedule_ics(w.rows, 0.0, ics_options{static_cast<double>(modified), -1}), name,
                               d ? zone_name(*d) : std::string()),
@@ -644,7 +644,7 @@ response dish_route(const request& req, const serve_doors& doors, station_watch&
     c.satellite = d->sat.empty()   ? d->satellite
                   : d->sat == "*" ? "every satellite of the element file"
                                   : d->sat;
-    c.station = station.name();
+    c.station = station.shown_name();
     c.calendar = "/calendar/" + percent_encoded(d->dish) + ".ics";
     const double now = doors.now();
     const int year = year_of_instant(now);
@@ -880,7 +880,7 @@ response routed(const request& req, const serve_doors& doors, station_watch* sta
 {
     const std::string& path = req.path;
     if (path == "/")
-        return page(req, doors, station, station ? station->name() : std::string());
+        return page(req, doors, station, station ? station->shown_name() : std::string());
     if (path == "/api/season") {
         const query_words q = season_words(req.params, !doors.elements.empty());
         if (!q.error.empty())

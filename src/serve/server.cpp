@@ -525,7 +525,7 @@ int run_server(const serve_options& opt, const serve_doors& doors, std::FILE* lo
     const bool v6 = opt.bind.find(':') != std::string::npos;
     std::string files_served;
     if (station)
-        files_served += " with the station file " + station->name();
+        files_served += " with the station file " + station->shown_name();
     if (!doors.elements.empty())
         files_served += (station ? " and the element file " : " with the element file ") + doors.elements;
     std::fprintf(log, "heliotab serve: listening on http://%s%s%s:%d/%s\n", v6 ? "[" : "", opt.bind.c_str(),

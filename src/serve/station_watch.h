@@ -150,7 +150,7 @@ public:
     void reread();
 
     // The file's name as the messages give it.
-    const std::string& name() const { return shown_; }
+    const std::string& shown_name() const { return shown_; }
 
     // The dates of the station's feeds, kept through every reading.
     feed_dates& feeds() { return feeds_; }

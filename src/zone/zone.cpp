@@ -266,7 +266,7 @@ loaded_zones& loaded()
 }
 
 // The name as it may be quoted in a message: printable ASCII only.
-std::string quoted(std::string_view name)
+std::string printable_name(std::string_view name)
 {
     std::string q = "'";
     for (char c : name)
@@ -317,7 +317,7 @@ zone_found find_zone(std::string_view name)
         rec->tz = date::locate_zone(name);
     } catch (...) {
         return {{},
-                "unknown time zone " + quoted(name) + ": not a time zone this machine knows; give an IANA name "
+                "unknown time zone " + printable_name(name) + ": not a time zone this machine knows; give an IANA name "
                 "such as America/New_York (timedatectl list-timezones lists them)"};
     }
     try {
@@ -330,7 +330,7 @@ zone_found find_zone(std::string_view name)
     } catch (...) {
         // The library's reason may name the database's folder: a message
         // names none.
-        return {{}, "time zone " + quoted(name) + " could not be read from this machine's time zone database"};
+        return {{}, "time zone " + printable_name(name) + " could not be read from this machine's time zone database"};
     }
     const zone_rec* p = rec.get();
     auto it = lz.by_name.emplace(std::string(name), std::move(rec)).first;
