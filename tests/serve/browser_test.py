@@ -171,10 +171,8 @@ def main(binary):
             check_print(driver, server)
         finally:
             driver.quit()
-    check_elements_form(binary)
-    check_hundred_dishes(binary)
-    print("browser: %d rows and the chart as the command line gives them; the timeline, the element file's "
-          "form, error pages and print as the crew sees them" % len(expected))
+    print("browser: %d rows and the chart as the command line gives them; the timeline, error pages and print "
+          "as the crew sees them" % len(expected))
 
 
 def no_option_words(driver, what):
@@ -206,9 +204,13 @@ def check_timeline(binary, driver, server, days):
     dishes = [d["dish"] for d in csv.DictReader(io.StringIO(server_station_text(server)))]
     if [r.get_attribute("textContent") for r in rows] != [d if len(d) <= 24 else d[:23] + "\u2026" for d in dishes]:
         fail("the timeline's rows %s are not the dishes %s" % ([r.text for r in rows], dishes))
-    bars = [(b.get_attribute("data-date"), b.get_attribute("data-start"), b.get_attribute("data-end"),
-             b.find_element(By.TAG_NAME, "title").get_attribute("textContent").split(" on ")[0])
-            for b in driver.find_elements(By.CSS_SELECTOR, "svg#timeline rect[data-date]")]
+    # Every bar's day, times, dish and drawn width, read in one call rather
+    # than a round trip to the browser for each.
+    drawn = driver.execute_script(
+        "return Array.from(document.querySelectorAll('svg#timeline rect[data-date]')).map(b => ["
+        "b.getAttribute('data-date'), b.getAttribute('data-start'), b.getAttribute('data-end'),"
+        "b.querySelector('title').textContent.split(' on ')[0], b.getBoundingClientRect().width]);")
+    bars = [tuple(b[:4]) for b in drawn]
     # The listing's windows within the days shown (from the start of today).
     listed = [(w["date"], w["start"], w["end"], w["dish"]) for w in csv.DictReader(io.StringIO(out.decode()))
               if utc_seconds(w["end_utc"]) >= start and utc_seconds(w["start_utc"]) <= end]
@@ -217,9 +219,9 @@ def check_timeline(binary, driver, server, days):
     if sorted(bars) != sorted(listed):
         fail("the timeline's bars %s differ from the listing %s" % (sorted(bars)[:4], sorted(listed)[:4]))
     # Every bar is wide enough to see and to click.
-    for b in driver.find_elements(By.CSS_SELECTOR, "svg#timeline rect[data-date]"):
-        if b.size["width"] < 2:
-            fail("a bar is %.1f px wide" % b.size["width"])
+    for b in drawn:
+        if b[4] < 2:
+            fail("a bar is %.1f px wide" % b[4])
     if not driver.find_elements(By.ID, "timeline-now"):
         fail("now is not marked")
     # A bar opens its day on its dish's page.
@@ -334,5 +336,13 @@ def check_hundred_dishes(binary):
             driver.quit()
 
 
+# The parts of the test, each with a browser and a server of its own, so
+# that ctest runs them side by side: `browser_test.py BINARY [PART]`, every
+# part without one.
+PARTS = {"page": main, "elements": check_elements_form, "hundred": check_hundred_dishes}
+
 if __name__ == "__main__":
-    main(sys.argv[1])
+    for name in sys.argv[2:] or PARTS:
+        if name not in PARTS:
+            fail("no part %r; give one of %s" % (name, ", ".join(PARTS)))
+        PARTS[name](sys.argv[1])
