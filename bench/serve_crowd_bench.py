@@ -15,7 +15,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "serve"))
-from serve_lib import HOST, Server  # noqa: E402
+from serve_lib import HOST, Dribbling, Server  # noqa: E402
 
 BUSY_STATION = "dish,satellite,sat_lng,lat,lng,size\n" + "".join(
     "D%d,S%d,%d,%d,76,3\n" % (i, i, 60 + i % 50, 20 + i % 40) for i in range(120))
@@ -46,27 +46,11 @@ def crowd(binary, count):
         slow = [socket.create_connection((HOST, server.port)) for _ in range(200)]
         for s in slow:
             s.sendall(b"GET /api/stations HTTP/1.1\r\n")
-        stop = threading.Event()
-
-        def dribble():
-            while not stop.is_set():
-                for s in slow:
-                    try:
-                        s.send(b"X")
-                    except OSError:
-                        pass
-                stop.wait(0.5)
-
-        t = threading.Thread(target=dribble)
-        t.start()
-        try:
+        with Dribbling(slow):
             time.sleep(0.5)
             report("beside 1000 idle and 200 slow connections", timed(server, count))
-        finally:
-            stop.set()
-            t.join()
-            for s in idle + slow:
-                s.close()
+        for s in idle + slow:
+            s.close()
 
 
 def costly(binary, count):

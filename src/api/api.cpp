@@ -4,6 +4,7 @@
 #include "input/input.h"
 #include "outage/local.h"
 #include "outage/orbit_satellite.h"
+#include "status/exit_status.h"
 #include "command_line/elements_cmd.h"
 #include "command_line/listing_cmd.h"
 #include "command_line/options.h"
@@ -315,6 +316,23 @@ std::vector<row> rows_of_json(const std::string& text)
     return rows;
 }
 
+// A listing's or a schedule's run, in process: its JSON, its rows read
+// from it and its warnings after those of the options; a refusal thrown
+// as the input error it is, a failed write as a runtime error.
+template <class Run>
+listing listing_of(Run run, const options& opt, std::vector<std::string> warnings)
+{
+    const double now = now_seconds();
+    const captured c = capture([&](std::FILE* out, std::FILE* err) { return run(opt, now, out, err); });
+    if (c.status == exit_refused)
+        throw input_error(refusal_of(c.err));
+    if (c.status != exit_ok)
+        throw std::runtime_error(refusal_of(c.err));
+    const std::vector<std::string> said = messages(c.err);
+    warnings.insert(warnings.end(), said.begin(), said.end());
+    return {rows_of_json(c.out), c.out, warnings};
+}
+
 } // namespace
 
 season_report season(const request& r)
@@ -357,15 +375,7 @@ listing windows(const request& r)
     }
     std::vector<std::string> warnings;
     const options opt = checked_options(words_of(r, {"--json"}, true), true, warnings);
-    const double now = now_seconds();
-    const captured c = capture([&](std::FILE* out, std::FILE* err) { return run_listing(opt, now, out, err); });
-    if (c.status == 2)
-        throw input_error(refusal_of(c.err));
-    if (c.status != 0)
-        throw std::runtime_error(refusal_of(c.err));
-    const std::vector<std::string> said = messages(c.err);
-    warnings.insert(warnings.end(), said.begin(), said.end());
-    return {rows_of_json(c.out), c.out, warnings};
+    return listing_of(run_listing, opt, std::move(warnings));
 }
 
 listing schedule(const std::string& stations, const request& r)
@@ -384,15 +394,7 @@ listing schedule(const std::string& stations, const request& r)
     dishless.named = r.named;
     std::vector<std::string> warnings;
     const options opt = checked_options(words_of(dishless, extra, false), false, warnings);
-    const double now = now_seconds();
-    const captured c = capture([&](std::FILE* out, std::FILE* err) { return run_schedule(opt, now, out, err); });
-    if (c.status == 2)
-        throw input_error(refusal_of(c.err));
-    if (c.status != 0)
-        throw std::runtime_error(refusal_of(c.err));
-    const std::vector<std::string> said = messages(c.err);
-    warnings.insert(warnings.end(), said.begin(), said.end());
-    return {rows_of_json(c.out), c.out, warnings};
+    return listing_of(run_schedule, opt, std::move(warnings));
 }
 
 std::vector<satellite_entry> read_elements(const std::string& path)

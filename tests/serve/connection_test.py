@@ -17,7 +17,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from serve_lib import HOST, STATION, Server, low_orbiters  # noqa: E402
+from serve_lib import HOST, STATION, Dribbling, Server, low_orbiters  # noqa: E402
 
 BINARY = None
 
@@ -98,21 +98,7 @@ class ConnectionTest(unittest.TestCase):
                 s = connect(self.server.port)
                 s.sendall(b"GET /api/stations HTTP/1.1\r\n")
                 slow.append(s)
-            stop = threading.Event()
-
-            def dribble():
-                # A byte of header from each slow client every half second.
-                while not stop.is_set():
-                    for s in slow:
-                        try:
-                            s.send(b"X")
-                        except OSError:
-                            pass
-                    stop.wait(0.5)
-
-            t = threading.Thread(target=dribble)
-            t.start()
-            try:
+            with Dribbling(slow):
                 time.sleep(0.5)
                 times = []
                 for _ in range(7):
@@ -132,9 +118,6 @@ class ConnectionTest(unittest.TestCase):
                 # The head must come whole within 5 s, and an idle connection
                 # is not kept longer either.
                 self.assertTrue(all(closed_by_server(s, 7) for s in slow[:20]))
-            finally:
-                stop.set()
-                t.join()
             self.assertTrue(all(closed_by_server(s, 3) for s in idle[:20]))
         finally:
             for s in idle + slow:

@@ -6,6 +6,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import urllib.error
 import urllib.request
@@ -116,6 +117,33 @@ def cli(binary, *words):
     """(status, stdout, stderr) of the command line."""
     r = subprocess.run([binary, *words], capture_output=True, timeout=60)
     return r.returncode, r.stdout, r.stderr.decode()
+
+
+class Dribbling:
+    """A thread that sends a byte of header from each of `slow` every half
+    second while it is entered: clients that never finish their request."""
+
+    def __init__(self, slow):
+        self.slow = slow
+        self.stop = threading.Event()
+        self.thread = threading.Thread(target=self.run)
+
+    def run(self):
+        while not self.stop.is_set():
+            for s in self.slow:
+                try:
+                    s.send(b"X")
+                except OSError:
+                    pass
+            self.stop.wait(0.5)
+
+    def __enter__(self):
+        self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop.set()
+        self.thread.join()
 
 
 def fail(message):
