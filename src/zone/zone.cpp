@@ -230,14 +230,14 @@ zone_info rule_info(const tz_rule& r, int64_t t)
 // between the file's last two newlines. Empty when there is none.
 std::string closing_rule(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
         return {};
     std::string data;
     constexpr std::size_t most = 1 << 20;   // zone files are a few kB
     data.resize(most);
-    in.read(data.data(), static_cast<std::streamsize>(most));
-    data.resize(static_cast<std::size_t>(in.gcount()));
+    file.read(data.data(), static_cast<std::streamsize>(most));
+    data.resize(static_cast<std::size_t>(file.gcount()));
     if (data.size() < 6 || data.compare(0, 4, "TZif") != 0 || data[4] < '2' || data.back() != '\n')
         return {};
     const std::size_t before = data.rfind('\n', data.size() - 2);
