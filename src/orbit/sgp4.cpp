@@ -330,6 +330,22 @@ void deep_secular(const sgp4_model& m, double t, mean_state& s, sgp4_carry& carr
         s.mm = xl - s.nodem - s.argpm + theta;
 }
 
+// The sine and cosine of an angle `a` turned by d, from those of a: a
+// short series for the small turns of the short-period terms.
+void turned(double sin_a, double cos_a, double d, double& s, double& c) {
+    double sd, cd;
+    if (std::fabs(d) < 1e-2) {
+        const double d2 = d * d;
+        sd = d * (1.0 - d2 / 6.0 * (1.0 - d2 / 20.0));
+        cd = 1.0 - d2 / 2.0 * (1.0 - d2 / 12.0 * (1.0 - d2 / 30.0));
+    } else {
+        sd = std::sin(d);
+        cd = std::cos(d);
+    }
+    s = sin_a * cd + cos_a * sd;
+    c = cos_a * cd - sin_a * sd;
+}
+
 // One body's long-period terms at its mean anomaly zm (rad), for an orbit
 // of eccentricity ze around the earth.
 struct periodic {
@@ -520,7 +536,8 @@ sgp4_state sgp4_at(const sgp4_model& m, double t, sgp4_carry* carry) {
     double templ = m.t2cof * t2;
     if (!m.simple) {
         const double delomg = m.omgcof * t;
-        const double delm = m.xmcof * (std::pow(1.0 + m.eta * std::cos(xmdf), 3) - m.delmo);
+        const double x = 1.0 + m.eta * std::cos(xmdf);
+        const double delm = m.xmcof * (x * x * x - m.delmo);
         const double temp = delomg + delm;
         s.mm = xmdf + temp;
         s.argpm = argpdf - temp;
@@ -537,8 +554,9 @@ sgp4_state sgp4_at(const sgp4_model& m, double t, sgp4_carry* carry) {
         out.error = sgp4_error::mean_motion;
         return out;
     }
-    const double am = std::pow(xke / s.nm, x2o3) * tempa * tempa;
-    const double nm = xke / std::pow(am, 1.5);
+    // Near the earth the mean motion is the epoch's, and so its axis.
+    const double am = (m.deep ? std::pow(xke / s.nm, x2o3) : m.ao) * tempa * tempa;
+    const double nm = xke / (am * std::sqrt(am));
     double em = s.em - tempe;
     if (em >= 1.0 || em < -0.001 || !std::isfinite(am)) {
         out.error = sgp4_error::eccentricity;
@@ -554,7 +572,7 @@ sgp4_state sgp4_at(const sgp4_model& m, double t, sgp4_carry* carry) {
 
     // Long-period lunar-solar terms.
     double ep = em, xincp = s.inclm, argpp = argpm, nodep = nodem, mp = mm;
-    double sinip = std::sin(xincp), cosip = std::cos(xincp);
+    double sinip = m.sinio, cosip = m.cosio;
     double aycof = m.aycof, xlcof = m.xlcof, con41 = m.con41, x1mth2 = m.x1mth2, x7thm1 = m.x7thm1;
     if (m.deep) {
         deep_periodic(m, t, ep, xincp, nodep, argpp, mp);
@@ -610,22 +628,26 @@ sgp4_state sgp4_at(const sgp4_model& m, double t, sgp4_carry* carry) {
     temp = esine / (1.0 + betal);
     const double sinu = am / rl * (sineo1 - aynl - axnl * temp);
     const double cosu = am / rl * (coseo1 - axnl + aynl * temp);
-    double su = std::atan2(sinu, cosu);
     const double sin2u = (cosu + cosu) * sinu;
     const double cos2u = 1.0 - 2.0 * sinu * sinu;
     temp = 1.0 / pl;
     const double temp1 = 0.5 * j2 * temp;
     const double temp2 = temp1 * temp;
     const double mrt = rl * (1.0 - 1.5 * temp2 * betal * con41) + 0.5 * temp1 * x1mth2 * cos2u;
-    su -= 0.25 * temp2 * x7thm1 * sin2u;
     const double xnode = nodep + 1.5 * temp2 * cosip * sin2u;
-    const double xinc = xincp + 1.5 * temp2 * cosip * sinip * cos2u;
     const double mvt = rdotl - nm * temp1 * x1mth2 * sin2u / xke;
     const double rvdot = rvdotl + nm * temp1 * (x1mth2 * cos2u + 1.5 * con41) / xke;
 
-    const double sinsu = std::sin(su), cossu = std::cos(su);
+    // The argument of latitude and the inclination, each turned by its
+    // small short-period term from an angle whose sine and cosine are at
+    // hand.
+    double sinsu, cossu, sini, cosi;
+    {
+        const double hu = std::sqrt(sinu * sinu + cosu * cosu);
+        turned(sinu / hu, cosu / hu, -0.25 * temp2 * x7thm1 * sin2u, sinsu, cossu);
+        turned(sinip, cosip, 1.5 * temp2 * cosip * sinip * cos2u, sini, cosi);
+    }
     const double snod = std::sin(xnode), cnod = std::cos(xnode);
-    const double sini = std::sin(xinc), cosi = std::cos(xinc);
     const double xmx = -snod * cosi, xmy = cnod * cosi;
     const double ux = xmx * sinsu + cnod * cossu;
     const double uy = xmy * sinsu + snod * cossu;
