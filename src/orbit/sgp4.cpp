@@ -330,6 +330,12 @@ void deep_secular(const sgp4_model& m, double t, mean_state& s, sgp4_carry& carr
         s.mm = xl - s.nodem - s.argpm + theta;
 }
 
+// An angle less its whole turns, keeping its sign as fmod does: within
+// some 1e-16 of a turn of fmod's exact remainder for the angles of a
+// propagation (every use takes it to a sine or a cosine, or adds it to
+// others that do).
+double turns_off(double x) { return x - twopi * std::trunc(x / twopi); }
+
 // The sine and cosine of an angle `a` turned by d, from those of a: a
 // short series for the small turns of the short-period terms.
 void turned(double sin_a, double cos_a, double d, double& s, double& c) {
@@ -536,14 +542,17 @@ sgp4_state sgp4_at(const sgp4_model& m, double t, sgp4_carry* carry) {
     double templ = m.t2cof * t2;
     if (!m.simple) {
         const double delomg = m.omgcof * t;
-        const double x = 1.0 + m.eta * std::cos(xmdf);
+        const double sin_xmdf = std::sin(xmdf), cos_xmdf = std::cos(xmdf);
+        const double x = 1.0 + m.eta * cos_xmdf;
         const double delm = m.xmcof * (x * x * x - m.delmo);
         const double temp = delomg + delm;
         s.mm = xmdf + temp;
+        double sin_mm, cos_mm;
+        turned(sin_xmdf, cos_xmdf, temp, sin_mm, cos_mm);
         s.argpm = argpdf - temp;
         const double t3 = t2 * t, t4 = t3 * t;
         tempa -= m.d2 * t2 + m.d3 * t3 + m.d4 * t4;
-        tempe += el.bstar * m.cc5 * (std::sin(s.mm) - m.sinmao);
+        tempe += el.bstar * m.cc5 * (sin_mm - m.sinmao);
         templ += m.t3cof * t3 + t4 * (m.t4cof + t * m.t5cof);
     }
     if (m.deep) {
@@ -565,10 +574,10 @@ sgp4_state sgp4_at(const sgp4_model& m, double t, sgp4_carry* carry) {
     if (em < 1.0e-6) em = 1.0e-6;
     s.mm += m.no * templ;
     double xlm = s.mm + s.argpm + s.nodem;
-    double nodem = std::fmod(s.nodem, twopi);
-    double argpm = std::fmod(s.argpm, twopi);
-    xlm = std::fmod(xlm, twopi);
-    double mm = std::fmod(xlm - argpm - nodem, twopi);
+    double nodem = turns_off(s.nodem);
+    double argpm = turns_off(s.argpm);
+    xlm = turns_off(xlm);
+    double mm = turns_off(xlm - argpm - nodem);
 
     // Long-period lunar-solar terms.
     double ep = em, xincp = s.inclm, argpp = argpm, nodep = nodem, mp = mm;
@@ -601,11 +610,12 @@ sgp4_state sgp4_at(const sgp4_model& m, double t, sgp4_carry* carry) {
     double temp = 1.0 / (am * (1.0 - ep * ep));
     const double aynl = ep * std::sin(argpp) + temp * aycof;
     const double xl = mp + argpp + nodep + temp * xlcof * axnl;
-    const double u = std::fmod(xl - nodep, twopi);
-    double eo1 = u, tem5 = 9999.9, sineo1 = 0.0, coseo1 = 0.0;
+    const double u = turns_off(xl - nodep);
+    // Each step's sine and cosine are the last ones turned by the step.
+    double eo1 = u, tem5 = 9999.9, sineo1 = std::sin(u), coseo1 = std::cos(u);
     for (int k = 1; std::fabs(tem5) >= 1.0e-12 && k <= 10; ++k) {
-        sineo1 = std::sin(eo1);
-        coseo1 = std::cos(eo1);
+        if (k > 1)
+            turned(sineo1, coseo1, tem5, sineo1, coseo1);
         tem5 = 1.0 - coseo1 * axnl - sineo1 * aynl;
         tem5 = (u - aynl * coseo1 + axnl * sineo1 - eo1) / tem5;
         if (std::fabs(tem5) >= 0.95) tem5 = tem5 > 0.0 ? 0.95 : -0.95;
