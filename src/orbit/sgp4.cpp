@@ -524,7 +524,9 @@ sgp4_model sgp4_init(const sgp4_elements& el) {
     return m;
 }
 
-sgp4_state sgp4_at(const sgp4_model& m, double t, sgp4_carry* carry) {
+sgp4_state sgp4_at(const sgp4_model& m, double t, sgp4_carry* carry) { return sgp4_turned_at(m, t, 0.0, carry); }
+
+sgp4_state sgp4_turned_at(const sgp4_model& m, double t, double turn, sgp4_carry* carry) {
     sgp4_state out;
     if (!m.usable) {
         out.error = m.init_error;
@@ -657,7 +659,8 @@ sgp4_state sgp4_at(const sgp4_model& m, double t, sgp4_carry* carry) {
         turned(sinu / hu, cosu / hu, -0.25 * temp2 * x7thm1 * sin2u, sinsu, cossu);
         turned(sinip, cosip, 1.5 * temp2 * cosip * sinip * cos2u, sini, cosi);
     }
-    const double snod = std::sin(xnode), cnod = std::cos(xnode);
+    // The frame's turn taken off the node, where the node turns the orbit.
+    const double snod = std::sin(xnode - turn), cnod = std::cos(xnode - turn);
     const double xmx = -snod * cosi, xmy = cnod * cosi;
     const double ux = xmx * sinsu + cnod * cossu;
     const double uy = xmy * sinsu + snod * cossu;

@@ -96,11 +96,11 @@ double cover_time(double sa, double ca, double rho, double speed)
     return rho / speed * (ca > 0.0 ? sa : 1.0);
 }
 
-// sin and cos of a small angle: a short series below a tenth of a radian
-// (to some 1e-17), else the functions.
+// sin and cos of a small angle: a short series below 0.3 radians (to some
+// 5e-14, far inside the slack), else the functions.
 void small_sin_cos(double d, double& s, double& c)
 {
-    if (std::fabs(d) < 0.1) {
+    if (std::fabs(d) < 0.3) {
         const double d2 = d * d;
         s = d * (1.0 - d2 / 6.0 * (1.0 - d2 / 20.0 * (1.0 - d2 / 42.0 * (1.0 - d2 / 72.0))));
         c = 1.0 - d2 / 2.0 * (1.0 - d2 / 12.0 * (1.0 - d2 / 30.0 * (1.0 - d2 / 56.0 * (1.0 - d2 / 90.0))));
@@ -112,13 +112,18 @@ void small_sin_cos(double d, double& s, double& c)
 
 } // namespace
 
-double transit_free_time(const dish_sky& s, const sky_limits& k, double speed, double enough)
+double sun_free_time(double sun_sin, const sky_limits& k)
 {
     // The sun's elevation is wanted as an angle only below its floor: it
     // turns at most at the rate from there.
-    double t_sun = 0.0;
-    if (s.sun_sin < k.sun_floor_sin)
-        t_sun = (k.sun_floor - std::asin(std::clamp(s.sun_sin, -1.0, 1.0))) / sun_turn_rate;
+    if (!(sun_sin < k.sun_floor_sin))
+        return 0.0;
+    return (k.sun_floor - std::asin(std::clamp(sun_sin, -1.0, 1.0))) / sun_turn_rate;
+}
+
+double transit_free_time(const dish_sky& s, const sky_limits& k, double speed, double enough)
+{
+    const double t_sun = sun_free_time(s.sun_sin, k);
     if (t_sun >= enough)
         return t_sun;
     // The satellite's way to the sky above the mask: a = mask - elevation.

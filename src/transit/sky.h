@@ -90,3 +90,5 @@ struct sky_limits {
 // taken the cheapest first, and a time of `enough` from one is taken
 // without the others.
 double transit_free_time(const dish_sky& s, const sky_limits& k, double speed_km_s, double enough = INFINITY);
+// Its sun's term alone, from the sine of the sun's elevation.
+double sun_free_time(double sun_sin, const sky_limits& k);

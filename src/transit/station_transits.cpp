@@ -66,13 +66,17 @@ double group_wait(const group& g, const double p[3], const double sun[3], double
     const double rv = std::sqrt(dot(v, v)), rq = std::sqrt(dot(q, q));
     if (rv <= g.radius)
         return 0.0;
+    // The sun's term first, the cheapest: by night it is enough.
+    const double sun_sin = dot(q, g.up) / rq;
+    if (const double t_sun = sun_free_time(sun_sin, g.limits); t_sun >= enough_s)
+        return t_sun;
     const double s1 = g.radius / rv, c1 = std::sqrt(1.0 - s1 * s1);
     const double x[3] = {v[1] * q[2] - v[2] * q[1], v[2] * q[0] - v[0] * q[2], v[0] * q[1] - v[1] * q[0]};
     const double cs = dot(v, q) / (rv * rq), ss = std::sqrt(dot(x, x)) / (rv * rq);
     const double se = std::clamp(dot(v, g.up) / rv, -1.0, 1.0), ce = std::sqrt(1.0 - se * se);
     dish_sky s;
     s.range = rv - g.radius;
-    s.sun_sin = dot(q, g.up) / rq;
+    s.sun_sin = sun_sin;
     s.elev_sin = se * c1 + ce * s1;
     s.elev_cos = ce * c1 - se * s1;
     s.sep_cos = cs * c1 + ss * s1;
