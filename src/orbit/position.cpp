@@ -30,10 +30,17 @@ std::string iso_seconds(double utc_s) {
 } // namespace
 
 namespace {
-// The sidereal time that turns TEME into the earth-fixed frame at UTC instant utc_s.
+// The sidereal time that turns TEME into the earth-fixed frame at UTC
+// instant utc_s, radians, not brought into one turn (its sine and cosine
+// are all that is taken): the 1982 series in Julian centuries of UT1 from
+// J2000, with the day's fraction from midnight kept apart for precision.
 double gmst_at(double utc_s) {
     const double days = std::floor(utc_s / day_s);
-    return eraGmst82(unix_jd + days, (utc_s - days * day_s) / day_s);
+    const double of_day = utc_s - days * day_s;
+    const double t = (days + (unix_jd - ERFA_DJ00) + of_day / day_s) / ERFA_DJC;
+    const double series = 24110.54841 - day_s / 2.0 + (8640184.812866 + (0.093104 - 6.2e-6 * t) * t) * t;
+    // The series is from noon; the day begins at midnight, half a day on.
+    return ERFA_DS2R * (series + day_s / 2.0 + of_day);
 }
 } // namespace
 
