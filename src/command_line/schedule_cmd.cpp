@@ -90,6 +90,15 @@ struct station_plan {
     std::vector<unit> season_units, moving_units;
     std::vector<std::string> warnings;  // one line each
     std::string error;
+    // Each satellite looked up, by the key it was looked up by: a history's
+    // sets are joined into a satellite of the lookup's own, which must last
+    // as long as the plan, since the plan knows a satellite by its place.
+    std::map<std::string, orbit::satellite_lookup> looked_up;
+    const orbit::satellite_lookup& lookup(const orbit::element_file& file, const std::string& key)
+    {
+        const auto at = looked_up.find(key);
+        return at != looked_up.end() ? at->second : looked_up.emplace(key, orbit::find_satellite(file, key)).first->second;
+    }
 };
 
 // The first instant of 1 January of a year, UTC seconds.
@@ -206,13 +215,14 @@ station_plan plan_station(const options& opt, const station_list& station, const
             for (const orbit::satellite& s : file.satellites) {
                 if (s.catalogue != 0 && !taken.insert(s.catalogue).second)
                     continue;
-                const orbit::satellite_lookup whole =
-                    s.catalogue != 0 ? orbit::find_satellite(file, std::to_string(s.catalogue)) : orbit::satellite_lookup{};
+                static const orbit::satellite_lookup alone;
+                const orbit::satellite_lookup& whole =
+                    s.catalogue != 0 ? plan.lookup(file, std::to_string(s.catalogue)) : alone;
                 if (std::string why = plan_satellite(plan, d, whole.sat ? *whole.sat : s, opt); !why.empty())
                     plan.warnings.push_back(why + "; it is left out");
             }
         } else {
-            const orbit::satellite_lookup found = orbit::find_satellite(file, d.sat);
+            const orbit::satellite_lookup& found = plan.lookup(file, d.sat);
             if (found.sat == nullptr) {
                 plan.error = name + ": line " + std::to_string(d.line) + ", column sat: dish " + d.dish + ": " +
                              found.error;

@@ -307,6 +307,37 @@ TEST_F(station_on_elements, takes_a_history_as_one_satellite)
     EXPECT_EQ(std::set<std::string>(one.begin(), one.end()).size(), one.size());
 }
 
+// Four moving satellites, each a history of two sets: a dish on every
+// satellite of the file has each one's own windows, those of a dish that
+// names it (each history's joined sets are a satellite of their own, and
+// one is never taken for another).
+TEST_F(station_on_elements, tells_histories_apart)
+{
+    const std::string histories = HELIOTAB_SOURCE_DIR "/tests/command_line/data/histories.tle";
+    auto windows_of = [&](const std::string& sat) {
+        const result r = run("dish,satellite,lat,lng,size,sat\nD,S,41.07,76.2858,0.6," + sat + "\n",
+                             {"--elements", histories, "--csv"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return rows_of(r.out, "D");
+    };
+    const std::vector<std::string> all = windows_of("*");
+    std::set<std::vector<std::string>> seen;
+    for (const char* sat : {"99011", "99012", "99013", "99014"}) {
+        SCOPED_TRACE(sat);
+        const std::vector<std::string> own = windows_of(sat);
+        ASSERT_FALSE(own.empty());
+        const std::string name = own[0].substr(0, own[0].find(','));
+        std::vector<std::string> in_all, times;
+        for (const std::string& row : all)
+            if (row.rfind(name + ",", 0) == 0)
+                in_all.push_back(row);
+        EXPECT_EQ(in_all, own);
+        for (const std::string& row : own)
+            times.push_back(row.substr(row.find(',')));
+        EXPECT_TRUE(seen.insert(times).second) << "the windows of another satellite";
+    }
+}
+
 // A row that gives its satellite twice is taken only when both name the
 // same one.
 TEST_F(station_on_elements, takes_sat_and_sat_lng_together_only_when_they_agree)
