@@ -99,6 +99,15 @@ struct station_plan {
         const auto at = looked_up.find(key);
         return at != looked_up.end() ? at->second : looked_up.emplace(key, orbit::find_satellite(file, key)).first->second;
     }
+    // One copy of each satellite's elements for all its dishes' rows.
+    std::map<const orbit::satellite*, std::shared_ptr<const orbit::satellite>> elements;
+    std::shared_ptr<const orbit::satellite> elements_of(const orbit::satellite& s)
+    {
+        std::shared_ptr<const orbit::satellite>& e = elements[&s];
+        if (!e)
+            e = std::make_shared<const orbit::satellite>(s);
+        return e;
+    }
 };
 
 // The first instant of 1 January of a year, UTC seconds.
@@ -121,7 +130,7 @@ std::string plan_satellite(station_plan& plan, dish_row d, const orbit::satellit
         return dish + ": its elements' epoch " + iso_utc(orbit::epoch_nearest(s, first)) + " is " +
                fixed(first_age, 0, 1) + " days from the run's first day " + iso_utc(first).substr(0, 10) +
                "; more than two years is refused: give elements from nearer the time";
-    d.elements = std::make_shared<const orbit::satellite>(s);
+    d.elements = plan.elements_of(s);
     d.q.pointing = d.pointing.value_or(opt.pointing);
     if (facts.geostationary) {
         d.q.satellite = satellite_of(s);
