@@ -182,14 +182,14 @@ station_planning station_planning_of(const std::shared_ptr<elements_watch>& elem
 {
     station_planning p;
     p.windows = [elements, log](const std::vector<dish_row>& rows, const std::string& name, int from, int to,
-                                const std::function<void()>& in_time) {
+                                const std::function<void()>& in_time, const step_bar& counted) {
         const predict_fn predict = [in_time](const season_query& q) {
             in_time();
             return predict_season(q);
         };
         const std::string path = elements ? elements->path() : std::string();
         const auto file = elements ? elements->current().good : nullptr;
-        station_schedule s = station_windows(rows, name, from, to, path, predict, in_time, file);
+        station_schedule s = station_windows(rows, name, from, to, path, predict, in_time, file, counted);
         if (!s.error.empty() && rows.size() > 1) {
             // A dish that cannot be planned (elements too old, a satellite
             // the file lacks) is left out, with a note, and the others
@@ -203,7 +203,7 @@ station_planning station_planning_of(const std::shared_ptr<elements_watch>& elem
                     notes.push_back(without_folder(why, path) + "; it is left out");
             }
             if (!kept.empty() && kept.size() < rows.size()) {
-                s = station_windows(kept, name, from, to, path, predict, in_time, file);
+                s = station_windows(kept, name, from, to, path, predict, in_time, file, counted);
                 if (s.error.empty()) {
                     for (const std::string& n : notes)
                         std::fprintf(log, "heliotab serve: %s\n", n.c_str());

@@ -556,6 +556,10 @@ int run_server(const serve_options& opt, const serve_doors& doors, std::FILE* lo
             }
         }
     });
+    // The windows the requests give by default are made from the start, and
+    // after every change of the files.
+    if (station)
+        station->keep_making();
     const unsigned io_threads = std::clamp(std::thread::hardware_concurrency() / 4, 1u, 8u);
     server.run(io_threads);
     done = true;
@@ -574,6 +578,8 @@ local_server::local_server(const serve_doors& doors, station_watch* station, uns
     : p_(new impl)
 {
     p_->server = std::make_unique<engine>(doors, station, threads, time_limit, stderr);
+    if (station)
+        station->keep_making();
     std::string why;
     if (!p_->server->listen("127.0.0.1", 0, why))
         throw std::runtime_error("cannot listen on 127.0.0.1: " + why);

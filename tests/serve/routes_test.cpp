@@ -556,9 +556,10 @@ TEST_F(station_dir, kept_years_are_made_once_and_served_whatever_the_limit)
     const auto windows = doors.planning.windows;
     ASSERT_TRUE(windows);
     doors.planning.windows = [&made, windows](const std::vector<dish_row>& rows, const std::string& name, int from,
-                                              int to, const std::function<void()>& in_time) {
+                                              int to, const std::function<void()>& in_time,
+                                              const step_bar& counted) {
         ++made;
-        return windows(rows, name, from, to, in_time);
+        return windows(rows, name, from, to, in_time, counted);
     };
     doors.planning.kept_years = [] { return std::make_pair(2031, 2032); };
     watch = watch_of(station_text, doors);
