@@ -119,8 +119,9 @@ std::string how_far(const making_progress& m)
         return "begun " + secs(m.seconds) + " ago";
     const double part = static_cast<double>(m.done) / static_cast<double>(m.steps);
     std::string said = std::to_string(static_cast<int>(part * 100.0)) + "% made in " + secs(m.seconds);
+    const double left = m.seconds * (1.0 - part) / part;
     if (m.done < m.steps)
-        said += ", about " + secs(m.seconds * (1.0 - part) / part) + " to go";
+        said += left < 1.0 ? ", nearly done" : ", about " + secs(left) + " to go";
     return said;
 }
 

@@ -26,9 +26,9 @@ const dish_row* station_snapshot::dish(const std::string& name) const
 
 station_snapshot::station_snapshot(std::vector<dish_row> rows, std::time_t mtime, dish_clock clock,
                                    station_planning planning, std::string name,
-                                   std::shared_ptr<const kept_windows> before)
+                                   std::shared_ptr<const kept_windows> before, std::FILE* log)
     : rows_(std::move(rows)), mtime_(mtime), clock_(std::move(clock)), planning_(std::move(planning)),
-      name_(std::move(name)), latest_(std::move(before))
+      name_(std::move(name)), log_(log), latest_(std::move(before))
 {
     if (planning_.refused)
         refused_ = planning_.refused(rows_, name_);
@@ -135,6 +135,13 @@ std::shared_ptr<station_snapshot::work> station_snapshot::kept_work(const key& k
                 if (self->stop)
                     throw past_deadline();
             }, counted));
+            if (log_ && made->error.empty()) {
+                const double took =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - self->begun).count();
+                std::fprintf(log_, "heliotab serve: %s: the windows of %d to %d are made: %zu windows of %zu dishes in %.1f s\n",
+                             name_.c_str(), from, to, made->rows.size(), rows_.size(), took);
+                std::fflush(log_);
+            }
             {
                 std::lock_guard lock(mutex_);
                 latest_ = std::make_shared<const kept_windows>(kept_windows{made, from, to, state, mtime()});
@@ -181,6 +188,21 @@ making_progress station_snapshot::making() const
         m.done = std::min(w->bar->done(), w->steps);
     }
     return m;
+}
+
+bool station_snapshot::wait_kept(std::chrono::steady_clock::time_point until) const
+{
+    if (!planning_.kept_years)
+        return false;
+    const key k = kept_key();
+    std::shared_ptr<work> w;
+    {
+        std::lock_guard lock(mutex_);
+        if (!kept_ || kept_key_ != k)
+            return false;
+        w = kept_;
+    }
+    return w->made.wait_until(until) == std::future_status::ready;
 }
 
 std::shared_ptr<const kept_windows> station_snapshot::last_kept() const
@@ -312,7 +334,7 @@ std::shared_ptr<const station_snapshot> station_watch::load(const file_look& l, 
         return nullptr;
     }
     return std::make_shared<const station_snapshot>(std::move(list.rows), l.mtime, clock_, planning_, shown_,
-                                                    before ? before->last_kept() : nullptr);
+                                                    before ? before->last_kept() : nullptr, log_);
 }
 
 station_view station_watch::current(clock::time_point now)

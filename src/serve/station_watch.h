@@ -94,8 +94,10 @@ class station_snapshot {
 public:
     // `before`: the last kept windows of the files before this reading,
     // served while this reading's are made; null when there are none.
+    // `log`, when given, is told when the kept years are made, and in what time.
     station_snapshot(std::vector<dish_row> rows, std::time_t mtime, dish_clock clock, station_planning planning = {},
-                     std::string name = {}, std::shared_ptr<const kept_windows> before = nullptr);
+                     std::string name = {}, std::shared_ptr<const kept_windows> before = nullptr,
+                     std::FILE* log = nullptr);
     // Stops the windows still being made, and waits for them to stop.
     ~station_snapshot();
     station_snapshot(const station_snapshot&) = delete;
@@ -146,6 +148,11 @@ public:
     // How far the kept years of the files as they are now are made.
     making_progress making() const;
 
+    // Waits until the kept years of the files as they are now are made (or
+    // have failed), or `until`; whether they are. False when they are not
+    // begun.
+    bool wait_kept(std::chrono::steady_clock::time_point until) const;
+
     // The last kept windows made, from these rows or the reading before;
     // null when none are.
     std::shared_ptr<const kept_windows> last_kept() const;
@@ -180,6 +187,7 @@ private:
     station_planning planning_;
     std::string name_;
     std::string refused_;
+    std::FILE* log_;
     mutable std::mutex mutex_;
     mutable std::map<key, std::shared_ptr<work>> made_;   // ranges made by requests
     mutable key kept_key_;
