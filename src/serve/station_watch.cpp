@@ -214,15 +214,28 @@ std::shared_ptr<const kept_windows> station_snapshot::last_kept() const
 std::shared_ptr<const station_schedule> station_snapshot::dish_of(const station_schedule& whole,
                                                                   const std::string& dish) const
 {
-    // Another row of the same name, or a word about the dish (left out, no
-    // outages, old elements), and the dish's own computation says it.
-    if (std::count_if(rows_.begin(), rows_.end(), [&](const dish_row& d) { return d.dish == dish; }) != 1)
+    // Two rows of the name: the dish alone is the first.
+    const dish_row* row = nullptr;
+    for (const dish_row& d : rows_)
+        if (d.dish == dish) {
+            if (row)
+                return nullptr;
+            row = &d;
+        }
+    if (row == nullptr)
         return nullptr;
-    const std::string named = "dish " + dish;
-    for (const std::string& w : whole.warnings)
-        if (w.find(named) != std::string::npos)
-            return nullptr;
+    // The run's words of a dish begin "line 3: dish A"; a dish that cannot
+    // be planned is left out with the file's refusal of it, "station.csv:
+    // line 3: ...", which the dish alone is refused with.
+    const std::string line = "line " + std::to_string(row->line);
+    const std::string refused = name_ + ": " + line, own = line + ": dish " + dish;
     auto one = std::make_shared<station_schedule>();
+    for (const std::string& w : whole.warnings) {
+        if (w.starts_with(refused) && w.size() > refused.size() && (w[refused.size()] == ':' || w[refused.size()] == ','))
+            return nullptr;
+        if (w.starts_with(own) && w.size() > own.size() && (w[own.size()] == ':' || w[own.size()] == ' '))
+            one->warnings.push_back(w);
+    }
     one->error = whole.error;
     for (const schedule_row& r : whole.rows)
         if (r.dish == dish)
