@@ -107,6 +107,19 @@ std::string too_long(const request& req, std::size_t dishes, int from, int to)
 
 std::string utc_text(double t);
 
+// The seconds the kept windows being made have to go: as long as the last
+// took, less the time spent, or at the pace of their steps so far; -1 when
+// neither is known.
+double time_left(const making_progress& m)
+{
+    if (m.last_took > m.seconds)
+        return m.last_took - m.seconds;
+    if (m.steps == 0 || m.done == 0)
+        return -1.0;
+    const double part = static_cast<double>(m.done) / static_cast<double>(m.steps);
+    return m.seconds * (1.0 - part) / part;
+}
+
 // How far the station's kept windows are made, in a person's words: "37%
 // made in 12 s, about 20 s to go".
 std::string how_far(const making_progress& m)
@@ -115,12 +128,11 @@ std::string how_far(const making_progress& m)
         const long n = std::lround(std::max(s, 0.0));
         return n < 120 ? std::to_string(n) + " s" : std::to_string((n + 30) / 60) + " min";
     };
-    if (m.steps == 0 || m.done == 0)
-        return "begun " + secs(m.seconds) + " ago";
-    const double part = static_cast<double>(m.done) / static_cast<double>(m.steps);
-    std::string said = std::to_string(static_cast<int>(part * 100.0)) + "% made in " + secs(m.seconds);
-    const double left = m.seconds * (1.0 - part) / part;
-    if (m.done < m.steps)
+    std::string said = m.steps == 0 || m.done == 0
+                           ? "begun " + secs(m.seconds) + " ago"
+                           : std::to_string(m.done * 100 / m.steps) + "% made in " + secs(m.seconds);
+    const double left = time_left(m);
+    if (left >= 0.0 && m.done < m.steps)
         said += left < 1.0 ? ", nearly done" : ", about " + secs(left) + " to go";
     return said;
 }
@@ -129,10 +141,8 @@ std::string how_far(const making_progress& m)
 // go, at least a second and at most a minute; 5 s while that is not known.
 int retry_after(const making_progress& m)
 {
-    if (m.steps == 0 || m.done == 0)
-        return 5;
-    const double part = static_cast<double>(m.done) / static_cast<double>(m.steps);
-    return static_cast<int>(std::clamp(std::ceil(m.seconds * (1.0 - part) / part), 1.0, 60.0));
+    const double left = time_left(m);
+    return left < 0.0 ? 5 : static_cast<int>(std::clamp(std::ceil(left), 1.0, 60.0));
 }
 
 // The word beside windows of the files before their last change, served

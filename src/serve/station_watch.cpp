@@ -135,16 +135,16 @@ std::shared_ptr<station_snapshot::work> station_snapshot::kept_work(const key& k
                 if (self->stop)
                     throw past_deadline();
             }, counted));
+            const double took =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - self->begun).count();
             if (log_ && made->error.empty()) {
-                const double took =
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - self->begun).count();
                 std::fprintf(log_, "heliotab serve: %s: the windows of %d to %d are made: %zu windows of %zu dishes in %.1f s\n",
                              name_.c_str(), from, to, made->rows.size(), rows_.size(), took);
                 std::fflush(log_);
             }
             {
                 std::lock_guard lock(mutex_);
-                latest_ = std::make_shared<const kept_windows>(kept_windows{made, from, to, state, mtime()});
+                latest_ = std::make_shared<const kept_windows>(kept_windows{made, from, to, state, mtime(), took});
                 latest_by_ = self;
             }
             promise->set_value(std::move(made));
@@ -179,6 +179,8 @@ making_progress station_snapshot::making() const
         if (!kept_ || kept_key_ != k)
             return m;
         w = kept_;
+        if (latest_ && latest_by_ != w.get())
+            m.last_took = latest_->seconds;
     }
     m.making = !w->ready();
     m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - w->begun).count();

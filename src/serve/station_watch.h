@@ -69,6 +69,7 @@ struct kept_windows {
     int from = 0, to = 0;
     std::string state;           // the planning's source_state they were made with
     std::time_t files_time = 0;  // the files' modification time then (station_snapshot::mtime)
+    double seconds = 0.0;        // how long they took to make
 };
 
 // The windows that answer a request.
@@ -87,6 +88,7 @@ struct making_progress {
     std::size_t done = 0;      // steps done of `steps` (dish-seasons and satellite-months)
     std::size_t steps = 0;     // 0 until the work has counted them
     double seconds = 0.0;      // since the work began
+    double last_took = 0.0;    // how long the last kept windows took to make; 0: none were
 };
 
 // One good reading of the file, and the windows made from it.
