@@ -55,18 +55,14 @@ namespace {
 // default; the command line's checks, and at most max_years.
 struct year_range {
     int from = 0, to = 0;
-    std::string error;
 };
 
-year_range years_of(const query_params& params, const serve_doors& doors)
+outcome<year_range> years_of(const query_params& params, const serve_doors& doors)
 {
-    year_range r;
     for (const auto& [name, value] : params)
-        if (name != "from" && name != "to" && name != "dish") {
-            r.error = name.size() <= 40 ? "'" + name + "': unknown parameter; give from, to or dish"
-                                        : std::string("an unknown parameter; give from, to or dish");
-            return r;
-        }
+        if (name != "from" && name != "to" && name != "dish")
+            return refused(name.size() <= 40 ? "'" + name + "': unknown parameter; give from, to or dish"
+                                             : std::string("an unknown parameter; give from, to or dish"));
     const int this_year = year_of_instant(doors.now());
     std::string from = param(params, "from"), to = param(params, "to");
     // Years left out: this year and the next; with only from, that year and
@@ -80,14 +76,12 @@ year_range years_of(const query_params& params, const serve_doors& doors)
         from = std::to_string(year_in(to, given) && given < this_year ? given : this_year);
     if (to.empty())
         to = std::to_string(year_in(from, given) ? std::min(given + 1, 2050) : this_year + 1);
-    r.error = doors.check_years(from, to);
-    if (!r.error.empty())
-        return r;
-    r.from = std::stoi(from);
-    r.to = std::stoi(to);
+    if (std::string why = doors.check_years(from, to); !why.empty())
+        return refused(std::move(why));
+    const year_range r{std::stoi(from), std::stoi(to)};
     if (r.to - r.from + 1 > max_years)
-        r.error = "from " + from + " to " + to + ": a range of at most " + std::to_string(max_years) +
-                  " years; give a later from or an earlier to";
+        return refused("from " + from + " to " + to + ": a range of at most " + std::to_string(max_years) +
+                       " years; give a later from or an earlier to");
     return r;
 }
 
@@ -197,12 +191,13 @@ windows_asked windows_of(const request& req, const serve_doors& doors, station_w
                          const std::string& dish, int unknown_dish_status)
 {
     windows_asked w;
-    const year_range years = years_of(req.params, doors);
-    if (!years.error.empty()) {
-        w.error = years.error;
+    const outcome<year_range> asked = years_of(req.params, doors);
+    if (!asked) {
+        w.error = asked.message();
         w.status = 400;
         return w;
     }
+    const year_range& years = *asked;
     w.from = years.from;
     w.to = years.to;
     w.snapshot = station.current().good;

@@ -321,10 +321,7 @@ station_watch::station_watch(std::string path, std::string shown, zone_check che
       planning_(std::move(planning)), log_(log)
 {
     seen_ = look_of_file(path_);
-    std::string problem;
-    view_.good = load(seen_, problem, nullptr);
-    if (!view_.good)
-        throw std::runtime_error(problem);
+    view_.good = load(seen_, nullptr).take();
     view_.problem = view_.good->refused();
     if (!view_.problem.empty()) {
         std::fprintf(log_, "heliotab serve: %s\n", view_.problem.c_str());
@@ -333,21 +330,17 @@ station_watch::station_watch(std::string path, std::string shown, zone_check che
     looked_ = clock::now();
 }
 
-std::shared_ptr<const station_snapshot> station_watch::load(const file_look& l, std::string& problem,
-                                                            const station_snapshot* before) const
+outcome<std::shared_ptr<const station_snapshot>> station_watch::load(const file_look& l,
+                                                                     const station_snapshot* before) const
 {
     const read_result got = read_bounded(path_);
-    if (!got.ok()) {
-        problem = shown_ + ": cannot be read: " + got.why + "; " +
-                  (got.failure == read_failure::cannot_open ? "check that the station file is there and readable"
-                                                            : read_advice(got.failure, "station file", path_));
-        return nullptr;
-    }
+    if (!got.ok())
+        return refused(shown_ + ": cannot be read: " + got.why + "; " +
+                       (got.failure == read_failure::cannot_open ? "check that the station file is there and readable"
+                                                                 : read_advice(got.failure, "station file", path_)));
     station_list list = parse_station(got.text, shown_, check_);
-    if (!list.ok()) {
-        problem = list.error;
-        return nullptr;
-    }
+    if (!list.ok())
+        return refused(list.error);
     return std::make_shared<const station_snapshot>(std::move(list.rows), l.mtime, clock_, planning_, shown_,
                                                     before ? before->last_kept() : nullptr, log_);
 }
@@ -365,10 +358,10 @@ station_view station_watch::current(clock::time_point now)
     if (l == seen_)
         return view_;
     seen_ = l;
-    std::string problem;
-    if (auto fresh = load(l, problem, view_.good.get())) {
+    auto fresh = load(l, view_.good.get());
+    if (fresh) {
         replaced = std::move(view_.good);
-        view_.good = std::move(fresh);
+        view_.good = std::move(fresh).value();
         if (keeping_)
             view_.good->begin_kept();
         view_.problem = view_.good->refused();
@@ -377,7 +370,7 @@ station_view station_watch::current(clock::time_point now)
         if (!view_.problem.empty())
             std::fprintf(log_, "heliotab serve: %s\n", view_.problem.c_str());
     } else {
-        view_.problem = problem + "; the dishes read before are served until it is mended";
+        view_.problem = fresh.message() + "; the dishes read before are served until it is mended";
         std::fprintf(log_, "heliotab serve: %s\n", view_.problem.c_str());
     }
     std::fflush(log_);

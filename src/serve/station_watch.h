@@ -9,6 +9,7 @@
 #include "schedule/station_file.h"
 #include "serve/feed_dates.h"
 #include "serve/file_look.h"
+#include "status/outcome.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -240,10 +241,9 @@ public:
     feed_dates& feeds() { return feeds_; }
 
 private:
-    // Reads the file: the new snapshot, or the reason it cannot be.
-    // `before` is the snapshot it replaces (null at the first reading).
-    std::shared_ptr<const station_snapshot> load(const file_look& l, std::string& problem,
-                                                 const station_snapshot* before) const;
+    // Reads the file: the new snapshot, or why it cannot be read. `before`
+    // is the snapshot it replaces (null at the first reading).
+    outcome<std::shared_ptr<const station_snapshot>> load(const file_look& l, const station_snapshot* before) const;
 
     std::string path_, shown_;
     zone_check check_;
