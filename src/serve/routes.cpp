@@ -176,6 +176,7 @@ struct windows_asked {
     std::string error;
     int status = 200;
     int retry_after = 0;                // seconds, with a 503 for windows being made; 0: none
+    bool previous = false;              // of the files before their last change
 };
 
 // The refusal of `w`, with when to ask again for windows being made.
@@ -223,6 +224,7 @@ windows_asked windows_of(const request& req, const serve_doors& doors, station_w
         w.notes = left_out(*s);
         if (served.previous)
             w.notes.insert(w.notes.begin(), previous_note(served, *w.snapshot));
+        w.previous = served.previous;
         w.made = s;
     } catch (const past_deadline&) {
         const bool kept = dish.empty() && w.snapshot->is_kept(years.from, years.to);
@@ -334,16 +336,27 @@ response calendar(const request& req, const serve_doors& doors, station_watch& s
     const std::time_t modified = station.feeds().date(
         {dish, w.from, w.to}, w.made, [&w] { return hash_of(schedule_ics(w.rows, 0.0, ics_options{0.0, -1})); },
         w.snapshot->mtime(), static_cast<std::time_t>(doors.now()));
-    // The station's calendar bears its name and its first dish's zone; a
-    // dish's, the station's and the dish's names and its zone.
-    const auto& rows = w.snapshot->rows();
-    const dish_row* d = dish.empty() ? (rows.empty() ? nullptr : &rows.front()) : w.snapshot->dish(dish);
-    const std::string name = "Sun outages: " + station.shown_name() + (dish.empty() ? std::string() : ", " + dish);
-    response r{200, calendar_type,
-               calendar_names(schedule_ics(w.rows, 0.0, ics_options{static_cast<double>(modified), -1}), name,
-                              d ? zone_name(*d) : std::string()),
-               {}};
-    const std::string tag = etag_of(r.body);
+    // Written once for the windows and their date, but those of the files
+    // before, which another reading names and zones.
+    const std::string key = "calendar " + std::to_string(w.from) + " " + std::to_string(w.to) + " " +
+                            std::to_string(modified) + " " + dish;
+    answer_cache::kept made = w.previous ? answer_cache::kept{} : station.answers().find(key, w.made);
+    if (!made.body) {
+        // The station's calendar bears its name and its first dish's zone; a
+        // dish's, the station's and the dish's names and its zone.
+        const auto& rows = w.snapshot->rows();
+        const dish_row* d = dish.empty() ? (rows.empty() ? nullptr : &rows.front()) : w.snapshot->dish(dish);
+        const std::string name =
+            "Sun outages: " + station.shown_name() + (dish.empty() ? std::string() : ", " + dish);
+        auto body = std::make_shared<const std::string>(calendar_names(
+            schedule_ics(w.rows, 0.0, ics_options{static_cast<double>(modified), -1}), name,
+            d ? zone_name(*d) : std::string()));
+        made = {body, etag_of(*body)};
+        if (!w.previous)
+            station.answers().keep(key, w.made, made);
+    }
+    response r{200, calendar_type, *made.body, {}};
+    const std::string& tag = made.tag;
     r.headers = {{"ETag", tag}, {"Last-Modified", http_date(modified)}, {"Cache-Control", "no-cache"}};
     const bool fresh = !req.if_none_match.empty()
                            ? tag_matches(req.if_none_match, tag)
@@ -973,7 +986,18 @@ response routed(const request& req, const serve_doors& doors, station_watch* sta
             windows_asked w = windows_of(req, doors, *station, param(req.params, "dish"), 400);
             if (!w.error.empty())
                 return refusal_of(w);
-            return {200, json_type, windows_json(w.rows, w.notes, !doors.elements.empty()), {}};
+            // Written once for the windows, but those of the files before,
+            // whose note says how far the new ones are.
+            const std::string key = "windows " + std::to_string(w.from) + " " + std::to_string(w.to) + " " +
+                                    param(req.params, "dish");
+            answer_cache::kept made = w.previous ? answer_cache::kept{} : station->answers().find(key, w.made);
+            if (!made.body) {
+                made.body = std::make_shared<const std::string>(
+                    windows_json(w.rows, w.notes, !doors.elements.empty()));
+                if (!w.previous)
+                    station->answers().keep(key, w.made, made);
+            }
+            return {200, json_type, *made.body, {}};
         }
         if (path == "/calendar.ics")
             return calendar(req, doors, *station, {});

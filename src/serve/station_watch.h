@@ -7,6 +7,7 @@
 
 #include "schedule/schedule.h"
 #include "schedule/station_file.h"
+#include "serve/answer_cache.h"
 #include "serve/feed_dates.h"
 #include "serve/file_look.h"
 #include "status/outcome.h"
@@ -240,6 +241,9 @@ public:
     // The dates of the station's feeds, kept through every reading.
     feed_dates& feeds() { return feeds_; }
 
+    // The bodies of the answers made from the station's windows.
+    answer_cache& answers() { return answers_; }
+
 private:
     // Reads the file: the new snapshot, or why it cannot be read. `before`
     // is the snapshot it replaces (null at the first reading).
@@ -255,6 +259,7 @@ private:
     file_look seen_;
     station_view view_;
     feed_dates feeds_;
+    answer_cache answers_;
     // keep_making's thread, told to end by `ending_`.
     std::thread keeper_;
     std::mutex keeper_mutex_;
