@@ -557,8 +557,21 @@ int run_server(const serve_options& opt, const serve_doors& doors, std::FILE* lo
     });
     // The windows the requests give by default are made from the start, and
     // after every change of the files.
+    // Once they are made, the station's windows and calendar of those
+    // years are written, for the answers to keep.
     if (station)
-        station->keep_making();
+        station->keep_making([&doors, st = station.get(), limit = opt.time_limit] {
+            for (const char* path : {"/api/windows", "/calendar.ics"}) {
+                request q;
+                q.path = path;
+                q.time_limit = limit;
+                try {
+                    (void)answer(q, doors, st);
+                } catch (const std::exception&) {
+                    // The request itself will say what is wrong.
+                }
+            }
+        });
     const unsigned io_threads = std::clamp(std::thread::hardware_concurrency() / 4, 1u, 8u);
     server.run(io_threads);
     done = true;

@@ -7,12 +7,17 @@
 
 #include <csignal>
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <stdexcept>
 
 namespace {
 
 // How many ranges of years a snapshot keeps the windows of.
 constexpr std::size_t ranges_kept = 8;
+
+// How far below the requests the kept years are made (a nice value).
+constexpr int background_nice = 5;
 
 } // namespace
 
@@ -123,6 +128,9 @@ std::shared_ptr<station_snapshot::work> station_snapshot::kept_work(const key& k
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &was);
     w->maker = std::thread([this, self, promise, from = from, to = to, state = state] {
+        // Below the requests, which have a time limit to keep: the threads
+        // the work begins take this thread's priority.
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), background_nice);
         try {
             const step_bar counted = [self](std::size_t steps) {
                 std::lock_guard lock(self->counting);
@@ -385,7 +393,7 @@ void station_watch::reread()
     seen_ = file_look{false, 0, 0, -2};
 }
 
-void station_watch::keep_making()
+void station_watch::keep_making(std::function<void()> made)
 {
     {
         std::lock_guard lock(mutex_);
@@ -396,11 +404,18 @@ void station_watch::keep_making()
     sigset_t all, was;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &was);
-    keeper_ = std::thread([this] {
+    keeper_ = std::thread([this, made = std::move(made)] {
+        std::shared_ptr<const kept_windows> told;
         std::unique_lock lock(keeper_mutex_);
         while (!ending_) {
             lock.unlock();
-            current().good->begin_kept();
+            const std::shared_ptr<const station_snapshot> now = current().good;
+            now->begin_kept();
+            if (made && now->wait_kept(std::chrono::steady_clock::now()))
+                if (auto k = now->last_kept(); k && k != told) {
+                    told = std::move(k);
+                    made();
+                }
             lock.lock();
             keeper_wake_.wait_for(lock, std::chrono::seconds(1), [this] { return ending_; });
         }

@@ -231,8 +231,10 @@ public:
 
     // From now until the watch ends: looks at the files every second and
     // begins making the kept years of each new reading of them at once
-    // (station_snapshot::begin_kept), rather than at the first request.
-    void keep_making();
+    // (station_snapshot::begin_kept), rather than at the first request;
+    // `made`, when given, is called (on the same thread) once each time
+    // they are made.
+    void keep_making(std::function<void()> made = {});
     ~station_watch();
 
     // The file's name as the messages give it.
