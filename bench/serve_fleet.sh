@@ -8,8 +8,9 @@
 #    with how far they are;
 #  - when the station's windows are made (the log says so), and the
 #    server's CPU time by then;
-#  - then the station's windows, page and calendar, and a dish's windows
-#    and calendar, each asked 3 times, and the server's peak memory.
+#  - once the station's windows and calendar are written (the log says so),
+#    the station's windows, page and calendar, and a dish's windows and
+#    calendar, each asked 3 times, and the server's peak memory.
 #   bench/serve_fleet.sh [path/to/heliotab] [DISHES] [SATS]   (default 100 1000)
 set -euo pipefail
 bin=${1:-build/heliotab}
@@ -52,6 +53,9 @@ grep -q "are made:" "$dir/log" || { cat "$dir/log" >&2; exit 1; }
 echo "$(grep -o 'the windows of.*' "$dir/log" | head -1)"
 awk -v a="$start" -v b="$made" -v c="$(cpu_s)" \
     'BEGIN { printf "made %.1f s after the start; the server'"'"'s CPU by then %s s\n", b - a, c }'
+# Then the station's answers are written, to keep.
+for _ in $(seq 9000); do grep -q "are written" "$dir/log" && break; sleep 0.1; done
+echo "$(grep -o "the station's windows and calendar are written.*" "$dir/log" | head -1)"
 for path in /api/windows / /calendar.ics "/api/windows?dish=$dish" "/calendar/$dish.ics"; do
     times=()
     for _ in 1 2 3; do

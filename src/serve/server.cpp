@@ -560,7 +560,8 @@ int run_server(const serve_options& opt, const serve_doors& doors, std::FILE* lo
     // Once they are made, the station's windows and calendar of those
     // years are written, for the answers to keep.
     if (station)
-        station->keep_making([&doors, st = station.get(), limit = opt.time_limit] {
+        station->keep_making([&doors, st = station.get(), limit = opt.time_limit, log] {
+            const auto begun = std::chrono::steady_clock::now();
             for (const char* path : {"/api/windows", "/calendar.ics"}) {
                 request q;
                 q.path = path;
@@ -571,6 +572,10 @@ int run_server(const serve_options& opt, const serve_doors& doors, std::FILE* lo
                     // The request itself will say what is wrong.
                 }
             }
+            std::fprintf(log, "heliotab serve: %s: the station's windows and calendar are written, %zu MB kept, in %.1f s\n",
+                         st->shown_name().c_str(), st->answers().bytes() >> 20,
+                         std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count());
+            std::fflush(log);
         });
     const unsigned io_threads = std::clamp(std::thread::hardware_concurrency() / 4, 1u, 8u);
     server.run(io_threads);
