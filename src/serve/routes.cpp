@@ -125,9 +125,13 @@ std::string how_far(const making_progress& m)
     std::string said = m.steps == 0 || m.done == 0
                            ? "begun " + secs(m.seconds) + " ago"
                            : std::to_string(m.done * 100 / m.steps) + "% made in " + secs(m.seconds);
-    const double left = time_left(m);
-    if (left >= 0.0 && m.done < m.steps)
-        said += left < 1.0 ? ", nearly done" : ", about " + secs(left) + " to go";
+    // The steps are not all alike (a dish-season is quick, a satellite's
+    // month of transits slow): the time to go is said only as the last
+    // making took.
+    if (m.last_took > 0.0 && m.done < m.steps) {
+        const double left = time_left(m);
+        said += left < 1.0 ? ", nearly done" : ", about " + secs(left) + " to go, as the last time";
+    }
     return said;
 }
 
