@@ -320,14 +320,15 @@ class StationFileTest(unittest.TestCase):
             with open(path, "w") as f:
                 f.write(low_orbiters(40, epoch))
             with Server(BINARY, station, ["--elements", path, "--time-limit", "5"]) as server:
-                # Made without a request, once.
+                # Made without a request, once, and the station's answers written.
                 self.assertTrue(server.wait_log(made), server.log_text())
-                before = cpu_seconds(server.proc.pid)
+                self.assertTrue(server.wait_log("the station's windows and calendar are written"), server.log_text())
+                making = cpu_seconds(server.proc.pid)
                 for path in ["/api/windows", "/calendar.ics", "/", "/api/windows?dish=G3", "/calendar/G2.ics"]:
                     status, _, body = server.get(path)
                     self.assertEqual(status, 200, path + ": " + body[:300].decode())
-                # Served from what was made: a small fraction of making it.
-                self.assertLess(cpu_seconds(server.proc.pid) - before, 1.0)
+                # Served from what was made: a small part of making it.
+                self.assertLess(cpu_seconds(server.proc.pid) - making, making / 4)
                 first = json.loads(server.get("/api/windows")[2])
                 self.assertNotIn("notes", first)
                 self.assertEqual({w["dish"] for w in first["windows"]}, {"G%d" % i for i in range(6)})
