@@ -318,7 +318,9 @@ served_windows station_snapshot::windows(int from, int to, std::chrono::steady_c
     std::lock_guard lock(mutex_);
     // The oldest range goes first.
     if (made_.size() >= ranges_kept)
-        made_.erase(made_.begin());
+        made_.erase(std::min_element(made_.begin(), made_.end(), [](const auto& a, const auto& b) {
+            return a.second->begun < b.second->begun;
+        }));
     made_.emplace(asked, done);
     return {result};
 }
