@@ -115,7 +115,8 @@ double time_left(const making_progress& m)
 }
 
 // How far the station's kept windows are made, in a person's words: "37%
-// made in 12 s, about 20 s to go".
+// made in 12 s", and once they were made before, ", about 20 s to go, as
+// the last time".
 std::string how_far(const making_progress& m)
 {
     const auto secs = [](double s) {
