@@ -178,7 +178,9 @@ private:
     void on_body(beast::error_code ec);
     void dispatch();
     void refuse(const response& a);
-    void send(std::shared_ptr<std::string> wire, bool keep);
+    // Sends the answer's head, then its body (none: empty); the
+    // connection is kept for a next request when `keep`.
+    void send(std::shared_ptr<std::string> head, std::shared_ptr<std::string> body, bool keep);
     void close_gently();
     void drain();
 
@@ -385,8 +387,10 @@ void session::dispatch()
             a = failed_answer(q);
         }
         const bool stay = keep && !self->engine_.stopping();
-        auto wire = std::make_shared<std::string>(wire_of(a, head_only, stay));
-        asio::post(self->stream_.get_executor(), [self, wire, stay] { self->send(wire, stay); });
+        // The body goes as it is, after the head: a large one is not copied.
+        auto head = std::make_shared<std::string>(wire_of(a, true, stay));
+        auto body = std::make_shared<std::string>(head_only ? std::string() : std::move(a.body));
+        asio::post(self->stream_.get_executor(), [self, head, body, stay] { self->send(head, body, stay); });
     });
 }
 
@@ -395,14 +399,15 @@ void session::dispatch()
 void session::refuse(const response& a)
 {
     busy_ = true;
-    send(std::make_shared<std::string>(wire_of(a, false, false)), false);
+    send(std::make_shared<std::string>(wire_of(a, false, false)), std::make_shared<std::string>(), false);
 }
 
-void session::send(std::shared_ptr<std::string> wire, bool keep)
+void session::send(std::shared_ptr<std::string> head, std::shared_ptr<std::string> body, bool keep)
 {
     stream_.expires_after(write_time);
-    asio::async_write(stream_, asio::buffer(*wire),
-                      [self = shared_from_this(), wire, keep](beast::error_code ec, std::size_t) {
+    const std::array<asio::const_buffer, 2> pieces{asio::buffer(*head), asio::buffer(*body)};
+    asio::async_write(stream_, pieces,
+                      [self = shared_from_this(), head, body, keep](beast::error_code ec, std::size_t) {
                           self->busy_ = false;
                           if (ec)
                               return self->stream_.close();
