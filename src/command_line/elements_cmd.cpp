@@ -30,26 +30,25 @@ std::string who(const orbit::satellite& s)
 // An empty or missing SAT_NAME becomes the satellite's name in the file.
 void name_from_file(options& opt, const orbit::satellite& sat)
 {
-    if (opt.positional.size() < 2)
-        opt.positional.emplace_back();
-    if (opt.positional[1].empty())
-        opt.positional[1] = sat.name.empty() ? "SAT " + std::to_string(sat.catalogue) : sat.name;
+    std::string& name = opt.given.satellite.name;
+    if (name.empty())
+        name = sat.name.empty() ? "SAT " + std::to_string(sat.catalogue) : sat.name;
 }
 
 // A dish fixed at the mean position of a satellite that strays from it
 // by more than half its half-power beam in a day: a warning on err.
 void warn_fixed_dish(const options& opt, const orbit::satellite& sat, utc_time from, std::FILE* err)
 {
-    const auto word = [&](std::size_t i) { return i < opt.positional.size() ? opt.positional[i] : std::string(); };
-    const input_value lat = read_input(in::lat, word(3)), lng = read_input(in::lng, word(4)),
-                      size = read_input(in::size, word(5));
-    if (!lat.ok() || !lng.ok() || !size.ok() || word(3).empty() || word(4).empty() || word(5).empty())
+    const dish_inputs& dish = opt.given.dish;
+    if (!dish.lat || !dish.lng || !dish.size)
         return;
     double stray = 0.0;
     std::string why;
-    if (!daily_excursion(satellite_of(sat), lat.v, lng.v, opt.height, from, stray, why))
+    if (!daily_excursion(satellite_of(sat), *dish.lat, *dish.lng, dish.height, from, stray, why))
         return;
-    if (const std::string w = fixed_dish_warning(stray, precise_hpbw(opt.beam_k, opt.freq, size.v)); !w.empty())
+    if (const std::string w =
+            fixed_dish_warning(stray, precise_hpbw(opt.given.model.beam_k, opt.given.model.ghz(), *dish.size));
+        !w.empty())
         std::fprintf(err, "heliotab: warning: --pointing mean: %s: %s\n", who(sat).c_str(), w.c_str());
 }
 
@@ -115,11 +114,12 @@ std::string satellite_who(const orbit::satellite& s) { return who(s); }
 
 bool reference_day(const options& opt, double& out)
 {
-    if (opt.listing() && opt.from != 0) {
+    if (opt.listing() && opt.given.period.from) {
         // A listing's first day, 00:00 UTC.
-        int y = opt.from, m = 1, d = 1;
-        if (opt.from_day.size() == 10) {
-            const char* p = opt.from_day.data();
+        const year_or_day& from = *opt.given.period.from;
+        int y = from.year, m = 1, d = 1;
+        if (from.day.size() == 10) {
+            const char* p = from.day.data();
             std::from_chars(p, p + 4, y);
             std::from_chars(p + 5, p + 7, m);
             std::from_chars(p + 8, p + 10, d);
@@ -127,8 +127,8 @@ bool reference_day(const options& opt, double& out)
         out = static_cast<double>(days_from_civil(y, m, d)) * day_s;
         return true;
     }
-    int year = opt.year;
-    season_half season = opt.season;
+    int year = opt.given.period.year;
+    season_half season = opt.given.period.season;
     if (opt.out == output::profile && opt.profile.size() >= 7) {
         year = std::stoi(opt.profile.substr(0, 4));
         season = std::stoi(opt.profile.substr(5, 2)) <= 6 ? season_half::spring : season_half::fall;
@@ -150,17 +150,17 @@ std::string load_elements(options& opt, std::FILE* err)
     if (!held) {
         orbit::element_file read;
         std::vector<std::string> keys;
-        if (!screen && !opt.positional.empty() && !opt.positional[0].empty())
-            keys.push_back(opt.positional[0]);
-        why = read_element_file(opt.elements, opt.fetch, err, read, keys);
+        if (!screen && !opt.given.satellite.key.empty())
+            keys.push_back(opt.given.satellite.key);
+        why = read_element_file(opt.given.satellite.elements, opt.fetch, err, read, keys);
         if (!why.empty())
             return why;
         held = std::make_shared<const orbit::element_file>(std::move(read));
     }
     const orbit::element_file& file = *held;
-    if (opt.positional.empty() || opt.positional[0].empty())
+    if (opt.given.satellite.key.empty())
         return "--elements: give the satellite's catalogue number or name as the first argument";
-    const orbit::satellite_lookup found = orbit::find_satellite(file, opt.positional[0]);
+    const orbit::satellite_lookup found = orbit::find_satellite(file, opt.given.satellite.key);
     if (found.sat == nullptr)
         return found.error;
     const orbit::satellite& sat = *found.sat;
@@ -191,7 +191,7 @@ std::string load_elements(options& opt, std::FILE* err)
             std::fprintf(err, "heliotab: warning: %s; %s\n", when.c_str(),
                          elements_stale_advice_for(opt.elements_age_days, "the season").c_str());
     }
-    if (facts.geostationary && opt.has_min_elevation)
+    if (facts.geostationary && opt.given.dish.min_elevation)
         std::fprintf(err,
                      "heliotab: warning: --min-elevation: %s is geostationary and has no transits; the mask is for "
                      "a moving satellite of --elements FILE\n",
@@ -199,7 +199,7 @@ std::string load_elements(options& opt, std::FILE* err)
 
     if (!facts.geostationary && opt.listing()) {
         // No longitude stands for it: 0 fills SAT_LNG for the arguments' checks.
-        opt.positional[0] = "0";
+        opt.given.satellite.longitude = 0.0;
         name_from_file(opt, sat);
         opt.satellite = sat;
         return {};
@@ -209,7 +209,7 @@ std::string load_elements(options& opt, std::FILE* err)
     if (screen)
         opt.element_file = held;
     if (!facts.geostationary) {
-        opt.positional[0].clear();   // it keeps no longitude
+        opt.given.satellite.longitude.reset();   // it keeps no longitude
         opt.satellite = sat;
         return {};
     }
@@ -218,9 +218,10 @@ std::string load_elements(options& opt, std::FILE* err)
     double west = 0.0;
     if (!mean_longitude(satellite_of(sat), ref, west, why))
         return who(sat) + ": no position on " + iso_utc(ref).substr(0, 10) + ": " + why;
-    opt.positional[0] = fixed(west, 0, 4);
+    // As the screen's field and the reports take it: to four decimals.
+    opt.given.satellite.longitude = read_input(in::sat_lng, fixed(west, 0, 4)).v;
     opt.satellite = sat;
-    if (opt.pointing == pointing_kind::mean)
+    if (opt.given.dish.pointing == pointing_kind::mean)
         warn_fixed_dish(opt, sat, ref, err);
     return {};
 }

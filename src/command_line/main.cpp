@@ -52,14 +52,12 @@ int run_program(int argc, char** argv)
     if (p.error.empty() && !opt.help && !opt.version)
         p.error = writes_over_input(opt);
     // A schedule reads its element file for the dishes that name satellites in it.
-    if (p.error.empty() && !opt.elements.empty() && opt.schedule.empty() && !opt.help && !opt.version)
+    if (p.error.empty() && !opt.given.satellite.elements.empty() && opt.schedule.empty() && !opt.help &&
+        !opt.version)
         p.error = load_elements(opt, stderr);
     // A schedule's dishes come from its file: the single-dish checks are not its.
-    if (p.error.empty() && opt.out != output::screen && opt.schedule.empty() && !opt.help && !opt.version) {
-        p.error = check_positional(opt.positional);
-        if (p.error.empty())
-            p.error = check_complete(opt);
-    }
+    if (p.error.empty() && opt.out != output::screen && opt.schedule.empty() && !opt.help && !opt.version)
+        p.error = check_complete(opt);
     if (!p.error.empty()) {
         std::fprintf(stderr, "heliotab: %s\n", p.error.c_str());
         return exit_refused;

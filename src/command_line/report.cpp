@@ -119,7 +119,7 @@ void add_orbit(json_object& satellite, const options& opt, const orbit_facts& f)
     satellite.integer("catalogue", f.catalogue)
         .str("epoch", iso_utc(f.epoch))
         .num("inclination", f.inclination, 4)
-        .str("pointing", opt.pointing == pointing_kind::mean ? "mean" : "track")
+        .str("pointing", opt.given.dish.pointing_or_track() == pointing_kind::mean ? "mean" : "track")
         .num("elements_age_days", opt.elements_age_days, 1);
 }
 
@@ -154,19 +154,19 @@ std::string csv_report(const season_result& r, const offset_fn& clock, const orb
 std::string json_report(const options& opt, const state& st, const season_result& r, const offset_fn& clock)
 {
     const bool precise = r.model == model_kind::precise;
-    auto word = [&](std::size_t i) { return opt.positional.size() > i ? opt.positional[i] : std::string(); };
     json_object satellite, antenna, model, noise, season, pointing;
-    satellite.str("name", word(1)).num("longitude", st.sat_lng, 6);
+    satellite.str("name", opt.given.satellite.name).num("longitude", st.sat_lng, 6);
     if (st.elements) {
         // Of a history, the set nearest the season.
-        const bool season = opt.season != season_half::none;
+        const period_inputs& p = opt.given.period;
+        const bool season = p.season != season_half::none;
         add_orbit(satellite, opt,
-                  facts_of(season ? orbit::set_nearest(*st.elements, mean_day_of(opt.year, opt.season)) : *st.elements));
+                  facts_of(season ? orbit::set_nearest(*st.elements, mean_day_of(p.year, p.season)) : *st.elements));
         // A history: how many sets, each row saying whose epoch it ran on.
         if (!st.elements->history.empty())
             satellite.integer("history_sets", static_cast<long>(st.elements->history.size()));
     }
-    antenna.str("location", word(2))
+    antenna.str("location", opt.given.dish.location)
         .num("latitude", st.ant_lat, 6)
         .num("longitude", st.ant_lng, 6)
         .num("height", st.height, 1)
@@ -181,7 +181,8 @@ std::string json_report(const options& opt, const state& st, const season_result
         .num("feed_loss_db", st.feed_loss, 2)
         .num("threshold_db", st.threshold > 0.0 ? st.threshold : NAN, 2)
         .num("sun_temp_k", st.sun_temp > 0.0 ? st.sun_temp : NAN, 0);
-    season.str("season", opt.season == season_half::spring ? "spring" : "fall").integer("year", opt.year);
+    season.str("season", opt.given.period.season == season_half::spring ? "spring" : "fall")
+        .integer("year", opt.given.period.year);
     pointing.num("azimuth", r.look.azimuth, 6)
         .num("elevation", r.look.elevation, 6)
         .num("slant_range", r.look.slant_r, 6)
@@ -237,8 +238,8 @@ std::string json_report(const options& opt, const state& st, const season_result
 options profile_season(options opt)
 {
     const int y = std::stoi(opt.profile.substr(0, 4)), m = std::stoi(opt.profile.substr(5, 2));
-    opt.year = y;
-    opt.season = m <= 6 ? season_half::spring : season_half::fall;
+    opt.given.period.year = y;
+    opt.given.period.season = m <= 6 ? season_half::spring : season_half::fall;
     return opt;
 }
 
@@ -266,7 +267,7 @@ std::string profile_report(const options& opt, const season_query& q, const seas
         const std::string from = iso_date(local_of(r.days.front(), r.model, clock).jdn);
         const std::string to = iso_date(local_of(r.days.back(), r.model, clock).jdn);
         std::string why = "--profile: " + opt.profile + " is not a day of the " +
-                          (opt.season == season_half::spring ? "spring" : "fall") + " season's pass at this dish; give a day from " +
+                          (opt.given.period.season == season_half::spring ? "spring" : "fall") + " season's pass at this dish; give a day from " +
                           from + " to " + to;
         why += first.empty() ? std::string(" (that season has no outage window)")
                              : " (those with an outage window: " + first + " to " + last + ")";
@@ -287,14 +288,7 @@ struct unattended {
     console con{term};
     state st;
 
-    unattended(const options& opt, sys_date today) : term(today)
-    {
-        std::vector<const char*> argv{"heliotab"};
-        for (const std::string& w : opt.positional)
-            argv.push_back(w.c_str());
-        start_up(st, con, static_cast<int>(argv.size()), argv.data());
-        apply_options(st, con, opt);
-    }
+    unattended(const options& opt, sys_date today) : term(today) { start_up(st, con, opt); }
 };
 
 // The state of the options alone: the inputs the reports and the page
@@ -302,8 +296,6 @@ struct unattended {
 state state_of(const options& opt)
 {
     state st;
-    for (std::size_t i = 0; i < opt.positional.size() && i < 6; ++i)
-        set_argument(st, static_cast<int>(i) + 1, opt.positional[i].c_str());
     preset(st, opt);
     return st;
 }
@@ -313,8 +305,8 @@ state state_of(const options& opt)
 season_query query_for(const options& opt, const state& st)
 {
     season_query q = query_of(st);
-    q.year = opt.year;
-    q.season = opt.season;
+    q.year = opt.given.period.year;
+    q.season = opt.given.period.season;
     return q;
 }
 
@@ -343,7 +335,7 @@ std::string make_report(const options& opt, sys_date today)
     const state st = state_of(o);
     season_query q = query_for(o, st);
     if (q.model == model_kind::precise && opt.out != output::print)
-        q.days = opt.out == output::profile ? 0 : opt.days;
+        q.days = opt.out == output::profile ? 0 : opt.given.period.days;
     if (opt.out == output::print) {
         // The screen computes the season itself: only the pointing is
         // wanted here, before anything is drawn.
@@ -403,7 +395,7 @@ int write_page(const options& opt, sys_date, std::FILE* out, std::FILE* err)
         std::fprintf(err, "heliotab: %s\n", e.what());
         return exit_refused;
     }
-    const page_input in = page_input_of(st, opt.positional[1], opt.positional[2]);
+    const page_input in = page_input_of(st, opt.given.satellite.name, opt.given.dish.location);
     std::string error;
     const page_door* door = pages(error);
     const int status = door ? door->draw_page(in, opt.out_file, f, error, out) : 1;
@@ -417,9 +409,9 @@ report_season season_of_options(const options& opt, sys_date)
     const state st = state_of(opt);
     season_query q = query_for(opt, st);
     if (q.model == model_kind::precise)
-        q.days = opt.days;
+        q.days = opt.given.period.days;
     report_season s{predict_season(q), clock_of(st), {}};
     check_horizon(s.result);
-    s.page = page_input_of(st, opt.positional[1], opt.positional[2]);
+    s.page = page_input_of(st, opt.given.satellite.name, opt.given.dish.location);
     return s;
 }

@@ -105,7 +105,7 @@ std::string plan_satellite(station_plan& plan, dish_row d, const orbit::satellit
 {
     d.satellite = s.name.empty() ? "SAT " + std::to_string(s.catalogue) : s.name;
     const orbit_facts facts = facts_of(s);
-    const utc_time first = new_year(opt.from);
+    const utc_time first = new_year(opt.from_year());
     const std::string dish = "line " + std::to_string(d.line) + ": dish " + d.dish + ": " + satellite_who(s);
     const double first_age = std::fabs(elements_age_days(s, first));
     if (first_age > elements_refused_days)
@@ -113,7 +113,7 @@ std::string plan_satellite(station_plan& plan, dish_row d, const orbit::satellit
                fixed(first_age, 0, 1) + " days from the run's first day " + iso_utc(first).substr(0, 10) +
                "; more than two years is refused: give elements from nearer the time";
     d.elements = std::make_shared<const orbit::satellite>(s);
-    d.q.pointing = d.pointing.value_or(opt.pointing);
+    d.q.pointing = d.pointing.value_or(opt.given.dish.pointing_or_track());
     if (facts.geostationary) {
         d.q.satellite = satellite_of(s);
         // The mean longitude stands for sat_lng where a model asks for one.
@@ -139,8 +139,8 @@ std::string plan_satellite(station_plan& plan, dish_row d, const orbit::satellit
         return dish + " is not geostationary and stands at no longitude, and the row gives sat_lng " +
                fixed(d.q.sat_lng, 0, 4) + ": give the satellite by sat or by sat_lng, not both";
     // The dish's own mask, else the run's.
-    const double mask = d.min_elevation.value_or(opt.min_elevation);
-    transit_query q = tracking_query(d.q, s, mask, first, new_year(opt.to + 1));
+    const double mask = d.min_elevation.value_or(opt.given.dish.mask());
+    transit_query q = tracking_query(d.q, s, mask, first, new_year(opt.to_year() + 1));
     // No transit is looked for where no row would be listed.
     q.to = std::max(q.from, std::min(q.to, age_watch(d.elements, {}).listed_until()));
     const auto [at, added] = plan.sat_at.try_emplace(&s, plan.sats.size());
@@ -159,7 +159,7 @@ station_plan plan_station(const options& opt, const station_list& station, const
     station_plan plan;
     const auto named = std::find_if(station.rows.begin(), station.rows.end(),
                                     [](const dish_row& d) { return !d.sat.empty(); });
-    if (opt.elements.empty()) {
+    if (opt.given.satellite.elements.empty()) {
         plan.error = station_needs_elements(station.rows, name);
         if (plan.error.empty())
             for (const dish_row& d : station.rows) {
@@ -182,7 +182,7 @@ station_plan plan_station(const options& opt, const station_list& station, const
                 keys.push_back(d.sat);
         }
         orbit::element_file read;
-        if (std::string why = read_element_file(opt.elements, opt.fetch, err, read, keys); !why.empty()) {
+        if (std::string why = read_element_file(opt.given.satellite.elements, opt.fetch, err, read, keys); !why.empty()) {
             plan.error = why;
             return plan;
         }
@@ -310,7 +310,7 @@ schedule_summary stream_plan(const schedule_params& p, const station_plan& plan,
 schedule_summary write_schedule(const options& opt, const schedule_params& p, const station_plan& plan,
                                 double now, out_file& file, progress& bar)
 {
-    schedule_text text(format_of(opt.out), opt.pad, ics_options{now, opt.alarm}, !opt.elements.empty());
+    schedule_text text(format_of(opt.out), opt.pad, ics_options{now, opt.alarm}, !opt.given.satellite.elements.empty());
     auto put = [&](const std::string& piece) { write_or_throw(file, piece); };
     put(text.head());
     written_order order(format_of(opt.out), [&](schedule_row&& r) {
@@ -331,7 +331,7 @@ std::string writes_over_input(const options& opt)
                        : opt.out == output::svg ? "--svg" : "-o";
     if (same_file(opt.schedule, opt.out_file))
         return std::string(door) + " " + opt.out_file + ": is the station file itself; give another file to write";
-    if (same_file(opt.elements, opt.out_file))
+    if (same_file(opt.given.satellite.elements, opt.out_file))
         return std::string(door) + " " + opt.out_file + ": is the element file itself; give another file to write";
     return {};
 }
@@ -388,9 +388,9 @@ void write_or_throw(out_file& file, const std::string& piece)
 schedule_params params_of(const options& opt)
 {
     schedule_params p;
-    p.from = opt.from;
-    p.to = opt.to;
-    p.model = opt.has_model ? opt.model : model_kind::precise;
+    p.from = opt.from_year();
+    p.to = opt.to_year();
+    p.model = opt.given.model.model.value_or(model_kind::precise);
     p.pad_minutes = opt.pad;
     return p;
 }
@@ -425,26 +425,27 @@ std::string check_schedule(const options& opt)
              "--part and --part-by: split a station's schedule into pieces; give --schedule FILE"},
         });
     }
+    const prediction_inputs& g = opt.given;
     if (!opt.positional.empty())
         return "--schedule: takes no SAT_LNG ... SIZE arguments ('" + opt.positional[0] +
                "' was given); the dishes come from the station file";
     return first_given({
-        {opt.season != season_half::none || opt.year != 0,
+        {g.period.season != season_half::none || g.period.year != 0,
          "--season and --year: a schedule holds both seasons of every year from --from to --to"},
-        {opt.has_utc || !opt.tz.empty(),
+        {g.dish.utc || !g.dish.zone.empty(),
          "--utc and --tz: a schedule keeps each dish's clock; give it in the zone or utc column of the station "
          "file"},
-        {opt.days != 0, "--days: a schedule holds every window of each season"},
-        {opt.has_freq || opt.beam_k != 70.0 || opt.height != 0.0,
+        {g.period.days != 0, "--days: a schedule holds every window of each season"},
+        {g.model.freq || g.model.beam_k != 70.0 || g.dish.height != 0.0,
          "--freq, --beam-k and --height: a schedule takes them from each dish's freq, k and height columns "
          "of the station file"},
-        {opt.has_noise,
+        {g.noise.given(),
          "--tsys, --feed-loss, --threshold and --sun-temp: a schedule takes the receive chain from each "
          "dish's tsys, feed_loss and threshold columns of the station file, with the quiet sun"},
         {opt.alarm >= 0 && opt.out != output::ics, "--alarm: sets the reminders of a calendar; give --ics"},
         {opt.has_part_by && opt.part_n == 0, "--part-by: says how the pieces of --part K/N share out the run; "
                                               "give --part too"},
-        {opt.schedule == "-" && opt.elements == "-",
+        {opt.schedule == "-" && opt.given.satellite.elements == "-",
          "--schedule - and --elements -: standard input holds one file, not both; give the other by its path"},
     });
 }
@@ -464,9 +465,9 @@ station_schedule station_windows(const std::vector<dish_row>& rows, const std::s
                                  std::shared_ptr<const orbit::element_file> file)
 {
     options opt;
-    opt.from = from;
-    opt.to = to;
-    opt.elements = elements;
+    opt.given.period.from = year_or_day{from, {}};
+    opt.given.period.to = year_or_day{to, {}};
+    opt.given.satellite.elements = elements;
     opt.element_file = std::move(file);
     const schedule_params p = params_of(opt);
     station_schedule out;
@@ -527,8 +528,8 @@ int run_schedule(const options& opt, double now, std::FILE* out, std::FILE* err)
     if (opt.part_n != 0)
         keep_part(plan, opt.part_k, opt.part_n, opt.part_by_dish);
 
-    progress bar(plan.seasons.size() * 2 * static_cast<std::size_t>(opt.to - opt.from + 1) +
-                     transit_steps(plan.sats.size(), new_year(opt.from), new_year(opt.to + 1)),
+    progress bar(plan.seasons.size() * 2 * static_cast<std::size_t>(opt.to_year() - opt.from_year() + 1) +
+                     transit_steps(plan.sats.size(), new_year(opt.from_year()), new_year(opt.to_year() + 1)),
                  plan.moving.empty() ? "dish-seasons" : "dish-seasons and satellite-months", err);
     return write_run(opt, out, err, bar, name,
                      [&](out_file& file) { return write_schedule(opt, p, plan, now, file, bar).warnings; });

@@ -28,14 +28,24 @@
 
 namespace {
 
-// The options of these words after the program's name and `first`, as the
-// command line reads and checks them; `error` set when they are refused.
-parsed read_words(const char* first, const std::vector<std::string>& words)
+// Options of a --json report of these inputs, read by the one reader in
+// the command line's words and checked as the command line checks its
+// own; `error` set when they are refused. `schedule` names a station file
+// for a schedule's checks; empty for one dish.
+parsed read_given(std::span<const given_input> given, const std::string& schedule = {},
+                  prediction_inputs start = {})
 {
-    std::vector<const char*> argv{"heliotab", first};
-    for (const std::string& w : words)
-        argv.push_back(w.c_str());
-    parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
+    parsed p;
+    p.opt.out = output::json;
+    p.opt.out_option = "--json";
+    p.opt.schedule = schedule;
+    outcome<prediction_inputs> read = read_inputs(given, input_words::option, std::move(start));
+    if (!read) {
+        p.error = read.message();
+        return p;
+    }
+    p.opt.given = std::move(read).value();
+    p.error = check_together(p.opt);
     if (p.error.empty())
         p.error = check_schedule(p.opt);
     return p;
@@ -80,23 +90,22 @@ std::string satellite_by_part(const std::string& key, const orbit::element_file&
     return orbit::find_satellite(file, number).sat == found ? number : key;
 }
 
-// The command line's options of a season's words, checked as a report's
+// The command line's options of a season's query, checked as a report's
 // are, with the satellite of the served element file (none when null)
 // taken as --elements takes it; `error` set when they are refused.
-parsed season_words_read(const std::vector<std::string>& words, elements_watch* elements)
+parsed season_read(const season_asked& q, elements_watch* elements)
 {
-    std::vector<std::string> all;
-    if (elements)
-        all = {"--elements", elements->path()};
-    all.insert(all.end(), words.begin(), words.end());
+    prediction_inputs start;
     if (elements) {
-        // The first argument, after "--", names the satellite.
-        const auto dashes = std::find(all.begin() + 2, all.end(), std::string("--"));
-        if (dashes != all.end() && dashes + 1 != all.end())
-            dashes[1] = satellite_by_part(dashes[1], *elements->current().good);
+        start.satellite.elements = elements->path();
+        // A satellite of the element file is followed as it moves, which
+        // the precise model alone does: it is the model when none is asked
+        // for.
+        start.model.model = model_kind::precise;
     }
-    parsed p = read_words("--json", all);
+    parsed p = read_given(q.given, {}, std::move(start));
     if (p.error.empty() && elements) {
+        p.opt.given.satellite.key = q.sat.empty() ? q.sat : satellite_by_part(q.sat, *elements->current().good);
         // Its warnings (old elements) are the file's, not the request's.
         p.opt.element_file = elements->current().good;
         std::FILE* quiet = std::fopen("/dev/null", "w");
@@ -105,16 +114,14 @@ parsed season_words_read(const std::vector<std::string>& words, elements_watch* 
             std::fclose(quiet);
     }
     if (p.error.empty())
-        p.error = check_positional(p.opt.positional);
-    if (p.error.empty())
         p.error = check_complete(p.opt);
     return p;
 }
 
-season_answer season_of(const std::vector<std::string>& words, elements_watch* elements)
+season_answer season_of(const season_asked& q, elements_watch* elements)
 {
     season_answer a;
-    const parsed p = season_words_read(words, elements);
+    const parsed p = season_read(q, elements);
     if (!p.error.empty()) {
         a.error = p.error;
         return a;
@@ -127,10 +134,10 @@ season_answer season_of(const std::vector<std::string>& words, elements_watch* e
     return a;
 }
 
-season_shown season_page_of(const std::vector<std::string>& words, elements_watch* elements)
+season_shown season_page_of(const season_asked& q, elements_watch* elements)
 {
     season_shown a;
-    const parsed p = season_words_read(words, elements);
+    const parsed p = season_read(q, elements);
     if (!p.error.empty()) {
         a.error = p.error;
         return a;
@@ -142,10 +149,10 @@ season_shown season_page_of(const std::vector<std::string>& words, elements_watc
         a.error = e.what();
         return a;
     }
-    a.satellite = p.opt.positional[1];
-    a.location = p.opt.positional[2];
-    a.spring = p.opt.season == season_half::spring;
-    a.year = p.opt.year;
+    a.satellite = p.opt.given.satellite.name;
+    a.location = p.opt.given.dish.location;
+    a.spring = p.opt.given.period.season == season_half::spring;
+    a.year = p.opt.given.period.year;
     a.result = std::move(s.result);
     a.clock = std::move(s.clock);
     std::string why;
@@ -324,11 +331,9 @@ serve_doors command_line_doors(const std::string& elements, std::FILE* log, cons
         watch = std::make_shared<elements_watch>(elements, shown, log, f);
     }
     serve_doors d;
-    d.season = [watch](const std::vector<std::string>& words, bool on_file) {
-        return season_of(words, on_file ? watch.get() : nullptr);
-    };
-    d.season_page = [watch](const std::vector<std::string>& words, bool on_file) {
-        return season_page_of(words, on_file ? watch.get() : nullptr);
+    d.season = [watch](const season_asked& q) { return season_of(q, q.elements ? watch.get() : nullptr); };
+    d.season_page = [watch](const season_asked& q) {
+        return season_page_of(q, q.elements ? watch.get() : nullptr);
     };
     if (watch)
         add_element_doors(d, watch);
@@ -338,7 +343,8 @@ serve_doors command_line_doors(const std::string& elements, std::FILE* log, cons
         d.reread = [watch] { watch->reread(); };
     }
     d.check_years = [](const std::string& from, const std::string& to) {
-        return read_words("--schedule", {"station", "--from", from, "--to", to, "--json"}).error;
+        const given_input years[] = {{in::from, from}, {in::to, to}};
+        return read_given(years, "station").error;
     };
     d.zone = station_zone_check;
     d.clock = dish_zone_clock;

@@ -287,6 +287,11 @@ std::span<const input_desc> inputs() { return table; }
 
 const input_desc& input(in id) { return table[static_cast<std::size_t>(id)]; }
 
+const char* input_word(const input_desc& d, input_words words)
+{
+    return words == input_words::option ? d.option : d.name;
+}
+
 const input_desc* input_named(std::string_view name)
 {
     for (const input_desc& d : table)

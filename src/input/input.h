@@ -21,6 +21,16 @@ enum class in {
     stations, bind, port, threads, time_limit, exit_after, refresh,
 };
 
+// One input as a door gives it: which, and its text.
+struct given_input {
+    in id;
+    std::string text;
+};
+
+// How a door names an input in its messages: by its command-line option
+// or argument ("--freq", "SAT_LNG"), or by its name in queries ("freq").
+enum class input_words { option, name };
+
 // How an input's text is read.
 enum class in_form {
     number,      // a decimal number
@@ -81,6 +91,8 @@ const char* sign_hint(in id);
 // The whole table, in the order of the enum.
 std::span<const input_desc> inputs();
 const input_desc& input(in id);
+// The name of the input in a door's words.
+const char* input_word(const input_desc& d, input_words words);
 // The input of this name, option or station-file column (compared exactly;
 // the caller folds case where its door does); nullptr when there is none.
 const input_desc* input_named(std::string_view name);

@@ -120,8 +120,8 @@ TEST(elements_option, takes_the_satellite_and_warns_of_what_is_doubtful)
         ASSERT_EQ(l.error, "") << key;
         ASSERT_TRUE(l.p.opt.satellite.has_value());
         EXPECT_EQ(l.p.opt.satellite->catalogue, 99001);
-        EXPECT_EQ(l.p.opt.positional[1], "INCLINED 87W");
-        EXPECT_NEAR(std::stod(l.p.opt.positional[0]), 87.0, 1.0);
+        EXPECT_EQ(l.p.opt.given.satellite.name, "INCLINED 87W");
+        EXPECT_NEAR(l.p.opt.given.satellite.longitude.value_or(0.0), 87.0, 1.0);
         EXPECT_NEAR(l.p.opt.elements_age_days, 19.75, 1e-9);   // 1 March 06:00 to 21 March
         EXPECT_NE(l.warnings.find("line is damaged"), std::string::npos) << l.warnings;
         EXPECT_EQ(l.warnings.find("give newer elements"), std::string::npos) << l.warnings;

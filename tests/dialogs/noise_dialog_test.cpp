@@ -23,11 +23,8 @@ struct noise_run {
 
     noise_run(model_kind model, const std::string& keys)
     {
-        std::vector<const char*> argv{"heliotab"};
-        for (const std::string& a : noise_args)
-            argv.push_back(a.c_str());
+        s.start(noise_args);
         s.st.model = model;
-        start_up(s.st, s.con, static_cast<int>(argv.size()), argv.data());
         show_noise(s.st, s.con);
         s.term.type(keys);
         try {
@@ -172,10 +169,9 @@ class noise_key : public testing::TestWithParam<noise_key_case> {};
 TEST_P(noise_key, leaves_asks_or_rings)
 {
     const noise_key_case& c = GetParam();
-    std::vector<const char*> argv{"heliotab", "87"};
     session s;
+    s.start({"87"});
     s.st.model = model_kind::precise;
-    start_up(s.st, s.con, static_cast<int>(argv.size()), argv.data());
     c.keys(s.term);
     bool left = false;
     try {
@@ -214,8 +210,7 @@ TEST(noise_dialog, classic_model_keeps_the_plain_border)
 TEST(noise_dialog, legend_follows_the_model)
 {
     session s;
-    std::vector<const char*> argv{"heliotab"};
-    start_up(s.st, s.con, 1, argv.data());
+    s.start();
     s.st.tsys = 75.5;
     s.st.feed_loss = 0.3;
     s.st.threshold = 12.5;

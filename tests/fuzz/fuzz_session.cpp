@@ -365,18 +365,47 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
+// The arguments of a command line that was taken: each one given (not
+// empty, nor the satellite's key in an element file) is held, as the
+// table reads it; the others are not.
+void check_arguments(const options& opt)
+{
+    const prediction_inputs& g = opt.given;
+    const bool keyed = !g.satellite.elements.empty();
+    const std::optional<double> held[] = {g.satellite.longitude, std::nullopt, std::nullopt,
+                                          g.dish.lat, g.dish.lng, g.dish.size};
+    const in ids[] = {in::sat_lng, in::sat_name, in::location, in::lat, in::lng, in::size};
+    for (std::size_t i = 0; i < 6; ++i) {
+        const bool given = i < opt.positional.size() && !opt.positional[i].empty() && !(i == 0 && keyed);
+        if (i == 1 || i == 2) {
+            if ((i == 1 ? g.satellite.name : g.dish.location) != (given ? opt.positional[i] : std::string()))
+                broken("a name argument is held as given");
+            continue;
+        }
+        if (held[i].has_value() != given)
+            broken("a number argument is held exactly when it is given");
+        if (given) {
+            const input_value v = read_input(ids[i], opt.positional[i]);
+            if (!v.ok() || v.v != *held[i])
+                broken("a number argument is held as the table reads it");
+        }
+    }
+    if (keyed && g.satellite.key != (opt.positional.empty() ? std::string() : opt.positional[0]))
+        broken("with elements the first argument is the satellite's key");
+}
+
 // The listing of --from and --to: refused with status 2 and nothing
 // written, or whole in its format. Spans beyond two months are only measured,
 // to keep each input quick.
 void check_listing(const options& opt)
 {
-    if (!check_schedule(opt).empty() || !check_positional(opt.positional).empty() || !check_complete(opt).empty())
+    if (!check_schedule(opt).empty() || !check_complete(opt).empty())
         return;
     if (opt.out_file.find('/') != std::string::npos)
         return;   // files only in the fuzzer's own directory
     dish_row d;
-    d.zone = opt.tz;
-    d.q.utc = opt.utc;
+    d.zone = opt.given.dish.zone;
+    d.q.utc = opt.given.dish.utc.value_or(0.0);
     const listing_span span = listing_span_of(opt, dish_zone_clock(d));
     if (span.error.empty() && !(span.from < span.to && span.to - span.from <= 3653.0 * 86400.0 + 1.0))
         broken("a listing's span within ten years");
@@ -443,17 +472,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
     if (!p.error.empty() || p.opt.help || p.opt.version)
         return 0;   // the program says so and ends
+    if (p.opt.schedule.empty())
+        check_arguments(p.opt);
     // Element files only from the fuzzer's own directory (sats.tle, written
     // at start-up), read as the program reads them.
-    if (!p.opt.elements.empty()) {
-        if (p.opt.elements.find('/') != std::string::npos)
+    if (!p.opt.given.satellite.elements.empty()) {
+        if (p.opt.given.satellite.elements.find('/') != std::string::npos)
             return 0;
         std::FILE* err = std::tmpfile();
         const std::string refused = load_elements(p.opt, err);
         std::fclose(err);
         if (!refused.empty())
             return 0;
-        if (!p.opt.satellite || p.opt.positional.size() < 2 || p.opt.positional[1].empty() ||
+        if (!p.opt.satellite || p.opt.given.satellite.name.empty() ||
             (p.opt.out == output::screen && !p.opt.element_file))
             broken("a satellite read from its file, with its longitude and name");
     }
@@ -462,12 +493,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (p.opt.out == output::print || p.opt.out == output::csv || p.opt.out == output::json) {
-        if (check_positional(p.opt.positional).empty() && check_complete(p.opt).empty())
+        if (check_complete(p.opt).empty())
             check_report(p.opt);
         return 0;
     }
     if (p.opt.out == output::profile) {
-        if (check_positional(p.opt.positional).empty() && check_complete(p.opt).empty())
+        if (check_complete(p.opt).empty())
             check_profile(p.opt);
         return 0;
     }
@@ -482,7 +513,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!misplaced.empty())
         return 0;
     if (p.opt.out == output::pdf || p.opt.out == output::png || p.opt.out == output::svg) {
-        if (check_positional(p.opt.positional).empty() && check_complete(p.opt).empty())
+        if (check_complete(p.opt).empty())
             check_page(p.opt);
         return 0;
     }
