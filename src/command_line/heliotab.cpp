@@ -69,23 +69,23 @@ constexpr int notice_pause_ms = 1000;
 // each in its field; those not given stay blank.
 void show_arguments(const state& st, console& con)
 {
-    if (st.has_sat_lng) {
+    if (st.given.satellite.longitude.has_value()) {
         // A value too wide for its field shows as stars rather than cut
         // or run into the band beside it.
-        const std::string v = fixed(st.sat_lng, field::sat_lng.width, 1);
+        const std::string v = fixed(st.sat_lng(), field::sat_lng.width, 1);
         const auto w = static_cast<std::size_t>(field::sat_lng.width);
         put_at(con, field::sat_lng.col, field::sat_lng.row, v.size() > w ? std::string(w, '*') : v);
     }
     con.gotoxy(field::sat_name.col, field::sat_name.row);
-    con.scr().put_utf8(st.sat_name.c_str(), field::sat_name.width);
+    con.scr().put_utf8(st.given.satellite.name.c_str(), field::sat_name.width);
     con.gotoxy(field::location.col, field::location.row);
-    con.scr().put_utf8(st.location.c_str(), field::location.width);
-    if (st.has_lat)
-        put_at(con, field::ant_lat.col, field::ant_lat.row, fixed(st.ant_lat, field::ant_lat.width, 5));
-    if (st.has_lng)
-        put_at(con, field::ant_lng.col, field::ant_lng.row, fixed(st.ant_lng, field::ant_lng.width, 5));
-    if (st.has_size)
-        put_at(con, field::size.col, field::size.row, fixed(st.size, 6, 2) + " m");
+    con.scr().put_utf8(st.given.dish.location.c_str(), field::location.width);
+    if (st.given.dish.lat.has_value())
+        put_at(con, field::ant_lat.col, field::ant_lat.row, fixed(st.ant_lat(), field::ant_lat.width, 5));
+    if (st.given.dish.lng.has_value())
+        put_at(con, field::ant_lng.col, field::ant_lng.row, fixed(st.ant_lng(), field::ant_lng.width, 5));
+    if (st.given.dish.size.has_value())
+        put_at(con, field::size.col, field::size.row, fixed(st.size(), 6, 2) + " m");
 }
 
 void version(console& con)
@@ -193,8 +193,8 @@ void model_cmd(state& st, console& con)
         say(con, "Elements have the precise model only; for the classic, give a longitude at S L");
         return;
     }
-    st.model = st.model == model_kind::classic ? model_kind::precise : model_kind::classic;
-    if (st.model == model_kind::classic)
+    st.given.model.model = st.model() == model_kind::classic ? model_kind::precise : model_kind::classic;
+    if (st.model() == model_kind::classic)
         clr_model(con);
     show_noise(st, con);
 }
@@ -203,9 +203,9 @@ void model_cmd(state& st, console& con)
 // none in the classic model, whose table draws no row 2.
 void antenna_cmd(state& st, console& con)
 {
-    const bool had_zone = !st.zone.empty();
+    const bool had_zone = !st.given.dish.zone.empty();
     antenna_dialog(st, con);
-    if (had_zone && st.zone.empty() && st.model == model_kind::classic)
+    if (had_zone && st.given.dish.zone.empty() && st.model() == model_kind::classic)
         clr_model(con);
 }
 
@@ -288,48 +288,46 @@ int command_cycle(state& st, console& con)
 
 void preset(state& st, const options& opt)
 {
+    // What the options give replaces what the state holds; what they do
+    // not give stays as it was.
     const prediction_inputs& g = opt.given;
-    if (g.satellite.longitude) {
-        st.sat_lng = *g.satellite.longitude;
-        st.has_sat_lng = true;
-    }
-    st.sat_name = g.satellite.name;
-    st.location = g.dish.location;
-    if (g.dish.lat) {
-        st.ant_lat = *g.dish.lat;
-        st.has_lat = true;
-    }
-    if (g.dish.lng) {
-        st.ant_lng = *g.dish.lng;
-        st.has_lng = true;
-    }
-    if (g.dish.size) {
-        st.size = *g.dish.size;
-        st.has_size = true;
-    }
-    if (g.dish.utc)
-        st.utc = *g.dish.utc;
+    prediction_inputs& v = st.given;
+    const auto take = [](auto& to, const auto& from) {
+        if (from)
+            to = from;
+    };
+    take(v.satellite.longitude, g.satellite.longitude);
+    take(v.dish.lat, g.dish.lat);
+    take(v.dish.lng, g.dish.lng);
+    take(v.dish.size, g.dish.size);
+    take(v.dish.utc, g.dish.utc);
+    take(v.dish.min_elevation, g.dish.min_elevation);
+    take(v.dish.pointing, g.dish.pointing);
+    take(v.model.model, g.model.model);
+    take(v.model.freq, g.model.freq);
+    take(v.noise.tsys, g.noise.tsys);
+    take(v.noise.feed_loss, g.noise.feed_loss);
+    take(v.noise.threshold, g.noise.threshold);
+    take(v.noise.sun_temp, g.noise.sun_temp);
+    if (!g.satellite.name.empty())
+        v.satellite.name = g.satellite.name;
+    if (!g.dish.location.empty())
+        v.dish.location = g.dish.location;
+    // The state holds only zones the program can hold.
     if (!g.dish.zone.empty())
-        st.zone = g.dish.zone.substr(0, zone_name_max);
-    if (g.model.model)
-        st.model = *g.model.model;
+        v.dish.zone = g.dish.zone.substr(0, zone_name_max);
+    v.satellite.elements = g.satellite.elements;
+    v.satellite.key = g.satellite.key;
+    v.dish.height = g.dish.height;
+    v.model.beam_k = g.model.beam_k;
+    if (g.period.season != season_half::none) {
+        v.period.season = g.period.season;
+        v.period.year = g.period.year;
+    }
     if (opt.satellite) {
         st.elements = opt.satellite;
         st.element_file = opt.element_file;
-        st.pointing = g.dish.pointing_or_track();
-        st.model = model_kind::precise;
-    }
-    st.freq = g.model.ghz();
-    st.beam_k = g.model.beam_k;
-    st.height = g.dish.height;
-    st.tsys = g.noise.tsys_k();
-    st.feed_loss = g.noise.feed_loss_db();
-    st.threshold = g.noise.threshold_db();
-    st.sun_temp = g.noise.sun_temp_k();
-    st.min_elevation = g.dish.mask();
-    if (g.period.season != season_half::none) {
-        st.season = g.period.season;
-        st.season_year = g.period.year;
+        st.given.model.model = model_kind::precise;
     }
 }
 
@@ -338,9 +336,9 @@ void start_up(state& st, console& con, const options& opt)
     preset(st, opt);
     start_up(st, con);
     if (opt.given.dish.utc)
-        put_at(con, field::utc.col, field::utc.row, fixed(st.utc, 6, 1) + " hr");
+        put_at(con, field::utc.col, field::utc.row, fixed(st.utc(), 6, 1) + " hr");
     if (opt.given.model.freq)
-        put_at(con, field::freq.col, field::freq.row, fixed(st.freq, 4, 1) + "G");
+        put_at(con, field::freq.col, field::freq.row, fixed(st.freq(), 4, 1) + "G");
     show_noise(st, con);
 }
 

@@ -155,7 +155,7 @@ std::string json_report(const options& opt, const state& st, const season_result
 {
     const bool precise = r.model == model_kind::precise;
     json_object satellite, antenna, model, noise, season, pointing;
-    satellite.str("name", opt.given.satellite.name).num("longitude", st.sat_lng, 6);
+    satellite.str("name", opt.given.satellite.name).num("longitude", st.sat_lng(), 6);
     if (st.elements) {
         // Of a history, the set nearest the season.
         const period_inputs& p = opt.given.period;
@@ -167,20 +167,22 @@ std::string json_report(const options& opt, const state& st, const season_result
             satellite.integer("history_sets", static_cast<long>(st.elements->history.size()));
     }
     antenna.str("location", opt.given.dish.location)
-        .num("latitude", st.ant_lat, 6)
-        .num("longitude", st.ant_lng, 6)
-        .num("height", st.height, 1)
+        .num("latitude", st.ant_lat(), 6)
+        .num("longitude", st.ant_lng(), 6)
+        .num("height", st.given.dish.height, 1)
         // With a zone the offset is each row's own (utc_offset of the rows).
         // As many decimals as give the hours typed back (-5.75 for 5 h 45 min).
-        .num("utc_offset", !st.zone.empty() ? NAN : st.utc, decimals_of(st.utc, 1, 6))
-        .raw("zone", json_string_or_null(st.zone))
-        .num("size", st.size, 2)
+        .num("utc_offset", !st.given.dish.zone.empty() ? NAN : st.utc(), decimals_of(st.utc(), 1, 6))
+        .raw("zone", json_string_or_null(st.given.dish.zone))
+        .num("size", st.size(), 2)
         .num("beamwidth", r.hpbw, 6);
-    model.str("model", precise ? "precise" : "classic").num("frequency_ghz", st.freq, 3).num("beam_k", st.beam_k, 2);
-    noise.num("tsys_k", st.tsys, 1)
-        .num("feed_loss_db", st.feed_loss, 2)
-        .num("threshold_db", st.threshold > 0.0 ? st.threshold : NAN, 2)
-        .num("sun_temp_k", st.sun_temp > 0.0 ? st.sun_temp : NAN, 0);
+    model.str("model", precise ? "precise" : "classic")
+        .num("frequency_ghz", st.freq(), 3)
+        .num("beam_k", st.given.model.beam_k, 2);
+    noise.num("tsys_k", st.tsys(), 1)
+        .num("feed_loss_db", st.feed_loss(), 2)
+        .num("threshold_db", st.threshold() > 0.0 ? st.threshold() : NAN, 2)
+        .num("sun_temp_k", st.sun_temp() > 0.0 ? st.sun_temp() : NAN, 0);
     season.str("season", opt.given.period.season == season_half::spring ? "spring" : "fall")
         .integer("year", opt.given.period.year);
     pointing.num("azimuth", r.look.azimuth, 6)

@@ -400,10 +400,10 @@ schedule_params params_of(const options& opt)
 offset_fn dish_zone_clock(const dish_row& d)
 {
     state st;
-    st.utc = d.q.utc;
+    st.given.dish.utc = d.q.utc;
     // station_zone_check lets through only names that fit.
     if (d.zone.size() <= zone_name_max)
-        st.zone = d.zone;
+        st.given.dish.zone = d.zone;
     return clock_of(st);
 }
 

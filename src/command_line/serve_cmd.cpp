@@ -276,18 +276,17 @@ std::string transit_chart_of(const dish_row& d, const schedule_row& r, const orb
     if (sat == nullptr)
         return {};
     state st;
-    st.ant_lat = d.q.ant_lat;
-    st.ant_lng = d.q.ant_lng;
-    st.has_lat = st.has_lng = true;
-    st.size = d.q.size;
-    st.freq = d.q.freq;
-    st.beam_k = d.q.beam_k;
-    st.height = d.q.height;
-    st.model = model_kind::precise;
+    st.given.dish.lat = d.q.ant_lat;
+    st.given.dish.lng = d.q.ant_lng;
+    st.given.dish.size = d.q.size;
+    st.given.model.freq = d.q.freq;
+    st.given.model.beam_k = d.q.beam_k;
+    st.given.dish.height = d.q.height;
+    st.given.model.model = model_kind::precise;
     st.elements = *sat;
-    st.pointing = pointing_kind::track;
+    st.given.dish.pointing = pointing_kind::track;
     if (d.min_elevation)
-        st.min_elevation = *d.min_elevation;
+        st.given.dish.min_elevation = *d.min_elevation;
     std::string why;
     return transit_svg(st, r, why);
 }

@@ -200,7 +200,7 @@ TEST(elements_option, keeps_the_precise_model_at_the_keyboard)
     } catch (const script_end&) {
     }
     EXPECT_EQ(s.bells(), 1);
-    EXPECT_EQ(s.st.model, model_kind::precise);
+    EXPECT_EQ(s.st.model(), model_kind::precise);
     EXPECT_NE(s.row(2).find("PRECISE MODEL"), std::string::npos) << s.row(2);
     EXPECT_NE(s.row(4).find("INCLINED 87W"), std::string::npos) << s.row(4);
     EXPECT_NE(s.row(16).find("02/17/27"), std::string::npos) << s.row(16);

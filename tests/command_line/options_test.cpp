@@ -381,8 +381,8 @@ TEST(interactive_options, compute_the_first_screen_at_once)
     EXPECT_EQ(s.row(8, 11, 17), " 196.07");
     EXPECT_EQ(s.row(13, 3, 79),
               "02/27/92   THU   -8.328189                 13:06:50                  00:00   ");
-    EXPECT_EQ(s.st.season, season_half::spring);
-    EXPECT_EQ(s.st.season_year, 1992);
+    EXPECT_EQ(s.st.given.period.season, season_half::spring);
+    EXPECT_EQ(s.st.given.period.year, 1992);
 
     session plain;
     try {

@@ -27,9 +27,9 @@ TEST(start_up, draws_the_banner_frame_date_and_prompt_cell_by_cell)
     EXPECT_EQ(s.con.wherex(), 70);
     EXPECT_EQ(s.con.wherey(), 25);
     EXPECT_EQ(s.bells(), 0);
-    EXPECT_EQ(s.st.sat_lng, 0.0);
-    EXPECT_EQ(s.st.size, 0.0);
-    EXPECT_EQ(s.st.season, season_half::none);
+    EXPECT_EQ(s.st.sat_lng(), 0.0);
+    EXPECT_EQ(s.st.size(), 0.0);
+    EXPECT_EQ(s.st.given.period.season, season_half::none);
 }
 
 // Which fields the arguments fill, and what they leave in the state. Each
@@ -80,15 +80,15 @@ TEST_P(arguments, fill_their_fields_and_the_state)
     const args_case& c = GetParam();
     session s;
     s.run(c.args);
-    EXPECT_DOUBLE_EQ(s.st.sat_lng, c.sat_lng);
-    EXPECT_NEAR(s.st.ant_lat, c.ant_lat, 1e-12);
-    EXPECT_NEAR(s.st.ant_lng, c.ant_lng, 1e-12);
-    EXPECT_DOUBLE_EQ(s.st.size, c.size);
+    EXPECT_DOUBLE_EQ(s.st.sat_lng(), c.sat_lng);
+    EXPECT_NEAR(s.st.ant_lat(), c.ant_lat, 1e-12);
+    EXPECT_NEAR(s.st.ant_lng(), c.ant_lng, 1e-12);
+    EXPECT_DOUBLE_EQ(s.st.size(), c.size);
     EXPECT_DOUBLE_EQ(screen_season(s.st).hpbw, c.hpbw);
     // A value is given exactly when its field shows it, 0 included.
-    EXPECT_EQ(s.st.has_sat_lng, *c.sat_field != '\0');
-    EXPECT_EQ(s.st.has_lat, *c.lat_field != '\0');
-    EXPECT_EQ(s.st.has_lng, *c.lng_field != '\0');
+    EXPECT_EQ(s.st.given.satellite.longitude.has_value(), *c.sat_field != '\0');
+    EXPECT_EQ(s.st.given.dish.lat.has_value(), *c.lat_field != '\0');
+    EXPECT_EQ(s.st.given.dish.lng.has_value(), *c.lng_field != '\0');
     EXPECT_EQ(s.row(4, 21, 56), padded(c.sat_name, 36));
     EXPECT_EQ(s.row(4, 57, 66), "Longitude:");
     EXPECT_EQ(s.row(4, 67, 79), padded(c.sat_field, 13));

@@ -123,7 +123,7 @@ TEST_P(ant_zone, sets_the_zone_and_shows_its_hours)
 {
     const zone_case& c = GetParam();
     const state st = check_entry({c.name, c.keys, utc_f, c.shown, c.utc, c.bells}, ant_dialog);
-    EXPECT_EQ(st.zone, c.zone) << c.name;
+    EXPECT_EQ(st.given.dish.zone, c.zone) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(zones, ant_zone, testing::ValuesIn(zone_cases), case_name());
@@ -215,8 +215,8 @@ TEST(ant_mask, takes_the_mask_by_the_table_rule_and_leaves_a_season_as_it_was)
         session s;
         s.term.type(season + "A" + c.keys + "\r");
         s.run(ant_args);
-        EXPECT_EQ(s.st.min_elevation, c.mask) << c.keys;
-        EXPECT_FALSE(std::signbit(s.st.min_elevation)) << c.keys;
+        EXPECT_EQ(s.st.min_elevation(), c.mask) << c.keys;
+        EXPECT_FALSE(std::signbit(s.st.min_elevation())) << c.keys;
         EXPECT_EQ(s.bells(), c.bells) << c.keys;
         expect_rows(s, rows_of(before), c.keys);
         EXPECT_EQ(s.row(25), before.row(25)) << c.keys;

@@ -51,10 +51,10 @@ namespace {
 // No season, or spring or fall of a year the season dialog takes.
 bool valid_season(const state& st)
 {
-    if (st.season == season_half::none)
-        return st.season_year == 0;
-    return (st.season == season_half::spring || st.season == season_half::fall) && st.season_year >= 1950 &&
-           st.season_year <= 2050;
+    const period_inputs& p = st.given.period;
+    if (p.season == season_half::none)
+        return p.year == 0;
+    return (p.season == season_half::spring || p.season == season_half::fall) && p.year >= 1950 && p.year <= 2050;
 }
 
 // Names typed at the dialogs are whole UTF-8 (positional names are the
@@ -76,9 +76,10 @@ bool utf8_whole(const std::string& t)
 
 bool finite_state(const state& st)
 {
-    const double v[] = {st.sat_lng, st.ant_lat,   st.ant_lng,   st.utc,     st.size,     st.freq,
-                        st.beam_k,  st.height,    st.tsys,      st.feed_loss, st.threshold, st.sun_temp,
-                        st.min_elevation};
+    const double v[] = {st.sat_lng(),          st.ant_lat(),         st.ant_lng(), st.utc(),
+                        st.size(),             st.freq(),            st.given.model.beam_k,
+                        st.given.dish.height,  st.tsys(),            st.feed_loss(),
+                        st.threshold(),        st.sun_temp(),        st.min_elevation()};
     for (double x : v)
         if (!std::isfinite(x))
             return false;
@@ -94,7 +95,7 @@ bool frame_intact(const screen& s, const state& st)
     std::string row1 = s.row_text(1, 1, static_cast<int>(std::strlen(banner)));
     if (row1 != banner)
         return false;
-    const bool legend = st.model == model_kind::precise;
+    const bool legend = st.model() == model_kind::precise;
     const std::string shown = noise_legend(st);
     // The precise screen heads its DEC column PEAK dB.
     static const char precise_head[] =
@@ -198,48 +199,45 @@ private:
     void check(const screen& s) const
     {
         const state& st = st_;
-        if (!(st.freq == 0.0 || (st.freq >= 1.0 && st.freq <= 60.0)))
+        if (!(st.freq() == 0.0 || (st.freq() >= 1.0 && st.freq() <= 60.0)))
             broken("frequency in range");
-        if (st.model != model_kind::classic && st.model != model_kind::precise)
+        if (st.model() != model_kind::classic && st.model() != model_kind::precise)
             broken("a known model");
-        if (!(st.ant_lat == 0.0 || (st.ant_lat >= -90.0 && st.ant_lat <= 90.0)))
+        if (!(st.ant_lat() == 0.0 || (st.ant_lat() >= -90.0 && st.ant_lat() <= 90.0)))
             broken("latitude in range");
-        if (!(st.ant_lng == 0.0 || (st.ant_lng >= -180.0 && st.ant_lng <= 180.0)))
+        if (!(st.ant_lng() == 0.0 || (st.ant_lng() >= -180.0 && st.ant_lng() <= 180.0)))
             broken("longitude in range");
-        if (st.has_size ? !(st.size >= input(in::size).lo && st.size <= input(in::size).hi) : st.size != 0.0)
+        if (st.given.dish.size && !(st.size() >= input(in::size).lo && st.size() <= input(in::size).hi))
             broken("size in range");
-        // 0 is a coordinate: one not given is 0 and marked so.
-        if ((!st.has_sat_lng && st.sat_lng != 0.0) || (!st.has_lat && st.ant_lat != 0.0) ||
-            (!st.has_lng && st.ant_lng != 0.0))
-            broken("an angle not given is 0");
-        if ((!name_given && !utf8_whole(st.sat_name)) || (!location_given && !utf8_whole(st.location)))
+        const bool name_whole = name_given || utf8_whole(st.given.satellite.name);
+        if (!name_whole || (!location_given && !utf8_whole(st.given.dish.location)))
             broken("a typed name is whole UTF-8");
-        if (st.zone.size() > zone_name_max || st.zone.find('\0') != std::string::npos)
+        if (st.given.dish.zone.size() > zone_name_max || st.given.dish.zone.find('\0') != std::string::npos)
             broken("zone a name that fits, without a NUL");
-        if (!st.zone.empty() && !find_zone(st.zone).z)
+        if (!st.given.dish.zone.empty() && !find_zone(st.given.dish.zone).z)
             broken("zone empty or known to the database");
         // Typed hours go from -12 to 12; the zones in use run from 12
         // hours behind UTC to 14 ahead.
-        const double utc_lo = st.zone.empty() ? -12.0 : -14.0;
-        if (!(st.utc >= utc_lo && st.utc <= 12.0))
+        const double utc_lo = st.given.dish.zone.empty() ? -12.0 : -14.0;
+        if (!(st.utc() >= utc_lo && st.utc() <= 12.0))
             broken("utc in range");
         if (!valid_season(st))
             broken("a season of a year from 1950 to 2050, or none");
-        if (!(st.tsys >= 20.0 && st.tsys <= 2000.0))
+        if (!(st.tsys() >= 20.0 && st.tsys() <= 2000.0))
             broken("tsys in range");
-        if (!(st.feed_loss >= 0.0 && st.feed_loss <= 3.0))
+        if (!(st.feed_loss() >= 0.0 && st.feed_loss() <= 3.0))
             broken("feed loss in range");
-        if (!(st.threshold == 0.0 || (st.threshold >= 0.1 && st.threshold <= 30.0)))
+        if (!(st.threshold() == 0.0 || (st.threshold() >= 0.1 && st.threshold() <= 30.0)))
             broken("threshold in range or off");
-        if (!(st.sun_temp == 0.0 || (st.sun_temp >= 1000.0 && st.sun_temp <= 1e7)))
+        if (!(st.sun_temp() == 0.0 || (st.sun_temp() >= 1000.0 && st.sun_temp() <= 1e7)))
             broken("sun temperature in range or the quiet sun");
-        if (!(st.min_elevation >= 0.0 && st.min_elevation <= 90.0))
+        if (!(st.min_elevation() >= 0.0 && st.min_elevation() <= 90.0))
             broken("elevation mask in range");
         if (!finite_state(st))
             broken("no NaN or infinity in the state");
-        if (st.elements && st.model != model_kind::precise)
+        if (st.elements && st.model() != model_kind::precise)
             broken("a satellite of an element file keeps the precise model");
-        if (st.pointing != pointing_kind::track && st.pointing != pointing_kind::mean)
+        if (st.pointing() != pointing_kind::track && st.pointing() != pointing_kind::mean)
             broken("a known pointing");
         if (s.wherex() < 1 || s.wherex() > 80 || s.wherey() < 1 || s.wherey() > 25)
             broken("cursor on the screen");
@@ -252,10 +250,10 @@ private:
         if (at_prompt)
             check_rows(st);
         // A field shows the value in use, whatever was refused since.
-        if (at_prompt && ((st.has_lat && s.row_text(6, 42, 51) != fixed(st.ant_lat, 10, 5)) ||
-                          (st.has_lng && s.row_text(6, 67, 76) != fixed(st.ant_lng, 10, 5)) ||
-                          (st.has_sat_lng && s.row_text(4, 67, 72) != fixed(st.sat_lng, 6, 1)) ||
-                          (st.has_size && s.row_text(6, 21, 28) != fixed(st.size, 6, 2) + " m")))
+        if (at_prompt && ((st.given.dish.lat.has_value() && s.row_text(6, 42, 51) != fixed(st.ant_lat(), 10, 5)) ||
+                          (st.given.dish.lng.has_value() && s.row_text(6, 67, 76) != fixed(st.ant_lng(), 10, 5)) ||
+                          (st.given.satellite.longitude.has_value() && s.row_text(4, 67, 72) != fixed(st.sat_lng(), 6, 1)) ||
+                          (st.given.dish.size.has_value() && s.row_text(6, 21, 28) != fixed(st.size(), 6, 2) + " m")))
             broken("a given value's field shows it");
     }
 

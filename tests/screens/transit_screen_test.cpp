@@ -137,7 +137,7 @@ TEST(transit_screen, follows_the_mask_of_the_option_and_the_dialog)
         started r;
         start(r, "99003", c.keys, sats, c.options);
         const session& s = r.s;
-        EXPECT_EQ(s.st.min_elevation, c.mask) << c.keys;
+        EXPECT_EQ(s.st.min_elevation(), c.mask) << c.keys;
         EXPECT_EQ(s.bells(), c.bells) << c.keys;
         char mask[32];
         std::snprintf(mask, sizeof mask, "  mask %.1f\xF8", c.mask);
@@ -277,7 +277,7 @@ TEST(transit_screen, model_key_says_why_elements_stay_precise)
 {
     started r;
     start(r, "99001", "M");
-    EXPECT_EQ(r.s.st.model, model_kind::precise);
+    EXPECT_EQ(r.s.st.model(), model_kind::precise);
     EXPECT_EQ(r.s.bells(), 1);
     EXPECT_EQ(r.s.term.paused_row(25),
               padded("Elements have the precise model only; for the classic, give a longitude at S L"));
