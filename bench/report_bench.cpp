@@ -1,6 +1,6 @@
 // The whole in-process path of a report: the command line read, the screen
 // drawn and computed, the text made.
-#include "command_line/options.h"
+#include "reports/options.h"
 #include "command_line/report.h"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,8 @@
 #include "console/console.h"
 #include "console/script_term.h"
 #include "command_line/heliotab.h"
-#include "command_line/options.h"
+#include "reports/options.h"
+#include "reports/season_report.h"
 #include "session/state.h"
 
 #include <initializer_list>

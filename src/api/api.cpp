@@ -5,11 +5,11 @@
 #include "outage/local.h"
 #include "outage/orbit_satellite.h"
 #include "status/exit_status.h"
-#include "command_line/elements_cmd.h"
-#include "command_line/listing_cmd.h"
-#include "command_line/options.h"
-#include "command_line/report.h"
-#include "command_line/schedule_cmd.h"
+#include "reports/element_file.h"
+#include "reports/listing.h"
+#include "reports/options.h"
+#include "reports/season_report.h"
+#include "reports/schedule_run.h"
 
 #include <nlohmann/json.hpp>
 
@@ -358,7 +358,7 @@ season_report season(const request& r)
     season_report s;
     const options opt = checked_options(r, {}, s.warnings);
     try {
-        s.json = make_report(opt, system_today());
+        s.json = season_text(opt);
         const report_season rs = season_of_options(opt, system_today());
         const season_result& res = rs.result;
         s.pointing = {res.look.azimuth, res.look.elevation, res.look.slant_r, res.look.dec};

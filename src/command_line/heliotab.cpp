@@ -17,7 +17,8 @@
 #include "screens/table_screen.h"
 #include "screens/transit_table.h"
 #include "session/state.h"
-#include "command_line/options.h"
+#include "reports/options.h"
+#include "reports/season_report.h"
 #include "zone/zone.h"
 
 #include <cctype>
@@ -283,51 +284,6 @@ int command_cycle(state& st, console& con)
             show_results(st, con);
         else if (cmd->then == after::maybe_quit && quit_sequence(st, con))
             return exit_ok;
-    }
-}
-
-void preset(state& st, const options& opt)
-{
-    // What the options give replaces what the state holds; what they do
-    // not give stays as it was.
-    const prediction_inputs& g = opt.given;
-    prediction_inputs& v = st.given;
-    const auto take = [](auto& to, const auto& from) {
-        if (from)
-            to = from;
-    };
-    take(v.satellite.longitude, g.satellite.longitude);
-    take(v.dish.lat, g.dish.lat);
-    take(v.dish.lng, g.dish.lng);
-    take(v.dish.size, g.dish.size);
-    take(v.dish.utc, g.dish.utc);
-    take(v.dish.min_elevation, g.dish.min_elevation);
-    take(v.dish.pointing, g.dish.pointing);
-    take(v.model.model, g.model.model);
-    take(v.model.freq, g.model.freq);
-    take(v.noise.tsys, g.noise.tsys);
-    take(v.noise.feed_loss, g.noise.feed_loss);
-    take(v.noise.threshold, g.noise.threshold);
-    take(v.noise.sun_temp, g.noise.sun_temp);
-    if (!g.satellite.name.empty())
-        v.satellite.name = g.satellite.name;
-    if (!g.dish.location.empty())
-        v.dish.location = g.dish.location;
-    // The state holds only zones the program can hold.
-    if (!g.dish.zone.empty())
-        v.dish.zone = g.dish.zone.substr(0, zone_name_max);
-    v.satellite.elements = g.satellite.elements;
-    v.satellite.key = g.satellite.key;
-    v.dish.height = g.dish.height;
-    v.model.beam_k = g.model.beam_k;
-    if (g.period.season != season_half::none) {
-        v.period.season = g.period.season;
-        v.period.year = g.period.year;
-    }
-    if (opt.satellite) {
-        st.elements = opt.satellite;
-        st.element_file = opt.element_file;
-        st.given.model.model = model_kind::precise;
     }
 }
 

@@ -12,10 +12,6 @@ class console;
 // user quits.
 int run(state& st, console& con, const options& opt);
 
-// Sets what the options give in the state: the prediction's inputs, the
-// satellite of --elements.
-void preset(state& st, const options& opt);
-
 // Start-up: clears the screen, draws the banner and the frame, shows today's
 // date and the six inputs of the arguments the state holds.
 void start_up(state& st, console& con);

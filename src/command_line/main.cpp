@@ -5,14 +5,14 @@
 #include "console/console.h"
 #include "console/curses_term.h"
 #include "session/state.h"
-#include "command_line/elements_cmd.h"
+#include "reports/element_file.h"
 #include "command_line/heliotab.h"
-#include "command_line/listing_cmd.h"
+#include "reports/listing.h"
 #include "command_line/merge_cmd.h"
 #include "command_line/modules.h"
-#include "command_line/options.h"
+#include "reports/options.h"
 #include "command_line/report.h"
-#include "command_line/schedule_cmd.h"
+#include "reports/schedule_run.h"
 
 #include <chrono>
 #include <clocale>

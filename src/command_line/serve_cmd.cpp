@@ -8,11 +8,11 @@
 #include "outage/orbit_satellite.h"
 #include "serve/elements_watch.h"
 #include "serve/server.h"
-#include "command_line/elements_cmd.h"
+#include "reports/element_file.h"
 #include "command_line/modules.h"
-#include "command_line/options.h"
+#include "reports/options.h"
 #include "command_line/report.h"
-#include "command_line/schedule_cmd.h"
+#include "reports/schedule_run.h"
 #include "command_line/serve_config.h"
 #include "serve/transit_svg.h"
 
@@ -127,7 +127,7 @@ season_answer season_of(const season_asked& q, elements_watch* elements)
         return a;
     }
     try {
-        a.json = make_report(p.opt, system_today());
+        a.json = season_text(p.opt);
     } catch (const report_refused& e) {
         a.error = e.what();
     }

@@ -1,7 +1,7 @@
 // The command cycle: the command table, the version notice and the quit
 // sequence.
 #include "session.h"
-#include "command_line/options.h"
+#include "reports/options.h"
 
 #include <gtest/gtest.h>
 

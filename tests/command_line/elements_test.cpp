@@ -2,9 +2,9 @@
 // checks of its elements before anything is predicted, and what the
 // reports add for it.
 #include "session.h"
-#include "command_line/elements_cmd.h"
+#include "reports/element_file.h"
 #include "command_line/heliotab.h"
-#include "command_line/options.h"
+#include "reports/options.h"
 #include "command_line/report.h"
 #include "file_text.h"
 

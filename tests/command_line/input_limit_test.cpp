@@ -3,7 +3,7 @@
 #include "files/in_file.h"
 #include "schedule/station_file.h"
 #include "serve/elements_watch.h"
-#include "command_line/elements_cmd.h"
+#include "reports/element_file.h"
 
 #include <gtest/gtest.h>
 

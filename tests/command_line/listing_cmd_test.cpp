@@ -3,10 +3,10 @@
 // low orbiter's transits in CSV, JSON and a calendar.
 #include "outage/predict.h"
 #include "schedule/schedule.h"
-#include "command_line/elements_cmd.h"
-#include "command_line/listing_cmd.h"
-#include "command_line/options.h"
-#include "command_line/schedule_cmd.h"
+#include "reports/element_file.h"
+#include "reports/listing.h"
+#include "reports/options.h"
+#include "reports/schedule_run.h"
 #include "file_text.h"
 #include "reference_station.h"
 

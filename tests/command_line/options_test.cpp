@@ -1,7 +1,7 @@
 // The command line's options, and what the reports need of the arguments.
 #include "session.h"
 #include "input/input.h"
-#include "command_line/options.h"
+#include "reports/options.h"
 #include "command_line/report.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The reports: the same screen and table as the interactive program.
 #include "session.h"
-#include "command_line/options.h"
+#include "reports/options.h"
 #include "command_line/report.h"
 #include "input/inputs.h"
 #include "text/format.h"

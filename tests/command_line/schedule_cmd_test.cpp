@@ -1,7 +1,7 @@
 // Which command lines a station schedule takes: the options that would
 // otherwise be ignored without a word are refused, naming the option.
-#include "command_line/options.h"
-#include "command_line/schedule_cmd.h"
+#include "reports/options.h"
+#include "reports/schedule_run.h"
 #include "file_text.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // refused value at every door.
 #include "input/input.h"
 #include "schedule/station_file.h"
-#include "command_line/options.h"
+#include "reports/options.h"
 
 #include <gtest/gtest.h>
 

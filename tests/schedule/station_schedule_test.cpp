@@ -3,7 +3,7 @@
 #include "outage/classic.h"
 #include "outage/classic_days.h"
 #include "schedule/schedule.h"
-#include "command_line/options.h"
+#include "reports/options.h"
 #include "command_line/report.h"
 
 #include "outage/local.h"

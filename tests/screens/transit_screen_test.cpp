@@ -4,9 +4,9 @@
 #include "session.h"
 #include "outage/local.h"
 #include "screens/transit_table.h"
-#include "command_line/elements_cmd.h"
+#include "reports/element_file.h"
 #include "text/format.h"
-#include "command_line/options.h"
+#include "reports/options.h"
 #include "transit/next_transits.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "orbit/reader.h"
-#include "command_line/options.h"
+#include "reports/options.h"
 
 #include <cstdio>
 #include <string>

@@ -1,4 +1,4 @@
-#include "command_line/listing_cmd.h"
+#include "reports/listing.h"
 
 #include "astro/calendar.h"
 #include "status/exit_status.h"
@@ -12,7 +12,7 @@
 #include "outage/screen_season.h"
 #include "schedule/progress.h"
 #include "schedule/schedule.h"
-#include "command_line/schedule_cmd.h"
+#include "reports/schedule_run.h"
 #include "text/format.h"
 #include "text/json.h"
 #include "transit/tracking.h"

@@ -29,7 +29,7 @@ struct options {
     // An --elements URL: --cache DIR, --offline, --netrc FILE, --cacert FILE
     fetch::settings fetch;
     // The satellite given.satellite.key names in the element file, once read
-    // (command_line/elements_cmd), and how many days its elements' epoch
+    // (reports/element_file), and how many days its elements' epoch
     // lies before the season's reference day (NaN without a season)
     std::optional<orbit::satellite> satellite;
     // The whole file, for the S dialog; or, given before --elements is read,

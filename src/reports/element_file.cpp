@@ -1,4 +1,4 @@
-#include "command_line/elements_cmd.h"
+#include "reports/element_file.h"
 
 #include "astro/calendar.h"
 #include "files/in_file.h"

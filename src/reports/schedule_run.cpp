@@ -1,4 +1,4 @@
-#include "command_line/schedule_cmd.h"
+#include "reports/schedule_run.h"
 
 #include "astro/calendar.h"
 #include "status/exit_status.h"
@@ -16,7 +16,7 @@
 #include "schedule/schedule.h"
 #include "schedule/station_file.h"
 #include "schedule/transit_rows.h"
-#include "command_line/elements_cmd.h"
+#include "reports/element_file.h"
 #include "text/format.h"
 #include "transit/tracking.h"
 #include "transit/transit.h"

@@ -1,4 +1,4 @@
-#include "command_line/options.h"
+#include "reports/options.h"
 
 #include "input/input.h"
 #include "input/inputs.h"

@@ -8,7 +8,7 @@
 #include "schedule/progress.h"
 #include "schedule/schedule.h"
 #include "schedule/station_file.h"
-#include "command_line/options.h"
+#include "reports/options.h"
 
 #include <cstdio>
 #include <functional>
