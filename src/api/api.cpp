@@ -376,8 +376,10 @@ season_report season(const request& r)
             w.degradation_db = d.peak_db;
             s.rows.push_back(std::move(w));
         }
-    } catch (const report_refused& e) {
-        throw input_error(e.what());
+    } catch (const run_ended& e) {
+        if (e.status == exit_refused)
+            throw input_error(e.what());
+        throw std::runtime_error(e.what());
     }
     return s;
 }

@@ -92,9 +92,9 @@ int write_report(const options& opt, sys_date today, std::FILE* out, std::FILE* 
     std::string text;
     try {
         text = make_report(opt, today);
-    } catch (const report_refused& e) {
+    } catch (const run_ended& e) {
         std::fprintf(err, "heliotab: %s\n", e.what());
-        return exit_refused;
+        return e.status;
     }
     errno = 0;
     bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
@@ -119,9 +119,9 @@ int write_page(const options& opt, sys_date, std::FILE* out, std::FILE* err)
     const state st = state_of(opt);
     try {
         check_horizon(predict_season(query_for(opt, st)));
-    } catch (const report_refused& e) {
+    } catch (const run_ended& e) {
         std::fprintf(err, "heliotab: %s\n", e.what());
-        return exit_refused;
+        return e.status;
     }
     const page_input in = page_input_of(st, opt.given.satellite.name, opt.given.dish.location);
     std::string error;

@@ -14,7 +14,7 @@
 // The report that `opt` asks for, as of `today`: the screen (--print), or
 // the season's text (--csv, --json, --profile: reports/season_report). The
 // options must have passed parse_options, load_elements and
-// check_complete; throws report_refused.
+// check_complete; throws run_ended as season_text does.
 std::string make_report(const options& opt, sys_date today);
 
 // Writes the report to `out`. Returns the exit status: 0; 1 with a message

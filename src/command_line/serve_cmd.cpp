@@ -128,7 +128,7 @@ season_answer season_of(const season_asked& q, elements_watch* elements)
     }
     try {
         a.json = season_text(p.opt);
-    } catch (const report_refused& e) {
+    } catch (const run_ended& e) {
         a.error = e.what();
     }
     return a;
@@ -145,7 +145,7 @@ season_shown season_page_of(const season_asked& q, elements_watch* elements)
     report_season s;
     try {
         s = season_of_options(p.opt, system_today());
-    } catch (const report_refused& e) {
+    } catch (const run_ended& e) {
         a.error = e.what();
         return a;
     }

@@ -207,8 +207,8 @@ options profile_season(options opt)
 std::string profile_report(const options& opt, const season_query& q, const season_result& r, const offset_fn& clock)
 {
     if (!r.complete || !r.has_table || r.days.empty())
-        throw report_refused("--profile: the model gave no days for this dish; check the satellite and antenna "
-                             "longitudes and the latitude");
+        throw run_ended(refused("--profile: the model gave no days for this dish; check the satellite and antenna "
+                                "longitudes and the latitude"));
     const outage_day* day = nullptr;
     std::string first, last;   // the days with a window
     for (const outage_day& d : r.days) {
@@ -231,7 +231,7 @@ std::string profile_report(const options& opt, const season_query& q, const seas
                           from + " to " + to;
         why += first.empty() ? std::string(" (that season has no outage window)")
                              : " (those with an outage window: " + first + " to " + last + ")";
-        throw report_refused(why);
+        throw run_ended(refused(why));
     }
     std::string out = "utc,local,separation_deg,degradation_db\n";
     for (const profile_point& p : day_profile(r, *day, day_noise(q, r, *day)))
@@ -312,10 +312,10 @@ void check_horizon(const season_result& r)
 {
     // A satellite of --elements that has no position when the season needs one.
     if (!r.error.empty())
-        throw report_refused(r.error);
+        throw run_ended(refused(r.error));
     const std::string why = below_horizon(r);
     if (!why.empty())
-        throw report_refused(why);
+        throw run_ended(refused(why));
 }
 
 

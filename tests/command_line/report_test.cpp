@@ -364,7 +364,7 @@ TEST(profile_report, refuses_a_day_outside_the_season)
     opt.given.period.season = season_half::none;
     opt.given.period.year = 0;
     opt.profile = "1992-05-20";
-    EXPECT_THROW(make_report(opt, day), report_refused);
+    EXPECT_THROW(make_report(opt, day), run_ended);
     std::FILE* err = std::tmpfile();
     EXPECT_EQ(write_report(opt, day, stdout, err), 2);
     std::rewind(err);

@@ -266,7 +266,7 @@ void check_report(const options& opt)
 {
     try {
         (void)make_report(opt, {1992, 2, 27});
-    } catch (const report_refused& e) {
+    } catch (const run_ended& e) {
         if (std::strstr(e.what(), "below the horizon") == nullptr)
             broken("a report of good inputs is refused only below the horizon");
     }
@@ -280,7 +280,7 @@ void check_profile(const options& opt)
     std::string text;
     try {
         text = make_report(opt, {1992, 2, 27});
-    } catch (const report_refused&) {
+    } catch (const run_ended&) {
         return;
     }
     if (text.rfind("utc,local,separation_deg,degradation_db\n", 0) != 0)
