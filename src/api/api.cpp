@@ -246,24 +246,24 @@ options checked_options(const request& r, const std::string& stations, std::vect
     opt.out_option = "--json";
     opt.schedule = stations;
     read_request(r, single_dish, opt);
-    std::string error = check_together(opt);
+    done checked = check_together(opt);
     // As for stations: the command line's standard input is not the caller's.
-    if (error.empty() && opt.given.satellite.elements == "-")
-        error = elements_from_stdin;
-    if (error.empty())
-        error = check_schedule(opt);
-    if (error.empty() && single_dish && !opt.given.satellite.elements.empty()) {
+    if (checked && opt.given.satellite.elements == "-")
+        checked = refused(elements_from_stdin);
+    if (checked)
+        checked = check_schedule(opt);
+    if (checked && single_dish && !opt.given.satellite.elements.empty()) {
         const captured c = capture([&](std::FILE*, std::FILE* err) {
-            error = load_elements(opt, err);
+            checked = load_elements(opt, err);
             return 0;
         });
         const std::vector<std::string> said = messages(c.err);
         warnings.insert(warnings.end(), said.begin(), said.end());
     }
-    if (error.empty() && single_dish)
-        error = check_complete(opt);
-    if (!error.empty())
-        throw input_error(error);
+    if (checked && single_dish)
+        checked = check_complete(opt);
+    if (!checked)
+        throw input_error(checked.message());
     const std::vector<std::string> unused = check_unused(opt);
     warnings.insert(warnings.end(), unused.begin(), unused.end());
     return opt;
@@ -424,11 +424,11 @@ std::vector<satellite_entry> read_elements(const std::string& path)
         throw input_error(elements_from_stdin);
     orbit::element_file file;
     std::FILE* quiet = std::fopen("/dev/null", "w");
-    const std::string error = read_element_file(path, fetch::settings{}, quiet ? quiet : stderr, file);
+    const done read = read_element_file(path, fetch::settings{}, quiet ? quiet : stderr, file);
     if (quiet)
         std::fclose(quiet);
-    if (!error.empty())
-        throw input_error(error);
+    if (!read)
+        throw input_error(read.message());
     std::vector<satellite_entry> out;
     for (const orbit::satellite& s : file.satellites) {
         const orbit_facts f = facts_of(s);

@@ -47,20 +47,21 @@ int run_program(int argc, char** argv)
         return merge_command(argc - 1, argv + 1, stdout, stderr);
     parsed p = parse_options(argc, argv);
     options& opt = p.opt;
-    if (p.error.empty() && !opt.help && !opt.version)
-        p.error = check_schedule(opt);
-    if (p.error.empty() && !opt.help && !opt.version)
-        p.error = writes_over_input(opt);
+    done checked = p.error.empty() ? done() : done(refused(p.error));
+    const bool runs = !opt.help && !opt.version;
+    if (checked && runs)
+        checked = check_schedule(opt);
+    if (checked && runs)
+        checked = writes_over_input(opt);
     // A schedule reads its element file for the dishes that name satellites in it.
-    if (p.error.empty() && !opt.given.satellite.elements.empty() && opt.schedule.empty() && !opt.help &&
-        !opt.version)
-        p.error = load_elements(opt, stderr);
+    if (checked && runs && !opt.given.satellite.elements.empty() && opt.schedule.empty())
+        checked = load_elements(opt, stderr);
     // A schedule's dishes come from its file: the single-dish checks are not its.
-    if (p.error.empty() && opt.out != output::screen && opt.schedule.empty() && !opt.help && !opt.version)
-        p.error = check_complete(opt);
-    if (!p.error.empty()) {
-        std::fprintf(stderr, "heliotab: %s\n", p.error.c_str());
-        return exit_refused;
+    if (checked && runs && opt.out != output::screen && opt.schedule.empty())
+        checked = check_complete(opt);
+    if (!checked) {
+        std::fprintf(stderr, "heliotab: %s\n", checked.message().c_str());
+        return checked.error().status;
     }
     for (const std::string& w : p.warnings)
         std::fprintf(stderr, "heliotab: warning: %s\n", w.c_str());

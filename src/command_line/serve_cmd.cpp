@@ -45,9 +45,9 @@ parsed read_given(std::span<const given_input> given, const std::string& schedul
         return p;
     }
     p.opt.given = std::move(read).value();
-    p.error = check_together(p.opt);
+    p.error = refusal_text(check_together(p.opt));
     if (p.error.empty())
-        p.error = check_schedule(p.opt);
+        p.error = refusal_text(check_schedule(p.opt));
     return p;
 }
 
@@ -109,12 +109,12 @@ parsed season_read(const season_asked& q, elements_watch* elements)
         // Its warnings (old elements) are the file's, not the request's.
         p.opt.element_file = elements->current().good;
         std::FILE* quiet = std::fopen("/dev/null", "w");
-        p.error = without_folder(load_elements(p.opt, quiet ? quiet : stderr), elements->path());
+        p.error = without_folder(refusal_text(load_elements(p.opt, quiet ? quiet : stderr)), elements->path());
         if (quiet)
             std::fclose(quiet);
     }
     if (p.error.empty())
-        p.error = check_complete(p.opt);
+        p.error = refusal_text(check_complete(p.opt));
     return p;
 }
 

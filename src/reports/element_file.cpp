@@ -21,6 +21,14 @@
 
 namespace {
 
+// A file read, or refused for what its reading says.
+done file_read(const orbit::element_file& file)
+{
+    if (!file.error.empty())
+        return refused(file.error);
+    return {};
+}
+
 std::string who(const orbit::satellite& s)
 {
     std::string w = "satellite " + orbit::satellite_label(s);
@@ -63,8 +71,8 @@ std::string fixed_dish_warning(double stray_deg, double hpbw_deg)
            "for part of the day; track it (--pointing track)";
 }
 
-std::string read_element_file(const std::string& path, const fetch::settings& how, std::FILE* err,
-                              orbit::element_file& file, const std::vector<std::string>& keys)
+done read_element_file(const std::string& path, const fetch::settings& how, std::FILE* err,
+                       orbit::element_file& file, const std::vector<std::string>& keys)
 {
     if (!fetch::is_url(path))
         return read_element_file(path, err, file, keys);
@@ -86,28 +94,28 @@ std::string read_element_file(const std::string& path, const fetch::settings& ho
         return file.error.empty() ? std::string() : "not an element file: " + file.error;
     });
     if (!got.ok)
-        return "--elements " + path + ": " + got.error;
+        return refused("--elements " + path + ": " + got.error);
     if (!got.warning.empty())
         std::fprintf(err, "heliotab: warning: --elements %s: %s\n", path.c_str(), got.warning.c_str());
     if (got.from != fetch::origin::network || !checked)
         file = orbit::read_elements(got.body, path, keys);
     for (const std::string& w : file.warnings)
         std::fprintf(err, "heliotab: warning: %s\n", w.c_str());
-    return file.error;
+    return file_read(file);
 }
 
-std::string read_element_file(const std::string& path, std::FILE* err, orbit::element_file& file,
-                              const std::vector<std::string>& keys)
+done read_element_file(const std::string& path, std::FILE* err, orbit::element_file& file,
+                       const std::vector<std::string>& keys)
 {
     const read_result got = read_bounded(path);
     const std::string name = path == "-" ? "standard input" : path;
     if (!got.ok())
-        return "--elements " + name + ": cannot read the file: " + got.why + "; " +
-               read_advice(got.failure, "element file", path);
+        return refused("--elements " + name + ": cannot read the file: " + got.why + "; " +
+                       read_advice(got.failure, "element file", path));
     file = orbit::read_elements(got.text, name, keys);
     for (const std::string& w : file.warnings)
         std::fprintf(err, "heliotab: warning: %s\n", w.c_str());
-    return file.error;
+    return file_read(file);
 }
 
 std::string satellite_who(const orbit::satellite& s) { return who(s); }
@@ -139,7 +147,7 @@ bool reference_day(const options& opt, double& out)
     return true;
 }
 
-std::string load_elements(options& opt, std::FILE* err)
+done load_elements(options& opt, std::FILE* err)
 {
     // A file read before (the server's) is taken as it is.
     std::shared_ptr<const orbit::element_file> held = opt.element_file;
@@ -152,28 +160,28 @@ std::string load_elements(options& opt, std::FILE* err)
         std::vector<std::string> keys;
         if (!screen && !opt.given.satellite.key.empty())
             keys.push_back(opt.given.satellite.key);
-        why = read_element_file(opt.given.satellite.elements, opt.fetch, err, read, keys);
-        if (!why.empty())
-            return why;
+        if (done r = read_element_file(opt.given.satellite.elements, opt.fetch, err, read, keys); !r)
+            return r;
         held = std::make_shared<const orbit::element_file>(std::move(read));
     }
     const orbit::element_file& file = *held;
     if (opt.given.satellite.key.empty())
-        return "--elements: give the satellite's catalogue number or name as the first argument";
+        return refused("--elements: give the satellite's catalogue number or name as the first argument");
     const orbit::satellite_lookup found = orbit::find_satellite(file, opt.given.satellite.key);
     if (found.sat == nullptr)
-        return found.error;
+        return refused(found.error);
     const orbit::satellite& sat = *found.sat;
     const orbit_facts facts = facts_of(sat);
     // The interactive program lists a moving satellite's next transits, and
     // a listing its transits between two days.
     if (!facts.geostationary && !screen && !opt.listing())
-        return facts.synchronous
-                   ? who(sat) + " is geosynchronous but inclined by " + fixed(facts.inclination, 0, 1) +
-                         " degrees, so the sun meets it in months of its own, not in an equinox season: list its sun "
-                         "transits over dates with --from and --to"
-                   : who(sat) + " makes " + fixed(facts.revs_per_day, 0, 4) +
-                         " revolutions a day: it is not geostationary; list its sun transits with --from and --to";
+        return refused(facts.synchronous
+                           ? who(sat) + " is geosynchronous but inclined by " + fixed(facts.inclination, 0, 1) +
+                                 " degrees, so the sun meets it in months of its own, not in an equinox season: list "
+                                 "its sun transits over dates with --from and --to"
+                           : who(sat) + " makes " + fixed(facts.revs_per_day, 0, 4) +
+                                 " revolutions a day: it is not geostationary; list its sun transits with --from "
+                                 "and --to");
     double ref = facts.epoch;
     const bool has_season = reference_day(opt, ref);
     opt.elements_age_days = has_season ? elements_age_days(sat, ref) : NAN;
@@ -185,7 +193,7 @@ std::string load_elements(options& opt, std::FILE* err)
         // The interactive program starts all the same and says so in place
         // of the table, as it does for such a satellite picked with S E.
         if (age > elements_refused_days && !screen)
-            return when + "; more than two years is refused: give elements from nearer the time";
+            return refused(when + "; more than two years is refused: give elements from nearer the time");
         // A listing judges each of its rows, and says so itself.
         if (age > elements_stale_days && age <= elements_refused_days && !opt.listing())
             std::fprintf(err, "heliotab: warning: %s; %s\n", when.c_str(),
@@ -217,7 +225,7 @@ std::string load_elements(options& opt, std::FILE* err)
     // The satellite's mean longitude stands for SAT_LNG.
     double west = 0.0;
     if (!mean_longitude(satellite_of(sat), ref, west, why))
-        return who(sat) + ": no position on " + iso_utc(ref).substr(0, 10) + ": " + why;
+        return refused(who(sat) + ": no position on " + iso_utc(ref).substr(0, 10) + ": " + why);
     // As the screen's field and the reports take it: to four decimals.
     opt.given.satellite.longitude = read_input(in::sat_lng, fixed(west, 0, 4)).v;
     opt.satellite = sat;

@@ -175,9 +175,9 @@ listing_span listing_span_of(const options& opt, const offset_fn& clock)
 
 int run_listing(const options& opt, double now, std::FILE* out, std::FILE* err)
 {
-    if (const std::string why = writes_over_input(opt); !why.empty()) {
-        std::fprintf(err, "heliotab: %s\n", why.c_str());
-        return exit_refused;
+    if (const done r = writes_over_input(opt); !r) {
+        std::fprintf(err, "heliotab: %s\n", r.message().c_str());
+        return r.error().status;
     }
     const dish_row dish = dish_of(opt);
     const offset_fn clock = dish_zone_clock(dish);

@@ -286,55 +286,56 @@ std::string read_arguments(options& opt)
 } // namespace
 
 // Step two: the options that must or must not go together.
-std::string check_together(const options& opt)
+done check_together(const options& opt)
 {
     const prediction_inputs& g = opt.given;
     const period_inputs& p = g.period;
     const bool has_model = g.model.model.has_value();
     const bool elements = !g.satellite.elements.empty();
     if (!g.dish.zone.empty() && g.dish.utc)
-        return "--tz and --utc: give the zone or the hours, not both";
+        return refused("--tz and --utc: give the zone or the hours, not both");
     if (g.dish.pointing && !elements)
-        return "--pointing: only for a satellite of --elements FILE; the ideal satellite does not move";
+        return refused("--pointing: only for a satellite of --elements FILE; the ideal satellite does not move");
     if (elements && has_model && g.model.model == model_kind::classic)
-        return "--model classic: a satellite of --elements is predicted by the precise model only; leave out --model";
+        return refused(
+            "--model classic: a satellite of --elements is predicted by the precise model only; leave out --model");
     if (!opt.schedule.empty()) {
         if (!p.from || !p.to)
-            return "--schedule: needs --from YEAR and --to YEAR";
+            return refused("--schedule: needs --from YEAR and --to YEAR");
         if (!p.from->day.empty() || !p.to->day.empty())
-            return "--schedule: --from and --to take whole years (" +
-                   (p.from->day.empty() ? p.to->day : p.from->day) + " was given)";
+            return refused("--schedule: --from and --to take whole years (" +
+                           (p.from->day.empty() ? p.to->day : p.from->day) + " was given)");
         if (p.from->year > p.to->year)
-            return "--from: the first year comes after the last (--to)";
+            return refused("--from: the first year comes after the last (--to)");
         if (opt.out != output::csv && opt.out != output::json && opt.out != output::ics)
-            return "--schedule: give --csv, --json or --ics";
+            return refused("--schedule: give --csv, --json or --ics");
         return {};
     }
     if (opt.listing()) {
         if (!p.from || !p.to)
-            return std::string(!p.from ? "--to" : "--from") +
-                   ": a listing needs both --from and --to (a year YYYY or a day YYYY-MM-DD)";
+            return refused(std::string(!p.from ? "--to" : "--from") +
+                           ": a listing needs both --from and --to (a year YYYY or a day YYYY-MM-DD)");
         if (opt.out != output::csv && opt.out != output::json && opt.out != output::ics)
-            return "--from and --to: list the windows with --csv, --json or --ics";
+            return refused("--from and --to: list the windows with --csv, --json or --ics");
         if (p.season != season_half::none || p.year != 0)
-            return "--season and --year: a listing holds every window from --from to --to";
+            return refused("--season and --year: a listing holds every window from --from to --to");
         if (p.days != 0)
-            return "--days: a listing holds every window from --from to --to";
+            return refused("--days: a listing holds every window from --from to --to");
         return {};
     }
     // The screen lists a moving satellite's transits; a season's report
     // (--print among them) has none.
     if (g.dish.min_elevation && opt.out != output::screen)
-        return "--min-elevation: the mask of transits on the screen, in a listing (give --from and --to) or in a "
-               "schedule; " + opt.out_option + " has none";
+        return refused("--min-elevation: the mask of transits on the screen, in a listing (give --from and --to) or "
+                       "in a schedule; " + opt.out_option + " has none");
     if (opt.out == output::profile && (p.season != season_half::none || p.year != 0))
-        return "--profile: the day sets the season; leave out --season and --year";
+        return refused("--profile: the day sets the season; leave out --season and --year");
     if (opt.out == output::ics)
-        return "--ics: writes a calendar; give --from and --to (with --schedule FILE for a station)";
+        return refused("--ics: writes a calendar; give --from and --to (with --schedule FILE for a station)");
     if (p.season != season_half::none && p.year == 0)
-        return "--season: needs --year YYYY as well";
+        return refused("--season: needs --year YYYY as well");
     if (p.season == season_half::none && p.year != 0)
-        return "--year: needs --season spring or --season fall as well";
+        return refused("--year: needs --season spring or --season fall as well");
     return {};
 }
 
@@ -376,7 +377,7 @@ parsed parse_options(int argc, const char* const* argv)
     parsed p;
     p.error = read_words(argc, argv, p.opt);
     if (p.error.empty())
-        p.error = check_together(p.opt);
+        p.error = refusal_text(check_together(p.opt));
     if (p.error.empty())
         p.error = read_arguments(p.opt);
     if (p.error.empty())
@@ -384,19 +385,19 @@ parsed parse_options(int argc, const char* const* argv)
     return p;
 }
 
-std::string check_complete(const options& opt)
+done check_complete(const options& opt)
 {
     const prediction_inputs& g = opt.given;
     if (!g.satellite.longitude)
-        return "satellite longitude is not set; give it as the first argument (SAT_LNG)";
+        return refused("satellite longitude is not set; give it as the first argument (SAT_LNG)");
     if (!g.dish.lat)
-        return "latitude is not set; give it as the fourth argument (LAT)";
+        return refused("latitude is not set; give it as the fourth argument (LAT)");
     if (!g.dish.lng)
-        return "longitude is not set; give it as the fifth argument (LNG)";
+        return refused("longitude is not set; give it as the fifth argument (LNG)");
     if (!g.dish.size)
-        return "dish size is not set; give it as the sixth argument (SIZE)";
+        return refused("dish size is not set; give it as the sixth argument (SIZE)");
     if (g.period.season == season_half::none && opt.out != output::profile && !opt.listing())
-        return "season is not set; give --season spring|fall and --year YYYY";
+        return refused("season is not set; give --season spring|fall and --year YYYY");
     return {};
 }
 

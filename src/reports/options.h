@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "input/inputs.h"
+#include "status/outcome.h"
 #include "fetch/fetch.h"
 #include "orbit/elements.h"
 #include "orbit/reader.h"
@@ -79,8 +80,8 @@ struct parsed {
 parsed parse_options(int argc, const char* const* argv);
 
 // The options that must or must not go together (parse_options' second
-// step): the first that does not fit, else empty.
-std::string check_together(const options& opt);
+// step): refused for the first that does not fit.
+done check_together(const options& opt);
 // Options that are understood but change nothing in this run (its last
 // step), one warning each.
 std::vector<std::string> check_unused(const options& opt);
@@ -90,9 +91,13 @@ std::vector<std::string> check_unused(const options& opt);
 // into `opt`; the refusal after the input's word, else empty.
 std::string take_setting(options& opt, const input_desc& d, const std::string& value, input_words words);
 
+// A step's refusal as the doors' messages carry it: its message, or empty
+// when the step was done.
+inline std::string refusal_text(const done& d) { return d ? std::string() : d.message(); }
+
 // The usage text of --help.
 std::string usage();
 
 // Values the reports need that are not given, as "latitude is not set; ...":
 // after load_elements, which gives a satellite of --elements its longitude.
-std::string check_complete(const options& opt);
+done check_complete(const options& opt);

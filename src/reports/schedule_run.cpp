@@ -42,11 +42,11 @@ struct misplaced {
     const char* text;
 };
 
-std::string first_given(std::initializer_list<misplaced> list)
+done first_given(std::initializer_list<misplaced> list)
 {
     for (const misplaced& m : list)
         if (m.given)
-            return m.text;
+            return refused(m.text);
     return {};
 }
 
@@ -182,8 +182,8 @@ station_plan plan_station(const options& opt, const station_list& station, const
                 keys.push_back(d.sat);
         }
         orbit::element_file read;
-        if (std::string why = read_element_file(opt.given.satellite.elements, opt.fetch, err, read, keys); !why.empty()) {
-            plan.error = why;
+        if (const done r = read_element_file(opt.given.satellite.elements, opt.fetch, err, read, keys); !r) {
+            plan.error = r.message();
             return plan;
         }
         held = std::make_shared<const orbit::element_file>(std::move(read));
@@ -325,14 +325,16 @@ schedule_summary write_schedule(const options& opt, const schedule_params& p, co
 
 } // namespace
 
-std::string writes_over_input(const options& opt)
+done writes_over_input(const options& opt)
 {
     const char* door = opt.out == output::pdf ? "--pdf" : opt.out == output::png ? "--png"
                        : opt.out == output::svg ? "--svg" : "-o";
     if (same_file(opt.schedule, opt.out_file))
-        return std::string(door) + " " + opt.out_file + ": is the station file itself; give another file to write";
+        return refused(std::string(door) + " " + opt.out_file +
+                       ": is the station file itself; give another file to write");
     if (same_file(opt.given.satellite.elements, opt.out_file))
-        return std::string(door) + " " + opt.out_file + ": is the element file itself; give another file to write";
+        return refused(std::string(door) + " " + opt.out_file +
+                       ": is the element file itself; give another file to write");
     return {};
 }
 
@@ -407,7 +409,7 @@ offset_fn dish_zone_clock(const dish_row& d)
     return clock_of(st);
 }
 
-std::string check_schedule(const options& opt)
+done check_schedule(const options& opt)
 {
     if (opt.schedule.empty()) {
         // --pdf, --png and --svg name their own file; -o names only a schedule's.
@@ -427,8 +429,8 @@ std::string check_schedule(const options& opt)
     }
     const prediction_inputs& g = opt.given;
     if (!opt.positional.empty())
-        return "--schedule: takes no SAT_LNG ... SIZE arguments ('" + opt.positional[0] +
-               "' was given); the dishes come from the station file";
+        return refused("--schedule: takes no SAT_LNG ... SIZE arguments ('" + opt.positional[0] +
+                       "' was given); the dishes come from the station file");
     return first_given({
         {g.period.season != season_half::none || g.period.year != 0,
          "--season and --year: a schedule holds both seasons of every year from --from to --to"},
@@ -506,9 +508,9 @@ std::string station_zone_check(std::string_view name)
 int run_schedule(const options& opt, double now, std::FILE* out, std::FILE* err)
 {
     const std::string name = station_name(opt);
-    if (const std::string why = writes_over_input(opt); !why.empty()) {
-        std::fprintf(err, "heliotab: %s\n", why.c_str());
-        return exit_refused;
+    if (const done r = writes_over_input(opt); !r) {
+        std::fprintf(err, "heliotab: %s\n", r.message().c_str());
+        return r.error().status;
     }
     const station_list station = read_station(opt.schedule, station_zone_check);
     if (!station.ok()) {

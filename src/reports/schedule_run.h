@@ -39,18 +39,17 @@ int write_run(const options& opt, std::FILE* out, std::FILE* err, progress& bar,
 // (the precise one unless --model says otherwise) and its pad.
 schedule_params params_of(const options& opt);
 
-// The options that cannot go with what the command line asks for, as one
-// line; empty when there are none. With --schedule: positional arguments,
+// Refuses the options that cannot go with what the command line asks for,
+// the first of them in one line. With --schedule: positional arguments,
 // --season/--year, --utc/--tz, --days and the receive-chain options (each
 // dish's values come from its row of the station file), and --alarm
 // without --ics. Without it: the options that only a schedule takes
 // (--from, --to, --pad, --alarm, -o). Output choices are parse_options'.
-std::string check_schedule(const options& opt);
+done check_schedule(const options& opt);
 
 // An -o that names the station file or the element file (by any path: the
-// same device and inode) would lose it: the message that refuses it, else
-// empty.
-std::string writes_over_input(const options& opt);
+// same device and inode) would lose it: refused then.
+done writes_over_input(const options& opt);
 
 // The zone check of the station file: empty when `name` is a zone of the
 // time zone database that the program can hold, else "unknown zone" (or why

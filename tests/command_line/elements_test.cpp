@@ -42,7 +42,7 @@ loaded load(std::vector<std::string> words)
     if (!l.error.empty())
         return l;
     std::FILE* err = std::tmpfile();
-    l.error = load_elements(l.p.opt, err);
+    l.error = refusal_text(load_elements(l.p.opt, err));
     l.warnings = read_back(err);
     return l;
 }

@@ -40,13 +40,13 @@ run_result listing(std::vector<std::string> words)
         argv.push_back(w.c_str());
     parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
     run_result r;
-    std::string why = p.error.empty() ? check_schedule(p.opt) : p.error;
+    std::string why = p.error.empty() ? refusal_text(check_schedule(p.opt)) : p.error;
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     if (why.empty() && !p.opt.given.satellite.elements.empty())
-        why = load_elements(p.opt, err);
+        why = refusal_text(load_elements(p.opt, err));
     if (why.empty())
-        why = check_complete(p.opt);
+        why = refusal_text(check_complete(p.opt));
     r.status = why.empty() ? run_listing(p.opt, 1.8e9, out, err) : 2;
     r.out = read_back(out);
     r.err = read_back(err) + why;

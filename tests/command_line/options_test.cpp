@@ -249,7 +249,7 @@ TEST_P(report_args, are_checked_as_the_dialogs_check_them)
     words.push_back("--");
     words.insert(words.end(), c.positional.begin(), c.positional.end());
     const parsed p = parse(words);
-    EXPECT_EQ(p.error.empty() ? check_complete(p.opt) : p.error, c.error);
+    EXPECT_EQ(p.error.empty() ? refusal_text(check_complete(p.opt)) : p.error, c.error);
 }
 
 INSTANTIATE_TEST_SUITE_P(arguments, report_args, testing::ValuesIn(report_args_cases));

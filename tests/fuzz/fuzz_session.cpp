@@ -397,7 +397,7 @@ void check_arguments(const options& opt)
 // to keep each input quick.
 void check_listing(const options& opt)
 {
-    if (!check_schedule(opt).empty() || !check_complete(opt).empty())
+    if (!check_schedule(opt) || !check_complete(opt))
         return;
     if (opt.out_file.find('/') != std::string::npos)
         return;   // files only in the fuzzer's own directory
@@ -478,9 +478,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (p.opt.given.satellite.elements.find('/') != std::string::npos)
             return 0;
         std::FILE* err = std::tmpfile();
-        const std::string refused = load_elements(p.opt, err);
+        const done loaded = load_elements(p.opt, err);
         std::fclose(err);
-        if (!refused.empty())
+        if (!loaded)
             return 0;
         if (!p.opt.satellite || p.opt.given.satellite.name.empty() ||
             (p.opt.out == output::screen && !p.opt.element_file))
@@ -491,27 +491,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (p.opt.out == output::print || p.opt.out == output::csv || p.opt.out == output::json) {
-        if (check_complete(p.opt).empty())
+        if (check_complete(p.opt))
             check_report(p.opt);
         return 0;
     }
     if (p.opt.out == output::profile) {
-        if (check_complete(p.opt).empty())
+        if (check_complete(p.opt))
             check_profile(p.opt);
         return 0;
     }
     // A schedule's own checks: a schedule they let through takes its dishes
     // from its file alone.
-    const std::string misplaced = check_schedule(p.opt);
+    const done misplaced = check_schedule(p.opt);
     if (!p.opt.schedule.empty()) {
-        if (misplaced.empty() && !p.opt.positional.empty())
+        if (misplaced && !p.opt.positional.empty())
             broken("a schedule takes no arguments");
         return 0;   // the station file has a target of its own
     }
-    if (!misplaced.empty())
+    if (!misplaced)
         return 0;
     if (p.opt.out == output::pdf || p.opt.out == output::png || p.opt.out == output::svg) {
-        if (check_complete(p.opt).empty())
+        if (check_complete(p.opt))
             check_page(p.opt);
         return 0;
     }

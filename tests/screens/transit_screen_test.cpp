@@ -44,7 +44,7 @@ void start(started& r, const std::string& sat, const std::string& keys, const st
     parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
     ASSERT_EQ(p.error, "");
     std::FILE* err = std::tmpfile();
-    r.error = load_elements(p.opt, err);
+    r.error = refusal_text(load_elements(p.opt, err));
     std::fclose(err);
     ASSERT_EQ(r.error, "");
     r.s.term.type(keys);

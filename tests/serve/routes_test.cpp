@@ -53,7 +53,7 @@ std::string cli_report(std::vector<const char*> argv)
     argv.insert(argv.begin(), "heliotab");
     parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
     if (p.error.empty() && !p.opt.given.satellite.elements.empty())
-        p.error = load_elements(p.opt, std::tmpfile());
+        p.error = refusal_text(load_elements(p.opt, std::tmpfile()));
     EXPECT_EQ(p.error, "");
     return make_report(p.opt, system_today());
 }
