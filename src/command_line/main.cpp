@@ -35,13 +35,12 @@ int run_program(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     if (argc >= 2 && argv[1] && std::string_view(argv[1]) == "serve") {
-        std::string error;
-        const serve_door* door = server(error);
+        const outcome<const serve_door*> door = server();
         if (!door) {
-            std::fprintf(stderr, "heliotab serve: %s\n", error.c_str());
-            return exit_failed;
+            std::fprintf(stderr, "heliotab serve: %s\n", door.message().c_str());
+            return door.error().status;
         }
-        return door->serve_command(argc - 1, argv + 1);
+        return (*door)->serve_command(argc - 1, argv + 1);
     }
     if (argc >= 2 && argv[1] && std::string_view(argv[1]) == "merge")
         return merge_command(argc - 1, argv + 1, stdout, stderr);

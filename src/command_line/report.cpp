@@ -124,9 +124,13 @@ int write_page(const options& opt, sys_date, std::FILE* out, std::FILE* err)
         return e.status;
     }
     const page_input in = page_input_of(st, opt.given.satellite.name, opt.given.dish.location);
+    const outcome<const page_door*> door = pages();
+    if (!door) {
+        std::fprintf(err, "heliotab: %s\n", door.message().c_str());
+        return door.error().status;
+    }
     std::string error;
-    const page_door* door = pages(error);
-    const int status = door ? door->draw_page(in, opt.out_file, f, error, out) : 1;
+    const int status = (*door)->draw_page(in, opt.out_file, f, error, out);
     if (status != 0)
         std::fprintf(err, "heliotab: %s\n", error.c_str());
     return status;

@@ -157,8 +157,10 @@ season_shown season_page_of(const season_asked& q, elements_watch* elements)
     a.clock = std::move(s.clock);
     std::string why;
     a.elements = s.page.elements;
-    if (const page_door* door = pages(why))
-        a.chart = door->tracks_svg(s.page, why);
+    if (const outcome<const page_door*> door = pages())
+        a.chart = (*door)->tracks_svg(s.page, why);
+    else
+        why = door.message();
     // The table stands without its chart: the message goes to the log.
     if (!why.empty())
         std::fprintf(stderr, "heliotab serve: %s\n", why.c_str());
@@ -360,14 +362,13 @@ serve_doors command_line_doors(const std::string& elements, std::FILE* log, cons
 int serve_command(int argc, const char* const* argv)
 {
     // --config FILE stands for the options its lines give.
-    std::string config_error;
-    const std::vector<std::string> words = expand_config(argc, argv, config_error);
-    if (!config_error.empty()) {
-        std::fprintf(stderr, "heliotab serve: %s\n", config_error.c_str());
-        return exit_refused;
+    const outcome<std::vector<std::string>> words = expand_config(argc, argv);
+    if (!words) {
+        std::fprintf(stderr, "heliotab serve: %s\n", words.message().c_str());
+        return words.error().status;
     }
     std::vector<const char*> word_ptrs;
-    for (const std::string& w : words)
+    for (const std::string& w : *words)
         word_ptrs.push_back(w.c_str());
     const serve_parsed p = parse_serve(static_cast<int>(word_ptrs.size()), word_ptrs.data());
     if (!p.error.empty()) {

@@ -92,10 +92,12 @@ void enter_utc(state& st, console& con)
         }
         utc = v.v;
     } else {
-        if (!zone_of(entry, name, nullptr)) {
+        outcome<std::string> zone = zone_of(entry);
+        if (!zone) {
             beep(con);
             return;
         }
+        name = std::move(zone).value();
         utc = static_cast<double>(-offset_at(find_zone(name).z, noon_of_today(st))) / 3600.0;
     }
     st.given.dish.utc = utc + 0.0;

@@ -138,8 +138,3 @@ std::string plain_number(double v);
 // with `serve`, heliotab serve's options instead.
 std::string input_help(bool options, bool serve = false);
 
-// The time zone a text names (blanks around it dropped) as the database
-// spells it, written into `out` (which may be the text itself); false,
-// `out` emptied and `error` (when given) told why, when the database has
-// no such zone or its name is longer than zone_name_max.
-bool zone_of(std::string_view text, std::string& out, std::string* error);

@@ -143,20 +143,13 @@ TEST(ant_zone_of, takes_a_name_with_blanks_around_and_says_why_it_refuses)
         {"", "", "not a time zone this machine knows"},
     };
     for (const auto& c : cases) {
-        std::string out = "held before";
-        std::string error = "unchanged";
-        const bool ok = zone_of(c.entry, out, &error);
-        EXPECT_EQ(ok, c.error == nullptr) << c.entry;
-        EXPECT_EQ(out, c.zone) << c.entry;
-        if (c.error == nullptr)
-            EXPECT_EQ(error, "unchanged") << c.entry;
-        else
-            EXPECT_NE(error.find(c.error), std::string::npos) << c.entry << ": " << error;
+        const outcome<std::string> zone = zone_of(c.entry);
+        EXPECT_EQ(zone.ok(), c.error == nullptr) << c.entry;
+        EXPECT_EQ(zone ? *zone : std::string(), c.zone) << c.entry;
+        if (c.error != nullptr) {
+            EXPECT_NE(zone.message().find(c.error), std::string::npos) << c.entry << ": " << zone.message();
+        }
     }
-    // A state's own zone checked again in place.
-    std::string held = "  Asia/Kolkata ";
-    EXPECT_TRUE(zone_of(held, held, nullptr));
-    EXPECT_EQ(held, "Asia/Kolkata");
 }
 
 } // namespace
