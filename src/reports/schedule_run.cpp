@@ -306,7 +306,8 @@ schedule_summary stream_plan(const schedule_params& p, const station_plan& plan,
 }
 
 // Writes the schedule as it is made: the head, every row, the tail.
-// Throws write_failed, or what the model throws.
+// Throws run_ended when the output cannot be written, or what the model
+// throws.
 schedule_summary write_schedule(const options& opt, const schedule_params& p, const station_plan& plan,
                                 double now, out_file& file, progress& bar)
 {
@@ -357,10 +358,12 @@ int write_run(const options& opt, std::FILE* out, std::FILE* err, progress& bar,
     std::vector<std::string> warnings;
     try {
         warnings = write(file);
-    } catch (const write_failed& e) {
+    } catch (const run_ended& e) {
         bar.finish();
-        std::fprintf(err, "heliotab: %s\n", e.why.c_str());
-        return exit_failed;
+        // An output not written is the program's to say; a refusal of the
+        // model's is said after `who`, as its other failures are.
+        std::fprintf(err, "%s%s\n", e.status == exit_failed ? "heliotab: " : said.c_str(), e.what());
+        return e.status;
     } catch (const std::exception& e) {
         bar.finish();
         std::fprintf(err, "%s%s\n", said.c_str(), stopped_by(e).c_str());
@@ -384,7 +387,7 @@ int write_run(const options& opt, std::FILE* out, std::FILE* err, progress& bar,
 void write_or_throw(out_file& file, const std::string& piece)
 {
     if (std::string why = file.write(piece); !why.empty())
-        throw write_failed{why};
+        throw run_ended(not_written(why));
 }
 
 schedule_params params_of(const options& opt)

@@ -12,14 +12,13 @@
 
 #include <cstdio>
 #include <functional>
+#include "status/outcome.h"
+
 #include <string>
 #include <vector>
 
-// A write to the output that failed, with the line that says so.
-struct write_failed {
-    std::string why;
-};
-// Writes `piece` to `file`; throws write_failed when it cannot.
+// Writes `piece` to `file`; when it cannot, the run ends (run_ended, an
+// output not written) with the line that says so.
 void write_or_throw(out_file& file, const std::string& piece);
 
 // The format of a schedule or a listing: --csv, --json or --ics.
@@ -30,8 +29,8 @@ schedule_format format_of(output out);
 // and gives back the run's warnings. The bar shows the run, then the file
 // being put in place, and is gone at the end. The messages go to `err`,
 // those of the model and the warnings after `who` (when not empty). Gives
-// the exit status: 0; 1 when the output cannot be written; 2 when `write`
-// throws anything but write_failed.
+// the exit status: 0; 1 when the output cannot be written; the status of a
+// run_ended that `write` throws; 2 when it throws anything else.
 int write_run(const options& opt, std::FILE* out, std::FILE* err, progress& bar, const std::string& who,
               const std::function<std::vector<std::string>(out_file&)>& write);
 
