@@ -4,6 +4,7 @@
 #include "math/constants.h"
 #include "console/fields.h"
 #include "console/keyboard.h"
+#include "input/zone_name.h"
 #include "session/state.h"
 #include "text/format.h"
 #include "zone/zone.h"

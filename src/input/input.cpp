@@ -1,5 +1,4 @@
 #include "input/input.h"
-#include "input/inputs.h"
 
 #include "astro/decdeg.h"
 #include "text/number.h"
@@ -335,12 +334,14 @@ input_value read_input(const input_desc& d, std::string_view text)
     case in_form::pointing:
         return choice(d, text, "track", nullptr, "mean", nullptr, "track", "mean");
     case in_form::zone: {
-        outcome<std::string> zone = zone_of(text);
+        const zone_found f = find_zone(trimmed(text));
         input_value r;
-        if (zone)
-            r.text = std::move(zone).value();
+        if (!f.z)
+            r.error = f.error;
+        else if (f.z.name.size() > zone_name_max)
+            r.error = "time zone name " + quoted(f.z.name) + " is too long";
         else
-            r.error = zone.message();
+            r.text = f.z.name;
         return r;
     }
     case in_form::address: {

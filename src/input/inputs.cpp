@@ -1,21 +1,9 @@
 #include "input/inputs.h"
 
-#include "zone/zone.h"
-
 #include <charconv>
 #include <cstring>
 
 namespace {
-
-std::string_view trimmed(std::string_view s)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
 
 int digits(std::string_view s)
 {
@@ -132,14 +120,4 @@ bool computed_day(std::string_view v)
 {
     const input_desc& year = input(in::year);
     return calendar_day(v) && digits(v.substr(0, 4)) >= year.lo && digits(v.substr(0, 4)) <= year.hi;
-}
-
-outcome<std::string> zone_of(std::string_view text)
-{
-    const zone_found f = find_zone(trimmed(text));
-    if (!f.z)
-        return refused(f.error);
-    if (f.z.name.size() > zone_name_max)
-        return refused("time zone name " + quoted(f.z.name) + " is too long");
-    return f.z.name;
 }

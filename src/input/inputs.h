@@ -100,11 +100,6 @@ bool prediction_input(in id);
 // a year, a zone and hours together): that is the door's.
 outcome<prediction_inputs> read_inputs(std::span<const given_input> given, input_words words, prediction_inputs start = {});
 
-// The time zone a text names (blanks around it dropped) as the database
-// spells it; refused, saying why, when the database has no such zone or
-// its name is longer than zone_name_max.
-outcome<std::string> zone_of(std::string_view text);
-
 // A day of the calendar written YYYY-MM-DD (any year), and such a day
 // within the years the program computes.
 bool calendar_day(std::string_view text);

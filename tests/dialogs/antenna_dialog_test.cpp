@@ -2,6 +2,7 @@
 #include "dialog.h"
 
 #include "dialogs/antenna_dialog.h"
+#include "input/zone_name.h"
 
 #include <cstring>
 #include <string>
