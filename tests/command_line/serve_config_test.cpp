@@ -61,10 +61,11 @@ serve_parsed parse_with(const std::vector<std::string>& args, std::string& error
     std::vector<const char*> argv{"serve"};
     for (const std::string& a : args)
         argv.push_back(a.c_str());
-    const outcome<std::vector<std::string>> words = expand_config(static_cast<int>(argv.size()), argv.data());
-    error = words ? std::string() : words.message();
+    const outcome<std::vector<std::string>> expanded = expand_config(static_cast<int>(argv.size()), argv.data());
+    error = expanded ? std::string() : expanded.message();
+    const std::vector<std::string> words = expanded ? *expanded : std::vector<std::string>();
     std::vector<const char*> w;
-    for (const std::string& s : words ? *words : std::vector<std::string>())
+    for (const std::string& s : words)
         w.push_back(s.c_str());
     return parse_serve(static_cast<int>(w.size()), w.data());
 }
