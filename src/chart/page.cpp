@@ -121,6 +121,7 @@ int draw_page(const page_input& in, const std::string& path, page_format f, std:
     }
     const std::string bytes = page_bytes(in, f, error);
     if (error.empty())
-        error = write_out(path, bytes, std_out, option_of(f));
+        if (const done wrote = write_out(path, bytes, std_out, option_of(f)); !wrote)
+            error = wrote.message();
     return error.empty() ? exit_ok : exit_failed;
 }

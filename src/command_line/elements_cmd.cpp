@@ -103,9 +103,9 @@ std::string read_element_file(const std::string& path, std::FILE* err, orbit::el
     const read_result got = read_bounded(path);
     const std::string name = path == "-" ? "standard input" : path;
     if (!got.ok())
-        return "--elements " + name + ": cannot read the file: " + got.why + "; " +
+        return "--elements " + name + ": cannot read the file: " + got.message() + "; " +
                read_advice(got.failure, "element file", path);
-    file = orbit::read_elements(got.text, name, keys);
+    file = orbit::read_elements(got.value(), name, keys);
     for (const std::string& w : file.warnings)
         std::fprintf(err, "heliotab: warning: %s\n", w.c_str());
     return file.error;

@@ -347,9 +347,9 @@ int write_run(const options& opt, std::FILE* out, std::FILE* err, progress& bar,
 {
     const std::string said = who.empty() ? "heliotab: " : "heliotab: " + who + ": ";
     out_file file;
-    if (const std::string why = file.open(opt.out_file, out); !why.empty()) {
+    if (const done opened = file.open(opt.out_file, out); !opened) {
         bar.finish();
-        std::fprintf(err, "heliotab: %s\n", why.c_str());
+        std::fprintf(err, "heliotab: %s\n", opened.message().c_str());
         return exit_failed;
     }
     std::vector<std::string> warnings;
@@ -367,13 +367,13 @@ int write_run(const options& opt, std::FILE* out, std::FILE* err, progress& bar,
     bar.complete();
     if (!opt.out_file.empty() && opt.out_file != "-")
         bar.phase("writing " + opt.out_file);
-    const std::string why = file.commit();
+    const done committed = file.commit();
     bar.finish();
     const std::string warned = who.empty() ? "heliotab: warning: " : "heliotab: warning: " + who + ": ";
     for (const std::string& w : warnings)
         std::fprintf(err, "%s%s\n", warned.c_str(), w.c_str());
-    if (!why.empty()) {
-        std::fprintf(err, "heliotab: %s\n", why.c_str());
+    if (!committed) {
+        std::fprintf(err, "heliotab: %s\n", committed.message().c_str());
         return exit_failed;
     }
     return exit_ok;
@@ -381,8 +381,8 @@ int write_run(const options& opt, std::FILE* out, std::FILE* err, progress& bar,
 
 void write_or_throw(out_file& file, const std::string& piece)
 {
-    if (std::string why = file.write(piece); !why.empty())
-        throw write_failed{why};
+    if (const done wrote = file.write(piece); !wrote)
+        throw write_failed{wrote.message()};
 }
 
 schedule_params params_of(const options& opt)

@@ -449,8 +449,8 @@ station_list read_station(const std::string& path, const zone_check& check)
     const read_result got = read_bounded(path);
     if (!got.ok()) {
         const char* what = got.failure == read_failure::cannot_open ? "cannot open" : "cannot read";
-        return {{}, name + ": " + what + " the station file: " + got.why + "; " +
+        return {{}, name + ": " + what + " the station file: " + got.message() + "; " +
                         read_advice(got.failure, "station file", path)};
     }
-    return parse_station(got.text, name, check);
+    return parse_station(got.value(), name, check);
 }

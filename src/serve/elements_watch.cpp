@@ -61,12 +61,12 @@ std::shared_ptr<const orbit::element_file> elements_watch::load(std::string& pro
 {
     const read_result got = read_bounded(path_);
     if (!got.ok()) {
-        problem = shown_ + ": cannot be read: " + got.why + "; " +
+        problem = shown_ + ": cannot be read: " + got.message() + "; " +
                   (got.failure == read_failure::cannot_open ? "check that the element file is there and readable"
                                                             : read_advice(got.failure, "element file", path_));
         return nullptr;
     }
-    auto file = std::make_shared<orbit::element_file>(orbit::read_elements(got.text, shown_));
+    auto file = std::make_shared<orbit::element_file>(orbit::read_elements(got.value(), shown_));
     for (const std::string& w : file->warnings)
         say("warning: " + w);
     if (!file->error.empty()) {

@@ -176,12 +176,12 @@ std::shared_ptr<const station_snapshot> station_watch::load(const file_look& l, 
 {
     const read_result got = read_bounded(path_);
     if (!got.ok()) {
-        problem = shown_ + ": cannot be read: " + got.why + "; " +
+        problem = shown_ + ": cannot be read: " + got.message() + "; " +
                   (got.failure == read_failure::cannot_open ? "check that the station file is there and readable"
                                                             : read_advice(got.failure, "station file", path_));
         return nullptr;
     }
-    station_list list = parse_station(got.text, shown_, check_);
+    station_list list = parse_station(got.value(), shown_, check_);
     if (!list.ok()) {
         problem = list.error;
         return nullptr;
