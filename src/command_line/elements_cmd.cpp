@@ -84,14 +84,14 @@ std::string read_element_file(const std::string& path, const fetch::settings& ho
     const fetch::result got = fetch::fetch_url(path, s, [&](const std::string& body) {
         file = orbit::read_elements(body, path, keys);
         checked = true;
-        return file.error.empty() ? std::string() : "not an element file: " + file.error;
+        return file.error.empty() ? done() : refused("not an element file: " + file.error);
     });
-    if (!got.ok)
-        return "--elements " + path + ": " + got.error;
-    if (!got.warning.empty())
-        std::fprintf(err, "heliotab: warning: --elements %s: %s\n", path.c_str(), got.warning.c_str());
-    if (got.from != fetch::origin::network || !checked)
-        file = orbit::read_elements(got.body, path, keys);
+    if (!got)
+        return "--elements " + path + ": " + got.message();
+    if (!got->warning.empty())
+        std::fprintf(err, "heliotab: warning: --elements %s: %s\n", path.c_str(), got->warning.c_str());
+    if (got->from != fetch::origin::network || !checked)
+        file = orbit::read_elements(got->body, path, keys);
     for (const std::string& w : file.warnings)
         std::fprintf(err, "heliotab: warning: %s\n", w.c_str());
     return file.error;

@@ -357,46 +357,30 @@ attempt get(const std::string& url, const settings& s, const cached& c) {
 } // namespace
 
 result transfer(const std::string& url, const settings& s, const body_check& check) {
-    result r;
     // user:password@ in the URL would stand on the command line and in every message.
     for (char ch : url)
-        if (static_cast<unsigned char>(ch) <= ' ' || ch == 0x7f) {
-            r.error = "a URL holds no blanks or control characters; give it as the source publishes it";
-            return r;
-        }
+        if (static_cast<unsigned char>(ch) <= ' ' || ch == 0x7f)
+            return refused("a URL holds no blanks or control characters; give it as the source publishes it");
     const std::string host = host_of(url);
-    if (host.find('@') != std::string::npos) {
-        r.error = "a URL with a user or password is refused; put the login in ~/.netrc (or --netrc FILE) instead";
-        return r;
-    }
+    if (host.find('@') != std::string::npos)
+        return refused("a URL with a user or password is refused; put the login in ~/.netrc (or --netrc FILE) instead");
     const std::string folder = cache_folder(s);
     const fs::path dir(folder);
     const cached c = folder.empty() ? cached{} : read_cache(dir, url, s.max_bytes);
-    const auto from_cache = [&](const std::string& why) {
-        if (!c.present) {
-            r.error = why;
-            return r;
-        }
-        r.ok = true;
-        r.body = c.body;
-        r.etag = c.etag;
-        r.last_modified = c.last_modified;
-        r.from = origin::cache;
-        r.warning = why + "; using the copy cached " + age_text(c.confirmed) + " ago";
-        return r;
+    const auto copy = [&](origin from, std::string warning) {
+        return fetched{c.body, std::move(warning), from, c.etag, c.last_modified};
+    };
+    const auto from_cache = [&](const std::string& why) -> result {
+        if (!c.present)
+            return refused(why);
+        return copy(origin::cache, why + "; using the copy cached " + age_text(c.confirmed) + " ago");
     };
     if (s.offline) {
-        if (!c.present) {
-            r.error = "--offline: no copy in the cache " + (folder.empty() ? std::string("(no folder)") : folder) +
-                      "; fetch it once without --offline";
-            return r;
-        }
-        r.ok = true;
-        r.body = c.body;
-        r.etag = c.etag;
-        r.last_modified = c.last_modified;
-        r.from = origin::cache;
-        return r;
+        if (!c.present)
+            return refused("--offline: no copy in the cache " +
+                           (folder.empty() ? std::string("(no folder)") : folder) +
+                           "; fetch it once without --offline");
+        return copy(origin::cache, {});
     }
     attempt a = get(url, s, c);
     if (!a.ok) return from_cache(a.error);
@@ -404,24 +388,19 @@ result transfer(const std::string& url, const settings& s, const body_check& che
     keep.confirmed = std::time(nullptr);
     if (a.not_modified) {
         if (!folder.empty()) write_cache(dir, url, keep, false);
-        r.ok = true;
-        r.body = c.body;
-        r.etag = c.etag;
-        r.last_modified = c.last_modified;
-        r.from = origin::not_modified;
-        return r;
+        return copy(origin::not_modified, {});
     }
     if (check) {
-        if (std::string why = check(a.t.body); !why.empty()) return from_cache(why);
+        if (const done good = check(a.t.body); !good) return from_cache(good.message());
     }
     keep.body = std::move(a.t.body);
     keep.etag = a.t.etag;
     keep.last_modified = a.t.last_modified;
+    fetched r;
     if (!folder.empty()) {
         if (std::string why = write_cache(dir, url, keep, true); !why.empty())
             r.warning = why + "; the next fetch cannot be conditional";
     }
-    r.ok = true;
     r.from = origin::network;
     r.etag = keep.etag;
     r.last_modified = keep.last_modified;

@@ -82,28 +82,28 @@ std::shared_ptr<const orbit::element_file> elements_watch::fetch_once(std::strin
     std::shared_ptr<orbit::element_file> read;
     const fetch::result r = fetch::fetch_url(path_, fetching_.how, [&](const std::string& body) {
         read = std::make_shared<orbit::element_file>(orbit::read_elements(body, shown_));
-        return read->error.empty() ? std::string() : "not an element file: " + read->error;
+        return read->error.empty() ? done() : refused("not an element file: " + read->error);
     });
-    if (!r.ok) {
-        problem = shown_ + ": " + r.error;
+    if (!r) {
+        problem = shown_ + ": " + r.message();
         return nullptr;
     }
-    if (!r.warning.empty())
-        warning = shown_ + ": " + r.warning;
-    same = r.body == last_body_;
+    if (!r->warning.empty())
+        warning = shown_ + ": " + r->warning;
+    same = r->body == last_body_;
     if (same) {
         std::lock_guard lock(mutex_);
         return view_.good;
     }
-    if (r.from != fetch::origin::network || !read)
-        read = std::make_shared<orbit::element_file>(orbit::read_elements(r.body, shown_));
+    if (r->from != fetch::origin::network || !read)
+        read = std::make_shared<orbit::element_file>(orbit::read_elements(r->body, shown_));
     if (!read->error.empty()) {
         problem = read->error;
         return nullptr;
     }
     for (const std::string& w : read->warnings)
         say("warning: " + w);
-    last_body_ = r.body;
+    last_body_ = r->body;
     return read;
 }
 

@@ -61,10 +61,11 @@ TEST_F(in_file, reads_regular_files_up_to_the_limit_and_refuses_the_rest)
         const read_result got = read_bounded(r.path, limit);
         EXPECT_EQ(got.failure, r.failure);
         EXPECT_EQ(got.ok(), r.failure == read_failure::none);
-        if (got.ok())
+        if (got.ok()) {
             EXPECT_EQ(got.value(), r.text);
-        else
+        } else {
             EXPECT_NE(got.message().find(r.why), std::string::npos) << got.message();
+        }
     }
 }
 
