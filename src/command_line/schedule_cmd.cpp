@@ -495,11 +495,11 @@ std::string station_zone_check(std::string_view name)
 {
     if (name.size() > zone_name_max)
         return "unknown zone";
-    const zone_found f = find_zone(name);
-    if (f.z)
+    const outcome<zone> f = find_zone(name);
+    if (f)
         return {};
     // A name the database does not hold, or no database at all.
-    return f.error.rfind("unknown", 0) == 0 ? std::string("unknown zone") : f.error;
+    return f.message().rfind("unknown", 0) == 0 ? std::string("unknown zone") : f.message();
 }
 
 int run_schedule(const options& opt, double now, std::FILE* out, std::FILE* err)

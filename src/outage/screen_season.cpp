@@ -33,9 +33,9 @@ season_result screen_season(const state& st)
 offset_fn clock_of(const state& st)
 {
     if (!st.zone.empty()) {
-        const zone_found f = find_zone(st.zone);
-        if (f.z)
-            return [z = f.z](utc_time t) { return static_cast<double>(offset_at(z, t)); };
+        const outcome<zone> f = find_zone(st.zone);
+        if (f)
+            return [z = *f](utc_time t) { return static_cast<double>(offset_at(z, t)); };
     }
     return fixed_offset(st.utc);
 }
