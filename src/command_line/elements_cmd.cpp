@@ -45,11 +45,10 @@ void warn_fixed_dish(const options& opt, const orbit::satellite& sat, utc_time f
                       size = read_input(in::size, word(5));
     if (!lat.ok() || !lng.ok() || !size.ok() || word(3).empty() || word(4).empty() || word(5).empty())
         return;
-    double stray = 0.0;
-    std::string why;
-    if (!daily_excursion(satellite_of(sat), lat.v, lng.v, opt.height, from, stray, why))
+    const outcome<double> stray = daily_excursion(satellite_of(sat), lat.v, lng.v, opt.height, from);
+    if (!stray)
         return;
-    if (const std::string w = fixed_dish_warning(stray, precise_hpbw(opt.beam_k, opt.freq, size.v)); !w.empty())
+    if (const std::string w = fixed_dish_warning(*stray, precise_hpbw(opt.beam_k, opt.freq, size.v)); !w.empty())
         std::fprintf(err, "heliotab: warning: --pointing mean: %s: %s\n", who(sat).c_str(), w.c_str());
 }
 
@@ -215,10 +214,10 @@ std::string load_elements(options& opt, std::FILE* err)
     }
 
     // The satellite's mean longitude stands for SAT_LNG.
-    double west = 0.0;
-    if (!mean_longitude(satellite_of(sat), ref, west, why))
-        return who(sat) + ": no position on " + iso_utc(ref).substr(0, 10) + ": " + why;
-    opt.positional[0] = fixed(west, 0, 4);
+    const outcome<double> west = mean_longitude(satellite_of(sat), ref);
+    if (!west)
+        return who(sat) + ": no position on " + iso_utc(ref).substr(0, 10) + ": " + west.message();
+    opt.positional[0] = fixed(*west, 0, 4);
     opt.satellite = sat;
     if (opt.pointing == pointing_kind::mean)
         warn_fixed_dish(opt, sat, ref, err);

@@ -117,20 +117,20 @@ std::string plan_satellite(station_plan& plan, dish_row d, const orbit::satellit
     if (facts.geostationary) {
         d.q.satellite = satellite_of(s);
         // The mean longitude stands for sat_lng where a model asks for one.
-        std::string why;
-        double west = d.q.sat_lng;
-        const bool placed = mean_longitude(d.q.satellite, first, west, why);
+        const outcome<double> mean = mean_longitude(d.q.satellite, first);
+        const bool placed = mean.ok();
+        const double west = placed ? *mean : d.q.sat_lng;
         if (placed && d.has_sat_lng && std::fabs(std::remainder(west - d.q.sat_lng, 360.0)) > same_longitude_deg)
             return dish + " stands at " + fixed(west, 0, 4) + " (positive west) on " + iso_utc(first).substr(0, 10) +
                    ", and the row's sat_lng is " + fixed(d.q.sat_lng, 0, 4) +
                    ": give the satellite by sat or by sat_lng, not both";
         d.q.sat_lng = west;
-        double stray = 0.0;
-        if (d.q.pointing == pointing_kind::mean &&
-            daily_excursion(d.q.satellite, d.q.ant_lat, d.q.ant_lng, d.q.height, first, stray, why))
-            if (const std::string w = fixed_dish_warning(stray, precise_hpbw(d.q.beam_k, d.q.freq, d.q.size));
-                !w.empty())
-                plan.warnings.push_back(dish + ": pointing mean: " + w);
+        if (d.q.pointing == pointing_kind::mean)
+            if (const outcome<double> stray =
+                    daily_excursion(d.q.satellite, d.q.ant_lat, d.q.ant_lng, d.q.height, first))
+                if (const std::string w = fixed_dish_warning(*stray, precise_hpbw(d.q.beam_k, d.q.freq, d.q.size));
+                    !w.empty())
+                    plan.warnings.push_back(dish + ": pointing mean: " + w);
         plan.season_units.push_back({d.line, &s});
         plan.seasons.push_back(std::move(d));
         return {};

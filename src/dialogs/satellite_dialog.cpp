@@ -133,13 +133,12 @@ bool pick_satellite(state& st, console& con)
     }
     const orbit::satellite& sat = *found.sat;
     if (facts_of(sat).geostationary) {
-        double west = 0.0;
-        std::string why;
-        if (!mean_longitude(satellite_of(sat), transits_from(st), west, why)) {
-            say(con, "satellite " + std::to_string(sat.catalogue) + ": " + why);
+        const outcome<double> west = mean_longitude(satellite_of(sat), transits_from(st));
+        if (!west) {
+            say(con, "satellite " + std::to_string(sat.catalogue) + ": " + west.message());
             return false;
         }
-        st.sat_lng = west;
+        st.sat_lng = *west;
         st.has_sat_lng = true;
         put_at(con, sat_lng_item.col, sat_lng_item.row, fmt(sat_lng_item.format, st.sat_lng));
     } else {

@@ -61,16 +61,16 @@ public:
             (*check_)();
         sample s;
         s.t = t;
-        sat_place p = sat_(t);
-        if (!p.error.empty()) {
-            s.error = std::move(p.error);
+        const sat_place p = sat_(t);
+        if (!p) {
+            s.error = p.message();
             return s;
         }
         double sun[3], dist;
         sun_.at(t, within, sun, dist);
         double q[3];
         for (int i = 0; i < 3; ++i) {
-            s.d[i] = p.km[i] - st_.p[i];
+            s.d[i] = p->km[i] - st_.p[i];
             q[i] = sun[i] - st_.p[i];
         }
         s.range = norm(s.d);
@@ -129,7 +129,7 @@ struct sat_failure {
 utc_time failure_onset(const satellite_fn& sat, utc_time good, utc_time bad)
 {
     while (bad - good > 1e-3)
-        if (const utc_time mid = 0.5 * (good + bad); sat(mid).error.empty())
+        if (const utc_time mid = 0.5 * (good + bad); sat(mid).ok())
             good = mid;
         else
             bad = mid;

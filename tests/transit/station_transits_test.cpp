@@ -131,7 +131,7 @@ TEST(station_transits, elements_across_a_continent_and_a_decay)
     const utc_time dies = from + 11.3 * day;
     const satellite_fn decays = [&](utc_time t) {
         if (t >= dies)
-            return sat_place{{}, "decayed"};
+            return sat_place(refused("decayed"));
         return iss(t);
     };
     expect_same({decays, dishes, {}});
