@@ -150,8 +150,13 @@ season_shown season_page_of(const std::vector<std::string>& words, elements_watc
     a.clock = std::move(s.clock);
     std::string why;
     a.elements = s.page.elements;
-    if (const page_door* door = pages(why))
-        a.chart = door->tracks_svg(s.page, why);
+    if (const page_door* door = pages(why)) {
+        outcome<std::string> chart = door->tracks_svg(s.page);
+        if (chart)
+            a.chart = std::move(*chart);
+        else
+            why = chart.message();
+    }
     // The table stands without its chart: the message goes to the log.
     if (!why.empty())
         std::fprintf(stderr, "heliotab serve: %s\n", why.c_str());
