@@ -157,12 +157,12 @@ station_plan plan_station(const options& opt, const station_list& station, const
                           std::FILE* err)
 {
     station_plan plan;
-    const auto named = std::find_if(station.rows.begin(), station.rows.end(),
+    const auto named = std::find_if(station.value().begin(), station.value().end(),
                                     [](const dish_row& d) { return !d.sat.empty(); });
     if (opt.elements.empty()) {
-        plan.error = station_needs_elements(station.rows, name);
+        plan.error = station_needs_elements(station.value(), name);
         if (plan.error.empty())
-            for (const dish_row& d : station.rows) {
+            for (const dish_row& d : station.value()) {
                 plan.season_units.push_back({d.line, nullptr});
                 plan.seasons.push_back(d);
             }
@@ -170,10 +170,10 @@ station_plan plan_station(const options& opt, const station_list& station, const
     }
     // A file read before (the server's) is taken as it is.
     std::shared_ptr<const orbit::element_file> held = opt.element_file;
-    if (!held && named != station.rows.end()) {
+    if (!held && named != station.value().end()) {
         // Only the satellites the rows name are kept, unless one takes them all.
         std::vector<std::string> keys;
-        for (const dish_row& d : station.rows) {
+        for (const dish_row& d : station.value()) {
             if (d.sat == "*") {
                 keys.clear();
                 break;
@@ -190,7 +190,7 @@ station_plan plan_station(const options& opt, const station_list& station, const
     }
     static const orbit::element_file none;
     const orbit::element_file& file = held ? *held : none;
-    for (const dish_row& d : station.rows) {
+    for (const dish_row& d : station.value()) {
         if (d.sat.empty()) {
             plan.season_units.push_back({d.line, nullptr});
             plan.seasons.push_back(d);
@@ -475,7 +475,7 @@ station_schedule station_windows(const std::vector<dish_row>& rows, const std::s
         return out;
     // The element file's own messages (entries skipped) are not the station's.
     std::FILE* quiet = std::fopen("/dev/null", "w");
-    const station_plan plan = plan_station(opt, station_list{rows, {}}, name, quiet ? quiet : stderr);
+    const station_plan plan = plan_station(opt, station_list(rows), name, quiet ? quiet : stderr);
     if (quiet)
         std::fclose(quiet);
     if (!plan.error.empty()) {
@@ -491,15 +491,15 @@ station_schedule station_windows(const std::vector<dish_row>& rows, const std::s
     return out;
 }
 
-std::string station_zone_check(std::string_view name)
+done station_zone_check(std::string_view name)
 {
     if (name.size() > zone_name_max)
-        return "unknown zone";
+        return refused("unknown zone");
     const outcome<zone> f = find_zone(name);
     if (f)
         return {};
     // A name the database does not hold, or no database at all.
-    return f.message().rfind("unknown", 0) == 0 ? std::string("unknown zone") : f.message();
+    return refused(f.message().rfind("unknown", 0) == 0 ? std::string("unknown zone") : f.message());
 }
 
 int run_schedule(const options& opt, double now, std::FILE* out, std::FILE* err)
@@ -511,7 +511,7 @@ int run_schedule(const options& opt, double now, std::FILE* out, std::FILE* err)
     }
     const station_list station = read_station(opt.schedule, station_zone_check);
     if (!station.ok()) {
-        std::fprintf(err, "heliotab: %s\n", station.error.c_str());
+        std::fprintf(err, "heliotab: %s\n", station.message().c_str());
         return exit_refused;
     }
     const schedule_params p = params_of(opt);

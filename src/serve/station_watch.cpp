@@ -183,10 +183,10 @@ std::shared_ptr<const station_snapshot> station_watch::load(const file_look& l, 
     }
     station_list list = parse_station(got.value(), shown_, check_);
     if (!list.ok()) {
-        problem = list.error;
+        problem = list.message();
         return nullptr;
     }
-    return std::make_shared<const station_snapshot>(std::move(list.rows), l.mtime, clock_, planning_, shown_);
+    return std::make_shared<const station_snapshot>(std::move(*list), l.mtime, clock_, planning_, shown_);
 }
 
 station_view station_watch::current(clock::time_point now)
