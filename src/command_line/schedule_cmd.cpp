@@ -470,9 +470,10 @@ station_schedule station_windows(const std::vector<dish_row>& rows, const std::s
     opt.element_file = std::move(file);
     const schedule_params p = params_of(opt);
     station_schedule out;
-    out.error = schedule_params_error(p);
-    if (!out.error.empty())
+    if (const done taken = check_schedule_params(p); !taken) {
+        out.error = taken.message();
         return out;
+    }
     // The element file's own messages (entries skipped) are not the station's.
     std::FILE* quiet = std::fopen("/dev/null", "w");
     const station_plan plan = plan_station(opt, station_list(rows), name, quiet ? quiet : stderr);
@@ -515,8 +516,8 @@ int run_schedule(const options& opt, double now, std::FILE* out, std::FILE* err)
         return exit_refused;
     }
     const schedule_params p = params_of(opt);
-    if (const std::string why = schedule_params_error(p); !why.empty()) {
-        std::fprintf(err, "heliotab: %s\n", why.c_str());
+    if (const done taken = check_schedule_params(p); !taken) {
+        std::fprintf(err, "heliotab: %s\n", taken.message().c_str());
         return exit_refused;
     }
     station_plan plan = plan_station(opt, station, name, err);

@@ -406,13 +406,13 @@ offset_fn utc_clock(const dish_row& dish)
     return fixed_offset(dish.q.utc);
 }
 
-std::string schedule_params_error(const schedule_params& p)
+done check_schedule_params(const schedule_params& p)
 {
     if (p.from < 1950 || p.to > 2050 || p.from > p.to)
-        return "the years run from " + std::to_string(p.from) + " to " + std::to_string(p.to) +
-               "; give years from 1950 to 2050, the first not after the last";
+        return refused("the years run from " + std::to_string(p.from) + " to " + std::to_string(p.to) +
+                       "; give years from 1950 to 2050, the first not after the last");
     if (!(p.pad_minutes >= 0.0 && p.pad_minutes <= 1440.0))
-        return "the pad must be 0 to 1440 minutes";
+        return refused("the pad must be 0 to 1440 minutes");
     return {};
 }
 
@@ -421,8 +421,11 @@ schedule_summary stream_schedule(const std::vector<dish_row>& dishes, const sche
                                  progress* bar)
 {
     schedule_summary out;
-    out.error = schedule_params_error(p);
-    if (!out.error.empty() || dishes.empty())
+    if (const done taken = check_schedule_params(p); !taken) {
+        out.error = taken.message();
+        return out;
+    }
+    if (dishes.empty())
         return out;
 
     const unsigned threads = p.threads != 0 ? p.threads : std::max(1u, std::thread::hardware_concurrency());

@@ -132,9 +132,9 @@ schedule_summary stream_schedule(const std::vector<dish_row>& dishes, const sche
 station_schedule make_schedule(const std::vector<dish_row>& dishes, const schedule_params& p,
                                const predict_fn& predict, const dish_clock& clock, progress* bar = nullptr);
 
-// Why the parameters are refused (years outside 1950 to 2050 or in the
-// wrong order, a pad outside 0 to 1440 minutes); empty when they are not.
-std::string schedule_params_error(const schedule_params& p);
+// Whether the parameters are taken: refused with years outside 1950 to
+// 2050 or in the wrong order, or a pad outside 0 to 1440 minutes.
+done check_schedule_params(const schedule_params& p);
 
 // The row of one sun transit of a dish (transit/), a fine row: its local
 // date and clock times (to the hundredth) of `clock`, its UTC instants,
