@@ -80,20 +80,27 @@ std::string read_element_file(const std::string& path, const fetch::settings& ho
     }
     // The body is read once: as the check of the fetch, and kept.
     bool checked = false;
-    const fetch::result got = fetch::fetch_url(path, s, [&](const std::string& body) {
-        file = orbit::read_elements(body, path, keys);
+    const fetch::result got = fetch::fetch_url(path, s, [&](const std::string& body) -> done {
+        outcome<orbit::element_file> read = orbit::read_elements(body, path, keys);
         checked = true;
-        return file.error.empty() ? done() : refused("not an element file: " + file.error);
+        if (!read)
+            return refused("not an element file: " + read.message());
+        file = std::move(*read);
+        return {};
     });
     if (!got)
         return "--elements " + path + ": " + got.message();
     if (!got->warning.empty())
         std::fprintf(err, "heliotab: warning: --elements %s: %s\n", path.c_str(), got->warning.c_str());
-    if (got->from != fetch::origin::network || !checked)
-        file = orbit::read_elements(got->body, path, keys);
+    if (got->from != fetch::origin::network || !checked) {
+        outcome<orbit::element_file> read = orbit::read_elements(got->body, path, keys);
+        if (!read)
+            return read.message();
+        file = std::move(*read);
+    }
     for (const std::string& w : file.warnings)
         std::fprintf(err, "heliotab: warning: %s\n", w.c_str());
-    return file.error;
+    return {};
 }
 
 std::string read_element_file(const std::string& path, std::FILE* err, orbit::element_file& file,
@@ -104,10 +111,13 @@ std::string read_element_file(const std::string& path, std::FILE* err, orbit::el
     if (!got.ok())
         return "--elements " + name + ": cannot read the file: " + got.message() + "; " +
                read_advice(got.failure, "element file", path);
-    file = orbit::read_elements(got.value(), name, keys);
+    outcome<orbit::element_file> read = orbit::read_elements(got.value(), name, keys);
+    if (!read)
+        return read.message();
+    file = std::move(*read);
     for (const std::string& w : file.warnings)
         std::fprintf(err, "heliotab: warning: %s\n", w.c_str());
-    return file.error;
+    return {};
 }
 
 std::string satellite_who(const orbit::satellite& s) { return who(s); }
@@ -160,9 +170,9 @@ std::string load_elements(options& opt, std::FILE* err)
     if (opt.positional.empty() || opt.positional[0].empty())
         return "--elements: give the satellite's catalogue number or name as the first argument";
     const orbit::satellite_lookup found = orbit::find_satellite(file, opt.positional[0]);
-    if (found.sat == nullptr)
-        return found.error;
-    const orbit::satellite& sat = *found.sat;
+    if (!found)
+        return found.message();
+    const orbit::satellite& sat = *found->sat;
     const orbit_facts facts = facts_of(sat);
     // The interactive program lists a moving satellite's next transits, and
     // a listing its transits between two days.

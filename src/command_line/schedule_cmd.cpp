@@ -206,19 +206,20 @@ station_plan plan_station(const options& opt, const station_list& station, const
             for (const orbit::satellite& s : file.satellites) {
                 if (s.catalogue != 0 && !taken.insert(s.catalogue).second)
                     continue;
-                const orbit::satellite_lookup whole =
-                    s.catalogue != 0 ? orbit::find_satellite(file, std::to_string(s.catalogue)) : orbit::satellite_lookup{};
-                if (std::string why = plan_satellite(plan, d, whole.sat ? *whole.sat : s, opt); !why.empty())
+                const orbit::satellite_lookup whole = s.catalogue != 0
+                                                          ? orbit::find_satellite(file, std::to_string(s.catalogue))
+                                                          : orbit::satellite_lookup(orbit::found_satellite{&s, {}});
+                if (std::string why = plan_satellite(plan, d, whole ? *whole->sat : s, opt); !why.empty())
                     plan.warnings.push_back(why + "; it is left out");
             }
         } else {
             const orbit::satellite_lookup found = orbit::find_satellite(file, d.sat);
-            if (found.sat == nullptr) {
+            if (!found) {
                 plan.error = name + ": line " + std::to_string(d.line) + ", column sat: dish " + d.dish + ": " +
-                             found.error;
+                             found.message();
                 return plan;
             }
-            if (std::string why = plan_satellite(plan, d, *found.sat, opt); !why.empty()) {
+            if (std::string why = plan_satellite(plan, d, *found->sat, opt); !why.empty()) {
                 plan.error = name + ": " + why;
                 return plan;
             }

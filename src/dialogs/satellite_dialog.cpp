@@ -127,11 +127,11 @@ bool pick_satellite(state& st, console& con)
         return false;
     }
     const orbit::satellite_lookup found = orbit::find_satellite(*st.element_file, entry);
-    if (found.sat == nullptr) {
-        say(con, without_file(found.error, st.element_file->name));
+    if (!found) {
+        say(con, without_file(found.message(), st.element_file->name));
         return false;
     }
-    const orbit::satellite& sat = *found.sat;
+    const orbit::satellite& sat = *found->sat;
     if (facts_of(sat).geostationary) {
         const outcome<double> west = mean_longitude(satellite_of(sat), transits_from(st));
         if (!west) {

@@ -66,13 +66,14 @@ std::shared_ptr<const orbit::element_file> elements_watch::load(std::string& pro
                                                             : read_advice(got.failure, "element file", path_));
         return nullptr;
     }
-    auto file = std::make_shared<orbit::element_file>(orbit::read_elements(got.value(), shown_));
-    for (const std::string& w : file->warnings)
-        say("warning: " + w);
-    if (!file->error.empty()) {
-        problem = file->error;
+    outcome<orbit::element_file> read = orbit::read_elements(got.value(), shown_);
+    if (!read) {
+        problem = read.message();
         return nullptr;
     }
+    auto file = std::make_shared<orbit::element_file>(std::move(*read));
+    for (const std::string& w : file->warnings)
+        say("warning: " + w);
     return file;
 }
 
@@ -80,9 +81,12 @@ std::shared_ptr<const orbit::element_file> elements_watch::fetch_once(std::strin
                                                                        bool& same)
 {
     std::shared_ptr<orbit::element_file> read;
-    const fetch::result r = fetch::fetch_url(path_, fetching_.how, [&](const std::string& body) {
-        read = std::make_shared<orbit::element_file>(orbit::read_elements(body, shown_));
-        return read->error.empty() ? done() : refused("not an element file: " + read->error);
+    const fetch::result r = fetch::fetch_url(path_, fetching_.how, [&](const std::string& body) -> done {
+        outcome<orbit::element_file> got = orbit::read_elements(body, shown_);
+        if (!got)
+            return refused("not an element file: " + got.message());
+        read = std::make_shared<orbit::element_file>(std::move(*got));
+        return {};
     });
     if (!r) {
         problem = shown_ + ": " + r.message();
@@ -95,11 +99,13 @@ std::shared_ptr<const orbit::element_file> elements_watch::fetch_once(std::strin
         std::lock_guard lock(mutex_);
         return view_.good;
     }
-    if (r->from != fetch::origin::network || !read)
-        read = std::make_shared<orbit::element_file>(orbit::read_elements(r->body, shown_));
-    if (!read->error.empty()) {
-        problem = read->error;
-        return nullptr;
+    if (r->from != fetch::origin::network || !read) {
+        outcome<orbit::element_file> got = orbit::read_elements(r->body, shown_);
+        if (!got) {
+            problem = got.message();
+            return nullptr;
+        }
+        read = std::make_shared<orbit::element_file>(std::move(*got));
     }
     for (const std::string& w : read->warnings)
         say("warning: " + w);
