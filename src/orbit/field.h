@@ -4,12 +4,30 @@
 #pragma once
 
 #include "math/constants.h"
+#include "status/outcome.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace orbit {
+
+// What a reader of a text gives: its value, or its refusal and the line of
+// the text that refusal is about (from 1), for the file's messages to name.
+template <class T>
+struct at_line : outcome<T> {
+    using outcome<T>::outcome;
+    int line = 0;
+};
+
+// A refusal of result type R (an at_line) about `line`.
+template <class R>
+R refused_at(int line, std::string why)
+{
+    R r = refused(std::move(why));
+    r.line = line;
+    return r;
+}
 
 // The text without leading and trailing blanks (space, tab, CR, LF).
 std::string_view trim(std::string_view s);

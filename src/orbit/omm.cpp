@@ -117,10 +117,26 @@ bool satellite_from_omm(const omm_record& r, satellite& out, field_error& err) {
     return true;
 }
 
+namespace {
+
+// The messages read so far, and the refusal of the file once there is one.
+struct omm_reading {
+    std::vector<omm_record> records;
+    std::string error;
+    int error_line = 0;
+
+    omm_records result() && {
+        if (!error.empty()) return refused_at<omm_records>(error_line, std::move(error));
+        return std::move(records);
+    }
+};
+
+} // namespace
+
 // ---- CSV ----
 
 omm_records omm_from_csv(std::string_view text, const omm_sink& sink) {
-    omm_records out;
+    omm_reading out;
     std::vector<std::string> header, row;
     bool have_header = false;
     line_cursor lines(text);
@@ -128,9 +144,7 @@ omm_records omm_from_csv(std::string_view text, const omm_sink& sink) {
         if (trim(l.text).empty()) continue;
         if (!have_header) {
             if (!split_csv_line(l.text, header)) {
-                out.error = "the header row has an unclosed quote";
-                out.error_line = l.number;
-                return out;
+                return refused_at<omm_records>(l.number, "the header row has an unclosed quote");
             }
             have_header = true;
             continue;
@@ -149,7 +163,7 @@ omm_records omm_from_csv(std::string_view text, const omm_sink& sink) {
         if (sink) sink(std::move(r));
         else out.records.push_back(std::move(r));
     }
-    return out;
+    return std::move(out).result();
 }
 
 // ---- XML ----
@@ -166,12 +180,12 @@ void leaves(const xml_element& e, omm_record& r) {
     }
 }
 
-void collect(const xml_element& e, omm_records& out) {
+void collect(const xml_element& e, std::vector<omm_record>& out) {
     if (same_text(e.name, "omm")) {
         omm_record r;
         r.line = e.line;
         leaves(e, r);
-        out.records.push_back(std::move(r));
+        out.push_back(std::move(r));
         return;
     }
     for (const xml_element& c : e.children) collect(c, out);
@@ -180,18 +194,12 @@ void collect(const xml_element& e, omm_records& out) {
 } // namespace
 
 omm_records omm_from_xml(std::string_view text) {
-    omm_records out;
-    const xml_document doc = read_xml(text);
-    if (!doc.error.empty()) {
-        out.error = "XML: " + doc.error;
-        out.error_line = doc.error_line;
-        return out;
-    }
-    collect(doc.root, out);
-    if (out.records.empty()) {
-        out.error = "no <omm> element; an OMM XML file holds one or more <omm> messages";
-        out.error_line = doc.root.line;
-    }
+    const at_line<xml_element> root = read_xml(text);
+    if (!root) return refused_at<omm_records>(root.line, "XML: " + root.message());
+    std::vector<omm_record> out;
+    collect(*root, out);
+    if (out.empty())
+        return refused_at<omm_records>(root->line, "no <omm> element; an OMM XML file holds one or more <omm> messages");
     return out;
 }
 
@@ -251,7 +259,7 @@ int line_at(std::string_view s, std::size_t pos) {
 // object of a top-level array. Nested values inside a message break it.
 class omm_sax : public nlohmann::json_sax<nlohmann::json> {
 public:
-    omm_sax(std::string_view text, omm_records& out, const omm_sink& sink)
+    omm_sax(std::string_view text, omm_reading& out, const omm_sink& sink)
         : text_(text), lines_(text), out_(out), sink_(sink) {}
 
     bool null() override { return value(nullptr, "null"); }
@@ -352,7 +360,7 @@ private:
 
     std::string_view text_;
     json_lines lines_;
-    omm_records& out_;
+    omm_reading& out_;
     const omm_sink& sink_;
     int depth_ = 0;
     bool started_ = false, array_top_ = false;
@@ -363,12 +371,11 @@ private:
 } // namespace
 
 omm_records omm_from_json(std::string_view text, const omm_sink& sink) {
-    omm_records out;
+    omm_reading out;
     omm_sax sax(text, out, sink);
     const bool ok = nlohmann::json::sax_parse(text, &sax);
     if (!ok && out.error.empty()) out.error = "JSON: the text cannot be read";
-    if (!ok) out.records.clear();
-    return out;
+    return std::move(out).result();
 }
 
 } // namespace orbit

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "orbit/elements.h"
+#include "orbit/field.h"
 #include "orbit/tle.h"
 
 #include <functional>
@@ -28,12 +29,8 @@ struct omm_record {
     int broken_line = 0;
 };
 
-// The messages of a file, or an error for the file as a whole.
-struct omm_records {
-    std::vector<omm_record> records;
-    std::string error;
-    int error_line = 0;
-};
+// The messages of a file, or the refusal of the file as a whole.
+using omm_records = at_line<std::vector<omm_record>>;
 
 // With a sink, each message is handed to it as soon as it is read and
 // none is kept in `records`, so that a big file is read in little more

@@ -167,19 +167,19 @@ void take_omm(const omm_record& r, collector& c) {
 // The messages of the file (none when they were taken as they were
 // read), or its error.
 void read_omm(const omm_records& recs, collector& c) {
-    if (!recs.error.empty()) {
-        c.error = c.f.name + ":" + std::to_string(recs.error_line) + ": " + recs.error;
+    if (!recs) {
+        c.error = c.f.name + ":" + std::to_string(recs.line) + ": " + recs.message();
         return;
     }
-    for (const omm_record& r : recs.records) take_omm(r, c);
+    for (const omm_record& r : *recs) take_omm(r, c);
 }
 
 void read_oem(const oem_objects& objs, collector& c) {
-    if (!objs.error.empty()) {
-        c.error = c.f.name + ":" + std::to_string(objs.error_line) + ": " + objs.error;
+    if (!objs) {
+        c.error = c.f.name + ":" + std::to_string(objs.line) + ": " + objs.message();
         return;
     }
-    for (const oem_object& o : objs.objects) {
+    for (const oem_object& o : *objs) {
         if (!o.broken.empty()) {
             c.skip(o.broken_line ? o.broken_line : o.sat.line, o.sat.catalogue, o.sat.name, "", o.broken);
             continue;
