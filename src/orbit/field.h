@@ -68,8 +68,21 @@ struct field_error {
     std::string problem;
 };
 
-// Fills err and gives false, for `return refuse(...)`.
-bool refuse(field_error& err, std::string_view field, int line, std::string problem);
+// The refusal of one field, for `return refuse(...)`.
+field_error refuse(std::string_view field, int line, std::string problem);
+
+// A value read from the fields of an entry, or the field that refuses it:
+// the refusal says "FIELD: problem", and `why` keeps the parts, for the
+// file's reader to place the entry and give its reason.
+template <class T>
+struct from_fields : outcome<T> {
+    using outcome<T>::outcome;
+    from_fields(field_error e)
+        : outcome<T>(refused(e.field.empty() ? e.problem : e.field + ": " + e.problem)), why(std::move(e))
+    {
+    }
+    field_error why;
+};
 
 // The text in double quotes, for messages.
 std::string quote(std::string_view s);

@@ -47,7 +47,7 @@ omm_records omm_from_json(std::string_view text, const omm_sink& sink = {});
 // name). Metadata, when given, must be CENTER_NAME EARTH, REF_FRAME TEME,
 // TIME_SYSTEM UTC and MEAN_ELEMENT_THEORY SGP4; left out, those are
 // assumed. Unknown keys are ignored; a key read here given twice is refused.
-// err.line is the file's line.
-bool satellite_from_omm(const omm_record& r, satellite& out, field_error& err);
+// The refusal's why.line is the file's line.
+from_fields<satellite> satellite_from_omm(const omm_record& r);
 
 } // namespace orbit

@@ -115,12 +115,12 @@ void read_tle_file(std::string_view text, collector& c) {
             lines.next(second);
             std::string_view l2 = second.text;
             while (!l2.empty() && (l2.back() == ' ' || l2.back() == '\t')) l2.remove_suffix(1);
-            satellite s;
-            field_error err;
-            if (!read_tle(l, l2, s, err)) {
-                c.skip(at + err.line, catalogue, name, err.field, err.problem);
+            from_fields<satellite> read = read_tle(l, l2);
+            if (!read) {
+                c.skip(at + read.why.line, catalogue, name, read.why.field, read.why.problem);
                 continue;
             }
+            satellite s = std::move(*read);
             s.name = std::move(name);
             s.line = entry_line;
             c.accept(std::move(s));
@@ -155,13 +155,12 @@ void take_omm(const omm_record& r, collector& c) {
         c.skip(r.broken_line ? r.broken_line : r.line, catalogue, name, "", r.broken);
         return;
     }
-    satellite s;
-    field_error err;
-    if (!satellite_from_omm(r, s, err)) {
-        c.skip(err.line ? err.line : r.line, catalogue, name, err.field, err.problem);
+    from_fields<satellite> read = satellite_from_omm(r);
+    if (!read) {
+        c.skip(read.why.line ? read.why.line : r.line, catalogue, name, read.why.field, read.why.problem);
         return;
     }
-    c.accept(std::move(s));
+    c.accept(std::move(*read));
 }
 
 // The messages of the file (none when they were taken as they were
@@ -199,19 +198,19 @@ void read_eleven(std::string_view text, collector& c) {
             header = false;
             continue;
         }
-        satellite s;
-        field_error err;
         if (!split_csv_line(l.text, row)) {
             c.skip(l.number, -1, "", "row", "a quoted field is not closed on its line");
             continue;
         }
-        if (!satellite_from_eleven(row, l.number, s, err)) {
+        from_fields<satellite> read = satellite_from_eleven(row, l.number);
+        if (!read) {
             std::int64_t n = -1;
             const int catalogue = !row.empty() && parse_integer(row[0], n) && n >= 0 && n <= max_catalogue ? int(n) : -1;
-            c.skip(l.number, catalogue, row.size() > 1 ? std::string(trim(row[1])) : "", err.field, err.problem);
+            c.skip(l.number, catalogue, row.size() > 1 ? std::string(trim(row[1])) : "", read.why.field,
+                   read.why.problem);
             continue;
         }
-        c.accept(std::move(s));
+        c.accept(std::move(*read));
     }
 }
 
