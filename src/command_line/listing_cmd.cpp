@@ -132,7 +132,10 @@ std::string geostationary_refusal(const options& opt, const dish_row& dish)
     q.season = season_half::spring;
     q.days = 0;
     const season_result r = predict_season(q);
-    return r.error.empty() ? below_horizon(r) : r.error;
+    if (!r.error.empty())
+        return r.error;
+    const done up = above_horizon(r);
+    return up ? std::string() : up.message();
 }
 
 // The transit search's query of the dish over the span.

@@ -325,9 +325,8 @@ void check_horizon(const season_result& r)
     // A satellite of --elements that has no position when the season needs one.
     if (!r.error.empty())
         throw report_refused(r.error);
-    const std::string why = below_horizon(r);
-    if (!why.empty())
-        throw report_refused(why);
+    if (const done up = above_horizon(r); !up)
+        throw report_refused(up.message());
 }
 
 page_format format_of(output out)
