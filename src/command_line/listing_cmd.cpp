@@ -192,9 +192,9 @@ int run_listing(const options& opt, double now, std::FILE* out, std::FILE* err)
     transit_query q;
     if (moving) {
         q = query_of(opt, dish, span);
-        if (const transit_look l = look_at(dish.q.satellite, q, span.from); !l.error.empty()) {
+        if (const outcome<transit_look> l = look_at(dish.q.satellite, q, span.from); !l) {
             std::fprintf(err, "heliotab: %s: its elements give no position on %s: %s; give elements of the range\n",
-                         dish.satellite.c_str(), iso_utc(span.from).substr(0, 10).c_str(), l.error.c_str());
+                         dish.satellite.c_str(), iso_utc(span.from).substr(0, 10).c_str(), l.message().c_str());
             return exit_refused;
         }
     } else if (const std::string why = geostationary_refusal(opt, dish); !why.empty()) {

@@ -355,14 +355,13 @@ double orbit_speed_bound(double mean_motion_rev_day, double eccentricity)
     return 1.1 * (v_perigee + earth_rate * a * (1.0 + e));
 }
 
-transit_look look_at(const satellite_fn& sat, const transit_query& q, utc_time t)
+outcome<transit_look> look_at(const satellite_fn& sat, const transit_query& q, utc_time t)
 {
     searcher s(sat, q);
     const sample x = s.at(t, fine_fix_s);
-    transit_look l;
-    l.error = x.error;
     if (!x.error.empty())
-        return l;
+        return refused(x.error);
+    transit_look l;
     l.sep = x.sep / deg;
     l.alpha = x.alpha / deg;
     l.sun_radius = x.sun_radius / deg;
