@@ -62,7 +62,8 @@ static void bm_station_schedule(benchmark::State& bs)
         schedule_text text(schedule_format::csv);
         std::string csv = text.head();
         schedule_summary s = stream_schedule(st.value(), p, predict_season, utc_clock,
-                                             [&](schedule_row&& r) { csv += text.row(r); });
+                                             [&](schedule_row&& r) { csv += text.row(r); })
+                                 .take();
         csv += text.tail();
         benchmark::DoNotOptimize(csv.data());
         rows = s.rows;

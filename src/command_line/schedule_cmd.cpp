@@ -286,7 +286,7 @@ void keep_part(station_plan& plan, int k, int n, bool by_dish)
 // Gives `sink` every row of the plan in the schedule's order: the seasons'
 // windows of `predict` and the transits, merged by start. `transits_check`
 // is the transit searches' (find_transits_each). Throws what the sink, the
-// model or the check throws.
+// model or the check throws; the parameters are checked before.
 schedule_summary stream_plan(const schedule_params& p, const station_plan& plan, const predict_fn& predict,
                              const row_sink& sink, progress* bar, const search_check& transits_check = {})
 {
@@ -297,7 +297,8 @@ schedule_summary stream_plan(const schedule_params& p, const station_plan& plan,
                                              transits_before(r.start_utc);
                                              sink(std::move(r));
                                          },
-                                         bar);
+                                         bar)
+                             .take();
     transits_before(INFINITY);
     std::vector<std::string> transit_warnings = transits.warnings();
     transits.age_warnings(transit_warnings, new_year(p.to + 1));
@@ -488,8 +489,6 @@ station_schedule station_windows(const std::vector<dish_row>& rows, const std::s
         stream_plan(p, plan, predict, [&](schedule_row&& r) { out.rows.push_back(std::move(r)); }, nullptr,
                     transits_check);
     out.warnings = std::move(s.warnings);
-    if (out.error.empty())
-        out.error = std::move(s.error);
     return out;
 }
 

@@ -416,15 +416,13 @@ done check_schedule_params(const schedule_params& p)
     return {};
 }
 
-schedule_summary stream_schedule(const std::vector<dish_row>& dishes, const schedule_params& p,
-                                 const predict_fn& predict, const dish_clock& clock_of, const row_sink& sink,
-                                 progress* bar)
+outcome<schedule_summary> stream_schedule(const std::vector<dish_row>& dishes, const schedule_params& p,
+                                          const predict_fn& predict, const dish_clock& clock_of,
+                                          const row_sink& sink, progress* bar)
 {
+    if (const done taken = check_schedule_params(p); !taken)
+        return taken.error();
     schedule_summary out;
-    if (const done taken = check_schedule_params(p); !taken) {
-        out.error = taken.message();
-        return out;
-    }
     if (dishes.empty())
         return out;
 
@@ -486,10 +484,12 @@ station_schedule make_schedule(const std::vector<dish_row>& dishes, const schedu
                                const predict_fn& predict, const dish_clock& clock_of, progress* bar)
 {
     station_schedule out;
-    schedule_summary s = stream_schedule(
+    outcome<schedule_summary> s = stream_schedule(
         dishes, p, predict, clock_of, [&](schedule_row&& r) { out.rows.push_back(std::move(r)); }, bar);
-    out.warnings = std::move(s.warnings);
-    out.error = std::move(s.error);
+    if (!s)
+        out.error = s.message();
+    else
+        out.warnings = std::move(s->warnings);
     return out;
 }
 
