@@ -108,13 +108,12 @@ std::vector<std::string> geostationary_rows(const options& opt, const dish_row& 
     seasons.elements.reset();
     age_watch ages(dish.elements, dish.satellite);
     schedule_summary s = stream_schedule(
-                             {seasons}, params_of(opt), predict_season, dish_zone_clock,
-                             [&](schedule_row&& r) {
-                                 if (r.date >= span.first_day && r.date <= span.last_day && ages.keep(r))
-                                     o.put(o.text.row(r));
-                             },
-                             &bar)
-                             .take();
+        {seasons}, params_of(opt), predict_season, dish_zone_clock,
+        [&](schedule_row&& r) {
+            if (r.date >= span.first_day && r.date <= span.last_day && ages.keep(r))
+                o.put(o.text.row(r));
+        },
+        &bar).take();
     warnings_after(s.warnings, ages.warnings(span.to));
     return s.warnings;
 }

@@ -297,8 +297,7 @@ schedule_summary stream_plan(const schedule_params& p, const station_plan& plan,
                                              transits_before(r.start_utc);
                                              sink(std::move(r));
                                          },
-                                         bar)
-                             .take();
+                                         bar).take();
     transits_before(INFINITY);
     std::vector<std::string> transit_warnings = transits.warnings();
     transits.age_warnings(transit_warnings, new_year(p.to + 1));

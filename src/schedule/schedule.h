@@ -125,10 +125,11 @@ struct schedule_summary {
 // sink's. Refused, with nothing computed, when the parameters are
 // (check_schedule_params).
 outcome<schedule_summary> stream_schedule(const std::vector<dish_row>& dishes, const schedule_params& p,
-                                 const predict_fn& predict, const dish_clock& clock, const row_sink& sink,
-                                 progress* bar = nullptr);
+                                          const predict_fn& predict, const dish_clock& clock,
+                                          const row_sink& sink, progress* bar = nullptr);
 
-// The same rows held in one list (for tests and small runs).
+// The same rows held in one list (for tests and small runs); refused
+// parameters are its error.
 station_schedule make_schedule(const std::vector<dish_row>& dishes, const schedule_params& p,
                                const predict_fn& predict, const dish_clock& clock, progress* bar = nullptr);
 
