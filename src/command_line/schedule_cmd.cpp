@@ -287,6 +287,14 @@ void keep_part(station_plan& plan, int k, int n, bool by_dish)
 // windows of `predict` and the transits, merged by start. `transits_check`
 // is the transit searches' (find_transits_each). Throws what the sink, the
 // model or the check throws; the parameters are checked before.
+// The steps of a run of the plan from year `from` to `to`: a dish-season
+// each, and a satellite-month each.
+std::size_t run_steps(const station_plan& plan, int from, int to)
+{
+    return plan.seasons.size() * 2 * static_cast<std::size_t>(to - from + 1) +
+           transit_steps(plan.sats.size(), new_year(from), new_year(to + 1));
+}
+
 schedule_summary stream_plan(const schedule_params& p, const station_plan& plan, const predict_fn& predict,
                              const row_sink& sink, progress* bar, const search_check& transits_check = {})
 {
@@ -462,7 +470,8 @@ std::string station_needs_elements(const std::vector<dish_row>& rows, const std:
 station_schedule station_windows(const std::vector<dish_row>& rows, const std::string& name, int from, int to,
                                  const std::string& elements, const predict_fn& predict,
                                  const std::function<void()>& transits_check,
-                                 std::shared_ptr<const orbit::element_file> file)
+                                 std::shared_ptr<const orbit::element_file> file,
+                                 const std::function<progress*(std::size_t steps)>& counted)
 {
     options opt;
     opt.from = from;
@@ -484,8 +493,9 @@ station_schedule station_windows(const std::vector<dish_row>& rows, const std::s
         out.error = plan.error;
         return out;
     }
+    progress* bar = counted ? counted(run_steps(plan, from, to)) : nullptr;
     schedule_summary s =
-        stream_plan(p, plan, predict, [&](schedule_row&& r) { out.rows.push_back(std::move(r)); }, nullptr,
+        stream_plan(p, plan, predict, [&](schedule_row&& r) { out.rows.push_back(std::move(r)); }, bar,
                     transits_check);
     out.warnings = std::move(s.warnings);
     return out;
@@ -527,8 +537,7 @@ int run_schedule(const options& opt, double now, std::FILE* out, std::FILE* err)
     if (opt.part_n != 0)
         keep_part(plan, opt.part_k, opt.part_n, opt.part_by_dish);
 
-    progress bar(plan.seasons.size() * 2 * static_cast<std::size_t>(opt.to - opt.from + 1) +
-                     transit_steps(plan.sats.size(), new_year(opt.from), new_year(opt.to + 1)),
+    progress bar(run_steps(plan, opt.from, opt.to),
                  plan.moving.empty() ? "dish-seasons" : "dish-seasons and satellite-months", err);
     return write_run(opt, out, err, bar, name,
                      [&](out_file& file) { return write_schedule(opt, p, plan, now, file, bar).warnings; });

@@ -188,20 +188,20 @@ station_planning station_planning_of(const std::shared_ptr<elements_watch>& elem
 {
     station_planning p;
     p.windows = [elements, log](const std::vector<dish_row>& rows, const std::string& name, int from, int to,
-                                const std::function<void()>& in_time) {
+                                const std::function<void()>& in_time, const step_bar& counted) {
         const predict_fn predict = [in_time](const season_query& q) {
             in_time();
             return predict_season(q);
         };
         const std::string path = elements ? elements->path() : std::string();
         const auto file = elements ? elements->current().good : nullptr;
-        station_schedule s = station_windows(rows, name, from, to, path, predict, in_time, file);
+        station_schedule s = station_windows(rows, name, from, to, path, predict, in_time, file, counted);
+        std::vector<std::string> notes;   // of the dishes left out
         if (!s.error.empty() && rows.size() > 1) {
             // A dish that cannot be planned (elements too old, a satellite
             // the file lacks) is left out, with a note, and the others
             // are served: each dish depends on itself alone.
             std::vector<dish_row> kept;
-            std::vector<std::string> notes;
             for (const dish_row& d : rows) {
                 if (std::string why = planning_refusal(d, name, from, to, path, file); why.empty())
                     kept.push_back(d);
@@ -209,18 +209,30 @@ station_planning station_planning_of(const std::shared_ptr<elements_watch>& elem
                     notes.push_back(without_folder(why, path) + "; it is left out");
             }
             if (!kept.empty() && kept.size() < rows.size()) {
-                s = station_windows(kept, name, from, to, path, predict, in_time, file);
-                if (s.error.empty()) {
-                    for (const std::string& n : notes)
-                        std::fprintf(log, "heliotab serve: %s\n", n.c_str());
-                    std::fflush(log);
+                s = station_windows(kept, name, from, to, path, predict, in_time, file, counted);
+                if (s.error.empty())
                     s.warnings.insert(s.warnings.begin(), notes.begin(), notes.end());
-                }
             }
         }
         s.error = without_folder(s.error, path);
         for (std::string& w : s.warnings)
             w = without_folder(w, path);
+        // The log says which dishes are left out: those that cannot be
+        // planned, and those whose satellite is below their horizon.
+        if (s.error.empty()) {
+            static constexpr std::string_view hidden = "; it has no outages in the schedule";
+            bool said = false;
+            for (const std::string& w : s.warnings) {
+                const bool dish_left = w.ends_with("; it is left out") &&
+                                       std::find(notes.begin(), notes.end(), w) != notes.end();
+                if (dish_left || w.ends_with(hidden)) {
+                    std::fprintf(log, "heliotab serve: %s\n", w.c_str());
+                    said = true;
+                }
+            }
+            if (said)
+                std::fflush(log);
+        }
         return s;
     };
     p.refused = [elements](const std::vector<dish_row>& rows, const std::string& name) {
