@@ -156,7 +156,7 @@ double now_seconds()
 // What a run that writes to a stream writes, and its messages.
 struct captured {
     std::string out, err;
-    int status = 0;
+    int status = exit_ok;
 };
 
 template <class Run>
@@ -255,7 +255,7 @@ options checked_options(const request& r, const std::string& stations, std::vect
     if (checked && single_dish && !opt.given.satellite.elements.empty()) {
         const captured c = capture([&](std::FILE*, std::FILE* err) {
             checked = load_elements(opt, err);
-            return 0;
+            return exit_ok;
         });
         const std::vector<std::string> said = messages(c.err);
         warnings.insert(warnings.end(), said.begin(), said.end());

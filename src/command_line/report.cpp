@@ -129,10 +129,11 @@ int write_page(const options& opt, sys_date, std::FILE* out, std::FILE* err)
         std::fprintf(err, "heliotab: %s\n", door.message().c_str());
         return door.error().status;
     }
-    std::string error;
-    const int status = (*door)->draw_page(in, opt.out_file, f, error, out);
-    if (status != 0)
-        std::fprintf(err, "heliotab: %s\n", error.c_str());
-    return status;
+    const done drawn = (*door)->draw_page(in, opt.out_file, f, out);
+    if (!drawn) {
+        std::fprintf(err, "heliotab: %s\n", drawn.message().c_str());
+        return drawn.error().status;
+    }
+    return exit_ok;
 }
 

@@ -68,7 +68,7 @@ std::string without_folder(std::string text, const std::string& path)
 // text as it is when it names one already, or none or several hold it.
 std::string satellite_by_part(const std::string& key, const orbit::element_file& file)
 {
-    if (key.empty() || orbit::find_satellite(file, key).sat != nullptr)
+    if (key.empty() || orbit::find_satellite(file, key).ok())
         return key;
     const auto folded = [](std::string t) {
         for (char& ch : t)
@@ -87,7 +87,8 @@ std::string satellite_by_part(const std::string& key, const orbit::element_file&
     if (found == nullptr)
         return key;
     const std::string number = std::to_string(found->catalogue);
-    return orbit::find_satellite(file, number).sat == found ? number : key;
+    const orbit::satellite_lookup by_number = orbit::find_satellite(file, number);
+    return by_number && by_number->sat == found ? number : key;
 }
 
 // The command line's options of a season's query, checked as a report's
@@ -157,10 +158,15 @@ season_shown season_page_of(const season_asked& q, elements_watch* elements)
     a.clock = std::move(s.clock);
     std::string why;
     a.elements = s.page.elements;
-    if (const outcome<const page_door*> door = pages())
-        a.chart = (*door)->tracks_svg(s.page, why);
-    else
+    if (const outcome<const page_door*> door = pages()) {
+        outcome<std::string> chart = (*door)->tracks_svg(s.page);
+        if (chart)
+            a.chart = std::move(*chart);
+        else
+            why = chart.message();
+    } else {
         why = door.message();
+    }
     // The table stands without its chart: the message goes to the log.
     if (!why.empty())
         std::fprintf(stderr, "heliotab serve: %s\n", why.c_str());
@@ -261,14 +267,14 @@ std::string season_sat_of(const std::string& sat, elements_watch& elements)
         return {};
     const std::shared_ptr<const orbit::element_file> file = elements.current().good;
     const orbit::satellite_lookup found = orbit::find_satellite(*file, sat);
-    if (found.sat == nullptr || !facts_of(*found.sat).geostationary)
+    if (!found || !facts_of(*found->sat).geostationary)
         return {};
-    const std::string number = std::to_string(found.sat->catalogue);
+    const std::string number = std::to_string(found->sat->catalogue);
     // The same entry (of a history, the same sets), though each lookup of a
     // history holds its own copy.
     const orbit::satellite_lookup by_number = orbit::find_satellite(*file, number);
-    const bool same = by_number.sat != nullptr && by_number.sat->line == found.sat->line &&
-                      by_number.sat->history.size() == found.sat->history.size();
+    const bool same = by_number && by_number->sat->line == found->sat->line &&
+                      by_number->sat->history.size() == found->sat->history.size();
     return same ? number : sat;
 }
 
@@ -279,7 +285,8 @@ std::string transit_chart_of(const dish_row& d, const schedule_row& r, const orb
 {
     const orbit::satellite* sat = nullptr;
     if (d.sat != "*") {
-        sat = orbit::find_satellite(file, d.sat).sat;
+        if (const orbit::satellite_lookup found = orbit::find_satellite(file, d.sat))
+            sat = found->sat;
     } else {
         for (const orbit::satellite& s : file.satellites)
             if ((s.name.empty() ? "SAT " + std::to_string(s.catalogue) : s.name) == r.satellite) {

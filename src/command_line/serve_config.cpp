@@ -30,9 +30,9 @@ outcome<std::string> read_whole(const std::string& path)
     if (got.failure == read_failure::too_large)
         return refused("--config " + path + ": the file is larger than 64 KiB; a configuration holds a few lines");
     if (!got.ok())
-        return refused("--config " + path + ": cannot read the file: " + got.why +
+        return refused("--config " + path + ": cannot read the file: " + got.message() +
                        "; give the server's configuration file");
-    return std::move(got.text);
+    return std::move(got.value());
 }
 
 } // namespace

@@ -99,7 +99,7 @@ void enter_utc(state& st, console& con)
             return;
         }
         name = std::move(zone).value();
-        utc = static_cast<double>(-offset_at(find_zone(name).z, noon_of_today(st))) / 3600.0;
+        utc = static_cast<double>(-offset_at(zone_or_none(name), noon_of_today(st))) / 3600.0;
     }
     st.given.dish.utc = utc + 0.0;
     st.given.dish.zone = std::move(name);

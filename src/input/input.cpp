@@ -334,14 +334,14 @@ input_value read_input(const input_desc& d, std::string_view text)
     case in_form::pointing:
         return choice(d, text, "track", nullptr, "mean", nullptr, "track", "mean");
     case in_form::zone: {
-        const zone_found f = find_zone(trimmed(text));
+        const outcome<zone> f = find_zone(trimmed(text));
         input_value r;
-        if (!f.z)
-            r.error = f.error;
-        else if (f.z.name.size() > zone_name_max)
-            r.error = "time zone name " + quoted(f.z.name) + " is too long";
+        if (!f)
+            r.error = f.message();
+        else if (f->name.size() > zone_name_max)
+            r.error = "time zone name " + quoted(f->name) + " is too long";
         else
-            r.text = f.z.name;
+            r.text = f->name;
         return r;
     }
     case in_form::address: {

@@ -21,14 +21,6 @@
 
 namespace {
 
-// A file read, or refused for what its reading says.
-done file_read(const orbit::element_file& file)
-{
-    if (!file.error.empty())
-        return refused(file.error);
-    return {};
-}
-
 std::string who(const orbit::satellite& s)
 {
     std::string w = "satellite " + orbit::satellite_label(s);
@@ -50,12 +42,11 @@ void warn_fixed_dish(const options& opt, const orbit::satellite& sat, utc_time f
     const dish_inputs& dish = opt.given.dish;
     if (!dish.lat || !dish.lng || !dish.size)
         return;
-    double stray = 0.0;
-    std::string why;
-    if (!daily_excursion(satellite_of(sat), *dish.lat, *dish.lng, dish.height, from, stray, why))
+    const outcome<double> stray = daily_excursion(satellite_of(sat), *dish.lat, *dish.lng, dish.height, from);
+    if (!stray)
         return;
     if (const std::string w =
-            fixed_dish_warning(stray, precise_hpbw(opt.given.model.beam_k, opt.given.model.ghz(), *dish.size));
+            fixed_dish_warning(*stray, precise_hpbw(opt.given.model.beam_k, opt.given.model.ghz(), *dish.size));
         !w.empty())
         std::fprintf(err, "heliotab: warning: --pointing mean: %s: %s\n", who(sat).c_str(), w.c_str());
 }
@@ -88,20 +79,27 @@ done read_element_file(const std::string& path, const fetch::settings& how, std:
     }
     // The body is read once: as the check of the fetch, and kept.
     bool checked = false;
-    const fetch::result got = fetch::fetch_url(path, s, [&](const std::string& body) {
-        file = orbit::read_elements(body, path, keys);
+    const fetch::result got = fetch::fetch_url(path, s, [&](const std::string& body) -> done {
+        outcome<orbit::element_file> read = orbit::read_elements(body, path, keys);
         checked = true;
-        return file.error.empty() ? std::string() : "not an element file: " + file.error;
+        if (!read)
+            return refused("not an element file: " + read.message());
+        file = std::move(*read);
+        return {};
     });
-    if (!got.ok)
-        return refused("--elements " + path + ": " + got.error);
-    if (!got.warning.empty())
-        std::fprintf(err, "heliotab: warning: --elements %s: %s\n", path.c_str(), got.warning.c_str());
-    if (got.from != fetch::origin::network || !checked)
-        file = orbit::read_elements(got.body, path, keys);
+    if (!got)
+        return refused("--elements " + path + ": " + got.message());
+    if (!got->warning.empty())
+        std::fprintf(err, "heliotab: warning: --elements %s: %s\n", path.c_str(), got->warning.c_str());
+    if (got->from != fetch::origin::network || !checked) {
+        outcome<orbit::element_file> read = orbit::read_elements(got->body, path, keys);
+        if (!read)
+            return refused(read.message());
+        file = std::move(*read);
+    }
     for (const std::string& w : file.warnings)
         std::fprintf(err, "heliotab: warning: %s\n", w.c_str());
-    return file_read(file);
+    return {};
 }
 
 done read_element_file(const std::string& path, std::FILE* err, orbit::element_file& file,
@@ -110,12 +108,15 @@ done read_element_file(const std::string& path, std::FILE* err, orbit::element_f
     const read_result got = read_bounded(path);
     const std::string name = path == "-" ? "standard input" : path;
     if (!got.ok())
-        return refused("--elements " + name + ": cannot read the file: " + got.why + "; " +
+        return refused("--elements " + name + ": cannot read the file: " + got.message() + "; " +
                        read_advice(got.failure, "element file", path));
-    file = orbit::read_elements(got.text, name, keys);
+    outcome<orbit::element_file> read = orbit::read_elements(got.value(), name, keys);
+    if (!read)
+        return refused(read.message());
+    file = std::move(*read);
     for (const std::string& w : file.warnings)
         std::fprintf(err, "heliotab: warning: %s\n", w.c_str());
-    return file_read(file);
+    return {};
 }
 
 std::string satellite_who(const orbit::satellite& s) { return who(s); }
@@ -168,9 +169,9 @@ done load_elements(options& opt, std::FILE* err)
     if (opt.given.satellite.key.empty())
         return refused("--elements: give the satellite's catalogue number or name as the first argument");
     const orbit::satellite_lookup found = orbit::find_satellite(file, opt.given.satellite.key);
-    if (found.sat == nullptr)
-        return refused(found.error);
-    const orbit::satellite& sat = *found.sat;
+    if (!found)
+        return refused(found.message());
+    const orbit::satellite& sat = *found->sat;
     const orbit_facts facts = facts_of(sat);
     // The interactive program lists a moving satellite's next transits, and
     // a listing its transits between two days.
@@ -223,11 +224,11 @@ done load_elements(options& opt, std::FILE* err)
     }
 
     // The satellite's mean longitude stands for SAT_LNG.
-    double west = 0.0;
-    if (!mean_longitude(satellite_of(sat), ref, west, why))
-        return refused(who(sat) + ": no position on " + iso_utc(ref).substr(0, 10) + ": " + why);
+    const outcome<double> west = mean_longitude(satellite_of(sat), ref);
+    if (!west)
+        return refused(who(sat) + ": no position on " + iso_utc(ref).substr(0, 10) + ": " + west.message());
     // As the screen's field and the reports take it: to four decimals.
-    opt.given.satellite.longitude = read_input(in::sat_lng, fixed(west, 0, 4)).v;
+    opt.given.satellite.longitude = read_input(in::sat_lng, fixed(*west, 0, 4)).v;
     opt.satellite = sat;
     if (opt.given.dish.pointing == pointing_kind::mean)
         warn_fixed_dish(opt, sat, ref, err);

@@ -53,7 +53,7 @@ done writes_over_input(const options& opt);
 // The zone check of the station file: empty when `name` is a zone of the
 // time zone database that the program can hold, else "unknown zone" (or why
 // the database cannot be read).
-std::string station_zone_check(std::string_view name);
+done station_zone_check(std::string_view name);
 
 // Why the dishes `rows` of the station file `name` cannot be planned
 // without an element file: the first that names a satellite of one (its sat

@@ -313,9 +313,8 @@ void check_horizon(const season_result& r)
     // A satellite of --elements that has no position when the season needs one.
     if (!r.error.empty())
         throw run_ended(refused(r.error));
-    const std::string why = below_horizon(r);
-    if (!why.empty())
-        throw run_ended(refused(why));
+    if (const done up = above_horizon(r); !up)
+        throw run_ended(up.error());
 }
 
 

@@ -627,7 +627,7 @@ response form_windows(const request& req, const serve_doors& doors)
     }
     const station_list list = parse_station(header + "\n" + row + "\n", "the form", doors.zone);
     if (!list.ok())
-        return json_error(400, list.error);
+        return json_error(400, list.message());
     dish_page_content c;
     // One day given: that day alone.
     c.from = param(req.params, "from");
@@ -636,7 +636,7 @@ response form_windows(const request& req, const serve_doors& doors)
         c.from = c.to;
     if (c.to.empty())
         c.to = c.from;
-    const dish_row& d = list.rows.front();
+    const dish_row& d = list->front();
     c.dish = d.dish;
     c.satellite = d.sat.empty() ? d.satellite : d.sat;
     const auto windows = [&](int from, int to) {
@@ -647,7 +647,7 @@ response form_windows(const request& req, const serve_doors& doors)
                 if (std::chrono::steady_clock::now() > deadline)
                     throw past_deadline();
             };
-            const station_schedule s = doors.planning.windows(list.rows, "the form", from, to, in_time, {});
+            const station_schedule s = doors.planning.windows(*list, "the form", from, to, in_time, {});
             w.error = s.error;
             w.status = s.error.empty() ? 200 : 400;
             w.rows = s.rows;

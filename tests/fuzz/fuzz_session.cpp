@@ -214,7 +214,7 @@ private:
             broken("a typed name is whole UTF-8");
         if (st.given.dish.zone.size() > zone_name_max || st.given.dish.zone.find('\0') != std::string::npos)
             broken("zone a name that fits, without a NUL");
-        if (!st.given.dish.zone.empty() && !find_zone(st.given.dish.zone).z)
+        if (!st.given.dish.zone.empty() && !find_zone(st.given.dish.zone).ok())
             broken("zone empty or known to the database");
         // Typed hours go from -12 to 12; the zones in use run from 12
         // hours behind UTC to 14 ahead.
