@@ -13,6 +13,7 @@
 
 #include "modules/loader.h"
 #include "chart/page.h"
+#include "status/outcome.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -21,9 +22,8 @@
 // What the pages module offers: the entry points of chart/page.h.
 struct page_door {
     module_stamp stamp;
-    int (*draw_page)(const page_input& in, const std::string& path, page_format f, std::string& error,
-                     std::FILE* std_out);
-    std::string (*tracks_svg)(const page_input& in, std::string& error);
+    done (*draw_page)(const page_input& in, const std::string& path, page_format f, std::FILE* std_out);
+    outcome<std::string> (*tracks_svg)(const page_input& in);
 
     static constexpr module_stamp stamp_here() { return {sizeof(page_door), sizeof(page_input), HELIOTAB_VERSION}; }
 };
@@ -36,9 +36,9 @@ struct serve_door {
     static constexpr module_stamp stamp_here() { return {sizeof(serve_door), 0, HELIOTAB_VERSION}; }
 };
 
-// The doors, each found once: held by this program, or loaded. Null when
-// the module is missing or refused, with `error` set to say which file,
-// why, and what to do ("the printed pages need heliotab-pages.so, which
-// cannot be loaded: ...; reinstall heliotab").
-const page_door* pages(std::string& error);
-const serve_door* server(std::string& error);
+// The doors, each found once: held by this program, or loaded. Refused
+// (as a failure, exit_failed) when the module is missing or refused, saying
+// which file, why, and what to do ("the printed pages need
+// heliotab-pages.so, which cannot be loaded: ...; reinstall heliotab").
+outcome<const page_door*> pages();
+outcome<const serve_door*> server();

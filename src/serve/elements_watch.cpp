@@ -60,40 +60,46 @@ outcome<elements_watch::reading> elements_watch::load() const
 {
     const read_result got = read_bounded(path_);
     if (!got.ok())
-        return refused(shown_ + ": cannot be read: " + got.why + "; " +
+        return refused(shown_ + ": cannot be read: " + got.message() + "; " +
                        (got.failure == read_failure::cannot_open ? "check that the element file is there and readable"
                                                                  : read_advice(got.failure, "element file", path_)));
-    auto file = std::make_shared<orbit::element_file>(orbit::read_elements(got.text, shown_));
+    outcome<orbit::element_file> read = orbit::read_elements(got.value(), shown_);
+    if (!read)
+        return read.error();
+    auto file = std::make_shared<orbit::element_file>(std::move(*read));
     for (const std::string& w : file->warnings)
         say("warning: " + w);
-    if (!file->error.empty())
-        return refused(file->error);
     return reading(std::move(file));
 }
 
 outcome<elements_watch::reading> elements_watch::fetch_once(std::string& warning, bool& same)
 {
     std::shared_ptr<orbit::element_file> read;
-    const fetch::result r = fetch::fetch_url(path_, fetching_.how, [&](const std::string& body) {
-        read = std::make_shared<orbit::element_file>(orbit::read_elements(body, shown_));
-        return read->error.empty() ? std::string() : "not an element file: " + read->error;
+    const fetch::result r = fetch::fetch_url(path_, fetching_.how, [&](const std::string& body) -> done {
+        outcome<orbit::element_file> got = orbit::read_elements(body, shown_);
+        if (!got)
+            return refused("not an element file: " + got.message());
+        read = std::make_shared<orbit::element_file>(std::move(*got));
+        return {};
     });
-    if (!r.ok)
-        return refused(shown_ + ": " + r.error);
-    if (!r.warning.empty())
-        warning = shown_ + ": " + r.warning;
-    same = r.body == last_body_;
+    if (!r)
+        return refused(shown_ + ": " + r.message());
+    if (!r->warning.empty())
+        warning = shown_ + ": " + r->warning;
+    same = r->body == last_body_;
     if (same) {
         std::lock_guard lock(mutex_);
         return reading(view_.good);
     }
-    if (r.from != fetch::origin::network || !read)
-        read = std::make_shared<orbit::element_file>(orbit::read_elements(r.body, shown_));
-    if (!read->error.empty())
-        return refused(read->error);
+    if (r->from != fetch::origin::network || !read) {
+        outcome<orbit::element_file> got = orbit::read_elements(r->body, shown_);
+        if (!got)
+            return got.error();
+        read = std::make_shared<orbit::element_file>(std::move(*got));
+    }
     for (const std::string& w : read->warnings)
         say("warning: " + w);
-    last_body_ = r.body;
+    last_body_ = r->body;
     return reading(std::move(read));
 }
 

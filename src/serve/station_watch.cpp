@@ -345,13 +345,13 @@ outcome<std::shared_ptr<const station_snapshot>> station_watch::load(const file_
 {
     const read_result got = read_bounded(path_);
     if (!got.ok())
-        return refused(shown_ + ": cannot be read: " + got.why + "; " +
+        return refused(shown_ + ": cannot be read: " + got.message() + "; " +
                        (got.failure == read_failure::cannot_open ? "check that the station file is there and readable"
                                                                  : read_advice(got.failure, "station file", path_)));
-    station_list list = parse_station(got.text, shown_, check_);
+    station_list list = parse_station(got.value(), shown_, check_);
     if (!list.ok())
-        return refused(list.error);
-    return std::make_shared<const station_snapshot>(std::move(list.rows), l.mtime, clock_, planning_, shown_,
+        return list.error();
+    return std::make_shared<const station_snapshot>(std::move(*list), l.mtime, clock_, planning_, shown_,
                                                     before ? before->last_kept() : nullptr, log_);
 }
 

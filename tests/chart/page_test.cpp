@@ -54,8 +54,8 @@ void on_elements(state& st, double days, pointing_kind p)
     s.catalogue = 99001;
     s.elements = e;
     st.elements = s;
-    st.pointing = p;
-    st.model = model_kind::precise;
+    st.given.dish.pointing = p;
+    st.given.model.model = model_kind::precise;
 }
 
 std::string name_of(model_kind m) { return m == model_kind::precise ? "precise" : "classic"; }
@@ -133,10 +133,9 @@ constexpr double png_scale = png_dpi / 72.0;
 
 int draw(const page_input& in, const std::string& path, page_format f)
 {
-    std::string error;
-    const int r = draw_page(in, path, f, error);
-    EXPECT_EQ(error, "");
-    return r;
+    const done drawn = draw_page(in, path, f);
+    EXPECT_TRUE(drawn.ok()) << drawn.message();
+    return drawn ? exit_ok : exit_failed;
 }
 
 // The four extreme points of a circle of radius r degrees around the boresight.
@@ -389,18 +388,18 @@ const stated_case stated_cases[] = {
       "Windows: within the classic model's outage angle"},
      {},
      {"02/27/92", "03/08/92"}},
-    {"classic_threshold_is_the_degradation_s_only", model_kind::classic, [](state& st) { st.threshold = 3.0; },
+    {"classic_threshold_is_the_degradation_s_only", model_kind::classic, [](state& st) { st.given.noise.threshold = 3.0; },
      {"Windows: within the classic model's outage angle; the threshold of 3 dB is drawn on the degradation only"},
      {},
      {}},
     {"precise_settings_given", model_kind::precise,
      [](state& st) {
-         st.freq = 11.7;
-         st.beam_k = 65.0;
-         st.tsys = 100.0;
-         st.feed_loss = 0.5;
-         st.threshold = 2.5;
-         st.sun_temp = 50000.0;
+         st.given.model.freq = 11.7;
+         st.given.model.beam_k = 65.0;
+         st.given.noise.tsys = 100.0;
+         st.given.noise.feed_loss = 0.5;
+         st.given.noise.threshold = 2.5;
+         st.given.noise.sun_temp = 50000.0;
      },
      {"Dish: 3.00 m, 11.70 GHz, beam k 65", "Noise: Tsys 100 K, feed loss 0.50 dB, sun 50000 K",
       "Windows: where the sun's noise degrades C/N by 2.5 dB or more"},
@@ -413,9 +412,9 @@ const stated_case stated_cases[] = {
     // New York's clocks go forward on 8 March 2026, within the table.
     {"rows_after_a_clock_change", model_kind::precise,
      [](state& st) {
-         st.zone = "America/New_York";
-         st.season = season_half::spring;
-         st.season_year = 2026;
+         st.given.dish.zone = "America/New_York";
+         st.given.period.season = season_half::spring;
+         st.given.period.year = 2026;
      },
      {clock_note},
      {"03/08/26", "03/09/26"},
@@ -435,7 +434,7 @@ const stated_case stated_cases[] = {
      {}},
     // In 1992 they went forward in April: no mark, no note.
     {"a_zone_without_a_change", model_kind::classic,
-     [](state& st) { st.zone = "America/New_York"; },
+     [](state& st) { st.given.dish.zone = "America/New_York"; },
      {},
      {},
      {"02/27/92", "03/08/92"}},
@@ -521,18 +520,18 @@ TEST_P(page_file, is_written_whole_or_not_at_all)
     scratch tmp;
     static const page_input in = page_input_of(example(model_kind::classic), "SAT 87W", "Wilkes-Barre");
     const std::string path = c.path(tmp);
-    std::string error = "stale";
-    const int r = draw_page(in, path, page_format::png, error);
+    const done drawn = draw_page(in, path, page_format::png);
     fs::current_path(cwd);
-    EXPECT_EQ(r, c.written ? 0 : 1);
+    EXPECT_EQ(drawn.ok(), c.written);
     if (c.written) {
-        EXPECT_EQ(error, "");
         const std::string body = slurp((tmp.dir / c.left[0]).string());
         EXPECT_EQ(body.substr(0, 8), png_magic);
         // Nothing of the old 5 MB of x's (compressed pixels may hold a few).
         EXPECT_EQ(body.find(std::string(64, 'x')), std::string::npos);
     } else {
         // What failed, why and what to do.
+        const std::string& error = drawn.message();
+        EXPECT_EQ(drawn.error().status, exit_failed);
         EXPECT_EQ(error.rfind("cannot write " + path + ": ", 0), 0u) << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
@@ -554,11 +553,11 @@ TEST(page_file, a_write_that_fails_midway_leaves_the_old_file_as_it_was)
     rlimit small = was;
     small.rlim_cur = 20'000;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    std::string error;
-    const int r = draw_page(in, tmp.at("old.pdf"), page_format::pdf, error);
+    const done drawn = draw_page(in, tmp.at("old.pdf"), page_format::pdf);
     ::setrlimit(RLIMIT_FSIZE, &was);
     std::signal(SIGXFSZ, was_handler);
-    EXPECT_EQ(r, 1);
+    ASSERT_FALSE(drawn.ok());
+    const std::string& error = drawn.message();
     EXPECT_EQ(error.rfind("cannot write " + tmp.at("old.pdf") + ": ", 0), 0u) << error;
     EXPECT_NE(error.find(std::strerror(EFBIG)), std::string::npos) << error;
     EXPECT_EQ(slurp(tmp.at("old.pdf")), "old page");

@@ -3,7 +3,7 @@
 #include "outage/classic.h"
 #include "outage/classic_days.h"
 #include "schedule/schedule.h"
-#include "command_line/options.h"
+#include "reports/options.h"
 #include "command_line/report.h"
 
 #include "outage/local.h"
@@ -54,16 +54,19 @@ std::vector<std::string> report_rows(const dish_row& d, model_kind model, int ye
 {
     options opt;
     opt.out = output::csv;
-    opt.has_utc = true;
-    opt.utc = d.q.utc;
-    opt.has_model = true;
-    opt.model = model;
-    opt.has_freq = true;
-    opt.freq = d.q.freq;
-    opt.height = d.q.height;
-    opt.year = year;
-    opt.season = season;
-    opt.positional = typed.at(d.dish);
+    opt.given.dish.utc = d.q.utc;
+    opt.given.model.model = model;
+    opt.given.model.freq = d.q.freq;
+    opt.given.dish.height = d.q.height;
+    opt.given.period.year = year;
+    opt.given.period.season = season;
+    // The dish's arguments as the command line reads them.
+    const std::vector<std::string>& words = typed.at(d.dish);
+    const in ids[] = {in::sat_lng, in::sat_name, in::location, in::lat, in::lng, in::size};
+    std::vector<given_input> pairs;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        pairs.push_back({ids[i], words[i]});
+    opt.given = read_inputs(pairs, input_words::option, opt.given).take();
     std::istringstream in(make_report(opt, {2027, 1, 1}));
     std::vector<std::string> out;
     std::string line;
@@ -84,13 +87,13 @@ TEST_P(station_schedule_of, matches_the_single_dish_reports_row_for_row)
 {
     const model_kind model = GetParam();
     station_list st = parse_station(station, "station.csv", zone_check());
-    ASSERT_TRUE(st.ok()) << st.error;
-    ASSERT_EQ(st.rows.size(), 5u);
+    ASSERT_TRUE(st.ok()) << st.message();
+    ASSERT_EQ(st.value().size(), 5u);
     schedule_params p;
     p.from = 2026;
     p.to = 2027;
     p.model = model;
-    station_schedule s = make_schedule(st.rows, p, predict_season, utc_clock);
+    station_schedule s = make_schedule(st.value(), p, predict_season, utc_clock);
     ASSERT_EQ(s.error, "");
     ASSERT_EQ(s.warnings.size(), 1u);
     EXPECT_EQ(s.warnings[0].rfind("line 7: dish Tokyo: satellite SAT 87W is below the horizon", 0), 0u)
@@ -129,7 +132,7 @@ TEST_P(station_schedule_of, matches_the_single_dish_reports_row_for_row)
     }
 
     std::size_t total = 0;
-    for (const dish_row& d : st.rows) {
+    for (const dish_row& d : st.value()) {
         if (d.dish == "Tokyo")
             continue;
         std::vector<std::string> want;
@@ -158,18 +161,18 @@ TEST(station_schedule_of_a_small_dish, lists_every_classic_day_with_a_window)
 {
     station_list st = parse_station("dish,satellite,sat_lng,lat,lng,size,utc\nSmall,SAT 87W,87,41.07,76.2858,1,5\n",
                                     "station.csv", zone_check());
-    ASSERT_TRUE(st.ok()) << st.error;
+    ASSERT_TRUE(st.ok()) << st.message();
     schedule_params p;
     p.from = p.to = 2026;
     p.model = model_kind::classic;
-    const station_schedule s = make_schedule(st.rows, p, predict_season, utc_clock);
+    const station_schedule s = make_schedule(st.value(), p, predict_season, utc_clock);
     std::vector<double> peaks;
     for (const schedule_row& r : s.rows)
         peaks.push_back(r.peak_utc);
     std::vector<double> want;
     std::size_t eleven = 0;
     for (season_half season : {season_half::spring, season_half::fall}) {
-        season_query q = st.rows[0].q;
+        season_query q = st.value()[0].q;
         q.model = model_kind::classic;
         q.year = 2026;
         q.season = season;
@@ -191,13 +194,13 @@ TEST(station_schedule_of_a_small_dish, lists_each_day_once_when_the_sun_never_le
     station_list st = parse_station(
         "dish,satellite,sat_lng,lat,lng,size,freq\nWide,SAT 87W,87,41.07,76.2858,0.45,1\n", "station.csv",
         zone_check());
-    ASSERT_TRUE(st.ok()) << st.error;
+    ASSERT_TRUE(st.ok()) << st.message();
     for (const model_kind model : {model_kind::classic, model_kind::precise}) {
         schedule_params p;
         p.from = 2026;
         p.to = 2027;
         p.model = model;
-        const station_schedule s = make_schedule(st.rows, p, predict_season, utc_clock);
+        const station_schedule s = make_schedule(st.value(), p, predict_season, utc_clock);
         std::set<std::string> days;
         for (const schedule_row& r : s.rows) {
             EXPECT_TRUE(days.insert(r.date).second) << r.date << " twice";

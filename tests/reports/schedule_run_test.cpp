@@ -1,7 +1,7 @@
 // Which command lines a station schedule takes: the options that would
 // otherwise be ignored without a word are refused, naming the option.
-#include "command_line/options.h"
-#include "command_line/schedule_cmd.h"
+#include "reports/options.h"
+#include "reports/schedule_run.h"
 #include "file_text.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +49,7 @@ std::string refusal(std::vector<const char*> argv, const std::vector<std::string
         argv.push_back(w.c_str());
     const parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
     EXPECT_EQ(p.error, "");
-    return check_schedule(p.opt);
+    return refusal_text(check_schedule(p.opt));
 }
 
 void expect_refusal(const std::string& why, const char* refused)
@@ -118,7 +118,7 @@ protected:
             argv.push_back(w.c_str());
         const parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
         EXPECT_EQ(p.error, "");
-        EXPECT_EQ(check_schedule(p.opt), "");
+        EXPECT_EQ(refusal_text(check_schedule(p.opt)), "");
         std::FILE* out = std::tmpfile();
         std::FILE* err = std::tmpfile();
         result r{run_schedule(p.opt, 1.8e9, out, err), read_back(out), read_back(err)};

@@ -1,4 +1,4 @@
-#include "command_line/schedule_cmd.h"
+#include "reports/schedule_run.h"
 
 #include "astro/calendar.h"
 #include "status/exit_status.h"
@@ -16,7 +16,7 @@
 #include "schedule/schedule.h"
 #include "schedule/station_file.h"
 #include "schedule/transit_rows.h"
-#include "command_line/elements_cmd.h"
+#include "reports/element_file.h"
 #include "text/format.h"
 #include "transit/tracking.h"
 #include "transit/transit.h"
@@ -42,11 +42,11 @@ struct misplaced {
     const char* text;
 };
 
-std::string first_given(std::initializer_list<misplaced> list)
+done first_given(std::initializer_list<misplaced> list)
 {
     for (const misplaced& m : list)
         if (m.given)
-            return m.text;
+            return refused(m.text);
     return {};
 }
 
@@ -123,7 +123,7 @@ std::string plan_satellite(station_plan& plan, dish_row d, const orbit::satellit
 {
     d.satellite = s.name.empty() ? "SAT " + std::to_string(s.catalogue) : s.name;
     const orbit_facts facts = facts_of(s);
-    const utc_time first = new_year(opt.from);
+    const utc_time first = new_year(opt.from_year());
     const std::string dish = "line " + std::to_string(d.line) + ": dish " + d.dish + ": " + satellite_who(s);
     const double first_age = std::fabs(elements_age_days(s, first));
     if (first_age > elements_refused_days)
@@ -131,24 +131,24 @@ std::string plan_satellite(station_plan& plan, dish_row d, const orbit::satellit
                fixed(first_age, 0, 1) + " days from the run's first day " + iso_utc(first).substr(0, 10) +
                "; more than two years is refused: give elements from nearer the time";
     d.elements = plan.elements_of(s);
-    d.q.pointing = d.pointing.value_or(opt.pointing);
+    d.q.pointing = d.pointing.value_or(opt.given.dish.pointing_or_track());
     if (facts.geostationary) {
         d.q.satellite = satellite_of(s);
         // The mean longitude stands for sat_lng where a model asks for one.
-        std::string why;
-        double west = d.q.sat_lng;
-        const bool placed = mean_longitude(d.q.satellite, first, west, why);
+        const outcome<double> mean = mean_longitude(d.q.satellite, first);
+        const bool placed = mean.ok();
+        const double west = placed ? *mean : d.q.sat_lng;
         if (placed && d.has_sat_lng && std::fabs(std::remainder(west - d.q.sat_lng, 360.0)) > same_longitude_deg)
             return dish + " stands at " + fixed(west, 0, 4) + " (positive west) on " + iso_utc(first).substr(0, 10) +
                    ", and the row's sat_lng is " + fixed(d.q.sat_lng, 0, 4) +
                    ": give the satellite by sat or by sat_lng, not both";
         d.q.sat_lng = west;
-        double stray = 0.0;
-        if (d.q.pointing == pointing_kind::mean &&
-            daily_excursion(d.q.satellite, d.q.ant_lat, d.q.ant_lng, d.q.height, first, stray, why))
-            if (const std::string w = fixed_dish_warning(stray, precise_hpbw(d.q.beam_k, d.q.freq, d.q.size));
-                !w.empty())
-                plan.warnings.push_back(dish + ": pointing mean: " + w);
+        if (d.q.pointing == pointing_kind::mean)
+            if (const outcome<double> stray =
+                    daily_excursion(d.q.satellite, d.q.ant_lat, d.q.ant_lng, d.q.height, first))
+                if (const std::string w = fixed_dish_warning(*stray, precise_hpbw(d.q.beam_k, d.q.freq, d.q.size));
+                    !w.empty())
+                    plan.warnings.push_back(dish + ": pointing mean: " + w);
         plan.season_units.push_back({d.line, &s});
         plan.seasons.push_back(std::move(d));
         return {};
@@ -157,8 +157,8 @@ std::string plan_satellite(station_plan& plan, dish_row d, const orbit::satellit
         return dish + " is not geostationary and stands at no longitude, and the row gives sat_lng " +
                fixed(d.q.sat_lng, 0, 4) + ": give the satellite by sat or by sat_lng, not both";
     // The dish's own mask, else the run's.
-    const double mask = d.min_elevation.value_or(opt.min_elevation);
-    transit_query q = tracking_query(d.q, s, mask, first, new_year(opt.to + 1));
+    const double mask = d.min_elevation.value_or(opt.given.dish.mask());
+    transit_query q = tracking_query(d.q, s, mask, first, new_year(opt.to_year() + 1));
     // No transit is looked for where no row would be listed.
     q.to = std::max(q.from, std::min(q.to, age_watch(d.elements, {}).listed_until()));
     const auto [at, added] = plan.sat_at.try_emplace(&s, plan.sats.size());
@@ -175,12 +175,12 @@ station_plan plan_station(const options& opt, const station_list& station, const
                           std::FILE* err)
 {
     station_plan plan;
-    const auto named = std::find_if(station.rows.begin(), station.rows.end(),
+    const auto named = std::find_if(station.value().begin(), station.value().end(),
                                     [](const dish_row& d) { return !d.sat.empty(); });
-    if (opt.elements.empty()) {
-        plan.error = station_needs_elements(station.rows, name);
+    if (opt.given.satellite.elements.empty()) {
+        plan.error = station_needs_elements(station.value(), name);
         if (plan.error.empty())
-            for (const dish_row& d : station.rows) {
+            for (const dish_row& d : station.value()) {
                 plan.season_units.push_back({d.line, nullptr});
                 plan.seasons.push_back(d);
             }
@@ -188,10 +188,10 @@ station_plan plan_station(const options& opt, const station_list& station, const
     }
     // A file read before (the server's) is taken as it is.
     std::shared_ptr<const orbit::element_file> held = opt.element_file;
-    if (!held && named != station.rows.end()) {
+    if (!held && named != station.value().end()) {
         // Only the satellites the rows name are kept, unless one takes them all.
         std::vector<std::string> keys;
-        for (const dish_row& d : station.rows) {
+        for (const dish_row& d : station.value()) {
             if (d.sat == "*") {
                 keys.clear();
                 break;
@@ -200,15 +200,15 @@ station_plan plan_station(const options& opt, const station_list& station, const
                 keys.push_back(d.sat);
         }
         orbit::element_file read;
-        if (std::string why = read_element_file(opt.elements, opt.fetch, err, read, keys); !why.empty()) {
-            plan.error = why;
+        if (const done r = read_element_file(opt.given.satellite.elements, opt.fetch, err, read, keys); !r) {
+            plan.error = r.message();
             return plan;
         }
         held = std::make_shared<const orbit::element_file>(std::move(read));
     }
     static const orbit::element_file none;
     const orbit::element_file& file = held ? *held : none;
-    for (const dish_row& d : station.rows) {
+    for (const dish_row& d : station.value()) {
         if (d.sat.empty()) {
             plan.season_units.push_back({d.line, nullptr});
             plan.seasons.push_back(d);
@@ -224,20 +224,21 @@ station_plan plan_station(const options& opt, const station_list& station, const
             for (const orbit::satellite& s : file.satellites) {
                 if (s.catalogue != 0 && !taken.insert(s.catalogue).second)
                     continue;
-                static const orbit::satellite_lookup alone;
-                const orbit::satellite_lookup& whole =
-                    s.catalogue != 0 ? plan.lookup(file, std::to_string(s.catalogue)) : alone;
-                if (std::string why = plan_satellite(plan, d, whole.sat ? *whole.sat : s, opt); !why.empty())
+                const orbit::satellite* whole = &s;
+                if (s.catalogue != 0)
+                    if (const orbit::satellite_lookup& found = plan.lookup(file, std::to_string(s.catalogue)))
+                        whole = found->sat;
+                if (std::string why = plan_satellite(plan, d, *whole, opt); !why.empty())
                     plan.warnings.push_back(why + "; it is left out");
             }
         } else {
             const orbit::satellite_lookup& found = plan.lookup(file, d.sat);
-            if (found.sat == nullptr) {
+            if (!found) {
                 plan.error = name + ": line " + std::to_string(d.line) + ", column sat: dish " + d.dish + ": " +
-                             found.error;
+                             found.message();
                 return plan;
             }
-            if (std::string why = plan_satellite(plan, d, *found.sat, opt); !why.empty()) {
+            if (std::string why = plan_satellite(plan, d, *found->sat, opt); !why.empty()) {
                 plan.error = name + ": " + why;
                 return plan;
             }
@@ -304,7 +305,7 @@ void keep_part(station_plan& plan, int k, int n, bool by_dish)
 // Gives `sink` every row of the plan in the schedule's order: the seasons'
 // windows of `predict` and the transits, merged by start. `transits_check`
 // is the transit searches' (find_transits_each). Throws what the sink, the
-// model or the check throws.
+// model or the check throws; the parameters are checked before.
 // The steps of a run of the plan from year `from` to `to`: a dish-season
 // each, and a satellite-month each.
 std::size_t run_steps(const station_plan& plan, int from, int to)
@@ -323,7 +324,7 @@ schedule_summary stream_plan(const schedule_params& p, const station_plan& plan,
                                              transits_before(r.start_utc);
                                              sink(std::move(r));
                                          },
-                                         bar);
+                                         bar).take();
     transits_before(INFINITY);
     std::vector<std::string> transit_warnings = transits.warnings();
     transits.age_warnings(transit_warnings, new_year(p.to + 1));
@@ -333,11 +334,12 @@ schedule_summary stream_plan(const schedule_params& p, const station_plan& plan,
 }
 
 // Writes the schedule as it is made: the head, every row, the tail.
-// Throws write_failed, or what the model throws.
+// Throws run_ended when the output cannot be written, or what the model
+// throws.
 schedule_summary write_schedule(const options& opt, const schedule_params& p, const station_plan& plan,
                                 double now, out_file& file, progress& bar)
 {
-    schedule_text text(format_of(opt.out), opt.pad, ics_options{now, opt.alarm}, !opt.elements.empty());
+    schedule_text text(format_of(opt.out), opt.pad, ics_options{now, opt.alarm}, !opt.given.satellite.elements.empty());
     auto put = [&](const std::string& piece) { write_or_throw(file, piece); };
     put(text.head());
     written_order order(format_of(opt.out), [&](schedule_row&& r) {
@@ -352,14 +354,16 @@ schedule_summary write_schedule(const options& opt, const schedule_params& p, co
 
 } // namespace
 
-std::string writes_over_input(const options& opt)
+done writes_over_input(const options& opt)
 {
     const char* door = opt.out == output::pdf ? "--pdf" : opt.out == output::png ? "--png"
                        : opt.out == output::svg ? "--svg" : "-o";
     if (same_file(opt.schedule, opt.out_file))
-        return std::string(door) + " " + opt.out_file + ": is the station file itself; give another file to write";
-    if (same_file(opt.elements, opt.out_file))
-        return std::string(door) + " " + opt.out_file + ": is the element file itself; give another file to write";
+        return refused(std::string(door) + " " + opt.out_file +
+                       ": is the station file itself; give another file to write");
+    if (same_file(opt.given.satellite.elements, opt.out_file))
+        return refused(std::string(door) + " " + opt.out_file +
+                       ": is the element file itself; give another file to write");
     return {};
 }
 
@@ -374,18 +378,20 @@ int write_run(const options& opt, std::FILE* out, std::FILE* err, progress& bar,
 {
     const std::string said = who.empty() ? "heliotab: " : "heliotab: " + who + ": ";
     out_file file;
-    if (const std::string why = file.open(opt.out_file, out); !why.empty()) {
+    if (const done opened = file.open(opt.out_file, out); !opened) {
         bar.finish();
-        std::fprintf(err, "heliotab: %s\n", why.c_str());
+        std::fprintf(err, "heliotab: %s\n", opened.message().c_str());
         return exit_failed;
     }
     std::vector<std::string> warnings;
     try {
         warnings = write(file);
-    } catch (const write_failed& e) {
+    } catch (const run_ended& e) {
         bar.finish();
-        std::fprintf(err, "heliotab: %s\n", e.why.c_str());
-        return exit_failed;
+        // An output not written is the program's to say; a refusal of the
+        // model's is said after `who`, as its other failures are.
+        std::fprintf(err, "%s%s\n", e.status == exit_failed ? "heliotab: " : said.c_str(), e.what());
+        return e.status;
     } catch (const std::exception& e) {
         bar.finish();
         std::fprintf(err, "%s%s\n", said.c_str(), stopped_by(e).c_str());
@@ -394,13 +400,13 @@ int write_run(const options& opt, std::FILE* out, std::FILE* err, progress& bar,
     bar.complete();
     if (!opt.out_file.empty() && opt.out_file != "-")
         bar.phase("writing " + opt.out_file);
-    const std::string why = file.commit();
+    const done committed = file.commit();
     bar.finish();
     const std::string warned = who.empty() ? "heliotab: warning: " : "heliotab: warning: " + who + ": ";
     for (const std::string& w : warnings)
         std::fprintf(err, "%s%s\n", warned.c_str(), w.c_str());
-    if (!why.empty()) {
-        std::fprintf(err, "heliotab: %s\n", why.c_str());
+    if (!committed) {
+        std::fprintf(err, "heliotab: %s\n", committed.message().c_str());
         return exit_failed;
     }
     return exit_ok;
@@ -408,16 +414,16 @@ int write_run(const options& opt, std::FILE* out, std::FILE* err, progress& bar,
 
 void write_or_throw(out_file& file, const std::string& piece)
 {
-    if (std::string why = file.write(piece); !why.empty())
-        throw write_failed{why};
+    if (const done wrote = file.write(piece); !wrote)
+        throw run_ended(not_written(wrote.message()));
 }
 
 schedule_params params_of(const options& opt)
 {
     schedule_params p;
-    p.from = opt.from;
-    p.to = opt.to;
-    p.model = opt.has_model ? opt.model : model_kind::precise;
+    p.from = opt.from_year();
+    p.to = opt.to_year();
+    p.model = opt.given.model.model.value_or(model_kind::precise);
     p.pad_minutes = opt.pad;
     return p;
 }
@@ -427,14 +433,14 @@ schedule_params params_of(const options& opt)
 offset_fn dish_zone_clock(const dish_row& d)
 {
     state st;
-    st.utc = d.q.utc;
+    st.given.dish.utc = d.q.utc;
     // station_zone_check lets through only names that fit.
     if (d.zone.size() <= zone_name_max)
-        st.zone = d.zone;
+        st.given.dish.zone = d.zone;
     return clock_of(st);
 }
 
-std::string check_schedule(const options& opt)
+done check_schedule(const options& opt)
 {
     if (opt.schedule.empty()) {
         // --pdf, --png and --svg name their own file; -o names only a schedule's.
@@ -452,26 +458,27 @@ std::string check_schedule(const options& opt)
              "--part and --part-by: split a station's schedule into pieces; give --schedule FILE"},
         });
     }
+    const prediction_inputs& g = opt.given;
     if (!opt.positional.empty())
-        return "--schedule: takes no SAT_LNG ... SIZE arguments ('" + opt.positional[0] +
-               "' was given); the dishes come from the station file";
+        return refused("--schedule: takes no SAT_LNG ... SIZE arguments ('" + opt.positional[0] +
+                       "' was given); the dishes come from the station file");
     return first_given({
-        {opt.season != season_half::none || opt.year != 0,
+        {g.period.season != season_half::none || g.period.year != 0,
          "--season and --year: a schedule holds both seasons of every year from --from to --to"},
-        {opt.has_utc || !opt.tz.empty(),
+        {g.dish.utc || !g.dish.zone.empty(),
          "--utc and --tz: a schedule keeps each dish's clock; give it in the zone or utc column of the station "
          "file"},
-        {opt.days != 0, "--days: a schedule holds every window of each season"},
-        {opt.has_freq || opt.beam_k != 70.0 || opt.height != 0.0,
+        {g.period.days != 0, "--days: a schedule holds every window of each season"},
+        {g.model.freq || g.model.beam_k != 70.0 || g.dish.height != 0.0,
          "--freq, --beam-k and --height: a schedule takes them from each dish's freq, k and height columns "
          "of the station file"},
-        {opt.has_noise,
+        {g.noise.given(),
          "--tsys, --feed-loss, --threshold and --sun-temp: a schedule takes the receive chain from each "
          "dish's tsys, feed_loss and threshold columns of the station file, with the quiet sun"},
         {opt.alarm >= 0 && opt.out != output::ics, "--alarm: sets the reminders of a calendar; give --ics"},
         {opt.has_part_by && opt.part_n == 0, "--part-by: says how the pieces of --part K/N share out the run; "
                                               "give --part too"},
-        {opt.schedule == "-" && opt.elements == "-",
+        {opt.schedule == "-" && opt.given.satellite.elements == "-",
          "--schedule - and --elements -: standard input holds one file, not both; give the other by its path"},
     });
 }
@@ -492,18 +499,19 @@ station_schedule station_windows(const std::vector<dish_row>& rows, const std::s
                                  const std::function<progress*(std::size_t steps)>& counted)
 {
     options opt;
-    opt.from = from;
-    opt.to = to;
-    opt.elements = elements;
+    opt.given.period.from = year_or_day{from, {}};
+    opt.given.period.to = year_or_day{to, {}};
+    opt.given.satellite.elements = elements;
     opt.element_file = std::move(file);
     const schedule_params p = params_of(opt);
     station_schedule out;
-    out.error = schedule_params_error(p);
-    if (!out.error.empty())
+    if (const done taken = check_schedule_params(p); !taken) {
+        out.error = taken.message();
         return out;
+    }
     // The element file's own messages (entries skipped) are not the station's.
     std::FILE* quiet = std::fopen("/dev/null", "w");
-    const station_plan plan = plan_station(opt, station_list{rows, {}}, name, quiet ? quiet : stderr);
+    const station_plan plan = plan_station(opt, station_list(rows), name, quiet ? quiet : stderr);
     if (quiet)
         std::fclose(quiet);
     if (!plan.error.empty()) {
@@ -515,37 +523,35 @@ station_schedule station_windows(const std::vector<dish_row>& rows, const std::s
         stream_plan(p, plan, predict, [&](schedule_row&& r) { out.rows.push_back(std::move(r)); }, bar,
                     transits_check);
     out.warnings = std::move(s.warnings);
-    if (out.error.empty())
-        out.error = std::move(s.error);
     return out;
 }
 
-std::string station_zone_check(std::string_view name)
+done station_zone_check(std::string_view name)
 {
     if (name.size() > zone_name_max)
-        return "unknown zone";
-    const zone_found f = find_zone(name);
-    if (f.z)
+        return refused("unknown zone");
+    const outcome<zone> f = find_zone(name);
+    if (f)
         return {};
     // A name the database does not hold, or no database at all.
-    return f.error.rfind("unknown", 0) == 0 ? std::string("unknown zone") : f.error;
+    return refused(f.message().rfind("unknown", 0) == 0 ? std::string("unknown zone") : f.message());
 }
 
 int run_schedule(const options& opt, double now, std::FILE* out, std::FILE* err)
 {
     const std::string name = station_name(opt);
-    if (const std::string why = writes_over_input(opt); !why.empty()) {
-        std::fprintf(err, "heliotab: %s\n", why.c_str());
-        return exit_refused;
+    if (const done r = writes_over_input(opt); !r) {
+        std::fprintf(err, "heliotab: %s\n", r.message().c_str());
+        return r.error().status;
     }
     const station_list station = read_station(opt.schedule, station_zone_check);
     if (!station.ok()) {
-        std::fprintf(err, "heliotab: %s\n", station.error.c_str());
+        std::fprintf(err, "heliotab: %s\n", station.message().c_str());
         return exit_refused;
     }
     const schedule_params p = params_of(opt);
-    if (const std::string why = schedule_params_error(p); !why.empty()) {
-        std::fprintf(err, "heliotab: %s\n", why.c_str());
+    if (const done taken = check_schedule_params(p); !taken) {
+        std::fprintf(err, "heliotab: %s\n", taken.message().c_str());
         return exit_refused;
     }
     station_plan plan = plan_station(opt, station, name, err);
@@ -556,7 +562,7 @@ int run_schedule(const options& opt, double now, std::FILE* out, std::FILE* err)
     if (opt.part_n != 0)
         keep_part(plan, opt.part_k, opt.part_n, opt.part_by_dish);
 
-    progress bar(run_steps(plan, opt.from, opt.to),
+    progress bar(run_steps(plan, opt.from_year(), opt.to_year()),
                  plan.moving.empty() ? "dish-seasons" : "dish-seasons and satellite-months", err);
     return write_run(opt, out, err, bar, name,
                      [&](out_file& file) { return write_schedule(opt, p, plan, now, file, bar).warnings; });
