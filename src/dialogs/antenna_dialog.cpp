@@ -86,12 +86,12 @@ void enter_utc(state& st, console& con)
     double utc = 0.0;
     std::string name;
     if (is_hours(entry.c_str() + entry.find_first_not_of(" \t"))) {
-        const input_value v = read_input(in::utc, entry);
-        if (!v.ok()) {
+        const outcome<input_value> v = read_input(in::utc, entry);
+        if (!v) {
             beep(con);
             return;
         }
-        utc = v.v;
+        utc = v->v;
     } else {
         outcome<std::string> zone = zone_of(entry);
         if (!zone) {

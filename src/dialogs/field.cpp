@@ -43,12 +43,16 @@ bool ask_number(console& con, const char* prompt, in id, double& out)
         con.gotoxy(col, row);
     }
     const std::string entry = read_entry(con, num_width);
-    const input_value v = nothing_entered(entry) ? input_value{} : read_input(id, entry);
-    if (nothing_entered(entry) || !v.ok()) {
+    if (nothing_entered(entry)) {
         beep(con);
         return false;
     }
-    out = v.v;
+    const outcome<input_value> v = read_input(id, entry);
+    if (!v) {
+        beep(con);
+        return false;
+    }
+    out = v->v;
     return true;
 }
 

@@ -24,21 +24,21 @@ bool outage_dialog(state& st, console& con)
         const std::string year = read_entry(con, num_width);
         if (left_empty(year))
             break;
-        const input_value yr = read_input(in::year, year);
-        if (!yr.ok()) {
+        const outcome<input_value> yr = read_input(in::year, year);
+        if (!yr) {
             beep(con);
             continue;
         }
-        st.yr = static_cast<int>(yr.v);
+        st.yr = static_cast<int>(yr->v);
         clr_cmd_line(con);
         rev_printf(con, "ENTER <S>pring or <F>all of ");
         con.cprintf("%4.4s : ", year.c_str());
         const std::string season = read_entry(con, num_width);
         if (left_empty(season))
             break;
-        const input_value letter = read_input(in::season, season);
+        const outcome<input_value> letter = read_input(in::season, season);
         const season_half half =
-            letter.ok() ? season_of(std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(letter.text[0])))))
+            letter ? season_of(std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(letter->text[0])))))
                         : season_half::none;
         if (half != season_half::none) {
             st.given.period.season = half;

@@ -179,11 +179,9 @@ bool lower_equal(std::string_view a, const char* b)
     return true;
 }
 
-input_value refused_value(const input_desc& d, std::string_view text, const std::string& what)
+refusal refused_value(const input_desc& d, std::string_view text, const std::string& what)
 {
-    input_value r;
-    r.error = quoted(text) + " " + what + "; " + accepted(d);
-    return r;
+    return refused(quoted(text) + " " + what + "; " + accepted(d));
 }
 
 // The number that fills `s`; false when there is none or anything follows it.
@@ -204,7 +202,7 @@ bool hemisphere_letter(char c)
 
 // An angle of the form `d.form`: the letter split off, the number read, the
 // typed degrees-and-minutes forms converted, the sign set.
-input_value angle(const input_desc& d, std::string_view text)
+outcome<input_value> angle(const input_desc& d, std::string_view text)
 {
     std::string_view s = trimmed(text);
     char letter = 0;
@@ -241,7 +239,7 @@ input_value angle(const input_desc& d, std::string_view text)
     return r;
 }
 
-input_value number_input(const input_desc& d, std::string_view text)
+outcome<input_value> number_input(const input_desc& d, std::string_view text)
 {
     double v = 0.0;
     if (!number_filling(trimmed(text), v))
@@ -257,7 +255,7 @@ input_value number_input(const input_desc& d, std::string_view text)
     return r;
 }
 
-input_value choice(const input_desc& d, std::string_view text, const char* a, const char* a_short, const char* b,
+outcome<input_value> choice(const input_desc& d, std::string_view text, const char* a, const char* a_short, const char* b,
                    const char* b_short, const char* a_value, const char* b_value)
 {
     const std::string_view s = trimmed(text);
@@ -316,7 +314,7 @@ const input_desc* input_of_column(std::string_view column)
     return nullptr;
 }
 
-input_value read_input(const input_desc& d, std::string_view text)
+outcome<input_value> read_input(const input_desc& d, std::string_view text)
 {
     switch (d.form) {
     case in_form::number:
@@ -335,13 +333,12 @@ input_value read_input(const input_desc& d, std::string_view text)
         return choice(d, text, "track", nullptr, "mean", nullptr, "track", "mean");
     case in_form::zone: {
         const outcome<zone> f = find_zone(trimmed(text));
-        input_value r;
         if (!f)
-            r.error = f.message();
-        else if (f->name.size() > zone_name_max)
-            r.error = "time zone name " + quoted(f->name) + " is too long";
-        else
-            r.text = f->name;
+            return f.error();
+        if (f->name.size() > zone_name_max)
+            return refused("time zone name " + quoted(f->name) + " is too long");
+        input_value r;
+        r.text = f->name;
         return r;
     }
     case in_form::address: {

@@ -6,6 +6,8 @@
 // ("sat_lng", "freq", ...).
 #pragma once
 
+#include "status/outcome.h"
+
 #include <cstddef>
 #include <span>
 #include <string>
@@ -99,26 +101,24 @@ const input_desc* input_named(std::string_view name);
 const input_desc* input_of_option(std::string_view option);
 const input_desc* input_of_column(std::string_view column);
 
-// A value read from text, or why it is refused ("'2,5' is not a number;
-// give the dish diameter in metres, from 0.3 to 35"). Number forms give
-// `v` (a typed -0 as +0); text, zone, season and model forms give `text`
-// (the zone as the database spells it; 'S' or 'F'; "classic" or "precise";
-// "track" or "mean"; an address as given).
+// A value read from text. Number forms give `v` (a typed -0 as +0); text,
+// zone, season and model forms give `text` (the zone as the database
+// spells it; 'S' or 'F'; "classic" or "precise"; "track" or "mean"; an
+// address as given).
 struct input_value {
     double v = 0.0;
     std::string text;
-    std::string error;
-    bool ok() const { return error.empty(); }
 };
 
-// Reads `text` by the input's form. A number fills the text, blanks around
+// Reads `text` by the input's form, or refuses it with why ("'2,5' is not
+// a number; give the dish diameter in metres, from 0.3 to 35"). A number fills the text, blanks around
 // it aside: "2,5", "3abc" and "7 8" are refused. Angles take a hemisphere
 // letter before or after the number, in either case ("19.2E", "W 76.2858",
 // "4104.2N"): a bare number is positive north or west, a letter sets the
 // sign, and a letter of the other axis is refused, as is a letter with a
 // signed number. Zones are checked against the time zone database.
-input_value read_input(const input_desc& d, std::string_view text);
-inline input_value read_input(in id, std::string_view text) { return read_input(input(id), text); }
+outcome<input_value> read_input(const input_desc& d, std::string_view text);
+inline outcome<input_value> read_input(in id, std::string_view text) { return read_input(input(id), text); }
 
 // What the input accepts, as a message ends: "give the dish diameter in
 // metres, from 0.3 to 35".

@@ -39,9 +39,10 @@ outcome<void> read_one(const given_input& g, input_words words, prediction_input
         if (g.text.find('-') != std::string::npos)
             return day_refused(word, g.text);
     }
-    const input_value r = read_input(d, g.text);
-    if (!r.ok())
-        return refused(word + ": " + r.error);
+    const outcome<input_value> read = read_input(d, g.text);
+    if (!read)
+        return refused(word + ": " + read.message());
+    const input_value& r = *read;
     const int whole = static_cast<int>(r.v);
     switch (g.id) {
     case in::sat_lng: v.satellite.longitude = r.v; break;

@@ -4,8 +4,8 @@
 
 outcome<std::string> zone_of(std::string_view text)
 {
-    input_value v = read_input(in::tz, text);
-    if (!v.ok())
-        return refused(std::move(v.error));
-    return std::move(v.text);
+    outcome<input_value> v = read_input(in::tz, text);
+    if (!v)
+        return v.error();
+    return std::move(v->text);
 }

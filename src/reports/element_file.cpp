@@ -228,7 +228,10 @@ done load_elements(options& opt, std::FILE* err)
     if (!west)
         return refused(who(sat) + ": no position on " + iso_utc(ref).substr(0, 10) + ": " + west.message());
     // As the screen's field and the reports take it: to four decimals.
-    opt.given.satellite.longitude = read_input(in::sat_lng, fixed(*west, 0, 4)).v;
+    const outcome<input_value> lng = read_input(in::sat_lng, fixed(*west, 0, 4));
+    if (!lng)
+        return refused(who(sat) + ": " + lng.message());
+    opt.given.satellite.longitude = lng->v;
     opt.satellite = sat;
     if (opt.given.dish.pointing == pointing_kind::mean)
         warn_fixed_dish(opt, sat, ref, err);

@@ -404,9 +404,10 @@ done check_complete(const options& opt)
 std::string take_setting(options& opt, const input_desc& d, const std::string& value, input_words words)
 {
     const std::string word = input_word(d, words);
-    const input_value v = read_input(d, value);
-    if (!v.ok())
-        return word + ": " + v.error;
+    const outcome<input_value> read = read_input(d, value);
+    if (!read)
+        return word + ": " + read.message();
+    const input_value& v = *read;
     if (d.id == in::pad)
         opt.pad = v.v;
     else if (d.id == in::alarm)

@@ -389,9 +389,10 @@ private:
                     return message(r.line, name_of(n.c), "empty; " + accepted(input(n.id)));
                 continue;
             }
-            const input_value v = read_input(n.id, text);
-            if (!v.ok())
-                return message(r.line, name_of(n.c), v.error);
+            const outcome<input_value> read = read_input(n.id, text);
+            if (!read)
+                return message(r.line, name_of(n.c), read.message());
+            const input_value& v = *read;
             d.has_sat_lng = d.has_sat_lng || n.c == col::sat_lng;
             if (n.field != nullptr)
                 d.q.*n.field = v.v;
@@ -402,10 +403,10 @@ private:
         }
 
         if (const std::string text = cell(r, col::pointing); !text.empty()) {
-            const input_value v = read_input(in::pointing, text);
-            if (!v.ok())
-                return message(r.line, name_of(col::pointing), v.error);
-            d.pointing = v.text == "mean" ? pointing_kind::mean : pointing_kind::track;
+            const outcome<input_value> v = read_input(in::pointing, text);
+            if (!v)
+                return message(r.line, name_of(col::pointing), v.message());
+            d.pointing = v->text == "mean" ? pointing_kind::mean : pointing_kind::track;
         }
 
         d.zone = cell(r, col::zone);

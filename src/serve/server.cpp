@@ -55,9 +55,10 @@ namespace {
 // Takes the value of one of serve's options, as the input table reads it.
 done take(serve_options& opt, const input_desc& d, const std::string& value)
 {
-    const input_value v = read_input(d, value);
-    if (!v.ok())
-        return refused(std::string(d.option) + ": " + v.error);
+    const outcome<input_value> read = read_input(d, value);
+    if (!read)
+        return refused(std::string(d.option) + ": " + read.message());
+    const input_value& v = *read;
     const int n = static_cast<int>(v.v);
     switch (d.id) {
     case in::stations:

@@ -383,8 +383,8 @@ void check_arguments(const options& opt)
         if (held[i].has_value() != given)
             broken("a number argument is held exactly when it is given");
         if (given) {
-            const input_value v = read_input(ids[i], opt.positional[i]);
-            if (!v.ok() || v.v != *held[i])
+            const outcome<input_value> v = read_input(ids[i], opt.positional[i]);
+            if (!v || v->v != *held[i])
                 broken("a number argument is held as the table reads it");
         }
     }

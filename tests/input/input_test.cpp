@@ -66,11 +66,11 @@ const read_case read_cases[] = {
 TEST(input, reads_each_form_of_the_table)
 {
     for (const read_case& c : read_cases) {
-        const input_value v = read_input(c.id, c.text);
-        EXPECT_EQ(v.ok(), c.ok) << input(c.id).name << " '" << c.text << "': " << v.error;
+        const outcome<input_value> v = read_input(c.id, c.text);
+        EXPECT_EQ(v.ok(), c.ok) << input(c.id).name << " '" << c.text << "': " << (v ? "" : v.message());
         if (c.ok && v.ok()) {
-            EXPECT_NEAR(v.v, c.v, 1e-9) << input(c.id).name << " '" << c.text << "'";
-            EXPECT_FALSE(std::signbit(v.v) && v.v == 0.0) << "a typed -0 is 0";
+            EXPECT_NEAR(v->v, c.v, 1e-9) << input(c.id).name << " '" << c.text << "'";
+            EXPECT_FALSE(std::signbit(v->v) && v->v == 0.0) << "a typed -0 is 0";
         }
     }
 }
@@ -100,7 +100,7 @@ TEST(input, refuses_a_value_in_the_same_words_at_every_door)
             row += ",\"" + cell + "\"";
         const station_list s =
             parse_station("dish,satellite,sat_lng,lat,lng,size\n" + row + "\n", "st.csv", zone_check());
-        const std::string words = read_input(*input_of_column(c.column), c.text).error;
+        const std::string words = read_input(*input_of_column(c.column), c.text).message();
         ASSERT_FALSE(words.empty()) << c.text;
         std::vector<const char*> argv{"heliotab", "--"};
         for (const std::string& a : args)
@@ -111,7 +111,7 @@ TEST(input, refuses_a_value_in_the_same_words_at_every_door)
         EXPECT_EQ(s.message(), "st.csv: line 2, column " + std::string(c.column) + ": " + words);
     }
     EXPECT_EQ(parse_options(3, std::vector<const char*>{"heliotab", "--freq", "7 8"}.data()).error,
-              "--freq: " + read_input(in::freq, "7 8").error);
+              "--freq: " + read_input(in::freq, "7 8").message());
 }
 
 // Every input is there once, by its name, in the order of its enum.
