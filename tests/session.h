@@ -29,8 +29,8 @@ inline options arguments_of(const std::vector<std::string>& args)
     for (const std::string& a : args)
         argv.push_back(a.c_str());
     parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
-    if (!p.error.empty())
-        throw std::invalid_argument(p.error);
+    if (!p.checked)
+        throw std::invalid_argument(p.checked.message());
     return p.opt;
 }
 

@@ -114,8 +114,8 @@ void read_request(const request& r, bool with_dish, options& opt)
         throw input_error(read.message());
     opt.given = std::move(read).value();
     for (const auto& [d, value] : settings)
-        if (const std::string why = take_setting(opt, *d, value, input_words::name); !why.empty())
-            throw input_error(why);
+        if (const done taken = take_setting(opt, *d, value, input_words::name); !taken)
+            throw input_error(taken.message());
     const dish_inputs& dish = opt.given.dish;
     const bool dish_given = opt.given.satellite.longitude || !opt.given.satellite.name.empty() ||
                             !dish.location.empty() || dish.lat || dish.lng || dish.size;

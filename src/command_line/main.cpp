@@ -46,7 +46,7 @@ int run_program(int argc, char** argv)
         return merge_command(argc - 1, argv + 1, stdout, stderr);
     parsed p = parse_options(argc, argv);
     options& opt = p.opt;
-    done checked = p.error.empty() ? done() : done(refused(p.error));
+    done checked = p.checked;
     const bool runs = !opt.help && !opt.version;
     if (checked && runs)
         checked = check_schedule(opt);

@@ -30,7 +30,7 @@ namespace {
 
 // Options of a --json report of these inputs, read by the one reader in
 // the command line's words and checked as the command line checks its
-// own; `error` set when they are refused. `schedule` names a station file
+// own; `checked` refused when they are. `schedule` names a station file
 // for a schedule's checks; empty for one dish.
 parsed read_given(std::span<const given_input> given, const std::string& schedule = {},
                   prediction_inputs start = {})
@@ -41,13 +41,13 @@ parsed read_given(std::span<const given_input> given, const std::string& schedul
     p.opt.schedule = schedule;
     outcome<prediction_inputs> read = read_inputs(given, input_words::option, std::move(start));
     if (!read) {
-        p.error = read.message();
+        p.checked = read.error();
         return p;
     }
     p.opt.given = std::move(read).value();
-    p.error = refusal_text(check_together(p.opt));
-    if (p.error.empty())
-        p.error = refusal_text(check_schedule(p.opt));
+    p.checked = check_together(p.opt);
+    if (p.checked)
+        p.checked = check_schedule(p.opt);
     return p;
 }
 
@@ -105,17 +105,21 @@ parsed season_read(const season_asked& q, elements_watch* elements)
         start.model.model = model_kind::precise;
     }
     parsed p = read_given(q.given, {}, std::move(start));
-    if (p.error.empty() && elements) {
+    if (p.checked && elements) {
         p.opt.given.satellite.key = q.sat.empty() ? q.sat : satellite_by_part(q.sat, *elements->current().good);
         // Its warnings (old elements) are the file's, not the request's.
         p.opt.element_file = elements->current().good;
         std::FILE* quiet = std::fopen("/dev/null", "w");
-        p.error = without_folder(refusal_text(load_elements(p.opt, quiet ? quiet : stderr)), elements->path());
+        if (done loaded = load_elements(p.opt, quiet ? quiet : stderr); !loaded) {
+            refusal why = loaded.error();
+            why.message = without_folder(std::move(why.message), elements->path());
+            p.checked = std::move(why);
+        }
         if (quiet)
             std::fclose(quiet);
     }
-    if (p.error.empty())
-        p.error = refusal_text(check_complete(p.opt));
+    if (p.checked)
+        p.checked = check_complete(p.opt);
     return p;
 }
 
@@ -123,8 +127,8 @@ season_answer season_of(const season_asked& q, elements_watch* elements)
 {
     season_answer a;
     const parsed p = season_read(q, elements);
-    if (!p.error.empty()) {
-        a.error = p.error;
+    if (!p.checked) {
+        a.error = p.checked.message();
         return a;
     }
     try {
@@ -139,8 +143,8 @@ season_shown season_page_of(const season_asked& q, elements_watch* elements)
 {
     season_shown a;
     const parsed p = season_read(q, elements);
-    if (!p.error.empty()) {
-        a.error = p.error;
+    if (!p.checked) {
+        a.error = p.checked.message();
         return a;
     }
     report_season s;
@@ -364,7 +368,7 @@ serve_doors command_line_doors(const std::string& elements, std::FILE* log, cons
     }
     d.check_years = [](const std::string& from, const std::string& to) {
         const given_input years[] = {{in::from, from}, {in::to, to}};
-        return read_given(years, "station").error;
+        return refusal_text(read_given(years, "station").checked);
     };
     d.zone = station_zone_check;
     d.clock = dish_zone_clock;

@@ -88,35 +88,35 @@ const output_option* output_named(const std::string& name)
     return nullptr;
 }
 
-std::string choose_output(options& opt, const output_option& o, const std::string& value)
+done choose_output(options& opt, const output_option& o, const std::string& value)
 {
     if (opt.out != output::screen)
-        return opt.out_option + " and " + o.name + ": give one output at a time";
+        return refused(opt.out_option + " and " + o.name + ": give one output at a time");
     opt.out = o.out;
     opt.out_option = o.name;
     if (o.out == output::profile) {
         if (!computed_day(value))
-            return day_refused("--profile", value, "give the day as YYYY-MM-DD");
+            return refused(day_refused("--profile", value, "give the day as YYYY-MM-DD"));
         opt.profile = value;
     } else if (o.file) {
         if (value.empty())
-            return std::string(o.name) + ": give the name of the file to write";
+            return refused(std::string(o.name) + ": give the name of the file to write");
         if (!opt.out_file.empty())
-            return std::string(o.name) + " and -o: give the file once, as " + o.name + " FILE";
+            return refused(std::string(o.name) + " and -o: give the file once, as " + o.name + " FILE");
         opt.out_file = value;
     }
     return {};
 }
 
 // A file option: the station file or the schedule's -o.
-std::string take_file(options& opt, const std::string& name, const std::string& value)
+done take_file(options& opt, const std::string& name, const std::string& value)
 {
     if (value.empty())
-        return name + ": give the name of the file";
+        return refused(name + ": give the name of the file");
     if (name == "-o" && !opt.out_file.empty()) {
         const output_option* page = output_named(opt.out_option);
-        return page && page->file ? opt.out_option + " and -o: give the file once, as " + opt.out_option + " FILE"
-                                  : std::string("-o: given twice; give the file once");
+        return refused(page && page->file ? opt.out_option + " and -o: give the file once, as " + opt.out_option + " FILE"
+                                          : std::string("-o: given twice; give the file once"));
     }
     (name == "-o" ? opt.out_file : opt.schedule) = value;
     return {};
@@ -144,13 +144,13 @@ bool read_part(const std::string& text, int& k, int& n)
 // An input of the table given as an option: those of the prediction read
 // into its value, the run's own (--pad, --part, the fetching) here, each by
 // the table's rule.
-std::string take_input(options& opt, const input_desc& d, const std::string& value)
+done take_input(options& opt, const input_desc& d, const std::string& value)
 {
     if (prediction_input(d.id)) {
         const given_input pair[] = {{d.id, value}};
         outcome<prediction_inputs> r = read_inputs(pair, input_words::option, std::move(opt.given));
         if (!r)
-            return r.message();
+            return r.error();
         opt.given = std::move(r).value();
         return {};
     }
@@ -164,7 +164,7 @@ const input_desc* option_input(const std::string& name)
     return d != nullptr && !serve_only(*d) ? d : nullptr;
 }
 
-std::string take_option(options& opt, const std::string& name, const std::string& value)
+done take_option(options& opt, const std::string& name, const std::string& value)
 {
     if (const input_desc* d = option_input(name))
         return take_input(opt, *d, value);
@@ -195,7 +195,7 @@ constexpr std::size_t max_positional = 6;
 
 // Step one: the option words, each with its value, until the first
 // positional word or "--"; the rest are positional. Gives the first error.
-std::string read_words(int argc, const char* const* argv, options& opt)
+done read_words(int argc, const char* const* argv, options& opt)
 {
     int i = 1;
     bool ended = false;   // by "--": every word after it is an argument
@@ -218,18 +218,18 @@ std::string read_words(int argc, const char* const* argv, options& opt)
         if (takes_value(name)) {
             if (!inline_value) {
                 if (i + 1 >= argc)
-                    return name + ": a value is missing; see heliotab --help";
+                    return refused(name + ": a value is missing; see heliotab --help");
                 value = argv[++i] ? argv[i] : "";
             }
-            if (std::string e = take_option(opt, name, value); !e.empty())
-                return e;
+            if (done taken = take_option(opt, name, value); !taken)
+                return taken;
             continue;
         }
         if (inline_value)
-            return name + ": takes no value; see heliotab --help";
+            return refused(name + ": takes no value; see heliotab --help");
         if (const output_option* o = output_named(name)) {
-            if (std::string e = choose_output(opt, *o, {}); !e.empty())
-                return e;
+            if (done chosen = choose_output(opt, *o, {}); !chosen)
+                return chosen;
         } else if (name == "--offline")
             opt.fetch.offline = true;
         else if (name == "--help")
@@ -237,7 +237,7 @@ std::string read_words(int argc, const char* const* argv, options& opt)
         else if (name == "--version")
             opt.version = true;
         else
-            return name + ": unknown option; see heliotab --help";
+            return refused(name + ": unknown option; see heliotab --help");
     }
     for (; i < argc; ++i) {
         const std::string word = argv[i] ? argv[i] : "";
@@ -247,14 +247,14 @@ std::string read_words(int argc, const char* const* argv, options& opt)
         if (!ended && option_word(word) &&
             (takes_value(name) || output_named(name) || name == "--help" || name == "--version" ||
              name == "--offline"))
-            return name + ": an option after the arguments; options stand before them (put it before SAT_LNG), "
-                          "or give -- before an argument that begins with a dash";
+            return refused(name + ": an option after the arguments; options stand before them (put it before "
+                                  "SAT_LNG), or give -- before an argument that begins with a dash");
         opt.positional.push_back(word);
     }
     if (opt.positional.size() > max_positional)
-        return std::to_string(opt.positional.size()) + " arguments, from '" + opt.positional[max_positional] +
-               "' on, where at most 6 are taken (SAT_LNG SAT_NAME LOCATION LAT LNG SIZE); a name with blanks "
-               "goes in quotes";
+        return refused(std::to_string(opt.positional.size()) + " arguments, from '" + opt.positional[max_positional] +
+                       "' on, where at most 6 are taken (SAT_LNG SAT_NAME LOCATION LAT LNG SIZE); a name with "
+                       "blanks goes in quotes");
     return {};
 }
 
@@ -265,7 +265,7 @@ constexpr in argument_inputs[max_positional] = {in::sat_lng, in::sat_name, in::l
 // empty one is not given (a later one can be given without it). With
 // --elements the first names a satellite of the file, read with the file;
 // a schedule takes none (check_schedule says so).
-std::string read_arguments(options& opt)
+done read_arguments(options& opt)
 {
     if (!opt.schedule.empty() || opt.help || opt.version)
         return {};
@@ -278,7 +278,7 @@ std::string read_arguments(options& opt)
     }
     outcome<prediction_inputs> r = read_inputs(pairs, input_words::option, std::move(opt.given));
     if (!r)
-        return r.message();
+        return r.error();
     opt.given = std::move(r).value();
     return {};
 }
@@ -375,12 +375,12 @@ std::vector<std::string> check_unused(const options& opt)
 parsed parse_options(int argc, const char* const* argv)
 {
     parsed p;
-    p.error = read_words(argc, argv, p.opt);
-    if (p.error.empty())
-        p.error = refusal_text(check_together(p.opt));
-    if (p.error.empty())
-        p.error = read_arguments(p.opt);
-    if (p.error.empty())
+    p.checked = read_words(argc, argv, p.opt);
+    if (p.checked)
+        p.checked = check_together(p.opt);
+    if (p.checked)
+        p.checked = read_arguments(p.opt);
+    if (p.checked)
         p.warnings = check_unused(p.opt);
     return p;
 }
@@ -401,12 +401,12 @@ done check_complete(const options& opt)
     return {};
 }
 
-std::string take_setting(options& opt, const input_desc& d, const std::string& value, input_words words)
+done take_setting(options& opt, const input_desc& d, const std::string& value, input_words words)
 {
     const std::string word = input_word(d, words);
     const outcome<input_value> read = read_input(d, value);
     if (!read)
-        return word + ": " + read.message();
+        return refused(word + ": " + read.message());
     const input_value& v = *read;
     if (d.id == in::pad)
         opt.pad = v.v;
@@ -414,15 +414,15 @@ std::string take_setting(options& opt, const input_desc& d, const std::string& v
         opt.alarm = static_cast<int>(v.v);
     else if (d.id == in::part) {
         if (!read_part(v.text, opt.part_k, opt.part_n))
-            return word + ": " + quoted(v.text) + " is not a piece; give K/N, the piece K of N, 1 <= K <= N <= 10000";
+            return refused(word + ": " + quoted(v.text) + " is not a piece; give K/N, the piece K of N, 1 <= K <= N <= 10000");
     } else if (d.id == in::part_by) {
         if (v.text != "satellite" && v.text != "dish")
-            return word + ": " + quoted(v.text) + " is not a way to share out a run; give satellite or dish";
+            return refused(word + ": " + quoted(v.text) + " is not a way to share out a run; give satellite or dish");
         opt.part_by_dish = v.text == "dish";
         opt.has_part_by = true;
     } else if (fetch_input(d)) {
         if (v.text.empty())
-            return word + ": give " + d.give;
+            return refused(word + ": give " + d.give);
         (d.id == in::cache ? opt.fetch.cache_dir : d.id == in::netrc ? opt.fetch.netrc : opt.fetch.cacert) = v.text;
     }
     return {};

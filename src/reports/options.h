@@ -62,7 +62,7 @@ struct options {
 
 struct parsed {
     options opt;
-    std::string error;          // empty when the command line is good
+    done checked;               // refused for the first word that does not fit
     // Options that are understood but change nothing in this run (--days
     // with the classic model, say), one line each, naming the option.
     std::vector<std::string> warnings;
@@ -88,8 +88,8 @@ std::vector<std::string> check_unused(const options& opt);
 
 // A setting of the run given by the table's input `d` (--pad, --alarm,
 // --part, --part-by, --cache, --netrc, --cacert), read by the table's rule
-// into `opt`; the refusal after the input's word, else empty.
-std::string take_setting(options& opt, const input_desc& d, const std::string& value, input_words words);
+// into `opt`; refused with the input's word before the reason.
+done take_setting(options& opt, const input_desc& d, const std::string& value, input_words words);
 
 // A step's refusal as the doors' messages carry it: its message, or empty
 // when the step was done.

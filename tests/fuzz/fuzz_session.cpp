@@ -468,7 +468,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& a : args)
         argv.push_back(a.c_str());
     parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
-    if (!p.error.empty() || p.opt.help || p.opt.version)
+    if (!p.checked || p.opt.help || p.opt.version)
         return 0;   // the program says so and ends
     if (p.opt.schedule.empty())
         check_arguments(p.opt);

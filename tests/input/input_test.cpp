@@ -105,12 +105,12 @@ TEST(input, refuses_a_value_in_the_same_words_at_every_door)
         std::vector<const char*> argv{"heliotab", "--"};
         for (const std::string& a : args)
             argv.push_back(a.c_str());
-        EXPECT_EQ(parse_options(static_cast<int>(argv.size()), argv.data()).error,
+        EXPECT_EQ(refusal_text(parse_options(static_cast<int>(argv.size()), argv.data()).checked),
                   std::string(input_of_column(c.column)->option) + ": " + words);
         ASSERT_FALSE(s.ok());
         EXPECT_EQ(s.message(), "st.csv: line 2, column " + std::string(c.column) + ": " + words);
     }
-    EXPECT_EQ(parse_options(3, std::vector<const char*>{"heliotab", "--freq", "7 8"}.data()).error,
+    EXPECT_EQ(refusal_text(parse_options(3, std::vector<const char*>{"heliotab", "--freq", "7 8"}.data()).checked),
               "--freq: " + read_input(in::freq, "7 8").message());
 }
 

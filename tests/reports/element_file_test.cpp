@@ -38,7 +38,7 @@ loaded load(std::vector<std::string> words)
     for (const std::string& w : words)
         argv.push_back(w.c_str());
     loaded l{parse_options(static_cast<int>(argv.size()), argv.data()), {}, {}};
-    l.error = l.p.error;
+    l.error = refusal_text(l.p.checked);
     if (!l.error.empty())
         return l;
     std::FILE* err = std::tmpfile();

@@ -40,7 +40,7 @@ run_result listing(std::vector<std::string> words)
         argv.push_back(w.c_str());
     parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
     run_result r;
-    std::string why = p.error.empty() ? refusal_text(check_schedule(p.opt)) : p.error;
+    std::string why = p.checked ? refusal_text(check_schedule(p.opt)) : p.checked.message();
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     if (why.empty() && !p.opt.given.satellite.elements.empty())
@@ -111,7 +111,7 @@ TEST(listing_span, covers_the_days_given_in_the_dish_clock)
         for (const std::string& w : row.words)
             argv.push_back(w.c_str());
         const parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
-        ASSERT_EQ(p.error, "");
+        ASSERT_EQ(refusal_text(p.checked), "");
         dish_row d;
         d.zone = p.opt.given.dish.zone;
         d.q.utc = p.opt.given.dish.utc.value_or(0.0);

@@ -58,7 +58,7 @@ TEST_P(good_line, is_read)
 {
     const good_case& c = GetParam();
     parsed p = parse(c.words);
-    ASSERT_EQ(p.error, "");
+    ASSERT_EQ(refusal_text(p.checked), "");
     EXPECT_EQ(p.opt.out, c.out);
     const prediction_inputs& g = p.opt.given;
     EXPECT_EQ(g.dish.utc.has_value(), c.has_utc);
@@ -193,7 +193,7 @@ class bad_line : public testing::TestWithParam<bad_case> {};
 TEST_P(bad_line, names_the_option_the_value_and_what_is_accepted)
 {
     const bad_case& c = GetParam();
-    EXPECT_EQ(parse(c.words).error, c.error ? c.error : "");
+    EXPECT_EQ(refusal_text(parse(c.words).checked), c.error ? c.error : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(lines, bad_line, testing::ValuesIn(bad_cases));
@@ -249,7 +249,7 @@ TEST_P(report_args, are_checked_as_the_dialogs_check_them)
     words.push_back("--");
     words.insert(words.end(), c.positional.begin(), c.positional.end());
     const parsed p = parse(words);
-    EXPECT_EQ(p.error.empty() ? refusal_text(check_complete(p.opt)) : p.error, c.error);
+    EXPECT_EQ(p.checked ? refusal_text(check_complete(p.opt)) : p.checked.message(), c.error);
 }
 
 INSTANTIATE_TEST_SUITE_P(arguments, report_args, testing::ValuesIn(report_args_cases));
@@ -299,7 +299,7 @@ class warning_line : public testing::TestWithParam<warning_case> {};
 TEST_P(warning_line, names_the_option_that_does_not_apply)
 {
     const parsed p = parse(GetParam().words);
-    EXPECT_EQ(p.error, "");
+    EXPECT_EQ(refusal_text(p.checked), "");
     EXPECT_EQ(p.warnings, GetParam().warnings);
 }
 
@@ -340,7 +340,7 @@ TEST(report_arguments, take_hemisphere_letters_and_zero)
         std::vector<std::string> words = {"--season", "spring", "--year", "2026", "--print"};
         words.insert(words.end(), c.args.begin(), c.args.end());
         const parsed p = parse(words);
-        ASSERT_EQ(p.error, "") << c.sat;
+        ASSERT_EQ(refusal_text(p.checked), "") << c.sat;
         const std::string text = make_report(p.opt, {2026, 1, 1});
         std::vector<std::string> rows;
         for (std::size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
@@ -358,7 +358,7 @@ TEST(report_arguments, take_hemisphere_letters_and_zero)
 TEST(arguments, name_a_satellite_of_the_element_file)
 {
     const parsed p = parse({"--elements", "sats.tle", "ISS (ZARYA)", "", "LOC", "41.07", "76.2858", "3"});
-    ASSERT_EQ(p.error, "");
+    ASSERT_EQ(refusal_text(p.checked), "");
     EXPECT_EQ(p.opt.given.satellite.key, "ISS (ZARYA)");
     EXPECT_FALSE(p.opt.given.satellite.longitude);
     EXPECT_EQ(p.opt.given.dish.location, "LOC");
@@ -371,7 +371,7 @@ TEST(interactive_options, compute_the_first_screen_at_once)
 {
     parsed p = parse({"--utc", "5", "--season", "s", "--year", "1992", "87", "SAT", "LOC", "41.07",
                       "76.2858", "3"});
-    ASSERT_EQ(p.error, "");
+    ASSERT_EQ(refusal_text(p.checked), "");
     session s;
     try {
         run(s.st, s.con, p.opt);

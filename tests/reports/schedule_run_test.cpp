@@ -48,7 +48,7 @@ std::string refusal(std::vector<const char*> argv, const std::vector<std::string
     for (const std::string& w : words)
         argv.push_back(w.c_str());
     const parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
-    EXPECT_EQ(p.error, "");
+    EXPECT_EQ(refusal_text(p.checked), "");
     return refusal_text(check_schedule(p.opt));
 }
 
@@ -117,7 +117,7 @@ protected:
         for (const std::string& w : words)
             argv.push_back(w.c_str());
         const parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
-        EXPECT_EQ(p.error, "");
+        EXPECT_EQ(refusal_text(p.checked), "");
         EXPECT_EQ(refusal_text(check_schedule(p.opt)), "");
         std::FILE* out = std::tmpfile();
         std::FILE* err = std::tmpfile();

@@ -42,7 +42,7 @@ void start(started& r, const std::string& sat, const std::string& keys, const st
     for (const std::string& w : words)
         argv.push_back(w.c_str());
     parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
-    ASSERT_EQ(p.error, "");
+    ASSERT_EQ(refusal_text(p.checked), "");
     std::FILE* err = std::tmpfile();
     r.error = refusal_text(load_elements(p.opt, err));
     std::fclose(err);

@@ -54,9 +54,9 @@ std::string cli_report(std::vector<const char*> argv)
 {
     argv.insert(argv.begin(), "heliotab");
     parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
-    if (p.error.empty() && !p.opt.given.satellite.elements.empty())
-        p.error = refusal_text(load_elements(p.opt, std::tmpfile()));
-    EXPECT_EQ(p.error, "");
+    if (p.checked && !p.opt.given.satellite.elements.empty())
+        p.checked = load_elements(p.opt, std::tmpfile());
+    EXPECT_EQ(refusal_text(p.checked), "");
     return make_report(p.opt, system_today());
 }
 
@@ -65,7 +65,7 @@ std::string cli_schedule(std::vector<const char*> argv, double now)
 {
     argv.insert(argv.begin(), "heliotab");
     const parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
-    EXPECT_EQ(p.error, "");
+    EXPECT_EQ(refusal_text(p.checked), "");
     char* text = nullptr;
     std::size_t size = 0;
     std::FILE* out = open_memstream(&text, &size);
