@@ -45,7 +45,7 @@ public:
     // Reads the file at `path` (or fetches the URL); its messages name it
     // `shown` (the file's own name, never its folder; a URL without its
     // query); `log` receives each problem and each skipped entry as a line.
-    // Throws std::runtime_error with the message when the first reading
+    // Ends the run (run_ended, with the message) when the first reading
     // fails: there is nothing to serve.
     elements_watch(std::string path, std::string shown, std::FILE* log, elements_fetching fetching = {});
     ~elements_watch();

@@ -604,7 +604,7 @@ local_server::local_server(const serve_doors& doors, station_watch* station, uns
     if (station)
         station->keep_making();
     if (const done listening = p_->server->listen("127.0.0.1", 0); !listening)
-        throw std::runtime_error("cannot listen on 127.0.0.1: " + listening.message());
+        throw run_ended({"cannot listen on 127.0.0.1: " + listening.message(), listening.error().status});
     p_->thread = std::thread([this] { p_->server->run(2); });
 }
 

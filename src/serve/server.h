@@ -56,7 +56,8 @@ int run_server(const serve_options& opt, const serve_doors& doors, std::FILE* lo
 
 // The routes of run_server, without its signals, on
 // a port of 127.0.0.1 that the system picks, served from a thread of its
-// own until destroyed: for benchmarks and tests.
+// own until destroyed: for benchmarks and tests. Ends the run (run_ended)
+// when it cannot listen.
 class local_server {
 public:
     local_server(const serve_doors& doors, station_watch* station, unsigned threads,

@@ -214,8 +214,8 @@ public:
     // Reads the file at `path`; its messages name it `shown` (the file's
     // own name, never its folder). `check` checks the zone names, `clock`
     // gives each dish its clock, `planning` makes the windows; `log`
-    // receives each problem as one line. Throws std::runtime_error with
-    // the message when the first reading fails: there is nothing to serve.
+    // receives each problem as one line. Ends the run (run_ended, with the
+    // message) when the first reading fails: there is nothing to serve.
     // Rows whose windows the planning refuses are served (the dishes), with
     // the refusal as the problem.
     station_watch(std::string path, std::string shown, zone_check check, dish_clock clock, std::FILE* log,
