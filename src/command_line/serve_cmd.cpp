@@ -394,9 +394,9 @@ int serve_command(int argc, const char* const* argv)
     for (const std::string& w : *words)
         word_ptrs.push_back(w.c_str());
     const serve_parsed p = parse_serve(static_cast<int>(word_ptrs.size()), word_ptrs.data());
-    if (!p.error.empty()) {
-        std::fprintf(stderr, "heliotab serve: %s\n", p.error.c_str());
-        return exit_refused;
+    if (!p.checked) {
+        std::fprintf(stderr, "heliotab serve: %s\n", p.checked.message().c_str());
+        return p.checked.error().status;
     }
     if (p.opt.help || p.opt.version) {
         std::fputs(p.opt.help ? serve_usage().c_str() : "heliotab " HELIOTAB_VERSION "\n", stdout);

@@ -452,7 +452,7 @@ serve_parsed parse_serve(int argc, const char* const* argv)
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i] ? argv[i] : "";
         if (word.rfind("--", 0) != 0) {
-            p.error = "'" + word + "': serve takes only options; see heliotab serve --help";
+            p.checked = refused("'" + word + "': serve takes only options; see heliotab serve --help");
             return p;
         }
         std::string name = word, value;
@@ -464,26 +464,26 @@ serve_parsed parse_serve(int argc, const char* const* argv)
         const input_desc* d = serve_input(name);
         if (d == nullptr) {
             if ((name == "--help" || name == "--version") && eq != std::string::npos)
-                p.error = name + ": takes no value; see heliotab serve --help";
+                p.checked = refused(name + ": takes no value; see heliotab serve --help");
             else if (name == "--help")
                 p.opt.help = true;
             else if (name == "--version")
                 p.opt.version = true;
             else
-                p.error = name + ": unknown option; see heliotab serve --help";
-            if (!p.error.empty())
+                p.checked = refused(name + ": unknown option; see heliotab serve --help");
+            if (!p.checked)
                 return p;
             continue;
         }
         if (eq == std::string::npos) {
             if (i + 1 >= argc) {
-                p.error = name + ": a value is missing; see heliotab serve --help";
+                p.checked = refused(name + ": a value is missing; see heliotab serve --help");
                 return p;
             }
             value = argv[++i] ? argv[i] : "";
         }
-        if (const done taken = take(p.opt, *d, value); !taken) {
-            p.error = taken.message();
+        if (done taken = take(p.opt, *d, value); !taken) {
+            p.checked = std::move(taken);
             return p;
         }
     }

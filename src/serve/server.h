@@ -31,7 +31,7 @@ struct serve_options {
 
 struct serve_parsed {
     serve_options opt;
-    std::string error;             // empty when the words are good
+    done checked;                  // refused for the first word that does not fit
 };
 
 // Reads the words after "serve" (argv[0] is "serve"): the options, each as

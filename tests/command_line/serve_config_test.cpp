@@ -76,7 +76,7 @@ TEST(ServeConfig, FileReadByTheServersParser)
     std::string error;
     serve_parsed p = parse_with({"--config", path}, error);
     EXPECT_EQ(error, "");
-    EXPECT_EQ(p.error, "");
+    EXPECT_TRUE(p.checked) << p.checked.message();
     EXPECT_EQ(p.opt.port, 8081);
     EXPECT_EQ(p.opt.bind, "127.0.0.2");
 
@@ -89,7 +89,8 @@ TEST(ServeConfig, FileReadByTheServersParser)
     const std::string bad = scratch_file("port = 99999\n");
     p = parse_with({"--config", bad}, error);
     EXPECT_EQ(error, "");
-    EXPECT_NE(p.error.find("--port"), std::string::npos) << p.error;
+    ASSERT_FALSE(p.checked);
+    EXPECT_NE(p.checked.message().find("--port"), std::string::npos) << p.checked.message();
     std::remove(bad.c_str());
     std::remove(path.c_str());
 }

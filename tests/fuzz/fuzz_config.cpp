@@ -58,10 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& w : words)
         argv.push_back(w.c_str());
     const serve_parsed p = parse_serve(static_cast<int>(argv.size()), argv.data());
-    if (!p.error.empty() && p.error.find("--") == std::string::npos && p.error.find('\'') == std::string::npos)
-        broken("a refusal that names no option", p.error);
+    if (!p.checked && p.checked.message().find("--") == std::string::npos &&
+        p.checked.message().find('\'') == std::string::npos)
+        broken("a refusal that names no option", p.checked.message());
     // What is taken lies within the input table's ranges.
-    if (p.error.empty() && (p.opt.port < 1 || p.opt.port > 65535 || p.opt.threads > 256 || p.opt.time_limit < 1 ||
+    if (p.checked && (p.opt.port < 1 || p.opt.port > 65535 || p.opt.threads > 256 || p.opt.time_limit < 1 ||
                             p.opt.time_limit > 600 || p.opt.exit_after < 0 || p.opt.exit_after > 86400 ||
                             p.opt.bind.empty()))
         broken("an option out of its range was taken");
