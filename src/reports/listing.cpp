@@ -121,9 +121,8 @@ std::vector<std::string> geostationary_rows(const options& opt, const dish_row& 
 
 // Why a geostationary satellite has no windows at the dish at all (it is
 // below the dish's horizon, or its elements give no position for the first
-// season), refused before anything is written as the reports refuse it;
-// empty when it has some.
-std::string geostationary_refusal(const options& opt, const dish_row& dish)
+// season), refused before anything is written as the reports refuse it.
+done check_geostationary(const options& opt, const dish_row& dish)
 {
     season_query q = dish.q;
     q.model = params_of(opt).model;
@@ -134,9 +133,8 @@ std::string geostationary_refusal(const options& opt, const dish_row& dish)
     q.days = 0;
     const season_result r = predict_season(q);
     if (!r.error.empty())
-        return r.error;
-    const done up = above_horizon(r);
-    return up ? std::string() : up.message();
+        return refused(r.error);
+    return above_horizon(r);
 }
 
 // The transit search's query of the dish over the span.
@@ -150,25 +148,21 @@ transit_query query_of(const options& opt, const dish_row& dish, const listing_s
 
 } // namespace
 
-listing_span listing_span_of(const options& opt, const offset_fn& clock)
+outcome<listing_span> listing_span_of(const options& opt, const offset_fn& clock)
 {
     const offset_fn utc = [](utc_time) { return 0.0; };
     const offset_fn& days = opt.given.dish.zone.empty() && !opt.given.dish.utc ? utc : clock;
     const civil first = day_of(opt.given.period.from.value_or(year_or_day{}), false);
     const civil last = day_of(opt.given.period.to.value_or(year_or_day{}), true);
-    listing_span s;
     const double first_s = civil_seconds(first), last_s = civil_seconds(last);
-    if (last_s < first_s) {
-        s.error = "--to " + text_of(last) + " comes before --from " + text_of(first) +
-                  "; give the first day, then the last";
-        return s;
-    }
+    if (last_s < first_s)
+        return refused("--to " + text_of(last) + " comes before --from " + text_of(first) +
+                       "; give the first day, then the last");
     const double limit = civil_seconds({first.y + max_years, first.m, first.d});
-    if (last_s + day_s > limit) {
-        s.error = "--from " + text_of(first) + " --to " + text_of(last) + ": a listing spans at most " +
-                  std::to_string(max_years) + " years; list the rest in another run";
-        return s;
-    }
+    if (last_s + day_s > limit)
+        return refused("--from " + text_of(first) + " --to " + text_of(last) + ": a listing spans at most " +
+                       std::to_string(max_years) + " years; list the rest in another run");
+    listing_span s;
     s.from = midnight_utc(first_s, days);
     s.to = midnight_utc(last_s + day_s, days);
     s.first_day = text_of(first);
@@ -184,11 +178,12 @@ int run_listing(const options& opt, double now, std::FILE* out, std::FILE* err)
     }
     const dish_row dish = dish_of(opt);
     const offset_fn clock = dish_zone_clock(dish);
-    const listing_span span = listing_span_of(opt, clock);
-    if (!span.error.empty()) {
-        std::fprintf(err, "heliotab: %s\n", span.error.c_str());
-        return exit_refused;
+    const outcome<listing_span> spanned = listing_span_of(opt, clock);
+    if (!spanned) {
+        std::fprintf(err, "heliotab: %s\n", spanned.message().c_str());
+        return spanned.error().status;
     }
+    const listing_span& span = *spanned;
     const bool moving = opt.satellite && !facts_of(*opt.satellite).geostationary;
     transit_query q;
     if (moving) {
@@ -198,8 +193,8 @@ int run_listing(const options& opt, double now, std::FILE* out, std::FILE* err)
                          dish.satellite.c_str(), iso_utc(span.from).substr(0, 10).c_str(), l.message().c_str());
             return exit_refused;
         }
-    } else if (const std::string why = geostationary_refusal(opt, dish); !why.empty()) {
-        std::fprintf(err, "heliotab: %s\n", why.c_str());
+    } else if (const done placed = check_geostationary(opt, dish); !placed) {
+        std::fprintf(err, "heliotab: %s\n", placed.message().c_str());
         return exit_refused;
     }
 

@@ -15,14 +15,13 @@
 // The instants a listing covers: [from, to), from the first instant of the
 // first day to the first instant after the last, each day reckoned in the
 // dish's clock when --tz or --utc is given, else in UTC. A year stands for
-// its first or last day. Refused (the error says why): the last day before
-// the first, or more than 10 years from the first day to the end.
+// its first or last day. Refused: the last day before the first, or more
+// than 10 years from the first day to the end.
 struct listing_span {
     utc_time from = 0.0, to = 0.0;   // UTC seconds since 1970
     std::string first_day, last_day; // the same days, "YYYY-MM-DD" on the dish's clock
-    std::string error;
 };
-listing_span listing_span_of(const options& opt, const offset_fn& clock);
+outcome<listing_span> listing_span_of(const options& opt, const offset_fn& clock);
 
 // Runs the listing of `opt` (passed parse_options, check_schedule,
 // load_elements, check_positional and check_complete). `now` is the

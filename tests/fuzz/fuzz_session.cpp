@@ -404,10 +404,10 @@ void check_listing(const options& opt)
     dish_row d;
     d.zone = opt.given.dish.zone;
     d.q.utc = opt.given.dish.utc.value_or(0.0);
-    const listing_span span = listing_span_of(opt, dish_zone_clock(d));
-    if (span.error.empty() && !(span.from < span.to && span.to - span.from <= 3653.0 * 86400.0 + 1.0))
+    const outcome<listing_span> span = listing_span_of(opt, dish_zone_clock(d));
+    if (span && !(span->from < span->to && span->to - span->from <= 3653.0 * 86400.0 + 1.0))
         broken("a listing's span within ten years");
-    if (!span.error.empty() || span.to - span.from > 62.0 * 86400.0)
+    if (!span || span->to - span->from > 62.0 * 86400.0)
         return;
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();

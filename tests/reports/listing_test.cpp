@@ -115,10 +115,10 @@ TEST(listing_span, covers_the_days_given_in_the_dish_clock)
         dish_row d;
         d.zone = p.opt.given.dish.zone;
         d.q.utc = p.opt.given.dish.utc.value_or(0.0);
-        const listing_span s = listing_span_of(p.opt, dish_zone_clock(d));
-        ASSERT_EQ(s.error, "") << row.from;
-        EXPECT_EQ(iso(s.from), row.from);
-        EXPECT_EQ(iso(s.to), row.to);
+        const outcome<listing_span> s = listing_span_of(p.opt, dish_zone_clock(d));
+        ASSERT_TRUE(s) << row.from << ": " << s.message();
+        EXPECT_EQ(iso(s->from), row.from);
+        EXPECT_EQ(iso(s->to), row.to);
     }
 }
 
