@@ -89,7 +89,6 @@ struct station_plan {
     };
     std::vector<unit> season_units, moving_units;
     std::vector<std::string> warnings;  // one line each
-    std::string error;
     // Each satellite looked up, by the key it was looked up by: a history's
     // sets are joined into a satellite of the lookup's own, which must last
     // as long as the plan, since the plan knows a satellite by its place.
@@ -115,11 +114,11 @@ utc_time new_year(int year) { return static_cast<double>(days_from_civil(year, 1
 
 // Adds the dish `d` on satellite `s` of the element file to the plan.
 // Elements more than two years from the run's first day are refused, as is
-// a row whose sat_lng is not where its satellite stands: the message is
-// returned, and nothing is added. The rows judge their own age
+// a row whose sat_lng is not where its satellite stands, and nothing is
+// added. The rows judge their own age
 // (age_watch). A dish fixed at the mean position of a satellite that
 // strays out of its beam is warned of.
-std::string plan_satellite(station_plan& plan, dish_row d, const orbit::satellite& s, const options& opt)
+done plan_satellite(station_plan& plan, dish_row d, const orbit::satellite& s, const options& opt)
 {
     d.satellite = s.name.empty() ? "SAT " + std::to_string(s.catalogue) : s.name;
     const orbit_facts facts = facts_of(s);
@@ -127,9 +126,9 @@ std::string plan_satellite(station_plan& plan, dish_row d, const orbit::satellit
     const std::string dish = "line " + std::to_string(d.line) + ": dish " + d.dish + ": " + satellite_who(s);
     const double first_age = std::fabs(elements_age_days(s, first));
     if (first_age > elements_refused_days)
-        return dish + ": its elements' epoch " + iso_utc(orbit::epoch_nearest(s, first)) + " is " +
-               fixed(first_age, 0, 1) + " days from the run's first day " + iso_utc(first).substr(0, 10) +
-               "; more than two years is refused: give elements from nearer the time";
+        return refused(dish + ": its elements' epoch " + iso_utc(orbit::epoch_nearest(s, first)) + " is " +
+                       fixed(first_age, 0, 1) + " days from the run's first day " + iso_utc(first).substr(0, 10) +
+                       "; more than two years is refused: give elements from nearer the time");
     d.elements = plan.elements_of(s);
     d.q.pointing = d.pointing.value_or(opt.given.dish.pointing_or_track());
     if (facts.geostationary) {
@@ -139,9 +138,9 @@ std::string plan_satellite(station_plan& plan, dish_row d, const orbit::satellit
         const bool placed = mean.ok();
         const double west = placed ? *mean : d.q.sat_lng;
         if (placed && d.has_sat_lng && std::fabs(std::remainder(west - d.q.sat_lng, 360.0)) > same_longitude_deg)
-            return dish + " stands at " + fixed(west, 0, 4) + " (positive west) on " + iso_utc(first).substr(0, 10) +
-                   ", and the row's sat_lng is " + fixed(d.q.sat_lng, 0, 4) +
-                   ": give the satellite by sat or by sat_lng, not both";
+            return refused(dish + " stands at " + fixed(west, 0, 4) + " (positive west) on " +
+                           iso_utc(first).substr(0, 10) + ", and the row's sat_lng is " + fixed(d.q.sat_lng, 0, 4) +
+                           ": give the satellite by sat or by sat_lng, not both");
         d.q.sat_lng = west;
         if (d.q.pointing == pointing_kind::mean)
             if (const outcome<double> stray =
@@ -154,8 +153,8 @@ std::string plan_satellite(station_plan& plan, dish_row d, const orbit::satellit
         return {};
     }
     if (d.has_sat_lng)
-        return dish + " is not geostationary and stands at no longitude, and the row gives sat_lng " +
-               fixed(d.q.sat_lng, 0, 4) + ": give the satellite by sat or by sat_lng, not both";
+        return refused(dish + " is not geostationary and stands at no longitude, and the row gives sat_lng " +
+                       fixed(d.q.sat_lng, 0, 4) + ": give the satellite by sat or by sat_lng, not both");
     // The dish's own mask, else the run's.
     const double mask = d.min_elevation.value_or(opt.given.dish.mask());
     transit_query q = tracking_query(d.q, s, mask, first, new_year(opt.to_year() + 1));
@@ -171,19 +170,19 @@ std::string plan_satellite(station_plan& plan, dish_row d, const orbit::satellit
 
 // The plan of a station file: dishes without a sat as they are; those with
 // one through the element file of --elements, which they need.
-station_plan plan_station(const options& opt, const station_list& station, const std::string& name,
-                          std::FILE* err)
+outcome<station_plan> plan_station(const options& opt, const station_list& station, const std::string& name,
+                                   std::FILE* err)
 {
     station_plan plan;
     const auto named = std::find_if(station.value().begin(), station.value().end(),
                                     [](const dish_row& d) { return !d.sat.empty(); });
     if (opt.given.satellite.elements.empty()) {
-        plan.error = station_needs_elements(station.value(), name);
-        if (plan.error.empty())
-            for (const dish_row& d : station.value()) {
-                plan.season_units.push_back({d.line, nullptr});
-                plan.seasons.push_back(d);
-            }
+        if (std::string why = station_needs_elements(station.value(), name); !why.empty())
+            return refused(std::move(why));
+        for (const dish_row& d : station.value()) {
+            plan.season_units.push_back({d.line, nullptr});
+            plan.seasons.push_back(d);
+        }
         return plan;
     }
     // A file read before (the server's) is taken as it is.
@@ -200,10 +199,8 @@ station_plan plan_station(const options& opt, const station_list& station, const
                 keys.push_back(d.sat);
         }
         orbit::element_file read;
-        if (const done r = read_element_file(opt.given.satellite.elements, opt.fetch, err, read, keys); !r) {
-            plan.error = r.message();
-            return plan;
-        }
+        if (const done r = read_element_file(opt.given.satellite.elements, opt.fetch, err, read, keys); !r)
+            return r.error();
         held = std::make_shared<const orbit::element_file>(std::move(read));
     }
     static const orbit::element_file none;
@@ -213,10 +210,9 @@ station_plan plan_station(const options& opt, const station_list& station, const
             plan.season_units.push_back({d.line, nullptr});
             plan.seasons.push_back(d);
         } else if (d.sat == "*" && d.has_sat_lng) {
-            plan.error = name + ": line " + std::to_string(d.line) + ": dish " + d.dish +
-                         ": sat * takes every satellite of the element file, and the row gives sat_lng " +
-                         fixed(d.q.sat_lng, 0, 4) + ": give the satellite by sat or by sat_lng, not both";
-            return plan;
+            return refused(name + ": line " + std::to_string(d.line) + ": dish " + d.dish +
+                           ": sat * takes every satellite of the element file, and the row gives sat_lng " +
+                           fixed(d.q.sat_lng, 0, 4) + ": give the satellite by sat or by sat_lng, not both");
         } else if (d.sat == "*") {
             // A satellite of the file too far from the run is passed over;
             // the sets of a history are one satellite.
@@ -228,20 +224,16 @@ station_plan plan_station(const options& opt, const station_list& station, const
                 if (s.catalogue != 0)
                     if (const orbit::satellite_lookup& found = plan.lookup(file, std::to_string(s.catalogue)))
                         whole = found->sat;
-                if (std::string why = plan_satellite(plan, d, *whole, opt); !why.empty())
-                    plan.warnings.push_back(why + "; it is left out");
+                if (const done planned = plan_satellite(plan, d, *whole, opt); !planned)
+                    plan.warnings.push_back(planned.message() + "; it is left out");
             }
         } else {
             const orbit::satellite_lookup& found = plan.lookup(file, d.sat);
-            if (!found) {
-                plan.error = name + ": line " + std::to_string(d.line) + ", column sat: dish " + d.dish + ": " +
-                             found.message();
-                return plan;
-            }
-            if (std::string why = plan_satellite(plan, d, *found->sat, opt); !why.empty()) {
-                plan.error = name + ": " + why;
-                return plan;
-            }
+            if (!found)
+                return refused(name + ": line " + std::to_string(d.line) + ", column sat: dish " + d.dish + ": " +
+                               found.message());
+            if (const done planned = plan_satellite(plan, d, *found->sat, opt); !planned)
+                return refused(name + ": " + planned.message());
         }
     }
     return plan;
@@ -511,13 +503,14 @@ station_schedule station_windows(const std::vector<dish_row>& rows, const std::s
     }
     // The element file's own messages (entries skipped) are not the station's.
     std::FILE* quiet = std::fopen("/dev/null", "w");
-    const station_plan plan = plan_station(opt, station_list(rows), name, quiet ? quiet : stderr);
+    const outcome<station_plan> planned = plan_station(opt, station_list(rows), name, quiet ? quiet : stderr);
     if (quiet)
         std::fclose(quiet);
-    if (!plan.error.empty()) {
-        out.error = plan.error;
+    if (!planned) {
+        out.error = planned.message();
         return out;
     }
+    const station_plan& plan = *planned;
     progress* bar = counted ? counted(run_steps(plan, from, to)) : nullptr;
     schedule_summary s =
         stream_plan(p, plan, predict, [&](schedule_row&& r) { out.rows.push_back(std::move(r)); }, bar,
@@ -554,11 +547,12 @@ int run_schedule(const options& opt, double now, std::FILE* out, std::FILE* err)
         std::fprintf(err, "heliotab: %s\n", taken.message().c_str());
         return exit_refused;
     }
-    station_plan plan = plan_station(opt, station, name, err);
-    if (!plan.error.empty()) {
-        std::fprintf(err, "heliotab: %s\n", plan.error.c_str());
+    outcome<station_plan> planned = plan_station(opt, station, name, err);
+    if (!planned) {
+        std::fprintf(err, "heliotab: %s\n", planned.message().c_str());
         return exit_refused;
     }
+    station_plan& plan = *planned;
     if (opt.part_n != 0)
         keep_part(plan, opt.part_k, opt.part_n, opt.part_by_dish);
 
