@@ -118,40 +118,35 @@ std::string param(const query_params& params, const std::string& name)
     return {};
 }
 
-season_asked season_of_query(const query_params& params, bool elements, const std::vector<std::string>& extra)
+outcome<season_asked> season_of_query(const query_params& params, bool elements, const std::vector<std::string>& extra)
 {
     season_asked q;
     std::vector<std::string> seen;
     bool sat_lng_given = false;
     for (const auto& [name, value] : params) {
         if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
-            q.error = name + ": given twice; give it once";
-            return q;
+            return refused(name + ": given twice; give it once");
         }
         seen.push_back(name);
         if (value.size() > max_value_bytes) {
-            q.error = name + ": the value is too long; give at most " + std::to_string(max_value_bytes) + " bytes";
-            return q;
+            return refused(name + ": the value is too long; give at most " + std::to_string(max_value_bytes) + " bytes");
         }
         if (has_control(value)) {
-            q.error = name + ": holds a control character; give plain text";
-            return q;
+            return refused(name + ": holds a control character; give plain text");
         }
         if (std::find(extra.begin(), extra.end(), name) != extra.end())
             continue;
         const query_field* f = field_named(name);
         if (f == nullptr) {
-            q.error = name.size() <= 40 ? "'" + name + "': unknown parameter; see the form at /"
-                                        : std::string("an unknown parameter; see the form at /");
-            return q;
+            return refused(name.size() <= 40 ? "'" + name + "': unknown parameter; see the form at /"
+                                        : std::string("an unknown parameter; see the form at /"));
         }
         // An empty field of the form is a value not given.
         if (value.empty())
             continue;
         if (f == &sat_field && !elements) {
-            q.error = "sat: names a satellite of an element file, and the server serves none; give sat_lng, or "
-                      "start the server with --elements FILE";
-            return q;
+            return refused("sat: names a satellite of an element file, and the server serves none; give sat_lng, or "
+                      "start the server with --elements FILE");
         }
         if (f == &sat_field)
             q.sat = value;
@@ -159,9 +154,8 @@ season_asked season_of_query(const query_params& params, bool elements, const st
             q.given.push_back({input_named(f->name)->id, value});
         sat_lng_given = sat_lng_given || (f != &sat_field && f->position == 0);
         if (!q.sat.empty() && sat_lng_given) {
-            q.error = "sat and sat_lng: give one: sat names a satellite of the element file, sat_lng the ideal "
-                      "satellite at a longitude";
-            return q;
+            return refused("sat and sat_lng: give one: sat names a satellite of the element file, sat_lng the ideal "
+                      "satellite at a longitude");
         }
     }
     // sat_lng alone is the ideal satellite, without the element file.

@@ -41,7 +41,7 @@ constexpr std::size_t max_value_bytes = 200;
 // an input not given. `extra` names parameters taken besides the season's
 // (e.g. "dish"); they give no pairs. An unknown or repeated parameter, or a
 // value longer than max_value_bytes or holding a control character (C0,
-// DEL or C1), is an error, in `error`. With `elements` (an element file is
+// DEL or C1), is refused. With `elements` (an element file is
 // served) the satellite is sat's, a satellite of the file, unless sat_lng
 // is given without it: that is the ideal satellite at that longitude, the
 // season then made without the file; both together are refused. Without an
@@ -50,9 +50,8 @@ struct season_asked {
     std::vector<given_input> given;
     std::string sat;         // with elements: the satellite of the file, as the query names it
     bool elements = false;   // the query names a satellite of the element file
-    std::string error;
 };
-season_asked season_of_query(const query_params& params, bool elements = false,
+outcome<season_asked> season_of_query(const query_params& params, bool elements = false,
                              const std::vector<std::string>& extra = {});
 
 // The value of `name`, or empty.

@@ -600,9 +600,9 @@ std::string csv_field(const std::string& v)
 // them, on a dish's page.
 response form_windows(const request& req, const serve_doors& doors)
 {
-    const season_asked q = season_of_query(req.params, !doors.elements.empty(), {"from", "to"});
-    if (!q.error.empty())
-        return json_error(400, q.error);
+    const outcome<season_asked> q = season_of_query(req.params, !doors.elements.empty(), {"from", "to"});
+    if (!q)
+        return json_error(400, q.message());
     if (!doors.planning.windows)
         return json_error(400, "the server lists no windows between days; ask for a season");
     // The station file's columns of the form's values; the dish is named by
@@ -693,10 +693,10 @@ response page(const request& req, const serve_doors& doors, station_watch* stati
     if (!param(req.params, "from").empty() || !param(req.params, "to").empty())
         return form_windows(req, doors);
     // The form's days, left empty, ask for a season.
-    const season_asked q = season_of_query(req.params, !doors.elements.empty(), {"from", "to"});
-    if (!q.error.empty())
-        return page_of(400, req.params, q.error, nullptr);
-    const season_shown a = doors.season_page(q);
+    const outcome<season_asked> q = season_of_query(req.params, !doors.elements.empty(), {"from", "to"});
+    if (!q)
+        return page_of(400, req.params, q.message(), nullptr);
+    const season_shown a = doors.season_page(*q);
     if (!a.error.empty())
         return page_of(400, req.params, a.error, nullptr);
     return page_of(200, req.params, {}, &a);
@@ -767,11 +767,11 @@ response dish_route(const request& req, const serve_doors& doors, station_watch&
                                            "; ask for the dish's season with date=YYYY-MM-DD");
             }
         }
-        const season_asked q = season_of_query(dish_query(*d, sat, pick, year), !sat.empty());
-        if (!q.error.empty())
-            c.error = q.error;
+        const outcome<season_asked> q = season_of_query(dish_query(*d, sat, pick, year), !sat.empty());
+        if (!q)
+            c.error = q.message();
         else
-            season = doors.season_page(q);
+            season = doors.season_page(*q);
         if (c.error.empty() && !season.error.empty())
             c.error = season.error;
         c.season = c.error.empty() ? &season : nullptr;
@@ -830,12 +830,12 @@ response dish_windows_page(const serve_doors& doors, const dish_row& dish,
             c.seasons.emplace_back(r.satellite, "/?" + query_string(q));
             const season_shown* drawn = nullptr;
             if (seasons.size() < most_seasons) {
-                const season_asked asked = season_of_query(q, true);
-                if (asked.error.empty()) {
-                    seasons.push_back(doors.season_page(asked));
+                const outcome<season_asked> asked = season_of_query(q, true);
+                if (asked) {
+                    seasons.push_back(doors.season_page(*asked));
                 } else {
                     seasons.emplace_back();
-                    seasons.back().error = asked.error;
+                    seasons.back().error = asked.message();
                 }
                 drawn = &seasons.back();
             }
@@ -973,10 +973,10 @@ response routed(const request& req, const serve_doors& doors, station_watch* sta
     if (path == "/")
         return page(req, doors, station, station ? station->shown_name() : std::string());
     if (path == "/api/season") {
-        const season_asked q = season_of_query(req.params, !doors.elements.empty());
-        if (!q.error.empty())
-            return json_error(400, q.error);
-        season_answer a = doors.season(q);
+        const outcome<season_asked> q = season_of_query(req.params, !doors.elements.empty());
+        if (!q)
+            return json_error(400, q.message());
+        season_answer a = doors.season(*q);
         if (!a.error.empty())
             return json_error(400, a.error);
         return {200, json_type, std::move(a.json), {}};
