@@ -125,18 +125,14 @@ parsed season_read(const season_asked& q, elements_watch* elements)
 
 season_answer season_of(const season_asked& q, elements_watch* elements)
 {
-    season_answer a;
     const parsed p = season_read(q, elements);
-    if (!p.checked) {
-        a.error = p.checked.message();
-        return a;
-    }
+    if (!p.checked)
+        return p.checked.error();
     try {
-        a.json = season_text(p.opt);
+        return season_text(p.opt);
     } catch (const run_ended& e) {
-        a.error = e.what();
+        return e.why();
     }
-    return a;
 }
 
 season_shown season_page_of(const season_asked& q, elements_watch* elements)

@@ -977,9 +977,9 @@ response routed(const request& req, const serve_doors& doors, station_watch* sta
         if (!q)
             return json_error(400, q.message());
         season_answer a = doors.season(*q);
-        if (!a.error.empty())
-            return json_error(400, a.error);
-        return {200, json_type, std::move(a.json), {}};
+        if (!a)
+            return json_error(400, a.message());
+        return {200, json_type, std::move(a).value(), {}};
     }
     if (path == "/api/stations" || path == "/api/windows" || path == "/calendar.ics" ||
         path.rfind("/calendar/", 0) == 0 || path.rfind("/dish/", 0) == 0) {

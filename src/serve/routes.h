@@ -30,11 +30,9 @@
 #include <utility>
 #include <vector>
 
-// What the command line answers to a season's query as --json.
-struct season_answer {
-    std::string error;   // the command line's message; empty when it computed
-    std::string json;    // the --json document
-};
+// What the command line answers to a season's query: the --json
+// document, or the command line's refusal.
+using season_answer = outcome<std::string>;
 
 // The season of a dish as the page shows it: the result the reports are
 // made from, not text read back from one of them.
