@@ -22,11 +22,6 @@ bool starts_nocase(std::string_view s, std::string_view p)
     return true;
 }
 
-struct loaded {
-    const door* d = nullptr;
-    std::string error;
-};
-
 } // namespace
 
 bool is_url(std::string_view s) { return starts_nocase(s, "http://") || starts_nocase(s, "https://"); }
@@ -42,13 +37,10 @@ result fetch_url(const std::string& url, const settings& s, const body_check& ch
 {
     if (heliotab_fetch_door)
         return heliotab_fetch_door()->fetch_url(url, s, check);
-    static const loaded l = [] {
-        const outcome<const void*> d = load_module("fetch", door::stamp_here(), "fetching by URL needs");
-        return d ? loaded{static_cast<const door*>(*d), {}} : loaded{nullptr, d.message()};
-    }();
-    if (!l.d)
-        return refused(l.error);
-    return l.d->fetch_url(url, s, check);
+    static const outcome<const void*> loaded = load_module("fetch", door::stamp_here(), "fetching by URL needs");
+    if (!loaded)
+        return refused(loaded.message());
+    return static_cast<const door*>(*loaded)->fetch_url(url, s, check);
 }
 
 } // namespace fetch
