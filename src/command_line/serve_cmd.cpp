@@ -245,7 +245,7 @@ station_planning station_planning_of(const std::shared_ptr<elements_watch>& elem
         return s;
     };
     p.refused = [elements](const std::vector<dish_row>& rows, const std::string& name) {
-        return elements ? std::string() : station_needs_elements(rows, name);
+        return elements ? std::string() : refusal_text(station_needs_elements(rows, name));
     };
     if (elements) {
         // A new good reading of the element file makes the windows anew, and
@@ -364,7 +364,7 @@ serve_doors command_line_doors(const std::string& elements, std::FILE* log, cons
     }
     d.check_years = [](const std::string& from, const std::string& to) {
         const given_input years[] = {{in::from, from}, {in::to, to}};
-        return refusal_text(read_given(years, "station").checked);
+        return read_given(years, "station").checked;
     };
     d.zone = station_zone_check;
     d.clock = dish_zone_clock;

@@ -177,8 +177,8 @@ outcome<station_plan> plan_station(const options& opt, const station_list& stati
     const auto named = std::find_if(station.value().begin(), station.value().end(),
                                     [](const dish_row& d) { return !d.sat.empty(); });
     if (opt.given.satellite.elements.empty()) {
-        if (std::string why = station_needs_elements(station.value(), name); !why.empty())
-            return refused(std::move(why));
+        if (const done needs = station_needs_elements(station.value(), name); !needs)
+            return needs.error();
         for (const dish_row& d : station.value()) {
             plan.season_units.push_back({d.line, nullptr});
             plan.seasons.push_back(d);
@@ -475,12 +475,12 @@ done check_schedule(const options& opt)
     });
 }
 
-std::string station_needs_elements(const std::vector<dish_row>& rows, const std::string& name)
+done station_needs_elements(const std::vector<dish_row>& rows, const std::string& name)
 {
     for (const dish_row& d : rows)
         if (!d.sat.empty())
-            return name + ": line " + std::to_string(d.line) + ", column sat: dish " + d.dish + " names satellite " +
-                   quoted(d.sat) + " of an element file; give the file with --elements FILE";
+            return refused(name + ": line " + std::to_string(d.line) + ", column sat: dish " + d.dish +
+                           " names satellite " + quoted(d.sat) + " of an element file; give the file with --elements FILE");
     return {};
 }
 

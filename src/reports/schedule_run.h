@@ -57,8 +57,8 @@ done station_zone_check(std::string_view name);
 
 // Why the dishes `rows` of the station file `name` cannot be planned
 // without an element file: the first that names a satellite of one (its sat
-// column), as --schedule refuses it; empty when none does.
-std::string station_needs_elements(const std::vector<dish_row>& rows, const std::string& name);
+// column), as --schedule refuses it.
+done station_needs_elements(const std::vector<dish_row>& rows, const std::string& name);
 
 // The windows of the dishes `rows` of the station file `name` from year
 // `from` to `to`, planned as --schedule with --elements `elements` (empty:

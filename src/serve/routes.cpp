@@ -76,8 +76,8 @@ outcome<year_range> years_of(const query_params& params, const serve_doors& door
         from = std::to_string(year_in(to, given) && given < this_year ? given : this_year);
     if (to.empty())
         to = std::to_string(year_in(from, given) ? std::min(given + 1, 2050) : this_year + 1);
-    if (std::string why = doors.check_years(from, to); !why.empty())
-        return refused(std::move(why));
+    if (done checked = doors.check_years(from, to); !checked)
+        return checked.error();
     const year_range r{std::stoi(from), std::stoi(to)};
     if (r.to - r.from + 1 > max_years)
         return refused("from " + from + " to " + to + ": a range of at most " + std::to_string(max_years) +

@@ -68,9 +68,9 @@ struct serve_doors {
     // The served element file's satellites, catalogue number and name, in
     // the file's order; empty when none is served.
     std::function<std::vector<std::pair<std::string, std::string>>()> satellites;
-    // The command line's message for a schedule's --from and --to of
-    // these values; empty when both are good years in order.
-    std::function<std::string(const std::string& from, const std::string& to)> check_years;
+    // A schedule's --from and --to of these values, checked as the command
+    // line checks them: refused unless both are good years in order.
+    std::function<done(const std::string& from, const std::string& to)> check_years;
     // The zone check of the station file, and the clock of each dish.
     zone_check zone;
     dish_clock clock;
