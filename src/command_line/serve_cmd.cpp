@@ -308,8 +308,9 @@ std::string transit_chart_of(const dish_row& d, const schedule_row& r, const orb
     st.given.dish.pointing = pointing_kind::track;
     if (d.min_elevation)
         st.given.dish.min_elevation = *d.min_elevation;
-    std::string why;
-    return transit_svg(st, r, why);
+    // A satellite that fails within the transit gives no chart.
+    const outcome<std::string> drawn = transit_svg(st, r);
+    return drawn ? *drawn : std::string();
 }
 
 // The transits' charts of the served element file's satellites.

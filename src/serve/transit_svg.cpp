@@ -22,20 +22,18 @@ std::string num(double v)
 
 } // namespace
 
-std::string transit_svg(const state& st, const schedule_row& r, std::string& error)
+outcome<std::string> transit_svg(const state& st, const schedule_row& r)
 {
     const double half_power = precise_hpbw(st.given.model.beam_k, st.freq(), st.size()) / 2.0;
     const double alpha = std::isnan(r.outage_angle) ? half_power : r.outage_angle;
     // As the G chart: from four lengths before the peak to four after.
     const double len = std::max(r.end_utc - r.start_utc, 1.0);
     const outcome<std::vector<sky_point>> path_or = sun_path(st, r.peak_utc - 4.0 * len, r.peak_utc + 4.0 * len, 800);
-    if (!path_or) {
-        error = path_or.message();
-        return {};
-    }
+    if (!path_or)
+        return path_or.error();
     const std::vector<sky_point>& path = *path_or;
     if (path.empty())
-        return {};
+        return std::string();
     const double reach = std::max(alpha, half_power) * 1.5;
     const double scale = reach_units / reach;   // units a degree
     const auto at_x = [&](double x) { return cx + x * scale; };

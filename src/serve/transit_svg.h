@@ -8,10 +8,12 @@
 
 #include "schedule/schedule.h"
 #include "session/state.h"
+#include "status/outcome.h"
 
 #include <string>
 
 // The drawing of the transit `r` of the dish `st` describes (its satellite
 // of published elements, its place, its dish and frequency): an <svg>
-// element; empty, with `error` set, when the satellite fails within it.
-std::string transit_svg(const state& st, const schedule_row& r, std::string& error);
+// element (empty when the sun has no path there); refused when the
+// satellite fails within it.
+outcome<std::string> transit_svg(const state& st, const schedule_row& r);
