@@ -145,7 +145,6 @@ int write_page(const options& opt, sys_date, std::FILE* out, std::FILE* err)
     return exit_ok;
 }
 
-
 int write_listing(const options& opt, double now, std::FILE* out, std::FILE* err)
 {
     // The listing's JSON is the library's, made whole and then written;
