@@ -55,10 +55,12 @@ start "building the fuzz targets" bash scripts/fuzz.sh build
 finish
 fail_if_any
 
-# The two ctest runs share the machine: half its cores each, so that the
-# tests that time a server's answers are not starved by twice as many
-# processes as there are cores.
-half=$(( jobs > 3 ? (jobs + 1) / 2 : 2 ))
+# The two ctest runs share the machine: two thirds of its cores each. Many
+# tests spend much of their time waiting (for a browser, a server's timer,
+# a terminal's screen), so a slot each core would leave cores idle; twice
+# as many processes as cores would starve the tests that time a server's
+# answers.
+share=$(( jobs > 3 ? (2 * jobs + 2) / 3 : 2 ))
 
 # Each ctest run has a scratch folder of its own for the files its tests
 # write (TMPDIR, and TEST_TMPDIR for GoogleTest's TempDir()): a test of the
@@ -67,12 +69,12 @@ half=$(( jobs > 3 ? (jobs + 1) / 2 : 2 ))
 mkdir "$logs/tmp-build" "$logs/tmp-san"
 start "fuzzing: a fixed number of inputs from the committed corpus" bash scripts/fuzz.sh run
 start "the normal build's tests" env TMPDIR="$logs/tmp-build" TEST_TMPDIR="$logs/tmp-build" \
-    ctest --test-dir build --output-on-failure -j"$half"
+    ctest --test-dir build --output-on-failure -j"$share"
 start "the tests under AddressSanitizer and UndefinedBehaviorSanitizer" \
     env TMPDIR="$logs/tmp-san" TEST_TMPDIR="$logs/tmp-san" ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     LSAN_OPTIONS=suppressions="$PWD"/scripts/lsan.supp:print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-san --output-on-failure -j"$half"
+    ctest --test-dir build-san --output-on-failure -j"$share"
 finish
 fail_if_any
 echo "== all passed =="
