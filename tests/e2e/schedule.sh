@@ -97,8 +97,8 @@ run_ics() { no_tty "$bin" --schedule "$station" --from $from --to $to --ics "$@"
 run_ics --pad 3 --alarm 15 -o "$work/a.ics" || fail "--ics: status $?"
 # The next run in a later second of the clock, so that UIDs made from the
 # time of a run would differ.
-first=$(date +%s)
-while [ "$(date +%s)" = "$first" ]; do sleep 0.02; done
+first=$EPOCHSECONDS
+while [ "$EPOCHSECONDS" = "$first" ]; do sleep 0.02; done
 run_ics --pad 3 --alarm 15 > "$work/b.ics" || fail "--ics to standard output: status $?"
 run_ics > "$work/plain.ics" || fail "--ics without a pad: status $?"
 "$py" - "$work/precise.csv" "$work/a.ics" "$work/b.ics" "$work/plain.ics" <<'PY' || fail "the calendar"
