@@ -61,10 +61,9 @@ static void bm_draw_page(benchmark::State& bs)
     const page_format f = bs.range(1) == 0 ? page_format::png : page_format::pdf;
     const std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/heliotab-bench-" +
                              std::to_string(::getpid()) + (f == page_format::png ? ".png" : ".pdf");
-    std::string error;
     for (auto _ : bs) {
-        if (draw_page(in, path, f, error) != 0) {
-            bs.SkipWithError(error.c_str());
+        if (const done drawn = draw_page(in, path, f); !drawn) {
+            bs.SkipWithError(drawn.message().c_str());
             break;
         }
     }

@@ -40,9 +40,9 @@ static void bm_read_30_day_oem(benchmark::State& state, const char* frame, bool 
 {
     const std::string& text = month_text(frame, xml);
     for (auto _ : state) {
-        const orbit::element_file f = orbit::read_elements(text, "bench.oem");
-        if (!f.error.empty()) state.SkipWithError(f.error.c_str());
-        benchmark::DoNotOptimize(f.satellites.data());
+        const outcome<orbit::element_file> f = orbit::read_elements(text, "bench.oem");
+        if (!f) state.SkipWithError(f.message().c_str());
+        benchmark::DoNotOptimize(f->satellites.data());
     }
     state.SetBytesProcessed(state.iterations() * std::int64_t(text.size()));
 }
@@ -54,7 +54,7 @@ BENCHMARK_CAPTURE(bm_read_30_day_oem, xml_eme2000, "EME2000", true)->Unit(benchm
 // Lagrange of degree 7 and, for comparison, SGP4/SDP4 from the elements.
 static void bm_position(benchmark::State& state, bool ephemeris)
 {
-    const orbit::element_file f = orbit::read_elements(month_text("TEME"), "bench.oem");
+    const orbit::element_file f = orbit::read_elements(month_text("TEME"), "bench.oem").take();
     const orbit::satellite sat = ephemeris ? f.satellites.at(0) : oem_test::tle_satellite(oem_test::geo_tle);
     const orbit::satellite_orbit o = orbit::orbit_of(sat);
     const double from = month_of("TEME").from, to = from + 29.9 * day_s;
@@ -76,7 +76,7 @@ static void bm_season(benchmark::State& state, bool ephemeris)
         oem_test::made_oem o = month_of("TEME");
         o.from = mean_day_of(2006, season_half::fall) - 60 * day_s;
         o.count = 120 * 1440;
-        return orbit::read_elements(oem_test::make_oem(o), "bench.oem");
+        return orbit::read_elements(oem_test::make_oem(o), "bench.oem").take();
     }();
     const orbit::satellite sat = ephemeris ? f.satellites.at(0) : oem_test::tle_satellite(oem_test::geo_tle);
     season_query q;

@@ -22,7 +22,7 @@ std::string tle_of(int catalogue) {
 }
 
 orbit::satellite_orbit orbit_from(const std::string& text) {
-    const orbit::element_file f = orbit::read_elements(text, "bench");
+    const orbit::element_file f = orbit::read_elements(text, "bench").take();
     return orbit::orbit_of(f.satellites.at(0));
 }
 
@@ -43,8 +43,8 @@ static void bm_read_10000_tle(benchmark::State& state) {
     std::string text;
     for (int i = 1; i <= 10000; ++i) text += tle_of(i);
     for (auto _ : state) {
-        const orbit::element_file f = orbit::read_elements(text, "bench.tle");
-        benchmark::DoNotOptimize(f.satellites.data());
+        const outcome<orbit::element_file> f = orbit::read_elements(text, "bench.tle");
+        benchmark::DoNotOptimize(f->satellites.data());
     }
     state.SetBytesProcessed(state.iterations() * std::int64_t(text.size()));
 }

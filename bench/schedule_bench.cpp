@@ -55,14 +55,15 @@ static void bm_station_schedule(benchmark::State& bs)
     for (auto _ : bs) {
         station_list st = parse_station(text, "bench.csv", zone_check());
         if (!st.ok()) {
-            bs.SkipWithError(st.error.c_str());
+            bs.SkipWithError(st.message().c_str());
             return;
         }
         // As the program writes it: each row's text as the row is made.
         schedule_text text(schedule_format::csv);
         std::string csv = text.head();
-        schedule_summary s = stream_schedule(st.rows, p, predict_season, utc_clock,
-                                             [&](schedule_row&& r) { csv += text.row(r); });
+        schedule_summary s = stream_schedule(st.value(), p, predict_season, utc_clock,
+                                             [&](schedule_row&& r) { csv += text.row(r); })
+                                 .take();
         csv += text.tail();
         benchmark::DoNotOptimize(csv.data());
         rows = s.rows;

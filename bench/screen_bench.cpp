@@ -23,7 +23,7 @@ const char* iss =
 state iss_state()
 {
     state st;
-    const orbit::element_file f = orbit::read_elements(iss, "iss.tle");
+    const orbit::element_file f = orbit::read_elements(iss, "iss.tle").take();
     st.elements = f.satellites.at(0);
     st.element_file = std::make_shared<const orbit::element_file>(f);
     st.model = model_kind::precise;

@@ -76,7 +76,7 @@ std::string fleet_text()
 
 static void bm_transit_year_low(benchmark::State& bs)
 {
-    const orbit::element_file f = orbit::read_elements(iss, "iss.tle");
+    const orbit::element_file f = orbit::read_elements(iss, "iss.tle").take();
     const orbit::satellite& s = f.satellites.at(0);
     const transit_query q = year_at_dish(s);
     const satellite_fn sat = satellite_of(s);
@@ -113,7 +113,7 @@ std::vector<transit_query> continent(const transit_query& base, int n)
 // (all dishes), and the time a dish.
 static void bm_shared_year_low(benchmark::State& bs)
 {
-    const orbit::element_file f = orbit::read_elements(iss, "iss.tle");
+    const orbit::element_file f = orbit::read_elements(iss, "iss.tle").take();
     const orbit::satellite& s = f.satellites.at(0);
     const satellite_fn sat = satellite_of(s);
     long calls = 0, found = 0;
@@ -138,7 +138,7 @@ BENCHMARK(bm_shared_year_low)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMilli
 // it leaves the dishes' own searches, seconds a dish.
 static void bm_screen_year_low(benchmark::State& bs)
 {
-    const orbit::element_file f = orbit::read_elements(iss, "iss.tle");
+    const orbit::element_file f = orbit::read_elements(iss, "iss.tle").take();
     const orbit::satellite& s = f.satellites.at(0);
     const int n = static_cast<int>(bs.range(0));
     const satellite_at_dishes at{satellite_of(s), continent(year_at_dish(s), n), {}};
@@ -166,7 +166,7 @@ struct fleet {
     std::vector<transit_query> qs;
     explicit fleet(int years)
     {
-        const orbit::element_file f = orbit::read_elements(fleet_text(), "fleet.tle");
+        const orbit::element_file f = orbit::read_elements(fleet_text(), "fleet.tle").take();
         for (const orbit::satellite& s : f.satellites) {
             if (std::get<orbit::mean_elements>(s.elements).mean_motion < 1.1)
                 continue;

@@ -140,7 +140,7 @@ double now_seconds()
 // What a run that writes to a stream writes, and its messages.
 struct captured {
     std::string out, err;
-    int status = 0;
+    int status = exit_ok;
 };
 
 template <class Run>
@@ -235,7 +235,7 @@ options checked_options(const std::vector<std::string>& words, bool single_dish,
     if (p.error.empty() && single_dish && !p.opt.elements.empty()) {
         const captured c = capture([&](std::FILE*, std::FILE* err) {
             p.error = load_elements(p.opt, err);
-            return 0;
+            return exit_ok;
         });
         const std::vector<std::string> said = messages(c.err);
         warnings.insert(warnings.end(), said.begin(), said.end());

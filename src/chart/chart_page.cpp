@@ -379,11 +379,11 @@ void figure_box(canvas& c, const state& st, const season_result& s)
 {
     if (!st.elements || s.days.empty())
         return;
-    std::string why;
     // The sidereal day around the central day's peak.
-    const std::vector<sky_point> fig = day_figure(st, central_of(s)->peak - 43082.0, 192, why);
-    if (fig.empty())
+    const outcome<std::vector<sky_point>> figure = day_figure(st, central_of(s)->peak - 43082.0, 192);
+    if (!figure || figure->empty())
         return;
+    const std::vector<sky_point>& fig = *figure;
     const int mid_col = (fig_left + fig_right) / 2, mid_row = (fig_top + fig_bottom) / 2;
     const int half_w = (fig_right - fig_left) / 2, half_h = (fig_bottom - fig_top) / 2;
     // Each way scaled to its own reach: the east-west swing of a small
@@ -595,8 +595,8 @@ void draw_transit_chart(const state& st, const transit_listing& l, int which, co
     // The sun's path from well before the transit to well after it: cells
     // beyond the plotting area are left out.
     const double len = std::max(t.end - t.start, 1.0);
-    std::string why;
-    const std::vector<sky_point> path = sun_path(st, t.peak - 4.0 * len, t.peak + 4.0 * len, 1600, why);
+    const outcome<std::vector<sky_point>> drawn = sun_path(st, t.peak - 4.0 * len, t.peak + 4.0 * len, 1600);
+    const std::vector<sky_point> path = drawn ? *drawn : std::vector<sky_point>{};
     for (int r = g.top; r <= g.bottom; ++r)
         c.put(frame_col, r, g_frame);
     for (const sky_point& p : path) {
@@ -610,9 +610,9 @@ void draw_transit_chart(const state& st, const transit_listing& l, int which, co
     keep_windows(c, track);
     c.put(g.centre_col, g.centre_row, g_boresight);
     if (!path.empty()) {
-        const std::vector<sky_point> at = sun_path(st, t.peak, t.peak + 1.0, 1, why);
-        if (!at.empty() && g.inside(g.col_of(at[0].x), g.row_of(at[0].y)))
-            c.put(g.col_of(at[0].x), g.row_of(at[0].y), g_sun_peak);
+        const outcome<std::vector<sky_point>> at = sun_path(st, t.peak, t.peak + 1.0, 1);
+        if (at && !at->empty() && g.inside(g.col_of((*at)[0].x), g.row_of((*at)[0].y)))
+            c.put(g.col_of((*at)[0].x), g.row_of((*at)[0].y), g_sun_peak);
     }
     const offset_fn clock = clock_of(st);
     const double local = t.peak + clock(t.peak);

@@ -38,19 +38,15 @@ cairo_status_t append_to(void* closure, const unsigned char* data, unsigned int 
 }
 
 // Ends a drawing on `surface`, into whose `bytes` cairo writes the last of
-// them: those bytes, or none with `error` set when `st` or the surface
-// failed.
-std::string finished(cairo_surface_t* surface, cairo_status_t st, std::string& bytes, const char* what,
-                     std::string& error)
+// them: those bytes, or not written when `st` or the surface failed.
+outcome<std::string> finished(cairo_surface_t* surface, cairo_status_t st, std::string& bytes, const char* what)
 {
     cairo_surface_finish(surface);
     if (st == CAIRO_STATUS_SUCCESS)
         st = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
-    if (st != CAIRO_STATUS_SUCCESS) {
-        error = std::string("cannot draw ") + what + ": " + cairo_status_to_string(st);
-        return {};
-    }
+    if (st != CAIRO_STATUS_SUCCESS)
+        return not_written(std::string("cannot draw ") + what + ": " + cairo_status_to_string(st));
     return std::move(bytes);
 }
 
@@ -61,9 +57,8 @@ const char* option_of(page_format f)
 
 } // namespace
 
-std::string page_bytes(const page_input& in, page_format f, std::string& error)
+outcome<std::string> page_bytes(const page_input& in, page_format f)
 {
-    error.clear();
     std::string bytes;
     cairo_surface_t* surface = nullptr;
     switch (f) {
@@ -87,16 +82,13 @@ std::string page_bytes(const page_input& in, page_format f, std::string& error)
         cairo_surface_flush(surface);
         st = cairo_surface_write_to_png_stream(surface, append_to, &bytes);
     }
-    return finished(surface, st, bytes, "the page", error);
+    return finished(surface, st, bytes, "the page");
 }
 
-std::string tracks_svg(const page_input& in, std::string& error)
+outcome<std::string> tracks_svg(const page_input& in)
 {
-    error.clear();
-    if (!in.season.complete || !in.season.has_table || in.season.days.empty()) {
-        error = "no chart: the season has no days to draw";
-        return {};
-    }
+    if (!in.season.complete || !in.season.has_table || in.season.days.empty())
+        return not_written("no chart: the season has no days to draw");
     // The part of the page from the chart's title to its legend's last line.
     constexpr double left = 20.0, top = 360.0, width = page_width_pt - 2.0 * left, height = 330.0;
     std::string bytes;
@@ -110,17 +102,15 @@ std::string tracks_svg(const page_input& in, std::string& error)
     tracks_legend(p, in);
     cairo_status_t st = cairo_status(cr);
     cairo_destroy(cr);
-    return finished(surface, st, bytes, "the chart", error);
+    return finished(surface, st, bytes, "the chart");
 }
 
-int draw_page(const page_input& in, const std::string& path, page_format f, std::string& error, std::FILE* std_out)
+done draw_page(const page_input& in, const std::string& path, page_format f, std::FILE* std_out)
 {
-    if (path.empty()) {
-        error = "cannot write : no file name; give " + std::string(option_of(f)) + " a file name";
-        return exit_failed;
-    }
-    const std::string bytes = page_bytes(in, f, error);
-    if (error.empty())
-        error = write_out(path, bytes, std_out, option_of(f));
-    return error.empty() ? exit_ok : exit_failed;
+    if (path.empty())
+        return not_written("cannot write : no file name; give " + std::string(option_of(f)) + " a file name");
+    const outcome<std::string> bytes = page_bytes(in, f);
+    if (!bytes)
+        return bytes.error();
+    return write_out(path, *bytes, std_out, option_of(f));
 }

@@ -45,11 +45,10 @@ void warn_fixed_dish(const options& opt, const orbit::satellite& sat, utc_time f
                       size = read_input(in::size, word(5));
     if (!lat.ok() || !lng.ok() || !size.ok() || word(3).empty() || word(4).empty() || word(5).empty())
         return;
-    double stray = 0.0;
-    std::string why;
-    if (!daily_excursion(satellite_of(sat), lat.v, lng.v, opt.height, from, stray, why))
+    const outcome<double> stray = daily_excursion(satellite_of(sat), lat.v, lng.v, opt.height, from);
+    if (!stray)
         return;
-    if (const std::string w = fixed_dish_warning(stray, precise_hpbw(opt.beam_k, opt.freq, size.v)); !w.empty())
+    if (const std::string w = fixed_dish_warning(*stray, precise_hpbw(opt.beam_k, opt.freq, size.v)); !w.empty())
         std::fprintf(err, "heliotab: warning: --pointing mean: %s: %s\n", who(sat).c_str(), w.c_str());
 }
 
@@ -81,20 +80,27 @@ std::string read_element_file(const std::string& path, const fetch::settings& ho
     }
     // The body is read once: as the check of the fetch, and kept.
     bool checked = false;
-    const fetch::result got = fetch::fetch_url(path, s, [&](const std::string& body) {
-        file = orbit::read_elements(body, path, keys);
+    const fetch::result got = fetch::fetch_url(path, s, [&](const std::string& body) -> done {
+        outcome<orbit::element_file> read = orbit::read_elements(body, path, keys);
         checked = true;
-        return file.error.empty() ? std::string() : "not an element file: " + file.error;
+        if (!read)
+            return refused("not an element file: " + read.message());
+        file = std::move(*read);
+        return {};
     });
-    if (!got.ok)
-        return "--elements " + path + ": " + got.error;
-    if (!got.warning.empty())
-        std::fprintf(err, "heliotab: warning: --elements %s: %s\n", path.c_str(), got.warning.c_str());
-    if (got.from != fetch::origin::network || !checked)
-        file = orbit::read_elements(got.body, path, keys);
+    if (!got)
+        return "--elements " + path + ": " + got.message();
+    if (!got->warning.empty())
+        std::fprintf(err, "heliotab: warning: --elements %s: %s\n", path.c_str(), got->warning.c_str());
+    if (got->from != fetch::origin::network || !checked) {
+        outcome<orbit::element_file> read = orbit::read_elements(got->body, path, keys);
+        if (!read)
+            return read.message();
+        file = std::move(*read);
+    }
     for (const std::string& w : file.warnings)
         std::fprintf(err, "heliotab: warning: %s\n", w.c_str());
-    return file.error;
+    return {};
 }
 
 std::string read_element_file(const std::string& path, std::FILE* err, orbit::element_file& file,
@@ -103,12 +109,15 @@ std::string read_element_file(const std::string& path, std::FILE* err, orbit::el
     const read_result got = read_bounded(path);
     const std::string name = path == "-" ? "standard input" : path;
     if (!got.ok())
-        return "--elements " + name + ": cannot read the file: " + got.why + "; " +
+        return "--elements " + name + ": cannot read the file: " + got.message() + "; " +
                read_advice(got.failure, "element file", path);
-    file = orbit::read_elements(got.text, name, keys);
+    outcome<orbit::element_file> read = orbit::read_elements(got.value(), name, keys);
+    if (!read)
+        return read.message();
+    file = std::move(*read);
     for (const std::string& w : file.warnings)
         std::fprintf(err, "heliotab: warning: %s\n", w.c_str());
-    return file.error;
+    return {};
 }
 
 std::string satellite_who(const orbit::satellite& s) { return who(s); }
@@ -161,9 +170,9 @@ std::string load_elements(options& opt, std::FILE* err)
     if (opt.positional.empty() || opt.positional[0].empty())
         return "--elements: give the satellite's catalogue number or name as the first argument";
     const orbit::satellite_lookup found = orbit::find_satellite(file, opt.positional[0]);
-    if (found.sat == nullptr)
-        return found.error;
-    const orbit::satellite& sat = *found.sat;
+    if (!found)
+        return found.message();
+    const orbit::satellite& sat = *found->sat;
     const orbit_facts facts = facts_of(sat);
     // The interactive program lists a moving satellite's next transits, and
     // a listing its transits between two days.
@@ -215,10 +224,10 @@ std::string load_elements(options& opt, std::FILE* err)
     }
 
     // The satellite's mean longitude stands for SAT_LNG.
-    double west = 0.0;
-    if (!mean_longitude(satellite_of(sat), ref, west, why))
-        return who(sat) + ": no position on " + iso_utc(ref).substr(0, 10) + ": " + why;
-    opt.positional[0] = fixed(west, 0, 4);
+    const outcome<double> west = mean_longitude(satellite_of(sat), ref);
+    if (!west)
+        return who(sat) + ": no position on " + iso_utc(ref).substr(0, 10) + ": " + west.message();
+    opt.positional[0] = fixed(*west, 0, 4);
     opt.satellite = sat;
     if (opt.pointing == pointing_kind::mean)
         warn_fixed_dish(opt, sat, ref, err);

@@ -113,7 +113,7 @@ std::vector<std::string> geostationary_rows(const options& opt, const dish_row& 
             if (r.date >= span.first_day && r.date <= span.last_day && ages.keep(r))
                 o.put(o.text.row(r));
         },
-        &bar);
+        &bar).take();
     warnings_after(s.warnings, ages.warnings(span.to));
     return s.warnings;
 }
@@ -132,7 +132,10 @@ std::string geostationary_refusal(const options& opt, const dish_row& dish)
     q.season = season_half::spring;
     q.days = 0;
     const season_result r = predict_season(q);
-    return r.error.empty() ? below_horizon(r) : r.error;
+    if (!r.error.empty())
+        return r.error;
+    const done up = above_horizon(r);
+    return up ? std::string() : up.message();
 }
 
 // The transit search's query of the dish over the span.
@@ -189,9 +192,9 @@ int run_listing(const options& opt, double now, std::FILE* out, std::FILE* err)
     transit_query q;
     if (moving) {
         q = query_of(opt, dish, span);
-        if (const transit_look l = look_at(dish.q.satellite, q, span.from); !l.error.empty()) {
+        if (const outcome<transit_look> l = look_at(dish.q.satellite, q, span.from); !l) {
             std::fprintf(err, "heliotab: %s: its elements give no position on %s: %s; give elements of the range\n",
-                         dish.satellite.c_str(), iso_utc(span.from).substr(0, 10).c_str(), l.error.c_str());
+                         dish.satellite.c_str(), iso_utc(span.from).substr(0, 10).c_str(), l.message().c_str());
             return exit_refused;
         }
     } else if (const std::string why = geostationary_refusal(opt, dish); !why.empty()) {

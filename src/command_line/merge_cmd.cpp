@@ -61,14 +61,14 @@ int merge_command(int argc, char** argv, std::FILE* out, std::FILE* err)
             return exit_refused;
         }
     out_file file;
-    if (const std::string why = file.open(target, out); !why.empty()) {
-        std::fprintf(err, "heliotab merge: %s\n", why.c_str());
+    if (const done opened = file.open(target, out); !opened) {
+        std::fprintf(err, "heliotab merge: %s\n", opened.message().c_str());
         return exit_failed;
     }
     try {
         merge_pieces(pieces, [&](const std::string& text) {
-            if (std::string why = file.write(text); !why.empty())
-                throw write_failed{why};
+            if (const done wrote = file.write(text); !wrote)
+                throw write_failed{wrote.message()};
         });
     } catch (const write_failed& e) {
         std::fprintf(err, "heliotab merge: %s\n", e.why.c_str());
@@ -77,8 +77,8 @@ int merge_command(int argc, char** argv, std::FILE* out, std::FILE* err)
         std::fprintf(err, "heliotab merge: %s\n", e.what());
         return exit_refused;
     }
-    if (const std::string why = file.commit(); !why.empty()) {
-        std::fprintf(err, "heliotab merge: %s\n", why.c_str());
+    if (const done committed = file.commit(); !committed) {
+        std::fprintf(err, "heliotab merge: %s\n", committed.message().c_str());
         return exit_failed;
     }
     return exit_ok;

@@ -17,9 +17,10 @@ struct loaded {
 
 loaded load(const char* name, const module_stamp& expected, const char* need)
 {
-    loaded l;
-    l.door = load_module(name, expected, need, l.error);
-    return l;
+    const outcome<const void*> door = load_module(name, expected, need);
+    if (!door)
+        return {nullptr, door.message()};
+    return {*door, {}};
 }
 
 } // namespace

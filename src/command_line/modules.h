@@ -21,9 +21,8 @@
 // What the pages module offers: the entry points of chart/page.h.
 struct page_door {
     module_stamp stamp;
-    int (*draw_page)(const page_input& in, const std::string& path, page_format f, std::string& error,
-                     std::FILE* std_out);
-    std::string (*tracks_svg)(const page_input& in, std::string& error);
+    done (*draw_page)(const page_input& in, const std::string& path, page_format f, std::FILE* std_out);
+    outcome<std::string> (*tracks_svg)(const page_input& in);
 
     static constexpr module_stamp stamp_here() { return {sizeof(page_door), sizeof(page_input), HELIOTAB_VERSION}; }
 };

@@ -325,9 +325,8 @@ void check_horizon(const season_result& r)
     // A satellite of --elements that has no position when the season needs one.
     if (!r.error.empty())
         throw report_refused(r.error);
-    const std::string why = below_horizon(r);
-    if (!why.empty())
-        throw report_refused(why);
+    if (const done up = above_horizon(r); !up)
+        throw report_refused(up.message());
 }
 
 page_format format_of(output out)
@@ -406,10 +405,12 @@ int write_page(const options& opt, sys_date, std::FILE* out, std::FILE* err)
     const page_input in = page_input_of(st, opt.positional[1], opt.positional[2]);
     std::string error;
     const page_door* door = pages(error);
-    const int status = door ? door->draw_page(in, opt.out_file, f, error, out) : 1;
-    if (status != 0)
-        std::fprintf(err, "heliotab: %s\n", error.c_str());
-    return status;
+    const done drawn = door ? door->draw_page(in, opt.out_file, f, out) : done(not_written(error));
+    if (!drawn) {
+        std::fprintf(err, "heliotab: %s\n", drawn.message().c_str());
+        return drawn.error().status;
+    }
+    return exit_ok;
 }
 
 report_season season_of_options(const options& opt, sys_date)

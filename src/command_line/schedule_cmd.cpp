@@ -117,20 +117,20 @@ std::string plan_satellite(station_plan& plan, dish_row d, const orbit::satellit
     if (facts.geostationary) {
         d.q.satellite = satellite_of(s);
         // The mean longitude stands for sat_lng where a model asks for one.
-        std::string why;
-        double west = d.q.sat_lng;
-        const bool placed = mean_longitude(d.q.satellite, first, west, why);
+        const outcome<double> mean = mean_longitude(d.q.satellite, first);
+        const bool placed = mean.ok();
+        const double west = placed ? *mean : d.q.sat_lng;
         if (placed && d.has_sat_lng && std::fabs(std::remainder(west - d.q.sat_lng, 360.0)) > same_longitude_deg)
             return dish + " stands at " + fixed(west, 0, 4) + " (positive west) on " + iso_utc(first).substr(0, 10) +
                    ", and the row's sat_lng is " + fixed(d.q.sat_lng, 0, 4) +
                    ": give the satellite by sat or by sat_lng, not both";
         d.q.sat_lng = west;
-        double stray = 0.0;
-        if (d.q.pointing == pointing_kind::mean &&
-            daily_excursion(d.q.satellite, d.q.ant_lat, d.q.ant_lng, d.q.height, first, stray, why))
-            if (const std::string w = fixed_dish_warning(stray, precise_hpbw(d.q.beam_k, d.q.freq, d.q.size));
-                !w.empty())
-                plan.warnings.push_back(dish + ": pointing mean: " + w);
+        if (d.q.pointing == pointing_kind::mean)
+            if (const outcome<double> stray =
+                    daily_excursion(d.q.satellite, d.q.ant_lat, d.q.ant_lng, d.q.height, first))
+                if (const std::string w = fixed_dish_warning(*stray, precise_hpbw(d.q.beam_k, d.q.freq, d.q.size));
+                    !w.empty())
+                    plan.warnings.push_back(dish + ": pointing mean: " + w);
         plan.season_units.push_back({d.line, &s});
         plan.seasons.push_back(std::move(d));
         return {};
@@ -157,12 +157,12 @@ station_plan plan_station(const options& opt, const station_list& station, const
                           std::FILE* err)
 {
     station_plan plan;
-    const auto named = std::find_if(station.rows.begin(), station.rows.end(),
+    const auto named = std::find_if(station.value().begin(), station.value().end(),
                                     [](const dish_row& d) { return !d.sat.empty(); });
     if (opt.elements.empty()) {
-        plan.error = station_needs_elements(station.rows, name);
+        plan.error = station_needs_elements(station.value(), name);
         if (plan.error.empty())
-            for (const dish_row& d : station.rows) {
+            for (const dish_row& d : station.value()) {
                 plan.season_units.push_back({d.line, nullptr});
                 plan.seasons.push_back(d);
             }
@@ -170,10 +170,10 @@ station_plan plan_station(const options& opt, const station_list& station, const
     }
     // A file read before (the server's) is taken as it is.
     std::shared_ptr<const orbit::element_file> held = opt.element_file;
-    if (!held && named != station.rows.end()) {
+    if (!held && named != station.value().end()) {
         // Only the satellites the rows name are kept, unless one takes them all.
         std::vector<std::string> keys;
-        for (const dish_row& d : station.rows) {
+        for (const dish_row& d : station.value()) {
             if (d.sat == "*") {
                 keys.clear();
                 break;
@@ -190,7 +190,7 @@ station_plan plan_station(const options& opt, const station_list& station, const
     }
     static const orbit::element_file none;
     const orbit::element_file& file = held ? *held : none;
-    for (const dish_row& d : station.rows) {
+    for (const dish_row& d : station.value()) {
         if (d.sat.empty()) {
             plan.season_units.push_back({d.line, nullptr});
             plan.seasons.push_back(d);
@@ -206,19 +206,20 @@ station_plan plan_station(const options& opt, const station_list& station, const
             for (const orbit::satellite& s : file.satellites) {
                 if (s.catalogue != 0 && !taken.insert(s.catalogue).second)
                     continue;
-                const orbit::satellite_lookup whole =
-                    s.catalogue != 0 ? orbit::find_satellite(file, std::to_string(s.catalogue)) : orbit::satellite_lookup{};
-                if (std::string why = plan_satellite(plan, d, whole.sat ? *whole.sat : s, opt); !why.empty())
+                const orbit::satellite_lookup whole = s.catalogue != 0
+                                                          ? orbit::find_satellite(file, std::to_string(s.catalogue))
+                                                          : orbit::satellite_lookup(orbit::found_satellite{&s, {}});
+                if (std::string why = plan_satellite(plan, d, whole ? *whole->sat : s, opt); !why.empty())
                     plan.warnings.push_back(why + "; it is left out");
             }
         } else {
             const orbit::satellite_lookup found = orbit::find_satellite(file, d.sat);
-            if (found.sat == nullptr) {
+            if (!found) {
                 plan.error = name + ": line " + std::to_string(d.line) + ", column sat: dish " + d.dish + ": " +
-                             found.error;
+                             found.message();
                 return plan;
             }
-            if (std::string why = plan_satellite(plan, d, *found.sat, opt); !why.empty()) {
+            if (std::string why = plan_satellite(plan, d, *found->sat, opt); !why.empty()) {
                 plan.error = name + ": " + why;
                 return plan;
             }
@@ -285,7 +286,15 @@ void keep_part(station_plan& plan, int k, int n, bool by_dish)
 // Gives `sink` every row of the plan in the schedule's order: the seasons'
 // windows of `predict` and the transits, merged by start. `transits_check`
 // is the transit searches' (find_transits_each). Throws what the sink, the
-// model or the check throws.
+// model or the check throws; the parameters are checked before.
+// The steps of a run of the plan from year `from` to `to`: a dish-season
+// each, and a satellite-month each.
+std::size_t run_steps(const station_plan& plan, int from, int to)
+{
+    return plan.seasons.size() * 2 * static_cast<std::size_t>(to - from + 1) +
+           transit_steps(plan.sats.size(), new_year(from), new_year(to + 1));
+}
+
 schedule_summary stream_plan(const schedule_params& p, const station_plan& plan, const predict_fn& predict,
                              const row_sink& sink, progress* bar, const search_check& transits_check = {})
 {
@@ -296,7 +305,7 @@ schedule_summary stream_plan(const schedule_params& p, const station_plan& plan,
                                              transits_before(r.start_utc);
                                              sink(std::move(r));
                                          },
-                                         bar);
+                                         bar).take();
     transits_before(INFINITY);
     std::vector<std::string> transit_warnings = transits.warnings();
     transits.age_warnings(transit_warnings, new_year(p.to + 1));
@@ -347,9 +356,9 @@ int write_run(const options& opt, std::FILE* out, std::FILE* err, progress& bar,
 {
     const std::string said = who.empty() ? "heliotab: " : "heliotab: " + who + ": ";
     out_file file;
-    if (const std::string why = file.open(opt.out_file, out); !why.empty()) {
+    if (const done opened = file.open(opt.out_file, out); !opened) {
         bar.finish();
-        std::fprintf(err, "heliotab: %s\n", why.c_str());
+        std::fprintf(err, "heliotab: %s\n", opened.message().c_str());
         return exit_failed;
     }
     std::vector<std::string> warnings;
@@ -367,13 +376,13 @@ int write_run(const options& opt, std::FILE* out, std::FILE* err, progress& bar,
     bar.complete();
     if (!opt.out_file.empty() && opt.out_file != "-")
         bar.phase("writing " + opt.out_file);
-    const std::string why = file.commit();
+    const done committed = file.commit();
     bar.finish();
     const std::string warned = who.empty() ? "heliotab: warning: " : "heliotab: warning: " + who + ": ";
     for (const std::string& w : warnings)
         std::fprintf(err, "%s%s\n", warned.c_str(), w.c_str());
-    if (!why.empty()) {
-        std::fprintf(err, "heliotab: %s\n", why.c_str());
+    if (!committed) {
+        std::fprintf(err, "heliotab: %s\n", committed.message().c_str());
         return exit_failed;
     }
     return exit_ok;
@@ -381,8 +390,8 @@ int write_run(const options& opt, std::FILE* out, std::FILE* err, progress& bar,
 
 void write_or_throw(out_file& file, const std::string& piece)
 {
-    if (std::string why = file.write(piece); !why.empty())
-        throw write_failed{why};
+    if (const done wrote = file.write(piece); !wrote)
+        throw write_failed{wrote.message()};
 }
 
 schedule_params params_of(const options& opt)
@@ -461,7 +470,8 @@ std::string station_needs_elements(const std::vector<dish_row>& rows, const std:
 station_schedule station_windows(const std::vector<dish_row>& rows, const std::string& name, int from, int to,
                                  const std::string& elements, const predict_fn& predict,
                                  const std::function<void()>& transits_check,
-                                 std::shared_ptr<const orbit::element_file> file)
+                                 std::shared_ptr<const orbit::element_file> file,
+                                 const std::function<progress*(std::size_t steps)>& counted)
 {
     options opt;
     opt.from = from;
@@ -470,36 +480,36 @@ station_schedule station_windows(const std::vector<dish_row>& rows, const std::s
     opt.element_file = std::move(file);
     const schedule_params p = params_of(opt);
     station_schedule out;
-    out.error = schedule_params_error(p);
-    if (!out.error.empty())
+    if (const done taken = check_schedule_params(p); !taken) {
+        out.error = taken.message();
         return out;
+    }
     // The element file's own messages (entries skipped) are not the station's.
     std::FILE* quiet = std::fopen("/dev/null", "w");
-    const station_plan plan = plan_station(opt, station_list{rows, {}}, name, quiet ? quiet : stderr);
+    const station_plan plan = plan_station(opt, station_list(rows), name, quiet ? quiet : stderr);
     if (quiet)
         std::fclose(quiet);
     if (!plan.error.empty()) {
         out.error = plan.error;
         return out;
     }
+    progress* bar = counted ? counted(run_steps(plan, from, to)) : nullptr;
     schedule_summary s =
-        stream_plan(p, plan, predict, [&](schedule_row&& r) { out.rows.push_back(std::move(r)); }, nullptr,
+        stream_plan(p, plan, predict, [&](schedule_row&& r) { out.rows.push_back(std::move(r)); }, bar,
                     transits_check);
     out.warnings = std::move(s.warnings);
-    if (out.error.empty())
-        out.error = std::move(s.error);
     return out;
 }
 
-std::string station_zone_check(std::string_view name)
+done station_zone_check(std::string_view name)
 {
     if (name.size() > zone_name_max)
-        return "unknown zone";
-    const zone_found f = find_zone(name);
-    if (f.z)
+        return refused("unknown zone");
+    const outcome<zone> f = find_zone(name);
+    if (f)
         return {};
     // A name the database does not hold, or no database at all.
-    return f.error.rfind("unknown", 0) == 0 ? std::string("unknown zone") : f.error;
+    return refused(f.message().rfind("unknown", 0) == 0 ? std::string("unknown zone") : f.message());
 }
 
 int run_schedule(const options& opt, double now, std::FILE* out, std::FILE* err)
@@ -511,12 +521,12 @@ int run_schedule(const options& opt, double now, std::FILE* out, std::FILE* err)
     }
     const station_list station = read_station(opt.schedule, station_zone_check);
     if (!station.ok()) {
-        std::fprintf(err, "heliotab: %s\n", station.error.c_str());
+        std::fprintf(err, "heliotab: %s\n", station.message().c_str());
         return exit_refused;
     }
     const schedule_params p = params_of(opt);
-    if (const std::string why = schedule_params_error(p); !why.empty()) {
-        std::fprintf(err, "heliotab: %s\n", why.c_str());
+    if (const done taken = check_schedule_params(p); !taken) {
+        std::fprintf(err, "heliotab: %s\n", taken.message().c_str());
         return exit_refused;
     }
     station_plan plan = plan_station(opt, station, name, err);
@@ -527,8 +537,7 @@ int run_schedule(const options& opt, double now, std::FILE* out, std::FILE* err)
     if (opt.part_n != 0)
         keep_part(plan, opt.part_k, opt.part_n, opt.part_by_dish);
 
-    progress bar(plan.seasons.size() * 2 * static_cast<std::size_t>(opt.to - opt.from + 1) +
-                     transit_steps(plan.sats.size(), new_year(opt.from), new_year(opt.to + 1)),
+    progress bar(run_steps(plan, opt.from, opt.to),
                  plan.moving.empty() ? "dish-seasons" : "dish-seasons and satellite-months", err);
     return write_run(opt, out, err, bar, name,
                      [&](out_file& file) { return write_schedule(opt, p, plan, now, file, bar).warnings; });

@@ -55,7 +55,7 @@ std::string writes_over_input(const options& opt);
 // The zone check of the station file: empty when `name` is a zone of the
 // time zone database that the program can hold, else "unknown zone" (or why
 // the database cannot be read).
-std::string station_zone_check(std::string_view name);
+done station_zone_check(std::string_view name);
 
 // Why the dishes `rows` of the station file `name` cannot be planned
 // without an element file: the first that names a satellite of one (its sat
@@ -73,12 +73,15 @@ std::string station_needs_elements(const std::vector<dish_row>& rows, const std:
 // it by throwing. `file`, when given, is the element file already read
 // (`elements` then only names it in messages). `error` is --schedule's
 // message when the plan or the years are refused; the warnings are the
-// run's. Throws what `predict` or `transits_check` throws, and keeps
+// run's. `counted`, when given, is told the run's steps once the plan is
+// made (as --schedule's bar counts them) and gives the bar that counts
+// them, or null. Throws what `predict` or `transits_check` throws, and keeps
 // nothing of the run then.
 station_schedule station_windows(const std::vector<dish_row>& rows, const std::string& name, int from, int to,
                                  const std::string& elements, const predict_fn& predict,
                                  const std::function<void()>& transits_check = {},
-                                 std::shared_ptr<const orbit::element_file> file = nullptr);
+                                 std::shared_ptr<const orbit::element_file> file = nullptr,
+                                 const std::function<progress*(std::size_t steps)>& counted = {});
 
 // The clock of a dish: its zone's offsets, or the fixed hours of its utc,
 // made as the single-dish reports make theirs.

@@ -58,7 +58,7 @@ std::string without_folder(std::string text, const std::string& path)
 // text as it is when it names one already, or none or several hold it.
 std::string satellite_by_part(const std::string& key, const orbit::element_file& file)
 {
-    if (key.empty() || orbit::find_satellite(file, key).sat != nullptr)
+    if (key.empty() || orbit::find_satellite(file, key).ok())
         return key;
     const auto folded = [](std::string t) {
         for (char& ch : t)
@@ -77,7 +77,8 @@ std::string satellite_by_part(const std::string& key, const orbit::element_file&
     if (found == nullptr)
         return key;
     const std::string number = std::to_string(found->catalogue);
-    return orbit::find_satellite(file, number).sat == found ? number : key;
+    const orbit::satellite_lookup by_number = orbit::find_satellite(file, number);
+    return by_number && by_number->sat == found ? number : key;
 }
 
 // The command line's options of a season's words, checked as a report's
@@ -150,8 +151,13 @@ season_shown season_page_of(const std::vector<std::string>& words, elements_watc
     a.clock = std::move(s.clock);
     std::string why;
     a.elements = s.page.elements;
-    if (const page_door* door = pages(why))
-        a.chart = door->tracks_svg(s.page, why);
+    if (const page_door* door = pages(why)) {
+        outcome<std::string> chart = door->tracks_svg(s.page);
+        if (chart)
+            a.chart = std::move(*chart);
+        else
+            why = chart.message();
+    }
     // The table stands without its chart: the message goes to the log.
     if (!why.empty())
         std::fprintf(stderr, "heliotab serve: %s\n", why.c_str());
@@ -182,20 +188,20 @@ station_planning station_planning_of(const std::shared_ptr<elements_watch>& elem
 {
     station_planning p;
     p.windows = [elements, log](const std::vector<dish_row>& rows, const std::string& name, int from, int to,
-                                const std::function<void()>& in_time) {
+                                const std::function<void()>& in_time, const step_bar& counted) {
         const predict_fn predict = [in_time](const season_query& q) {
             in_time();
             return predict_season(q);
         };
         const std::string path = elements ? elements->path() : std::string();
         const auto file = elements ? elements->current().good : nullptr;
-        station_schedule s = station_windows(rows, name, from, to, path, predict, in_time, file);
+        station_schedule s = station_windows(rows, name, from, to, path, predict, in_time, file, counted);
+        std::vector<std::string> notes;   // of the dishes left out
         if (!s.error.empty() && rows.size() > 1) {
             // A dish that cannot be planned (elements too old, a satellite
             // the file lacks) is left out, with a note, and the others
             // are served: each dish depends on itself alone.
             std::vector<dish_row> kept;
-            std::vector<std::string> notes;
             for (const dish_row& d : rows) {
                 if (std::string why = planning_refusal(d, name, from, to, path, file); why.empty())
                     kept.push_back(d);
@@ -203,18 +209,30 @@ station_planning station_planning_of(const std::shared_ptr<elements_watch>& elem
                     notes.push_back(without_folder(why, path) + "; it is left out");
             }
             if (!kept.empty() && kept.size() < rows.size()) {
-                s = station_windows(kept, name, from, to, path, predict, in_time, file);
-                if (s.error.empty()) {
-                    for (const std::string& n : notes)
-                        std::fprintf(log, "heliotab serve: %s\n", n.c_str());
-                    std::fflush(log);
+                s = station_windows(kept, name, from, to, path, predict, in_time, file, counted);
+                if (s.error.empty())
                     s.warnings.insert(s.warnings.begin(), notes.begin(), notes.end());
-                }
             }
         }
         s.error = without_folder(s.error, path);
         for (std::string& w : s.warnings)
             w = without_folder(w, path);
+        // The log says which dishes are left out: those that cannot be
+        // planned, and those whose satellite is below their horizon.
+        if (s.error.empty()) {
+            static constexpr std::string_view hidden = "; it has no outages in the schedule";
+            bool said = false;
+            for (const std::string& w : s.warnings) {
+                const bool dish_left = w.ends_with("; it is left out") &&
+                                       std::find(notes.begin(), notes.end(), w) != notes.end();
+                if (dish_left || w.ends_with(hidden)) {
+                    std::fprintf(log, "heliotab serve: %s\n", w.c_str());
+                    said = true;
+                }
+            }
+            if (said)
+                std::fflush(log);
+        }
         return s;
     };
     p.refused = [elements](const std::vector<dish_row>& rows, const std::string& name) {
@@ -240,14 +258,14 @@ std::string season_sat_of(const std::string& sat, elements_watch& elements)
         return {};
     const std::shared_ptr<const orbit::element_file> file = elements.current().good;
     const orbit::satellite_lookup found = orbit::find_satellite(*file, sat);
-    if (found.sat == nullptr || !facts_of(*found.sat).geostationary)
+    if (!found || !facts_of(*found->sat).geostationary)
         return {};
-    const std::string number = std::to_string(found.sat->catalogue);
+    const std::string number = std::to_string(found->sat->catalogue);
     // The same entry (of a history, the same sets), though each lookup of a
     // history holds its own copy.
     const orbit::satellite_lookup by_number = orbit::find_satellite(*file, number);
-    const bool same = by_number.sat != nullptr && by_number.sat->line == found.sat->line &&
-                      by_number.sat->history.size() == found.sat->history.size();
+    const bool same = by_number && by_number->sat->line == found->sat->line &&
+                      by_number->sat->history.size() == found->sat->history.size();
     return same ? number : sat;
 }
 
@@ -258,7 +276,8 @@ std::string transit_chart_of(const dish_row& d, const schedule_row& r, const orb
 {
     const orbit::satellite* sat = nullptr;
     if (d.sat != "*") {
-        sat = orbit::find_satellite(file, d.sat).sat;
+        if (const orbit::satellite_lookup found = orbit::find_satellite(file, d.sat))
+            sat = found->sat;
     } else {
         for (const orbit::satellite& s : file.satellites)
             if ((s.name.empty() ? "SAT " + std::to_string(s.catalogue) : s.name) == r.satellite) {

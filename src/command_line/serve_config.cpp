@@ -32,10 +32,10 @@ bool read_whole(const std::string& path, std::string& text, std::string& error)
         return false;
     }
     if (!got.ok()) {
-        error = "--config " + path + ": cannot read the file: " + got.why + "; give the server's configuration file";
+        error = "--config " + path + ": cannot read the file: " + got.message() + "; give the server's configuration file";
         return false;
     }
-    text = std::move(got.text);
+    text = std::move(got.value());
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "console/curses_term.h"
 
 #include "status/exit_status.h"
+#include "status/outcome.h"
 #include "console/clock.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
@@ -76,15 +77,15 @@ std::string term_name()
     return out;
 }
 
-// The refusal of a terminal that cannot be driven, as one line: the type
-// and `why`, or that TERM is not set.
-std::runtime_error refusal(const char* why)
+// The end of a run on a terminal that cannot be driven, as one line: the
+// type and `why`, or that TERM is not set.
+run_ended terminal_refused(const char* why)
 {
     const std::string name = term_name();
-    return std::runtime_error("cannot drive this terminal: " +
-                              (name.empty() ? std::string("TERM is not set") : name + " " + why) +
-                              "; run it in a terminal window such as xterm, or use --print, "
-                              "--csv or --json");
+    return run_ended(refused("cannot drive this terminal: " +
+                             (name.empty() ? std::string("TERM is not set") : name + " " + why) +
+                             "; run it in a terminal window such as xterm, or use --print, "
+                             "--csv or --json"));
 }
 
 // What curses makes of the terminal type, tried on a screen that writes to
@@ -107,8 +108,9 @@ term_kind try_terminal_type()
     return addressable ? term_kind::usable : term_kind::no_cup;
 }
 
-// Throws refusal() unless curses knows the terminal type and that type can
-// put the cursor anywhere on the screen (which "dumb", for one, cannot).
+// Throws terminal_refused() unless curses knows the terminal type and that
+// type can put the cursor anywhere on the screen (which "dumb", for one,
+// cannot).
 // The type is tried in a child process: curses sets up its handling of
 // Ctrl-Z for the first screen a process starts, and a screen started and
 // ended here first would leave the real one with the stop signal's default
@@ -127,9 +129,9 @@ void check_terminal()
         return;
     switch (static_cast<term_kind>(WEXITSTATUS(status))) {
     case term_kind::unknown:
-        throw refusal("is not a terminal type curses knows");
+        throw terminal_refused("is not a terminal type curses knows");
     case term_kind::no_cup:
-        throw refusal("has no cursor addressing");
+        throw terminal_refused("has no cursor addressing");
     case term_kind::usable:
         break;
     }
@@ -276,7 +278,7 @@ curses_term::curses_term()
     catch_signals();
     check_terminal();
     if (newterm(nullptr, stdout, stdin) == nullptr)
-        throw refusal("cannot be started");
+        throw terminal_refused("cannot be started");
     active_ = true;
     utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     cbreak();

@@ -18,10 +18,10 @@
 class curses_term : public terminal {
 public:
     // Takes over the terminal on standard input and output, with flow
-    // control and the CR/LF translation of input off until finish(). Throws
-    // std::runtime_error, with a message of one line and before anything is
-    // written, when the terminal type is unknown to curses or cannot address
-    // the cursor (TERM=dumb).
+    // control and the CR/LF translation of input off until finish(). Ends
+    // the run (run_ended, an input refused), with a message of one line and
+    // before anything is written, when the terminal type is unknown to
+    // curses or cannot address the cursor (TERM=dumb).
     curses_term();
     ~curses_term() override;
     curses_term(const curses_term&) = delete;

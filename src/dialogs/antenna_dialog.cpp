@@ -89,7 +89,7 @@ void enter_utc(state& st, console& con)
             beep(con);
             return;
         }
-        utc = static_cast<double>(-offset_at(find_zone(name).z, noon_of_today(st))) / 3600.0;
+        utc = static_cast<double>(-offset_at(zone_or_none(name), noon_of_today(st))) / 3600.0;
     }
     st.utc = utc + 0.0;
     st.zone = std::move(name);

@@ -127,19 +127,18 @@ bool pick_satellite(state& st, console& con)
         return false;
     }
     const orbit::satellite_lookup found = orbit::find_satellite(*st.element_file, entry);
-    if (found.sat == nullptr) {
-        say(con, without_file(found.error, st.element_file->name));
+    if (!found) {
+        say(con, without_file(found.message(), st.element_file->name));
         return false;
     }
-    const orbit::satellite& sat = *found.sat;
+    const orbit::satellite& sat = *found->sat;
     if (facts_of(sat).geostationary) {
-        double west = 0.0;
-        std::string why;
-        if (!mean_longitude(satellite_of(sat), transits_from(st), west, why)) {
-            say(con, "satellite " + std::to_string(sat.catalogue) + ": " + why);
+        const outcome<double> west = mean_longitude(satellite_of(sat), transits_from(st));
+        if (!west) {
+            say(con, "satellite " + std::to_string(sat.catalogue) + ": " + west.message());
             return false;
         }
-        st.sat_lng = west;
+        st.sat_lng = *west;
         st.has_sat_lng = true;
         put_at(con, sat_lng_item.col, sat_lng_item.row, fmt(sat_lng_item.format, st.sat_lng));
     } else {

@@ -43,15 +43,11 @@ result fetch_url(const std::string& url, const settings& s, const body_check& ch
     if (heliotab_fetch_door)
         return heliotab_fetch_door()->fetch_url(url, s, check);
     static const loaded l = [] {
-        loaded r;
-        r.d = static_cast<const door*>(load_module("fetch", door::stamp_here(), "fetching by URL needs", r.error));
-        return r;
+        const outcome<const void*> d = load_module("fetch", door::stamp_here(), "fetching by URL needs");
+        return d ? loaded{static_cast<const door*>(*d), {}} : loaded{nullptr, d.message()};
     }();
-    if (!l.d) {
-        result r;
-        r.error = l.error;
-        return r;
-    }
+    if (!l.d)
+        return refused(l.error);
     return l.d->fetch_url(url, s, check);
 }
 

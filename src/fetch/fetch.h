@@ -16,6 +16,8 @@
 // confirmed.
 #pragma once
 
+#include "status/outcome.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -40,19 +42,21 @@ struct settings {
 // The cache folder settings name: cache_dir, or the default one.
 std::string cache_folder(const settings& s);
 
-// Whether a body is good: empty, or why it is not ("not an element file: ...").
-using body_check = std::function<std::string(const std::string& body)>;
+// Whether a body is good, or why it is not ("not an element file: ...").
+using body_check = std::function<done(const std::string& body)>;
 
 enum class origin { network, not_modified, cache };
 
-struct result {
-    bool ok = false;
+struct fetched {
     std::string body;
-    std::string error;              // !ok: what went wrong and what to do, without the door's name
-    std::string warning;            // ok but from the cache after a failure: the failure and the copy's age
+    std::string warning;            // from the cache after a failure: the failure and the copy's age
     origin from = origin::network;
     std::string etag, last_modified;
 };
+
+// What a fetch gives: the body, or a refusal that says what went wrong
+// and what to do, without the door's name.
+using result = outcome<fetched>;
 
 // Fetches url; a body that check refuses counts as a failed fetch. On
 // success the body is put in the cache (a warning says when it cannot be).

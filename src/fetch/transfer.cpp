@@ -108,16 +108,16 @@ cached read_cache(const fs::path& dir, const std::string& url, std::size_t limit
     return c;
 }
 
-std::string write_cache(const fs::path& dir, const std::string& url, const cached& c, bool with_body) {
+done write_cache(const fs::path& dir, const std::string& url, const cached& c, bool with_body) {
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec) return "cannot make the cache folder " + dir.string() + ": " + ec.message();
+    if (ec) return not_written("cannot make the cache folder " + dir.string() + ": " + ec.message());
     ::chmod(dir.c_str(), 0700);
     const std::string h = sha256_hex(url);
     const std::string meta = "url " + url + "\netag " + c.etag + "\nlast-modified " + c.last_modified +
                              "\nconfirmed " + std::to_string(static_cast<long long>(c.confirmed)) + "\n";
     if ((with_body && !write_whole(dir / h, c.body)) || !write_whole(dir / (h + ".meta"), meta))
-        return "cannot write the cache folder " + dir.string() + ": " + std::strerror(errno);
+        return not_written("cannot write the cache folder " + dir.string() + ": " + std::strerror(errno));
     return {};
 }
 
@@ -232,25 +232,23 @@ std::string host_of(const std::string& url) {
     return url.substr(from, to == std::string::npos ? std::string::npos : to - from);
 }
 
-struct attempt {
-    bool ok = false;
+// What a transfer brought: the body, or the answer that the copy is
+// still good.
+struct answer {
     bool not_modified = false;
-    std::string error;
     transfer t;
 };
 
-attempt get(const std::string& url, const settings& s, const cached& c) {
-    attempt a;
+outcome<answer> get(const std::string& url, const settings& s, const cached& c) {
+    answer a;
     start_curl();
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> h(curl_easy_init(), curl_easy_cleanup);
     if (!h) {
-        a.error = "cannot start the transfer (out of memory)";
-        return a;
+        return refused("cannot start the transfer (out of memory)");
     }
     std::string cacert;
     if (!s.cacert.empty() && !read_small(s.cacert, 1 << 20, cacert)) {
-        a.error = "--cacert " + s.cacert + ": cannot read the file (or it is over 1 MB); give a file of PEM certificates";
-        return a;
+        return refused("--cacert " + s.cacert + ": cannot read the file (or it is over 1 MB); give a file of PEM certificates");
     }
     char errbuf[CURL_ERROR_SIZE] = "";
     a.t.limit = s.max_bytes;
@@ -297,131 +295,99 @@ attempt get(const std::string& url, const settings& s, const cached& c) {
     const std::string host = host_of(url);
     const std::string detail = errbuf[0] ? std::string(errbuf) : curl_easy_strerror(rc);
     if (a.t.too_big || rc == CURLE_FILESIZE_EXCEEDED) {
-        a.error = "the answer is larger than the limit of " + std::to_string(s.max_bytes) +
-                  " bytes; give a URL of a smaller element file";
-        return a;
+        return refused("the answer is larger than the limit of " + std::to_string(s.max_bytes) +
+                  " bytes; give a URL of a smaller element file");
     }
     switch (rc) {
     case CURLE_OK: break;
     case CURLE_COULDNT_RESOLVE_HOST:
-        a.error = "no such host " + host + "; check the URL and the network";
-        return a;
+        return refused("no such host " + host + "; check the URL and the network");
     case CURLE_COULDNT_RESOLVE_PROXY:
-        a.error = "the proxy's host is unknown (" + detail + "); check https_proxy and http_proxy";
-        return a;
+        return refused("the proxy's host is unknown (" + detail + "); check https_proxy and http_proxy");
     case CURLE_COULDNT_CONNECT:
-        a.error = "could not connect to " + host + " (" + detail + "); check the URL, or try later";
-        return a;
+        return refused("could not connect to " + host + " (" + detail + "); check the URL, or try later");
     case CURLE_OPERATION_TIMEDOUT:
-        a.error = "no answer in time (" + detail + "); try later";
-        return a;
+        return refused("no answer in time (" + detail + "); try later");
     case CURLE_PEER_FAILED_VERIFICATION:
-        a.error = "TLS: the server's certificate is not trusted (" + detail +
-                  "); give its issuer's certificate with --cacert FILE, or check the URL";
-        return a;
+        return refused("TLS: the server's certificate is not trusted (" + detail +
+                  "); give its issuer's certificate with --cacert FILE, or check the URL");
     case CURLE_SSL_CACERT_BADFILE:
-        a.error = "--cacert " + s.cacert + ": holds no PEM certificate; give a file of \"BEGIN CERTIFICATE\" blocks";
-        return a;
+        return refused("--cacert " + s.cacert + ": holds no PEM certificate; give a file of \"BEGIN CERTIFICATE\" blocks");
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CERTPROBLEM:
-        a.error = "TLS: the secure connection failed (" + detail + "); check the URL (http:// or https://)";
-        return a;
+        return refused("TLS: the secure connection failed (" + detail + "); check the URL (http:// or https://)");
     case CURLE_ABORTED_BY_CALLBACK:
-        a.error = "the fetch was stopped";
-        return a;
+        return refused("the fetch was stopped");
     case CURLE_TOO_MANY_REDIRECTS:
-        a.error = "too many redirects (" + detail + "); check the URL";
-        return a;
+        return refused("too many redirects (" + detail + "); check the URL");
     case CURLE_UNSUPPORTED_PROTOCOL:
-        a.error = "only http:// and https:// are fetched, and redirects only to them (" + detail + ")";
-        return a;
+        return refused("only http:// and https:// are fetched, and redirects only to them (" + detail + ")");
     default:
-        a.error = detail + "; check the URL, or try later";
-        return a;
+        return refused(detail + "; check the URL, or try later");
     }
     if (code == 304 && c.present) {
-        a.ok = a.not_modified = true;
+        a.not_modified = true;
         return a;
     }
     if (code < 200 || code >= 300) {
         std::string reason = a.t.reason.empty() ? reason_of(code) : a.t.reason;
-        a.error = "the server answered HTTP " + std::to_string(code) + (reason.empty() ? "" : " " + reason) +
+        return refused("the server answered HTTP " + std::to_string(code) + (reason.empty() ? "" : " " + reason) +
                   (code == 401 || code == 403 ? "; give the login in ~/.netrc or --netrc FILE"
-                                              : "; check the URL");
-        return a;
+                                              : "; check the URL"));
     }
-    a.ok = true;
     return a;
 }
 
 } // namespace
 
 result transfer(const std::string& url, const settings& s, const body_check& check) {
-    result r;
     // user:password@ in the URL would stand on the command line and in every message.
     for (char ch : url)
-        if (static_cast<unsigned char>(ch) <= ' ' || ch == 0x7f) {
-            r.error = "a URL holds no blanks or control characters; give it as the source publishes it";
-            return r;
-        }
+        if (static_cast<unsigned char>(ch) <= ' ' || ch == 0x7f)
+            return refused("a URL holds no blanks or control characters; give it as the source publishes it");
     const std::string host = host_of(url);
-    if (host.find('@') != std::string::npos) {
-        r.error = "a URL with a user or password is refused; put the login in ~/.netrc (or --netrc FILE) instead";
-        return r;
-    }
+    if (host.find('@') != std::string::npos)
+        return refused("a URL with a user or password is refused; put the login in ~/.netrc (or --netrc FILE) instead");
     const std::string folder = cache_folder(s);
     const fs::path dir(folder);
     const cached c = folder.empty() ? cached{} : read_cache(dir, url, s.max_bytes);
-    const auto from_cache = [&](const std::string& why) {
-        if (!c.present) {
-            r.error = why;
-            return r;
-        }
-        r.ok = true;
-        r.body = c.body;
-        r.etag = c.etag;
-        r.last_modified = c.last_modified;
-        r.from = origin::cache;
-        r.warning = why + "; using the copy cached " + age_text(c.confirmed) + " ago";
-        return r;
+    const auto copy = [&](origin from, std::string warning) {
+        return fetched{c.body, std::move(warning), from, c.etag, c.last_modified};
+    };
+    const auto from_cache = [&](const std::string& why) -> result {
+        if (!c.present)
+            return refused(why);
+        return copy(origin::cache, why + "; using the copy cached " + age_text(c.confirmed) + " ago");
     };
     if (s.offline) {
-        if (!c.present) {
-            r.error = "--offline: no copy in the cache " + (folder.empty() ? std::string("(no folder)") : folder) +
-                      "; fetch it once without --offline";
-            return r;
-        }
-        r.ok = true;
-        r.body = c.body;
-        r.etag = c.etag;
-        r.last_modified = c.last_modified;
-        r.from = origin::cache;
-        return r;
+        if (!c.present)
+            return refused("--offline: no copy in the cache " +
+                           (folder.empty() ? std::string("(no folder)") : folder) +
+                           "; fetch it once without --offline");
+        return copy(origin::cache, {});
     }
-    attempt a = get(url, s, c);
-    if (!a.ok) return from_cache(a.error);
+    outcome<answer> got = get(url, s, c);
+    if (!got) return from_cache(got.message());
+    answer& a = *got;
     cached keep = c;
     keep.confirmed = std::time(nullptr);
     if (a.not_modified) {
-        if (!folder.empty()) write_cache(dir, url, keep, false);
-        r.ok = true;
-        r.body = c.body;
-        r.etag = c.etag;
-        r.last_modified = c.last_modified;
-        r.from = origin::not_modified;
-        return r;
+        // The copy is good: a confirmation time not kept only makes its
+        // age look older next time.
+        if (!folder.empty()) (void)write_cache(dir, url, keep, false);
+        return copy(origin::not_modified, {});
     }
     if (check) {
-        if (std::string why = check(a.t.body); !why.empty()) return from_cache(why);
+        if (const done good = check(a.t.body); !good) return from_cache(good.message());
     }
     keep.body = std::move(a.t.body);
     keep.etag = a.t.etag;
     keep.last_modified = a.t.last_modified;
+    fetched r;
     if (!folder.empty()) {
-        if (std::string why = write_cache(dir, url, keep, true); !why.empty())
-            r.warning = why + "; the next fetch cannot be conditional";
+        if (const done kept = write_cache(dir, url, keep, true); !kept)
+            r.warning = kept.message() + "; the next fetch cannot be conditional";
     }
-    r.ok = true;
     r.from = origin::network;
     r.etag = keep.etag;
     r.last_modified = keep.last_modified;

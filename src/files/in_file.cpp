@@ -11,7 +11,12 @@ namespace {
 
 std::atomic<std::size_t> test_limit{0};
 
-read_result failed(read_failure f, std::string why) { return {{}, f, std::move(why)}; }
+read_result failed(read_failure f, std::string why)
+{
+    read_result r = refused(std::move(why));
+    r.failure = f;
+    return r;
+}
 
 read_result too_large(std::size_t limit)
 {
@@ -19,14 +24,14 @@ read_result too_large(std::size_t limit)
 }
 
 // Why a file of this type is not read; ok() when it is read.
-read_result refusal(const struct stat& st, bool std_in, int fd)
+read_result type_refusal(const struct stat& st, bool std_in, int fd)
 {
     if (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode))
-        return {};
+        return std::string();
     if (S_ISDIR(st.st_mode))
         return failed(read_failure::folder, "it is a folder");
     if (std_in && (S_ISSOCK(st.st_mode) || (S_ISCHR(st.st_mode) && ::isatty(fd))))
-        return {};
+        return std::string();
     if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
         return failed(read_failure::device, "it is a device, not a file");
     return failed(read_failure::device, "it is not a regular file or a pipe");
@@ -36,14 +41,14 @@ read_result refusal(const struct stat& st, bool std_in, int fd)
 // file's size, to hold the text without growing it.
 read_result read_all(int fd, std::size_t limit, std::size_t expected)
 {
-    read_result r;
+    std::string text;
     if (expected > 0)
-        r.text.reserve(expected);
+        text.reserve(expected);
     char buf[65536];
     for (;;) {
         // One byte more than the limit allows tells a file at the limit
         // from one beyond it.
-        const std::size_t room = limit + 1 - r.text.size();
+        const std::size_t room = limit + 1 - text.size();
         const ssize_t n = ::read(fd, buf, room < sizeof buf ? room : sizeof buf);
         if (n < 0 && errno == EINTR)
             continue;
@@ -52,9 +57,9 @@ read_result read_all(int fd, std::size_t limit, std::size_t expected)
             return failed(read_failure::read_error, std::strerror(err));
         }
         if (n == 0)
-            return r;
-        r.text.append(buf, static_cast<std::size_t>(n));
-        if (r.text.size() > limit)
+            return text;
+        text.append(buf, static_cast<std::size_t>(n));
+        if (text.size() > limit)
             return too_large(limit);
     }
 }
@@ -91,7 +96,7 @@ read_result read_bounded(const std::string& path, std::size_t limit)
             const int err = errno;
             return failed(read_failure::cannot_open, std::strerror(err));
         }
-        if (read_result no = refusal(st, false, -1); !no.ok())
+        if (read_result no = type_refusal(st, false, -1); !no.ok())
             return no;
     }
     const int fd = std_in ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -99,7 +104,7 @@ read_result read_bounded(const std::string& path, std::size_t limit)
         const int err = errno;
         return failed(read_failure::cannot_open, std::strerror(err));
     }
-    auto done = [&](read_result r) {
+    auto closed = [&](read_result r) {
         if (!std_in)
             ::close(fd);
         return r;
@@ -107,17 +112,17 @@ read_result read_bounded(const std::string& path, std::size_t limit)
     // Judged again on what was opened: the path may have changed between.
     if (::fstat(fd, &st) != 0) {
         const int err = errno;
-        return done(failed(read_failure::read_error, std::strerror(err)));
+        return closed(failed(read_failure::read_error, std::strerror(err)));
     }
-    if (read_result no = refusal(st, std_in, fd); !no.ok())
-        return done(std::move(no));
+    if (read_result no = type_refusal(st, std_in, fd); !no.ok())
+        return closed(std::move(no));
     std::size_t expected = 0;
     if (S_ISREG(st.st_mode)) {
         if (st.st_size > 0 && static_cast<std::size_t>(st.st_size) > limit)
-            return done(too_large(limit));
+            return closed(too_large(limit));
         expected = static_cast<std::size_t>(st.st_size);
     }
-    return done(read_all(fd, limit, expected));
+    return closed(read_all(fd, limit, expected));
 }
 
 std::string read_advice(read_failure f, const std::string& what, const std::string& path, std::size_t limit)

@@ -6,6 +6,8 @@
 // memory never runs out on /dev/zero or an endless pipe.
 #pragma once
 
+#include "status/outcome.h"
+
 #include <cstddef>
 #include <string>
 
@@ -19,11 +21,12 @@ void set_input_limit_for_tests(std::size_t bytes);
 
 enum class read_failure { none, cannot_open, folder, device, too_large, read_error };
 
-struct read_result {
-    std::string text;                        // the whole file when read
+// The whole file's text, or the refusal: its message is what was wrong, a
+// clause ("it is a folder"), which the door puts in its own words, and
+// `failure` says which kind of refusal it is, for the door's advice.
+struct read_result : outcome<std::string> {
+    using outcome::outcome;
     read_failure failure = read_failure::none;
-    std::string why;                         // what was wrong, a clause: "it is a folder"
-    bool ok() const { return failure == read_failure::none; }
 };
 
 // Reads the file at `path` ("-": standard input) whole. A terminal is

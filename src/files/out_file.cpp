@@ -163,7 +163,13 @@ out_file::~out_file()
         ::close(fd_);
 }
 
-std::string out_file::give_up(const std::string& what, int err)
+done out_file::fail(std::string line)
+{
+    failed_ = std::move(line);
+    return not_written(failed_);
+}
+
+done out_file::give_up(const std::string& what, int err)
 {
     if (fd_ >= 0)
         ::close(fd_);
@@ -175,11 +181,10 @@ std::string out_file::give_up(const std::string& what, int err)
     }
     fd_ = -1;
     held_.clear();
-    failed_ = failure(path_, what, err, option_);
-    return failed_;
+    return fail(failure(path_, what, err, option_));
 }
 
-std::string out_file::open(const std::string& path, std::FILE* std_out, const char* option_name)
+done out_file::open(const std::string& path, std::FILE* std_out, const char* option_name)
 {
     path_ = path;
     option_ = option_name;
@@ -191,12 +196,12 @@ std::string out_file::open(const std::string& path, std::FILE* std_out, const ch
     struct stat target {};
     const bool exists = ::stat(path.c_str(), &target) == 0;
     if ((exists && S_ISDIR(target.st_mode)) || path.back() == '/')
-        return failed_ = "cannot write " + path + ": it " + (exists ? "is" : "names") + " a folder; give " +
-                         option_ + " a file name";
+        return fail("cannot write " + path + ": it " + (exists ? "is" : "names") + " a folder; give " + option_ +
+                    " a file name");
     if (exists && !S_ISREG(target.st_mode)) {
         in_place_ = true;
         fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-        return fd_ < 0 ? give_up("cannot open it", errno) : std::string();
+        return fd_ < 0 ? give_up("cannot open it", errno) : done();
     }
 
     // Through a symbolic link the file it leads to is the one replaced.
@@ -228,7 +233,7 @@ std::string out_file::open(const std::string& path, std::FILE* std_out, const ch
     return {};
 }
 
-std::string out_file::flush_held()
+done out_file::flush_held()
 {
     if (held_.empty() || fd_ < 0)
         return {};
@@ -240,37 +245,36 @@ std::string out_file::flush_held()
     return {};
 }
 
-std::string out_file::write(std::string_view text)
+done out_file::write(std::string_view text)
 {
     if (!failed_.empty())
-        return failed_;
+        return not_written(failed_);
     if (std_out_ != nullptr) {
         errno = 0;
         if (std::fwrite(text.data(), 1, text.size(), std_out_) != text.size() || std::ferror(std_out_))
-            failed_ = "cannot write to standard output: " + (errno != 0 ? why(errno) : std::string("write error")) +
-                      "; check where standard output goes, or give " + option_ + " a file";
-        return failed_;
+            return fail("cannot write to standard output: " + (errno != 0 ? why(errno) : std::string("write error")) +
+                        "; check where standard output goes, or give " + option_ + " a file");
+        return {};
     }
     constexpr std::size_t piece = 1 << 16;
     held_.append(text);
-    return held_.size() >= piece ? flush_held() : std::string();
+    return held_.size() >= piece ? flush_held() : done();
 }
 
-std::string out_file::commit()
+done out_file::commit()
 {
     if (!failed_.empty())
-        return failed_;
+        return not_written(failed_);
     if (std_out_ != nullptr) {
         errno = 0;
         if (std::fflush(std_out_) != 0 || std::ferror(std_out_))
-            return failed_ = "cannot write to standard output: " +
-                             (errno != 0 ? why(errno) : std::string("write error")) +
-                             "; check where standard output goes, or give " + option_ + " a file";
+            return fail("cannot write to standard output: " + (errno != 0 ? why(errno) : std::string("write error")) +
+                        "; check where standard output goes, or give " + option_ + " a file");
         committed_ = true;
         return {};
     }
-    if (std::string e = flush_held(); !e.empty())
-        return e;
+    if (done d = flush_held(); !d)
+        return d;
     if (in_place_) {
         const int c = ::close(fd_);
         fd_ = -1;
@@ -303,13 +307,12 @@ std::string out_file::commit()
     return {};
 }
 
-std::string write_out(const std::string& path, std::string_view text, std::FILE* std_out, const char* option)
+done write_out(const std::string& path, std::string_view text, std::FILE* std_out, const char* option)
 {
     out_file f;
-    std::string e = f.open(path, std_out, option);
-    if (e.empty())
-        e = f.write(text);
-    if (e.empty())
-        e = f.commit();
-    return e;
+    if (done d = f.open(path, std_out, option); !d)
+        return d;
+    if (done d = f.write(text); !d)
+        return d;
+    return f.commit();
 }

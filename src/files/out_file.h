@@ -3,6 +3,8 @@
 // as it was, and no temporary file is left behind.
 #pragma once
 
+#include "status/outcome.h"
+
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -20,18 +22,19 @@ public:
     out_file(const out_file&) = delete;
     out_file& operator=(const out_file&) = delete;
 
-    // Opens `path` as write_out would write it; empty on success, else the
-    // line that says what failed and what to do.
-    std::string open(const std::string& path, std::FILE* std_out = stdout, const char* option = "-o");
+    // Opens `path` as write_out would write it; refused (not_written) with
+    // the line that says what failed and what to do.
+    done open(const std::string& path, std::FILE* std_out = stdout, const char* option = "-o");
     // Appends text; the first failure is kept and returned by every later
     // call (and by commit).
-    std::string write(std::string_view text);
+    done write(std::string_view text);
     // Writes what is held, flushes it to the disk and puts the file in
-    // place; empty on success.
-    std::string commit();
+    // place.
+    done commit();
 private:
-    std::string flush_held();
-    std::string give_up(const std::string& what, int err);
+    done flush_held();
+    done give_up(const std::string& what, int err);
+    done fail(std::string line);
 
     std::string path_, option_, real_, dir_, tmp_;
     std::FILE* std_out_ = nullptr;   // standard output, when it is the target
@@ -44,8 +47,8 @@ private:
 };
 
 // Writes `text` to `path`; "-" or an empty path is `std_out` instead (written
-// fully and flushed). Returns an empty string on success, else one line
-// that says what failed, why, and what to do; `option` is the option that
+// fully and flushed). Refused (not_written) with one line that says what
+// failed, why, and what to do; `option` is the option that
 // named the file, for that advice ("give -o a file in a folder you can
 // write to").
 //
@@ -59,5 +62,5 @@ private:
 // written in place instead, never replaced; a folder, or a name ending in
 // '/', is refused. Reads and sets the process's umask for a moment: not to
 // be called while other threads create files.
-std::string write_out(const std::string& path, std::string_view text, std::FILE* std_out = stdout,
-                      const char* option = "-o");
+done write_out(const std::string& path, std::string_view text, std::FILE* std_out = stdout,
+               const char* option = "-o");

@@ -179,7 +179,7 @@ bool lower_equal(std::string_view a, const char* b)
     return true;
 }
 
-input_value refusal(const input_desc& d, std::string_view text, const std::string& what)
+input_value refused_value(const input_desc& d, std::string_view text, const std::string& what)
 {
     input_value r;
     r.error = quoted(text) + " " + what + "; " + accepted(d);
@@ -217,25 +217,25 @@ input_value angle(const input_desc& d, std::string_view text)
     }
     double v = 0.0;
     if (!number_filling(s, v))
-        return refusal(d, text, "is not a number");
+        return refused_value(d, text, "is not a number");
     const bool lat = d.form == in_form::latitude;
     if (letter != 0) {
         if (lat != (letter == 'N' || letter == 'S'))
-            return refusal(d, text, std::string("names the hemisphere of a ") + (lat ? "longitude" : "latitude") +
+            return refused_value(d, text, std::string("names the hemisphere of a ") + (lat ? "longitude" : "latitude") +
                                         " (" + letter + "), not of a " + (lat ? "latitude" : "longitude"));
         if (s.front() == '-' || s.front() == '+')
-            return refusal(d, text, "has a sign and a hemisphere letter; give one of them");
+            return refused_value(d, text, "has a sign and a hemisphere letter; give one of them");
     }
     double mag = std::fabs(v);
     if (d.form != in_form::sat_lng && mag != 0.0) {
         mag = decdeg(mag);
         if (mag == 0.0)
-            return refusal(d, text, "has minutes or seconds above 59, or is too large");
+            return refused_value(d, text, "has minutes or seconds above 59, or is too large");
     }
     const bool negative = letter != 0 ? (letter == 'S' || letter == 'E') : v < 0.0;
     const double deg = negative ? -mag : mag;
     if (!(deg >= d.lo && deg <= d.hi))
-        return refusal(d, text, "is out of range");
+        return refused_value(d, text, "is out of range");
     input_value r;
     r.v = deg + 0.0;
     return r;
@@ -245,13 +245,13 @@ input_value number_input(const input_desc& d, std::string_view text)
 {
     double v = 0.0;
     if (!number_filling(trimmed(text), v))
-        return refusal(d, text, "is not a number");
+        return refused_value(d, text, "is not a number");
     if (d.form == in_form::whole && v != std::floor(v))
-        return refusal(d, text, "is not a whole number");
+        return refused_value(d, text, "is not a whole number");
     if (d.form == in_form::year)
         v = std::trunc(v);
     if (!((v >= d.lo && v <= d.hi) || (d.zero != nullptr && v == 0.0)))
-        return refusal(d, text, "is out of range");
+        return refused_value(d, text, "is out of range");
     input_value r;
     r.v = v + 0.0;
     return r;
@@ -267,7 +267,7 @@ input_value choice(const input_desc& d, std::string_view text, const char* a, co
     else if (lower_equal(s, b) || (b_short != nullptr && lower_equal(s, b_short)))
         r.text = b_value;
     else
-        return refusal(d, text, "is refused");
+        return refused_value(d, text, "is refused");
     return r;
 }
 
@@ -345,7 +345,7 @@ input_value read_input(const input_desc& d, std::string_view text)
         const std::string copy(text);
         unsigned char buf[sizeof(in6_addr)];
         if (inet_pton(AF_INET, copy.c_str(), buf) != 1 && inet_pton(AF_INET6, copy.c_str(), buf) != 1)
-            return refusal(d, text, "is refused");
+            return refused_value(d, text, "is refused");
         break;
     }
     case in_form::text:
@@ -500,13 +500,13 @@ std::string input_help(bool options, bool serve)
 
 bool zone_of(std::string_view text, std::string& out, std::string* error)
 {
-    const zone_found f = find_zone(trimmed(text));   // before `out` is written: it may be `text`
-    if (!f.z || f.z.name.size() > zone_name_max) {
+    const outcome<zone> f = find_zone(trimmed(text));   // before `out` is written: it may be `text`
+    if (!f || f->name.size() > zone_name_max) {
         out.clear();
         if (error != nullptr)
-            *error = f.z ? "time zone name " + quoted(f.z.name) + " is too long" : f.error;
+            *error = f ? "time zone name " + quoted(f->name) + " is too long" : f.message();
         return false;
     }
-    out = f.z.name;
+    out = f->name;
     return true;
 }

@@ -29,19 +29,19 @@ std::string program_folder()
     return slash == std::string_view::npos ? std::string{} : std::string(path.substr(0, slash));
 }
 
+refusal not_loaded(std::string message) { return {std::move(message), exit_failed}; }
+
 } // namespace
 
-const void* load_module(const std::string& name, const module_stamp& expected, const char* need,
-                        std::string& error)
+outcome<const void*> load_module(const std::string& name, const module_stamp& expected, const char* need)
 {
     const std::string file = "heliotab-" + name + ".so";
     const std::string lead = std::string(need) + " ";
     const char* tail = "; reinstall heliotab";
     const std::string folder = program_folder();
     if (folder.empty()) {
-        error = lead + file + ", but the program's own path cannot be read from /proc/self/exe: " +
-                std::strerror(errno) + "; run heliotab with /proc mounted";
-        return nullptr;
+        return not_loaded(lead + file + ", but the program's own path cannot be read from /proc/self/exe: " +
+                          std::strerror(errno) + "; run heliotab with /proc mounted");
     }
     const std::string places[] = {
         std::filesystem::path(folder + "/" HELIOTAB_MODULE_DIR "/" + file).lexically_normal().string(),
@@ -54,30 +54,25 @@ const void* load_module(const std::string& name, const module_stamp& expected, c
             break;
         }
     }
-    if (!path) {
-        error = lead + file + ", which is not at " + places[0] + tail;
-        return nullptr;
-    }
+    if (!path)
+        return not_loaded(lead + file + ", which is not at " + places[0] + tail);
     void* handle = ::dlopen(path->c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = ::dlerror();
-        error = lead + *path + ", which cannot be loaded: " + (why ? why : "unknown error") + tail;
-        return nullptr;
+        return not_loaded(lead + *path + ", which cannot be loaded: " + (why ? why : "unknown error") + tail);
     }
     using entry_fn = const void* (*)();
     const std::string entry = "heliotab_" + name + "_door";
     const auto fn = reinterpret_cast<entry_fn>(::dlsym(handle, entry.c_str()));
     const auto* door = static_cast<const module_stamp*>(fn ? fn() : nullptr);
     if (!door) {
-        error = lead + *path + ", which is not a module of heliotab" + tail;
         ::dlclose(handle);
-        return nullptr;
+        return not_loaded(lead + *path + ", which is not a module of heliotab" + tail);
     }
     if (door->size != expected.size || door->input_size != expected.input_size ||
         std::string_view(door->version) != expected.version) {
-        error = lead + *path + ", which is of another build of heliotab (" + door->version + "; this is " +
-                expected.version + ")" + tail;
-        return nullptr;
+        return not_loaded(lead + *path + ", which is of another build of heliotab (" + door->version +
+                          "; this is " + expected.version + ")" + tail);
     }
     return door;
 }

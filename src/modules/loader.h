@@ -9,6 +9,8 @@
 // a module of another build is refused rather than called.
 #pragma once
 
+#include "status/outcome.h"
+
 #include <cstddef>
 #include <string>
 
@@ -18,11 +20,11 @@ struct module_stamp {
     const char* version;    // HELIOTAB_VERSION
 };
 
-// Loads heliotab-NAME.so and returns its door, checked against the
-// stamp this program expects; null with `error` set when the module is
-// missing, cannot be loaded or is of another build, in the words of
-// `need` ("the printed pages need"): "the printed pages need
-// heliotab-pages.so, which is not at /usr/lib/heliotab/heliotab-pages.so;
-// reinstall heliotab". A module once loaded stays loaded.
-const void* load_module(const std::string& name, const module_stamp& expected, const char* need,
-                        std::string& error);
+// Loads heliotab-NAME.so and returns its door (never null), checked
+// against the stamp this program expects; refused, with the status of a
+// part not loaded (exit_failed), when the module is missing, cannot be
+// loaded or is of another build, in the words of `need` ("the printed
+// pages need"): "the printed pages need heliotab-pages.so, which is not at
+// /usr/lib/heliotab/heliotab-pages.so; reinstall heliotab". A module once
+// loaded stays loaded.
+outcome<const void*> load_module(const std::string& name, const module_stamp& expected, const char* need);

@@ -50,19 +50,19 @@ bool is_eleven_header(const std::vector<std::string>& fields) {
     return true;
 }
 
-bool satellite_from_eleven(const std::vector<std::string>& row, int line, satellite& out, field_error& err) {
+from_fields<satellite> satellite_from_eleven(const std::vector<std::string>& row, int line) {
     static const std::vector<std::string> names = header_names();
     if (row.size() != names.size())
-        return refuse(err, "row", line, "holds " + std::to_string(row.size()) + " fields; the header names " +
+        return refuse("row", line, "holds " + std::to_string(row.size()) + " fields; the header names " +
                                             std::to_string(names.size()));
     std::int64_t cat = 0;
     std::string_view sat = trim(row[0]);
     if (sat.size() == 5 && read_catalogue(sat) >= 0) cat = read_catalogue(sat);
     else if (!parse_integer(sat, cat) || cat < 0 || cat > max_catalogue)
-        return refuse(err, "sat", line, quote(row[0]) + " is not a catalogue number (0 to 339999, or alpha-5 such as A1234)");
+        return refuse("sat", line, quote(row[0]) + " is not a catalogue number (0 to 339999, or alpha-5 such as A1234)");
     eleven_params p;
     if (!parse_iso_epoch(row[2], p.epoch))
-        return refuse(err, "epoch", line, quote(row[2]) + " is not an ISO 8601 UTC instant such as 2023-12-04T00:00:00Z (years 1900-2100)");
+        return refuse("epoch", line, quote(row[2]) + " is not an ISO 8601 UTC instant such as 2023-12-04T00:00:00Z (years 1900-2100)");
     struct term {
         double eleven_params::*field;
         double limit;
@@ -85,17 +85,18 @@ bool satellite_from_eleven(const std::vector<std::string>& row, int line, satell
         const std::string& text = row[3 + i];
         double v = 0.0;
         if (!parse_decimal(text, v))
-            return refuse(err, names[3 + i], line, quote(text) + " is not a decimal number");
+            return refuse(names[3 + i], line, quote(text) + " is not a decimal number");
         const double lo = i == 0 ? 0.0 : -terms[i].limit;
         if (v < lo || v > terms[i].limit)
-            return refuse(err, names[3 + i], line, quote(text) + " is out of range; accepted: " + terms[i].accepted);
+            return refuse(names[3 + i], line, quote(text) + " is out of range; accepted: " + terms[i].accepted);
         p.*terms[i].field = v;
     }
+    satellite out;
     out.catalogue = int(cat);
     out.name = std::string(trim(row[1]));
     out.line = line;
     out.elements = p;
-    return true;
+    return out;
 }
 
 } // namespace orbit

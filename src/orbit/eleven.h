@@ -36,7 +36,8 @@ inline constexpr const char* eleven_header = "sat,name,epoch,lm0,lm1,lm2,lonc,lo
 bool is_eleven_header(const std::vector<std::string>& fields);
 
 // A satellite from one row of such a file (its fields in header order).
-// `sat` is the catalogue number; `epoch` ISO 8601 UTC.
-bool satellite_from_eleven(const std::vector<std::string>& row, int line, satellite& out, field_error& err);
+// `sat` is the catalogue number; `epoch` ISO 8601 UTC. Refused on the
+// first field that is wrong.
+from_fields<satellite> satellite_from_eleven(const std::vector<std::string>& row, int line);
 
 } // namespace orbit

@@ -24,11 +24,8 @@ bool digits(std::string_view s, std::size_t at, std::size_t n, int& out) {
 
 } // namespace
 
-bool refuse(field_error& err, std::string_view field, int line, std::string problem) {
-    err.field = std::string(field);
-    err.line = line;
-    err.problem = std::move(problem);
-    return false;
+field_error refuse(std::string_view field, int line, std::string problem) {
+    return {std::string(field), line, std::move(problem)};
 }
 
 std::string quote(std::string_view s) { return "\"" + std::string(s) + "\""; }

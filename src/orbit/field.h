@@ -4,12 +4,30 @@
 #pragma once
 
 #include "math/constants.h"
+#include "status/outcome.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace orbit {
+
+// What a reader of a text gives: its value, or its refusal and the line of
+// the text that refusal is about (from 1), for the file's messages to name.
+template <class T>
+struct at_line : outcome<T> {
+    using outcome<T>::outcome;
+    int line = 0;
+};
+
+// A refusal of result type R (an at_line) about `line`.
+template <class R>
+R refused_at(int line, std::string why)
+{
+    R r = refused(std::move(why));
+    r.line = line;
+    return r;
+}
 
 // The text without leading and trailing blanks (space, tab, CR, LF).
 std::string_view trim(std::string_view s);
@@ -50,8 +68,21 @@ struct field_error {
     std::string problem;
 };
 
-// Fills err and gives false, for `return refuse(...)`.
-bool refuse(field_error& err, std::string_view field, int line, std::string problem);
+// The refusal of one field, for `return refuse(...)`.
+field_error refuse(std::string_view field, int line, std::string problem);
+
+// A value read from the fields of an entry, or the field that refuses it:
+// the refusal says "FIELD: problem", and `why` keeps the parts, for the
+// file's reader to place the entry and give its reason.
+template <class T>
+struct from_fields : outcome<T> {
+    using outcome<T>::outcome;
+    from_fields(field_error e)
+        : outcome<T>(refused(e.field.empty() ? e.problem : e.field + ": " + e.problem)), why(std::move(e))
+    {
+    }
+    field_error why;
+};
 
 // The text in double quotes, for messages.
 std::string quote(std::string_view s);

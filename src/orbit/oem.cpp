@@ -211,16 +211,16 @@ bool make_segment(const std::vector<key_value>& meta, const std::vector<raw_stat
 
 // Gathers segments into objects.
 struct gatherer {
-    oem_objects out;
+    std::vector<oem_object> out;
 
     void add(segment_read&& s) {
         const std::string key = upper(s.id.empty() ? s.name : s.id);
         oem_object* o = nullptr;
-        for (auto& x : out.objects)
+        for (auto& x : out)
             if (upper(x.id.empty() ? x.sat.name : x.id) == key) o = &x;
         if (o == nullptr) {
-            out.objects.emplace_back();
-            o = &out.objects.back();
+            out.emplace_back();
+            o = &out.back();
             o->id = s.id;
             o->sat.name = s.name;
             o->sat.line = s.line;
@@ -350,15 +350,11 @@ oem_objects oem_from_kvn(std::string_view text) {
         }
         if (t == "META_START") {
             if (!version) {
-                g.out.error = "CCSDS_OEM_VERS must come first";
-                g.out.error_line = l.number;
-                return g.out;
+                return refused_at<oem_objects>(l.number, "CCSDS_OEM_VERS must come first");
             }
             if (mode == data) finish();
             if (mode == meta) {
-                g.out.error = "META_START inside a metadata block: META_STOP is missing before it";
-                g.out.error_line = l.number;
-                return g.out;
+                return refused_at<oem_objects>(l.number, "META_START inside a metadata block: META_STOP is missing before it");
             }
             mode = meta;
             meta_line = l.number;
@@ -367,14 +363,10 @@ oem_objects oem_from_kvn(std::string_view text) {
         if (mode == header) {
             key_value kv;
             if (!split_key_value(t, kv)) {
-                g.out.error = quote(t.substr(0, 40)) + " is not a KEYWORD = value line of the header";
-                g.out.error_line = l.number;
-                return g.out;
+                return refused_at<oem_objects>(l.number, quote(t.substr(0, 40)) + " is not a KEYWORD = value line of the header");
             }
             if (!version && !same_text(kv.key, "CCSDS_OEM_VERS")) {
-                g.out.error = "CCSDS_OEM_VERS must come first";
-                g.out.error_line = l.number;
-                return g.out;
+                return refused_at<oem_objects>(l.number, "CCSDS_OEM_VERS must come first");
             }
             version = true;
             continue;
@@ -386,9 +378,7 @@ oem_objects oem_from_kvn(std::string_view text) {
             }
             key_value kv;
             if (!split_key_value(t, kv)) {
-                g.out.error = quote(t.substr(0, 40)) + " is not a KEYWORD = value line; META_STOP may be missing";
-                g.out.error_line = l.number;
-                return g.out;
+                return refused_at<oem_objects>(l.number, quote(t.substr(0, 40)) + " is not a KEYWORD = value line; META_STOP may be missing");
             }
             kv.line = l.number;
             kvs.push_back(kv);
@@ -418,17 +408,10 @@ oem_objects oem_from_kvn(std::string_view text) {
         }
         raw.push_back(r);
     }
-    if (mode == meta) {
-        g.out.error = "META_STOP is missing";
-        g.out.error_line = meta_line;
-        return g.out;
-    }
+    if (mode == meta) return refused_at<oem_objects>(meta_line, "META_STOP is missing");
     if (mode == data || mode == covariance) finish();
-    if (!version && g.out.objects.empty()) {
-        g.out.error = "holds no CCSDS_OEM_VERS line";
-        g.out.error_line = 1;
-    }
-    return g.out;
+    if (!version && g.out.empty()) return refused_at<oem_objects>(1, "holds no CCSDS_OEM_VERS line");
+    return std::move(g.out);
 }
 
 namespace {
@@ -503,24 +486,11 @@ struct oem_xml_reader : xml_events {
 oem_objects oem_from_xml(std::string_view text) {
     gatherer g;
     oem_xml_reader r(g);
-    int line = 0;
-    const std::string error = read_xml_events(text, r, line);
-    if (!error.empty()) {
-        g.out = {};
-        g.out.error = "XML: " + error;
-        g.out.error_line = line;
-        return g.out;
-    }
-    if (!r.body) {
-        g.out.error = "an OEM XML file holds <oem> with a <body> of <segment> elements";
-        g.out.error_line = 1;
-        return g.out;
-    }
-    if (g.out.objects.empty()) {
-        g.out.error = "no <segment> in the <body>; an OEM holds one or more";
-        g.out.error_line = r.body_line;
-    }
-    return g.out;
+    if (const at_line<void> read = read_xml_events(text, r); !read)
+        return refused_at<oem_objects>(read.line, "XML: " + read.message());
+    if (!r.body) return refused_at<oem_objects>(1, "an OEM XML file holds <oem> with a <body> of <segment> elements");
+    if (g.out.empty()) return refused_at<oem_objects>(r.body_line, "no <segment> in the <body>; an OEM holds one or more");
+    return std::move(g.out);
 }
 
 } // namespace orbit

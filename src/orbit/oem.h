@@ -17,6 +17,7 @@
 #pragma once
 
 #include "orbit/elements.h"
+#include "orbit/field.h"
 
 #include <string>
 #include <string_view>
@@ -31,11 +32,8 @@ struct oem_object {
     int broken_line = 0;
 };
 
-struct oem_objects {
-    std::vector<oem_object> objects;
-    std::string error;      // for the file as a whole
-    int error_line = 0;
-};
+// The objects of a file, or the refusal of the file as a whole.
+using oem_objects = at_line<std::vector<oem_object>>;
 
 // Whether a text is an OEM: KVN whose first line (past comments) is
 // CCSDS_OEM_VERS, or XML whose root element is <oem>.

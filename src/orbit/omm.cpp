@@ -21,49 +21,61 @@ const omm_field* find(const omm_record& r, std::string_view key) {
 }
 
 // A number field, required or not, within [lo, hi] (hi excluded when
-// open_top), described in `accepted` for the message.
-bool number(const omm_record& r, std::string_view key, bool required, double lo, double hi, bool open_top,
-            const char* accepted, double& out, field_error& err) {
-    const omm_field* f = find(r, key);
+// open_top), described in `accepted` for the message; 0 when it is left
+// out.
+struct number_field {
+    const char* key;
+    bool required;
+    double lo, hi;
+    bool open_top;
+    const char* accepted;
+    double mean_elements::*to;
+};
+
+from_fields<double> number(const omm_record& r, const number_field& n) {
+    const omm_field* f = find(r, n.key);
     if (f == nullptr || trim(f->value).empty()) {
-        if (required) return refuse(err, key, r.line, "is missing; every message needs it");
-        out = 0.0;
-        return true;
+        if (n.required) return refuse(n.key, r.line, "is missing; every message needs it");
+        return 0.0;
     }
-    if (!parse_decimal(f->value, out))
-        return refuse(err, key, f->line, quote(f->value) + " is not a decimal number (such as .1845686 or -.22483E-4)");
-    if (out < lo || out > hi || (open_top && out >= hi))
-        return refuse(err, key, f->line, quote(f->value) + " is out of range; accepted: " + accepted);
-    return true;
+    double v = 0.0;
+    if (!parse_decimal(f->value, v))
+        return refuse(n.key, f->line, quote(f->value) + " is not a decimal number (such as .1845686 or -.22483E-4)");
+    if (v < n.lo || v > n.hi || (n.open_top && v >= n.hi))
+        return refuse(n.key, f->line, quote(f->value) + " is out of range; accepted: " + n.accepted);
+    return v;
 }
 
-bool whole(const omm_record& r, std::string_view key, std::int64_t hi, std::int64_t& out, field_error& err) {
+// A whole number field from 0 to hi; 0 when it is left out.
+from_fields<std::int64_t> whole(const omm_record& r, std::string_view key, std::int64_t hi) {
     const omm_field* f = find(r, key);
-    out = 0;
-    if (f == nullptr || trim(f->value).empty()) return true;
-    if (!parse_integer(f->value, out) || out < 0 || out > hi)
-        return refuse(err, key, f->line, quote(f->value) + " is not a whole number from 0 to " + std::to_string(hi));
-    return true;
+    std::int64_t v = 0;
+    if (f == nullptr || trim(f->value).empty()) return v;
+    if (!parse_integer(f->value, v) || v < 0 || v > hi)
+        return refuse(key, f->line, quote(f->value) + " is not a whole number from 0 to " + std::to_string(hi));
+    return v;
 }
 
 // A metadata field, when given, must say what the propagator needs:
 // `want`, or `also` where the standard spells it two ways.
-bool metadata(const omm_record& r, std::string_view key, std::string_view want, std::string_view also,
-              field_error& err) {
+from_fields<void> metadata(const omm_record& r, std::string_view key, std::string_view want, std::string_view also) {
     const omm_field* f = find(r, key);
-    if (f == nullptr) return true;
+    if (f == nullptr) return {};
     const std::string_view v = trim(f->value);
-    if (v.empty() || same_text(v, want) || (!also.empty() && same_text(v, also))) return true;
-    return refuse(err, key, f->line, quote(f->value) + " is not supported; accepted: " + std::string(want) +
-                                       " (SGP4 mean elements about the EARTH in TEME, epochs in UTC)");
+    if (v.empty() || same_text(v, want) || (!also.empty() && same_text(v, also))) return {};
+    return refuse(key, f->line, quote(f->value) + " is not supported; accepted: " + std::string(want) +
+                                  " (SGP4 mean elements about the EARTH in TEME, epochs in UTC)");
 }
 
 } // namespace
 
-bool satellite_from_omm(const omm_record& r, satellite& out, field_error& err) {
-    if (!metadata(r, "CENTER_NAME", "EARTH", "", err) || !metadata(r, "REF_FRAME", "TEME", "", err) ||
-        !metadata(r, "TIME_SYSTEM", "UTC", "", err) || !metadata(r, "MEAN_ELEMENT_THEORY", "SGP4", "SGP/SGP4", err))
-        return false;
+from_fields<satellite> satellite_from_omm(const omm_record& r) {
+    static const char* const meta[][3] = {{"CENTER_NAME", "EARTH", ""},
+                                          {"REF_FRAME", "TEME", ""},
+                                          {"TIME_SYSTEM", "UTC", ""},
+                                          {"MEAN_ELEMENT_THEORY", "SGP4", "SGP/SGP4"}};
+    for (const auto& m : meta)
+        if (const from_fields<void> given = metadata(r, m[0], m[1], m[2]); !given) return given.why;
     // Keys this reader does not use (COMMENT, USER_DEFINED ...) may repeat.
     static const char* const read_keys[] = {
         "CENTER_NAME", "REF_FRAME", "TIME_SYSTEM", "MEAN_ELEMENT_THEORY", "OBJECT_NAME", "OBJECT_ID",
@@ -74,39 +86,50 @@ bool satellite_from_omm(const omm_record& r, satellite& out, field_error& err) {
         const omm_field* first = nullptr;
         for (const omm_field& f : r.fields) {
             if (!same_text(f.key, key)) continue;
-            if (first != nullptr) return refuse(err, f.key, f.line, "is given twice in one message");
+            if (first != nullptr) return refuse(f.key, f.line, "is given twice in one message");
             first = &f;
         }
     }
     mean_elements e;
     const omm_field* epoch = find(r, "EPOCH");
-    if (epoch == nullptr) return refuse(err, "EPOCH", r.line, "is missing; every message needs it");
+    if (epoch == nullptr) return refuse("EPOCH", r.line, "is missing; every message needs it");
     if (!parse_iso_epoch(epoch->value, e.epoch))
-        return refuse(err, "EPOCH", epoch->line, quote(epoch->value) + " is not an ISO 8601 UTC instant such as 2024-03-01T12:00:00.000 (years 1900-2100)");
-    if (!number(r, "MEAN_MOTION", true, 0.0, max_mean_motion, true, "above 0 and below 20 revolutions a day", e.mean_motion, err) ||
-        !number(r, "ECCENTRICITY", true, 0.0, 1.0, true, "0 to below 1", e.eccentricity, err) ||
-        !number(r, "INCLINATION", true, 0.0, 180.0, false, "0 to 180 degrees", e.inclination, err) ||
-        !number(r, "RA_OF_ASC_NODE", true, 0.0, 360.0, true, "0 to below 360 degrees", e.node, err) ||
-        !number(r, "ARG_OF_PERICENTER", true, 0.0, 360.0, true, "0 to below 360 degrees", e.arg_perigee, err) ||
-        !number(r, "MEAN_ANOMALY", true, 0.0, 360.0, true, "0 to below 360 degrees", e.mean_anomaly, err) ||
-        !number(r, "BSTAR", false, -1e30, 1e30, false, "a finite number", e.bstar, err) ||
-        !number(r, "MEAN_MOTION_DOT", false, -1e30, 1e30, false, "a finite number", e.ndot, err) ||
-        !number(r, "MEAN_MOTION_DDOT", false, -1e30, 1e30, false, "a finite number", e.nddot, err))
-        return false;
+        return refuse("EPOCH", epoch->line, quote(epoch->value) + " is not an ISO 8601 UTC instant such as 2024-03-01T12:00:00.000 (years 1900-2100)");
+    static const number_field numbers[] = {
+        {"MEAN_MOTION", true, 0.0, max_mean_motion, true, "above 0 and below 20 revolutions a day", &mean_elements::mean_motion},
+        {"ECCENTRICITY", true, 0.0, 1.0, true, "0 to below 1", &mean_elements::eccentricity},
+        {"INCLINATION", true, 0.0, 180.0, false, "0 to 180 degrees", &mean_elements::inclination},
+        {"RA_OF_ASC_NODE", true, 0.0, 360.0, true, "0 to below 360 degrees", &mean_elements::node},
+        {"ARG_OF_PERICENTER", true, 0.0, 360.0, true, "0 to below 360 degrees", &mean_elements::arg_perigee},
+        {"MEAN_ANOMALY", true, 0.0, 360.0, true, "0 to below 360 degrees", &mean_elements::mean_anomaly},
+        {"BSTAR", false, -1e30, 1e30, false, "a finite number", &mean_elements::bstar},
+        {"MEAN_MOTION_DOT", false, -1e30, 1e30, false, "a finite number", &mean_elements::ndot},
+        {"MEAN_MOTION_DDOT", false, -1e30, 1e30, false, "a finite number", &mean_elements::nddot},
+    };
+    for (const number_field& n : numbers) {
+        const from_fields<double> v = number(r, n);
+        if (!v) return v.why;
+        e.*n.to = *v;
+    }
     if (e.mean_motion <= 0.0)
-        return refuse(err, "MEAN_MOTION", find(r, "MEAN_MOTION")->line, "must be above 0 revolutions a day");
-    std::int64_t v = 0;
-    if (!whole(r, "EPHEMERIS_TYPE", 9, v, err)) return false;
-    e.ephemeris_type = int(v);
-    if (!whole(r, "ELEMENT_SET_NO", 9999, v, err)) return false;
-    e.element_set_no = int(v);
-    if (!whole(r, "REV_AT_EPOCH", 99999999, e.rev_at_epoch, err)) return false;
-    if (!whole(r, "NORAD_CAT_ID", max_catalogue, v, err)) return false;
-    out.catalogue = int(v);
+        return refuse("MEAN_MOTION", find(r, "MEAN_MOTION")->line, "must be above 0 revolutions a day");
+    const from_fields<std::int64_t> type = whole(r, "EPHEMERIS_TYPE", 9);
+    if (!type) return type.why;
+    e.ephemeris_type = int(*type);
+    const from_fields<std::int64_t> set_no = whole(r, "ELEMENT_SET_NO", 9999);
+    if (!set_no) return set_no.why;
+    e.element_set_no = int(*set_no);
+    const from_fields<std::int64_t> rev = whole(r, "REV_AT_EPOCH", 99999999);
+    if (!rev) return rev.why;
+    e.rev_at_epoch = *rev;
+    const from_fields<std::int64_t> number_id = whole(r, "NORAD_CAT_ID", max_catalogue);
+    if (!number_id) return number_id.why;
+    satellite out;
+    out.catalogue = int(*number_id);
     if (const omm_field* c = find(r, "CLASSIFICATION_TYPE"); c && !trim(c->value).empty()) {
         const std::string_view t = trim(c->value);
         if (t.size() != 1 || (t[0] != 'U' && t[0] != 'C' && t[0] != 'S'))
-            return refuse(err, "CLASSIFICATION_TYPE", c->line, quote(c->value) + " is not U, C or S");
+            return refuse("CLASSIFICATION_TYPE", c->line, quote(c->value) + " is not U, C or S");
         e.classification = t[0];
     }
     if (const omm_field* id = find(r, "OBJECT_ID")) e.designator = std::string(trim(id->value));
@@ -114,13 +137,29 @@ bool satellite_from_omm(const omm_record& r, satellite& out, field_error& err) {
     out.name = name ? std::string(trim(name->value)) : std::string();
     out.line = r.line;
     out.elements = std::move(e);
-    return true;
+    return out;
 }
+
+namespace {
+
+// The messages read so far, and the refusal of the file once there is one.
+struct omm_reading {
+    std::vector<omm_record> records;
+    std::string error;
+    int error_line = 0;
+
+    omm_records result() && {
+        if (!error.empty()) return refused_at<omm_records>(error_line, std::move(error));
+        return std::move(records);
+    }
+};
+
+} // namespace
 
 // ---- CSV ----
 
 omm_records omm_from_csv(std::string_view text, const omm_sink& sink) {
-    omm_records out;
+    omm_reading out;
     std::vector<std::string> header, row;
     bool have_header = false;
     line_cursor lines(text);
@@ -128,9 +167,7 @@ omm_records omm_from_csv(std::string_view text, const omm_sink& sink) {
         if (trim(l.text).empty()) continue;
         if (!have_header) {
             if (!split_csv_line(l.text, header)) {
-                out.error = "the header row has an unclosed quote";
-                out.error_line = l.number;
-                return out;
+                return refused_at<omm_records>(l.number, "the header row has an unclosed quote");
             }
             have_header = true;
             continue;
@@ -149,7 +186,7 @@ omm_records omm_from_csv(std::string_view text, const omm_sink& sink) {
         if (sink) sink(std::move(r));
         else out.records.push_back(std::move(r));
     }
-    return out;
+    return std::move(out).result();
 }
 
 // ---- XML ----
@@ -166,12 +203,12 @@ void leaves(const xml_element& e, omm_record& r) {
     }
 }
 
-void collect(const xml_element& e, omm_records& out) {
+void collect(const xml_element& e, std::vector<omm_record>& out) {
     if (same_text(e.name, "omm")) {
         omm_record r;
         r.line = e.line;
         leaves(e, r);
-        out.records.push_back(std::move(r));
+        out.push_back(std::move(r));
         return;
     }
     for (const xml_element& c : e.children) collect(c, out);
@@ -180,18 +217,12 @@ void collect(const xml_element& e, omm_records& out) {
 } // namespace
 
 omm_records omm_from_xml(std::string_view text) {
-    omm_records out;
-    const xml_document doc = read_xml(text);
-    if (!doc.error.empty()) {
-        out.error = "XML: " + doc.error;
-        out.error_line = doc.error_line;
-        return out;
-    }
-    collect(doc.root, out);
-    if (out.records.empty()) {
-        out.error = "no <omm> element; an OMM XML file holds one or more <omm> messages";
-        out.error_line = doc.root.line;
-    }
+    const at_line<xml_element> root = read_xml(text);
+    if (!root) return refused_at<omm_records>(root.line, "XML: " + root.message());
+    std::vector<omm_record> out;
+    collect(*root, out);
+    if (out.empty())
+        return refused_at<omm_records>(root->line, "no <omm> element; an OMM XML file holds one or more <omm> messages");
     return out;
 }
 
@@ -251,7 +282,7 @@ int line_at(std::string_view s, std::size_t pos) {
 // object of a top-level array. Nested values inside a message break it.
 class omm_sax : public nlohmann::json_sax<nlohmann::json> {
 public:
-    omm_sax(std::string_view text, omm_records& out, const omm_sink& sink)
+    omm_sax(std::string_view text, omm_reading& out, const omm_sink& sink)
         : text_(text), lines_(text), out_(out), sink_(sink) {}
 
     bool null() override { return value(nullptr, "null"); }
@@ -352,7 +383,7 @@ private:
 
     std::string_view text_;
     json_lines lines_;
-    omm_records& out_;
+    omm_reading& out_;
     const omm_sink& sink_;
     int depth_ = 0;
     bool started_ = false, array_top_ = false;
@@ -363,12 +394,11 @@ private:
 } // namespace
 
 omm_records omm_from_json(std::string_view text, const omm_sink& sink) {
-    omm_records out;
+    omm_reading out;
     omm_sax sax(text, out, sink);
     const bool ok = nlohmann::json::sax_parse(text, &sax);
     if (!ok && out.error.empty()) out.error = "JSON: the text cannot be read";
-    if (!ok) out.records.clear();
-    return out;
+    return std::move(out).result();
 }
 
 } // namespace orbit

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "orbit/elements.h"
+#include "orbit/field.h"
 #include "orbit/tle.h"
 
 #include <functional>
@@ -28,12 +29,8 @@ struct omm_record {
     int broken_line = 0;
 };
 
-// The messages of a file, or an error for the file as a whole.
-struct omm_records {
-    std::vector<omm_record> records;
-    std::string error;
-    int error_line = 0;
-};
+// The messages of a file, or the refusal of the file as a whole.
+using omm_records = at_line<std::vector<omm_record>>;
 
 // With a sink, each message is handed to it as soon as it is read and
 // none is kept in `records`, so that a big file is read in little more
@@ -50,7 +47,7 @@ omm_records omm_from_json(std::string_view text, const omm_sink& sink = {});
 // name). Metadata, when given, must be CENTER_NAME EARTH, REF_FRAME TEME,
 // TIME_SYSTEM UTC and MEAN_ELEMENT_THEORY SGP4; left out, those are
 // assumed. Unknown keys are ignored; a key read here given twice is refused.
-// err.line is the file's line.
-bool satellite_from_omm(const omm_record& r, satellite& out, field_error& err);
+// The refusal's why.line is the file's line.
+from_fields<satellite> satellite_from_omm(const omm_record& r);
 
 } // namespace orbit

@@ -58,6 +58,7 @@ struct collector {
     const std::vector<std::string>& keys;
     int entries = 0;
     std::string first_error;
+    std::string error;   // the file refused as a whole
     std::vector<int> key_numbers;
 
     static std::vector<int> numbers_of(const std::vector<std::string>& keys) {
@@ -86,9 +87,7 @@ struct collector {
     }
     void finish() {
         if (f.good_entries == 0) {
-            f.error = entries == 0 ? f.name + ":1: holds no satellite (" + format_name(f.format) + ")" : first_error;
-            f.warnings.clear();
-            f.skipped.clear();
+            error = entries == 0 ? f.name + ":1: holds no satellite (" + format_name(f.format) + ")" : first_error;
         }
     }
 };
@@ -116,12 +115,12 @@ void read_tle_file(std::string_view text, collector& c) {
             lines.next(second);
             std::string_view l2 = second.text;
             while (!l2.empty() && (l2.back() == ' ' || l2.back() == '\t')) l2.remove_suffix(1);
-            satellite s;
-            field_error err;
-            if (!read_tle(l, l2, s, err)) {
-                c.skip(at + err.line, catalogue, name, err.field, err.problem);
+            from_fields<satellite> read = read_tle(l, l2);
+            if (!read) {
+                c.skip(at + read.why.line, catalogue, name, read.why.field, read.why.problem);
                 continue;
             }
+            satellite s = std::move(*read);
             s.name = std::move(name);
             s.line = entry_line;
             c.accept(std::move(s));
@@ -156,31 +155,30 @@ void take_omm(const omm_record& r, collector& c) {
         c.skip(r.broken_line ? r.broken_line : r.line, catalogue, name, "", r.broken);
         return;
     }
-    satellite s;
-    field_error err;
-    if (!satellite_from_omm(r, s, err)) {
-        c.skip(err.line ? err.line : r.line, catalogue, name, err.field, err.problem);
+    from_fields<satellite> read = satellite_from_omm(r);
+    if (!read) {
+        c.skip(read.why.line ? read.why.line : r.line, catalogue, name, read.why.field, read.why.problem);
         return;
     }
-    c.accept(std::move(s));
+    c.accept(std::move(*read));
 }
 
 // The messages of the file (none when they were taken as they were
 // read), or its error.
 void read_omm(const omm_records& recs, collector& c) {
-    if (!recs.error.empty()) {
-        c.f.error = c.f.name + ":" + std::to_string(recs.error_line) + ": " + recs.error;
+    if (!recs) {
+        c.error = c.f.name + ":" + std::to_string(recs.line) + ": " + recs.message();
         return;
     }
-    for (const omm_record& r : recs.records) take_omm(r, c);
+    for (const omm_record& r : *recs) take_omm(r, c);
 }
 
 void read_oem(const oem_objects& objs, collector& c) {
-    if (!objs.error.empty()) {
-        c.f.error = c.f.name + ":" + std::to_string(objs.error_line) + ": " + objs.error;
+    if (!objs) {
+        c.error = c.f.name + ":" + std::to_string(objs.line) + ": " + objs.message();
         return;
     }
-    for (const oem_object& o : objs.objects) {
+    for (const oem_object& o : *objs) {
         if (!o.broken.empty()) {
             c.skip(o.broken_line ? o.broken_line : o.sat.line, o.sat.catalogue, o.sat.name, "", o.broken);
             continue;
@@ -200,19 +198,19 @@ void read_eleven(std::string_view text, collector& c) {
             header = false;
             continue;
         }
-        satellite s;
-        field_error err;
         if (!split_csv_line(l.text, row)) {
             c.skip(l.number, -1, "", "row", "a quoted field is not closed on its line");
             continue;
         }
-        if (!satellite_from_eleven(row, l.number, s, err)) {
+        from_fields<satellite> read = satellite_from_eleven(row, l.number);
+        if (!read) {
             std::int64_t n = -1;
             const int catalogue = !row.empty() && parse_integer(row[0], n) && n >= 0 && n <= max_catalogue ? int(n) : -1;
-            c.skip(l.number, catalogue, row.size() > 1 ? std::string(trim(row[1])) : "", err.field, err.problem);
+            c.skip(l.number, catalogue, row.size() > 1 ? std::string(trim(row[1])) : "", read.why.field,
+                   read.why.problem);
             continue;
         }
-        c.accept(std::move(s));
+        c.accept(std::move(*read));
     }
 }
 
@@ -273,8 +271,8 @@ element_format detect_format(std::string_view text) {
     return element_format::unknown;
 }
 
-element_file read_elements(std::string_view text, std::string_view file_name,
-                           const std::vector<std::string>& keys) {
+outcome<element_file> read_elements(std::string_view text, std::string_view file_name,
+                                    const std::vector<std::string>& keys) {
     element_file f;
     f.name = std::string(file_name);
     text = without_bom(text);
@@ -283,9 +281,8 @@ element_file read_elements(std::string_view text, std::string_view file_name,
     const omm_sink take = [&](omm_record&& r) { take_omm(r, c); };
     switch (f.format) {
     case element_format::unknown:
-        f.error = f.name + (trim(text).empty() ? ":1: the file is empty" : ":1: not an element file") + "; " +
-                  accepted_formats();
-        return f;
+        return refused(f.name + (trim(text).empty() ? ":1: the file is empty" : ":1: not an element file") + "; " +
+                       accepted_formats());
     case element_format::tle: read_tle_file(text, c); break;
     case element_format::omm_csv: read_omm(omm_from_csv(text, take), c); break;
     case element_format::omm_xml: read_omm(omm_from_xml(text), c); break;
@@ -294,47 +291,41 @@ element_file read_elements(std::string_view text, std::string_view file_name,
     case element_format::oem_kvn: read_oem(oem_from_kvn(text), c); break;
     case element_format::oem_xml: read_oem(oem_from_xml(text), c); break;
     }
-    if (f.error.empty()) c.finish();
-    if (!f.error.empty()) {
-        // A file refused as a whole keeps nothing, whatever was taken before
-        // its error was found.
-        f.satellites.clear();
-        f.skipped.clear();
-        f.warnings.clear();
-        f.good_entries = 0;
-    }
+    if (c.error.empty()) c.finish();
+    if (!c.error.empty()) return refused(c.error);
     return f;
 }
 
 satellite_lookup find_satellite(const element_file& f, std::string_view key) {
     key = trim(key);
-    if (key.empty()) return {nullptr, f.name + ": no satellite given; give a catalogue number or a whole name from the file"};
+    if (key.empty()) return refused(f.name + ": no satellite given; give a catalogue number or a whole name from the file");
     const int number = key_number(key);
     std::vector<const satellite*> found;
     for (const satellite& s : f.satellites)
         if (key_names(key, number, s.catalogue, s.name, designator_of(s))) found.push_back(&s);
-    if (found.size() == 1) return {found[0], {}};
+    if (found.size() == 1) return found_satellite{found[0], {}};
     // Sets of one numbered satellite are its history; a name shared by
     // different satellites stays ambiguous.
     if (found.size() > 1 && found[0]->catalogue != 0 &&
         std::all_of(found.begin(), found.end(), [&](const satellite* s) { return s->catalogue == found[0]->catalogue; })) {
         auto held = std::make_shared<const satellite>(history_of(found));
-        return {held.get(), {}, held};
+        return found_satellite{held.get(), held};
     }
     const std::string what = number >= 0 ? "number " + std::to_string(number) : "name " + quote(key);
     if (found.size() > 1) {
         std::string list;
         for (const satellite* s : found)
             list += (list.empty() ? "" : ", ") + std::to_string(s->catalogue) + " (line " + std::to_string(s->line) + ")";
-        return {nullptr, f.name + ": the " + what + " is ambiguous: it matches " + list +
-                             "; give the catalogue number instead"};
+        return refused(f.name + ": the " + what + " is ambiguous: it matches " + list +
+                       "; give the catalogue number instead");
     }
     for (const skipped_entry& s : f.skipped)
         if (key_names(key, number, s.catalogue, s.name))
-            return {nullptr, f.name + ":" + std::to_string(s.line) + ": the satellite with the " + what +
-                                 " was skipped: " + s.reason};
-    return {nullptr, f.name + ": no satellite with the " + what + " among its " +
-                         std::to_string(std::max(f.good_entries, f.satellites.size())) + "; give a catalogue number or a whole name from the file"};
+            return refused(f.name + ":" + std::to_string(s.line) + ": the satellite with the " + what +
+                           " was skipped: " + s.reason);
+    return refused(f.name + ": no satellite with the " + what + " among its " +
+                   std::to_string(std::max(f.good_entries, f.satellites.size())) +
+                   "; give a catalogue number or a whole name from the file");
 }
 
 } // namespace orbit

@@ -8,10 +8,11 @@
 // ("sats.tle:12: checksum: ..."), name the field, and say what was wrong
 // and what is accepted. In a file of many satellites a broken entry is
 // skipped with a warning; a file whose every entry is broken, or whose
-// only entry is, is an error.
+// only entry is, is refused.
 #pragma once
 
 #include "orbit/elements.h"
+#include "status/outcome.h"
 
 #include <memory>
 #include <string>
@@ -42,7 +43,6 @@ struct element_file {
     std::vector<satellite> satellites;   // in the file's order
     std::vector<skipped_entry> skipped;
     std::vector<std::string> warnings;   // one a skipped entry, ready to show
-    std::string error;                   // empty when the file was read
     std::size_t good_entries = 0;        // every good entry of the file, kept or not
 };
 
@@ -50,10 +50,12 @@ struct element_file {
 // keys, only the satellites and skipped entries that one of them names
 // (as find_satellite matches a key) are kept, the others counted and
 // their text let go: a big file is searched for a few satellites in
-// little more memory than its text. Errors and warnings are the same
-// either way, and so is find_satellite's answer for any of the keys.
-element_file read_elements(std::string_view text, std::string_view file_name,
-                           const std::vector<std::string>& keys = {});
+// little more memory than its text. Refusals and warnings are the same
+// either way, and so is find_satellite's answer for any of the keys. A
+// file refused as a whole gives nothing of what was read before its
+// refusal was found.
+outcome<element_file> read_elements(std::string_view text, std::string_view file_name,
+                                    const std::vector<std::string>& keys = {});
 
 // A satellite of a file by its catalogue number ("25544", alpha-5 "A1234"),
 // its name (whole, without regard to case or surrounding blanks) or, for
@@ -62,15 +64,13 @@ element_file read_elements(std::string_view text, std::string_view file_name,
 // and line); and a key that matches only a skipped entry, naming its line
 // and why it was skipped.
 // Several sets of one numbered satellite are found as one satellite with
-// its history (orbit/elements.h), which the lookup holds.
-struct satellite_lookup {
-    satellite_lookup() = default;
-    satellite_lookup(const satellite* s, std::string e, std::shared_ptr<const satellite> h = {})
-        : sat(s), error(std::move(e)), history(std::move(h)) {}
-    const satellite* sat = nullptr;
-    std::string error;                   // when sat is null
+// its history (orbit/elements.h), which the lookup holds. The refusals
+// are those errors.
+struct found_satellite {
+    const satellite* sat = nullptr;             // never null
     std::shared_ptr<const satellite> history;   // what sat points to, for a history
 };
+using satellite_lookup = outcome<found_satellite>;
 satellite_lookup find_satellite(const element_file& f, std::string_view key);
 
 } // namespace orbit

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "orbit/elements.h"
+#include "orbit/field.h"
 
 #include <string>
 #include <string_view>
@@ -23,14 +24,14 @@ namespace orbit {
 int tle_checksum(std::string_view line);
 
 // Reads the fields of the two lines (columns 1 to 69; anything after is
-// not looked at) into out's catalogue number and mean elements, leaving its
-// name and line alone. The checksums are not checked here. False, with err
-// filled, on the first field that is wrong.
-bool read_tle_fields(std::string_view line1, std::string_view line2, satellite& out, field_error& err);
+// not looked at) into a satellite's catalogue number and mean elements,
+// without a name or a line. The checksums are not checked here. Refused on
+// the first field that is wrong (`why.line` 0 or 1: which of the lines).
+from_fields<satellite> read_tle_fields(std::string_view line1, std::string_view line2);
 
 // Checks the length and checksum of both lines and then reads them as
 // above.
-bool read_tle(std::string_view line1, std::string_view line2, satellite& out, field_error& err);
+from_fields<satellite> read_tle(std::string_view line1, std::string_view line2);
 
 // A catalogue number written in five characters, alpha-5 letters
 // included; -1 when it is not one.

@@ -75,13 +75,13 @@ struct parser_free {
 
 // The tree of a document, built from its events.
 struct tree_builder : xml_events {
-    xml_document doc;
+    xml_element root;
     std::vector<xml_element*> open_elements;
 
     bool open(std::string_view name, int line, int) override {
         xml_element* e = nullptr;
         if (open_elements.empty()) {
-            e = &doc.root;
+            e = &root;
         } else {
             open_elements.back()->children.emplace_back();
             e = &open_elements.back()->children.back();
@@ -100,10 +100,9 @@ struct tree_builder : xml_events {
 
 } // namespace
 
-std::string read_xml_events(std::string_view text, xml_events& events, int& error_line) {
+at_line<void> read_xml_events(std::string_view text, xml_events& events) {
     std::unique_ptr<std::remove_pointer_t<XML_Parser>, parser_free> p(XML_ParserCreate(nullptr));
-    error_line = 0;
-    if (!p) return "out of memory reading XML";
+    if (!p) return refused_at<at_line<void>>(0, "out of memory reading XML");
     reader r;
     r.parser = p.get();
     r.events = &events;
@@ -120,32 +119,22 @@ std::string read_xml_events(std::string_view text, xml_events& events, int& erro
         const std::size_t n = std::min(chunk, text.size());
         const bool last = n == text.size();
         if (XML_Parse(p.get(), text.data(), int(n), last ? XML_TRUE : XML_FALSE) != XML_STATUS_OK) {
-            if (!r.stopped.empty()) {
-                error_line = r.stopped_line;
-                return r.stopped;
-            }
+            if (!r.stopped.empty()) return refused_at<at_line<void>>(r.stopped_line, r.stopped);
             const XML_Error code = XML_GetErrorCode(p.get());
-            error_line = int(XML_GetCurrentLineNumber(p.get()));
             std::string why = XML_ErrorString(code);
             if (code == XML_ERROR_NO_ELEMENTS && r.has_root) why += ": an element is not closed";
-            return why;
+            return refused_at<at_line<void>>(int(XML_GetCurrentLineNumber(p.get())), std::move(why));
         }
         text.remove_prefix(n);
     } while (!text.empty());
     return {};
 }
 
-xml_document read_xml(std::string_view text) {
+at_line<xml_element> read_xml(std::string_view text) {
     tree_builder b;
-    int line = 0;
-    std::string error = read_xml_events(text, b, line);
-    if (!error.empty()) {
-        xml_document failed;
-        failed.error = std::move(error);
-        failed.error_line = line;
-        return failed;
-    }
-    return std::move(b.doc);
+    const at_line<void> read = read_xml_events(text, b);
+    if (!read) return refused_at<at_line<xml_element>>(read.line, read.message());
+    return std::move(b.root);
 }
 
 } // namespace orbit

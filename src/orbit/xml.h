@@ -7,6 +7,8 @@
 // hostile input cannot make the tree as deep as it likes.
 #pragma once
 
+#include "orbit/field.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,13 +24,8 @@ struct xml_element {
     std::vector<xml_element> children;
 };
 
-struct xml_document {
-    xml_element root;
-    std::string error;                // empty when the text was read
-    int error_line = 0;
-};
-
-xml_document read_xml(std::string_view text);
+// The document's root element, or the refusal of the text at its line.
+at_line<xml_element> read_xml(std::string_view text);
 
 // The same reading as events, for texts too large to hold as a tree: each
 // element's start (its name without prefix, its line, how deep it stands,
@@ -41,7 +38,7 @@ struct xml_events {
     std::string stop_reason;          // set by a handler that returns false
 };
 
-// Empty when the text was read; else why not, and the line in error_line.
-std::string read_xml_events(std::string_view text, xml_events& events, int& error_line);
+// Done when the text was read; else its refusal at its line.
+at_line<void> read_xml_events(std::string_view text, xml_events& events);
 
 } // namespace orbit

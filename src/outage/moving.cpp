@@ -49,12 +49,12 @@ bool aim(search& s, utc_time t, double out[3])
         return true;
     }
     const sat_place at = place_at(*s.moving, t);
-    if (!at.error.empty()) {
+    if (!at) {
         if (s.error.empty())
-            s.error = "the satellite has no position at " + iso_utc(t) + ": " + at.error;
+            s.error = "the satellite has no position at " + iso_utc(t) + ": " + at.message();
         return false;
     }
-    std::copy(at.km, at.km + 3, out);
+    std::copy(at->km, at->km + 3, out);
     return true;
 }
 
@@ -162,9 +162,16 @@ outage_day make_day(search& s, const earth_fit& fit, utc_time guess, bool& ok)
     sat_path path;
     sun_fix f = sun_fix_at(guess, fit);
     auto follow = [&](utc_time around) {
-        if (s.moving != nullptr)
-            path = fit_path(*s.moving, around - path_half, around + path_half, path_nodes, s.error);
-        return s.moving == nullptr || path.n > 0;
+        if (s.moving == nullptr)
+            return true;
+        outcome<sat_path> fitted = fit_path(*s.moving, around - path_half, around + path_half, path_nodes);
+        if (!fitted) {
+            path = sat_path{};
+            s.error = fitted.message();
+            return false;
+        }
+        path = *fitted;
+        return true;
     };
     ok = follow(guess);
     if (!ok)
@@ -197,12 +204,12 @@ outage_day make_day(search& s, const earth_fit& fit, utc_time guess, bool& ok)
         path_at(path, d.peak, at);
     } else {
         const sat_place p = place_at(*s.sat, d.peak);
-        ok = p.error.empty();
+        ok = p.ok();
         if (!ok) {
-            s.error = "the satellite has no position at " + iso_utc(d.peak) + ": " + p.error;
+            s.error = "the satellite has no position at " + iso_utc(d.peak) + ": " + p.message();
             return d;
         }
-        std::copy(p.km, p.km + 3, at);
+        std::copy(p->km, p->km + 3, at);
     }
     const pointing_data look = pointing_toward(s.lat, s.lng, s.height, at);
     d.sat_azimuth = look.azimuth;
@@ -250,48 +257,43 @@ utc_time mean_day_of(int year, season_half season)
     return static_cast<double>(season == season_half::fall ? days_from_civil(year, 9, 22) : days_from_civil(year, 3, 21)) * day_s;
 }
 
-bool mean_position(const satellite_fn& sat, utc_time from, double out[3], std::string& error)
+sat_place mean_position(const satellite_fn& sat, utc_time from)
 {
-    double sum[3] = {};
+    sat_km sum;
     for (int k = 0; k < mean_samples; ++k) {
         const sat_place at = place_at(sat, from + sidereal_day_s * (k + 0.5) / mean_samples);
-        if (!at.error.empty()) {
-            error = at.error;
-            return false;
-        }
+        if (!at)
+            return at;
         for (int i = 0; i < 3; ++i)
-            sum[i] += at.km[i];
+            sum.km[i] += at->km[i];
     }
-    for (int i = 0; i < 3; ++i)
-        out[i] = sum[i] / mean_samples;
-    return true;
+    for (double& c : sum.km)
+        c /= mean_samples;
+    return sum;
 }
 
-bool mean_longitude(const satellite_fn& sat, utc_time from, double& west, std::string& error)
+outcome<double> mean_longitude(const satellite_fn& sat, utc_time from)
 {
-    double mean[3];
-    if (!mean_position(sat, from, mean, error))
-        return false;
-    west = -std::atan2(mean[1], mean[0]) * deg_per_rad;
-    return true;
+    const sat_place mean = mean_position(sat, from);
+    if (!mean)
+        return mean.error();
+    return -std::atan2(mean->km[1], mean->km[0]) * deg_per_rad;
 }
 
-bool daily_excursion(const satellite_fn& sat, double lat_deg, double lng_deg, double height_m, utc_time from,
-                     double& deg, std::string& error)
+outcome<double> daily_excursion(const satellite_fn& sat, double lat_deg, double lng_deg, double height_m,
+                                utc_time from)
 {
-    double mean[3];
-    if (!mean_position(sat, from, mean, error))
-        return false;
-    const pointing_data m = pointing_toward(lat_deg, lng_deg, height_m, mean);
+    const sat_place mean = mean_position(sat, from);
+    if (!mean)
+        return mean.error();
+    const pointing_data m = pointing_toward(lat_deg, lng_deg, height_m, mean->km);
     constexpr int samples = 96;
-    deg = 0.0;
+    double deg = 0.0;
     for (int k = 0; k < samples; ++k) {
         const sat_place at = place_at(sat, from + sidereal_day_s * k / samples);
-        if (!at.error.empty()) {
-            error = at.error;
-            return false;
-        }
-        const pointing_data p = pointing_toward(lat_deg, lng_deg, height_m, at.km);
+        if (!at)
+            return at.error();
+        const pointing_data p = pointing_toward(lat_deg, lng_deg, height_m, at->km);
         // The angle between the two directions (the haversine of their
         // elevations and azimuths).
         const double e1 = m.elevation * rad_per_deg, e2 = p.elevation * rad_per_deg;
@@ -300,7 +302,7 @@ bool daily_excursion(const satellite_fn& sat, double lat_deg, double lng_deg, do
                          std::cos(e1) * std::cos(e2) * std::pow(std::sin(da / 2.0), 2);
         deg = std::max(deg, 2.0 * std::asin(std::sqrt(std::min(1.0, h))) * deg_per_rad);
     }
-    return true;
+    return deg;
 }
 
 sky_offset moving_offset(const season_result& s, const pass_track& p, utc_time t)
@@ -337,8 +339,11 @@ season_result moving_season(const season_query& q)
         r.days.clear();
         return r;
     };
-    if (!mean_position(q.satellite, ref_day, s.fixed, s.error))
-        return fail("the satellite has no mean position over the day from " + iso_utc(ref_day) + ": " + s.error);
+    const sat_place mean = mean_position(q.satellite, ref_day);
+    if (!mean)
+        return fail("the satellite has no mean position over the day from " + iso_utc(ref_day) + ": " +
+                    mean.message());
+    std::copy(mean->km, mean->km + 3, s.fixed);
     s.moving = q.pointing == pointing_kind::track ? &q.satellite : nullptr;
     if (s.moving != nullptr && !aim(s, ref_day, r.satellite))
         return fail(s.error);

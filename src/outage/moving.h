@@ -35,20 +35,19 @@ utc_time mean_day_of(int year, season_half season);
 // The satellite's mean position (km) over the sidereal day (86164.0905 s)
 // from `from`, from 24 positions at the middles of its 24 equal parts
 // (exact for harmonics of the sidereal day up to the 23rd, and for a
-// steady drift). False, with error, when
-// the satellite fails.
-bool mean_position(const satellite_fn& sat, utc_time from, double out[3], std::string& error);
+// steady drift). Refused when the satellite fails, as the satellite
+// refuses.
+sat_place mean_position(const satellite_fn& sat, utc_time from);
 // The longitude of that mean position, degrees, positive west as the
-// program's longitudes are, in `west`; false, with error, as above.
-bool mean_longitude(const satellite_fn& sat, utc_time from, double& west, std::string& error);
+// program's longitudes are; refused as above.
+outcome<double> mean_longitude(const satellite_fn& sat, utc_time from);
 
 // How far the satellite strays, over the sidereal day from `from`, from
 // its mean position as seen from the antenna at lat_deg, lng_deg (positive
 // west), height_m: the largest angle between the two, degrees, from 96
-// positions a quarter of an hour apart. False, with error, when the
-// satellite fails.
-bool daily_excursion(const satellite_fn& sat, double lat_deg, double lng_deg, double height_m, utc_time from,
-                     double& deg, std::string& error);
+// positions a quarter of an hour apart. Refused when the satellite fails.
+outcome<double> daily_excursion(const satellite_fn& sat, double lat_deg, double lng_deg, double height_m,
+                                utc_time from);
 
 // The sun relative to the satellite of one day of a moving season at t
 // (the day's path; see sky_offset), for pictures and profiles.

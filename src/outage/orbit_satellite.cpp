@@ -59,14 +59,12 @@ satellite_fn satellite_of(const orbit::satellite& s)
             carry = {};
         }
         const orbit::satellite_fix fix = orbit::position_at(orb, t, &carry);
-        sat_place p;
-        if (!fix.ok()) {
-            p.error = orbit::fix_error_text(label, orb, t, fix);
-            return p;
-        }
+        if (!fix.ok())
+            return sat_place(refused(orbit::fix_error_text(label, orb, t, fix)));
+        sat_km p;
         for (int i = 0; i < 3; ++i)
             p.km[i] = fix.r[static_cast<std::size_t>(i)];
-        return p;
+        return sat_place(p);
     };
 }
 

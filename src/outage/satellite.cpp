@@ -9,19 +9,19 @@
 sat_place place_at(const satellite_fn& sat, utc_time t)
 {
     sat_place at = sat(t);
-    if (at.error.empty() && !(std::isfinite(at.km[0]) && std::isfinite(at.km[1]) && std::isfinite(at.km[2])))
-        at.error = "its position is not a finite number";
+    if (at && !(std::isfinite(at->km[0]) && std::isfinite(at->km[1]) && std::isfinite(at->km[2])))
+        return refused("its position is not a finite number");
     return at;
 }
 
 satellite_fn fixed_satellite(double sat_lng_deg)
 {
-    sat_place at;
+    sat_km at;
     satellite_position(wgs84, sat_lng_deg, at.km);
-    return [at](utc_time) { return at; };
+    return [at](utc_time) { return sat_place(at); };
 }
 
-sat_path fit_path(const satellite_fn& sat, utc_time from, utc_time to, int n, std::string& error)
+outcome<sat_path> fit_path(const satellite_fn& sat, utc_time from, utc_time to, int n)
 {
     sat_path p;
     const int nodes = std::clamp(n, 2, sat_path::max_nodes);
@@ -29,12 +29,10 @@ sat_path fit_path(const satellite_fn& sat, utc_time from, utc_time to, int n, st
     for (int k = 0; k < nodes; ++k) {
         const double x = std::cos(pi * (k + 0.5) / nodes);
         const sat_place at = place_at(sat, 0.5 * (to + from) + 0.5 * (to - from) * x);
-        if (!at.error.empty()) {
-            error = at.error;
-            return sat_path{};
-        }
+        if (!at)
+            return at.error();
         for (int i = 0; i < 3; ++i)
-            f[i][k] = at.km[i];
+            f[i][k] = at->km[i];
     }
     p.from = from;
     p.to = to;

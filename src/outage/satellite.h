@@ -6,17 +6,20 @@
 
 #include "input/pointing_kind.h"
 #include "outage/season.h"
+#include "status/outcome.h"
 
 #include <functional>
 #include <string>
 
-// Where a satellite is at an instant: its position on the rotating earth
-// (ITRS, no polar motion), km; or, when error is not empty, why there is
-// none (the orbit has decayed, the elements fail at that time).
-struct sat_place {
+// A position on the rotating earth (ITRS, no polar motion), km.
+struct sat_km {
     double km[3] = {};
-    std::string error;
 };
+
+// Where a satellite is at an instant: its position; or the refusal that
+// names the satellite and says why there is none (the orbit has decayed,
+// the elements fail at that time, an ephemeris ends before it).
+using sat_place = outcome<sat_km>;
 
 // A satellite: a pure function of a UTC instant.
 using satellite_fn = std::function<sat_place(utc_time)>;
@@ -33,9 +36,9 @@ satellite_fn fixed_satellite(double sat_lng_deg);
 // series in each coordinate from n positions at the Chebyshev nodes
 // (2 <= n <= sat_path::max_nodes; Numerical Recipes, 2nd ed., 5.8, chebft).
 // For an inclined geosynchronous satellite, n = 12 over 13 hours keeps it
-// to about 0.1 m (n = 10: 3 m). On a failure of the satellite the path is
-// empty (n == 0) and error says why.
-sat_path fit_path(const satellite_fn& sat, utc_time from, utc_time to, int n, std::string& error);
+// to about 0.1 m (n = 10: 3 m). A failure of the satellite at a node is
+// the path's refusal.
+outcome<sat_path> fit_path(const satellite_fn& sat, utc_time from, utc_time to, int n);
 
 // The path's position at t, km (Clenshaw's recurrence; outside [from, to]
 // the series is extrapolated and soon worthless).

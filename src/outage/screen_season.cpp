@@ -33,9 +33,9 @@ season_result screen_season(const state& st)
 offset_fn clock_of(const state& st)
 {
     if (!st.zone.empty()) {
-        const zone_found f = find_zone(st.zone);
-        if (f.z)
-            return [z = f.z](utc_time t) { return static_cast<double>(offset_at(z, t)); };
+        const outcome<zone> f = find_zone(st.zone);
+        if (f)
+            return [z = *f](utc_time t) { return static_cast<double>(offset_at(z, t)); };
     }
     return fixed_offset(st.utc);
 }
@@ -72,12 +72,13 @@ std::string format_day(const local_day& l, const outage_day& d, model_kind m)
     return row;
 }
 
-std::string below_horizon(const season_result& s)
+done above_horizon(const season_result& s)
 {
     if (!s.complete || s.look.elevation > 0.0)
-        return std::string();
-    return "the satellite is below the horizon at this dish (elevation " + fixed(s.look.elevation, 0, 2) +
-           " degrees): it has no sun outages; check the satellite's and the antenna's longitudes and the latitude";
+        return {};
+    return refused("the satellite is below the horizon at this dish (elevation " + fixed(s.look.elevation, 0, 2) +
+                   " degrees): it has no sun outages; check the satellite's and the antenna's longitudes and the "
+                   "latitude");
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "outage/local.h"
 #include "outage/season.h"
+#include "status/outcome.h"
 
 #include <string>
 
@@ -33,8 +34,8 @@ std::string orbit_border(const state& st);
 // The table's heading row as the screen draws it, 80 characters: its DEC
 // column is PEAK dB when the rows show the degradation (format_day).
 const char* table_head(const season_result& s);
-// Empty while the satellite stands above the dish's horizon (or an input
-// is not set); otherwise what is wrong, with the elevation, and what to do:
-// such a dish has no outages, in any model.
-std::string below_horizon(const season_result& s);
+// Done while the satellite stands above the dish's horizon (or an input is
+// not set); otherwise refused with the elevation and what to do: such a
+// dish has no outages, in any model.
+done above_horizon(const season_result& s);
 

@@ -2,6 +2,7 @@
 
 #include "math/constants.h"
 #include "schedule/ics.h"
+#include "status/outcome.h"
 #include "text/json.h"
 
 #include <algorithm>
@@ -181,7 +182,7 @@ public:
                  " s after 1970 comes after a later one); give the files the pieces wrote, unchanged");
     }
 
-    [[noreturn]] void fail(const std::string& what) const { throw std::runtime_error(path_ + ": " + what); }
+    [[noreturn]] void fail(const std::string& what) const { throw run_ended(refused(path_ + ": " + what)); }
 
 private:
     bool next_line(std::string& line)
@@ -360,7 +361,7 @@ private:
 void merge_pieces(const std::vector<std::string>& pieces, const std::function<void(const std::string&)>& out)
 {
     if (pieces.empty())
-        throw std::runtime_error("no pieces to merge; give the files the pieces of a schedule wrote");
+        throw run_ended(refused("no pieces to merge; give the files the pieces of a schedule wrote"));
     std::vector<std::unique_ptr<piece_reader>> readers;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         readers.push_back(std::make_unique<piece_reader>(pieces[i], i));

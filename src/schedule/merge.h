@@ -59,8 +59,8 @@ private:
 // each in its file's order) into `out`, row by row in the file's order, a
 // piece's own order kept among its rows of one key: the head of the first,
 // every row, the tail. Each piece is read as it goes, a line (a calendar's
-// event) of at most 1 MiB at a time. Throws std::runtime_error with the
-// line to say when a piece cannot be read or is not a piece of a schedule
-// (another format, another header, rows out of order), and what out's
-// write throws.
+// event) of at most 1 MiB at a time. Ends the run (run_ended, an input
+// refused) with the line to say when a piece cannot be read or is not a
+// piece of a schedule (another format, another header, rows out of order),
+// and throws what out's write throws.
 void merge_pieces(const std::vector<std::string>& pieces, const std::function<void(const std::string&)>& out);

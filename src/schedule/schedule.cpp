@@ -406,23 +406,24 @@ offset_fn utc_clock(const dish_row& dish)
     return fixed_offset(dish.q.utc);
 }
 
-std::string schedule_params_error(const schedule_params& p)
+done check_schedule_params(const schedule_params& p)
 {
     if (p.from < 1950 || p.to > 2050 || p.from > p.to)
-        return "the years run from " + std::to_string(p.from) + " to " + std::to_string(p.to) +
-               "; give years from 1950 to 2050, the first not after the last";
+        return refused("the years run from " + std::to_string(p.from) + " to " + std::to_string(p.to) +
+                       "; give years from 1950 to 2050, the first not after the last");
     if (!(p.pad_minutes >= 0.0 && p.pad_minutes <= 1440.0))
-        return "the pad must be 0 to 1440 minutes";
+        return refused("the pad must be 0 to 1440 minutes");
     return {};
 }
 
-schedule_summary stream_schedule(const std::vector<dish_row>& dishes, const schedule_params& p,
-                                 const predict_fn& predict, const dish_clock& clock_of, const row_sink& sink,
-                                 progress* bar)
+outcome<schedule_summary> stream_schedule(const std::vector<dish_row>& dishes, const schedule_params& p,
+                                          const predict_fn& predict, const dish_clock& clock_of,
+                                          const row_sink& sink, progress* bar)
 {
+    if (const done taken = check_schedule_params(p); !taken)
+        return taken.error();
     schedule_summary out;
-    out.error = schedule_params_error(p);
-    if (!out.error.empty() || dishes.empty())
+    if (dishes.empty())
         return out;
 
     const unsigned threads = p.threads != 0 ? p.threads : std::max(1u, std::thread::hardware_concurrency());
@@ -483,10 +484,12 @@ station_schedule make_schedule(const std::vector<dish_row>& dishes, const schedu
                                const predict_fn& predict, const dish_clock& clock_of, progress* bar)
 {
     station_schedule out;
-    schedule_summary s = stream_schedule(
+    outcome<schedule_summary> s = stream_schedule(
         dishes, p, predict, clock_of, [&](schedule_row&& r) { out.rows.push_back(std::move(r)); }, bar);
-    out.warnings = std::move(s.warnings);
-    out.error = std::move(s.error);
+    if (!s)
+        out.error = s.message();
+    else
+        out.warnings = std::move(s->warnings);
     return out;
 }
 

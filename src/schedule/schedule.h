@@ -107,7 +107,6 @@ using row_sink = std::function<void(schedule_row&&)>;
 struct schedule_summary {
     std::size_t rows = 0;               // rows given to the sink
     std::vector<std::string> warnings;  // one line each, in the order of the dishes
-    std::string error;                  // the parameters are refused; nothing was computed
 };
 
 // Every window of every dish: for each year from..to and both seasons, the
@@ -123,18 +122,20 @@ struct schedule_summary {
 // horizon (elevation <= 0) gives a warning and no rows, and the others go
 // on. The bar, when given, counts the dish-seasons. An exception thrown by
 // `predict` comes out once every thread has stopped, as does one of the
-// sink's.
-schedule_summary stream_schedule(const std::vector<dish_row>& dishes, const schedule_params& p,
-                                 const predict_fn& predict, const dish_clock& clock, const row_sink& sink,
-                                 progress* bar = nullptr);
+// sink's. Refused, with nothing computed, when the parameters are
+// (check_schedule_params).
+outcome<schedule_summary> stream_schedule(const std::vector<dish_row>& dishes, const schedule_params& p,
+                                          const predict_fn& predict, const dish_clock& clock,
+                                          const row_sink& sink, progress* bar = nullptr);
 
-// The same rows held in one list (for tests and small runs).
+// The same rows held in one list (for tests and small runs); refused
+// parameters are its error.
 station_schedule make_schedule(const std::vector<dish_row>& dishes, const schedule_params& p,
                                const predict_fn& predict, const dish_clock& clock, progress* bar = nullptr);
 
-// Why the parameters are refused (years outside 1950 to 2050 or in the
-// wrong order, a pad outside 0 to 1440 minutes); empty when they are not.
-std::string schedule_params_error(const schedule_params& p);
+// Whether the parameters are taken: refused with years outside 1950 to
+// 2050 or in the wrong order, or a pad outside 0 to 1440 minutes.
+done check_schedule_params(const schedule_params& p);
 
 // The row of one sun transit of a dish (transit/), a fine row: its local
 // date and clock times (to the hundredth) of `clock`, its UTC instants,

@@ -260,7 +260,7 @@ public:
 
     station_list parse_text(std::string_view text)
     {
-        station_list out;
+        std::vector<dish_row> out;
         if (text.substr(0, 3) == "\xEF\xBB\xBF")
             text.remove_prefix(3);
         if (int line = bad_utf8_line(text); line != 0)
@@ -274,21 +274,21 @@ public:
             if (blank_record(r))
                 continue;
             if (!have_header) {
-                if (std::string e = header(r); !e.empty())
-                    return {{}, e};
+                if (done e = header(r); !e)
+                    return e.error();
                 have_header = true;
                 continue;
             }
             dish_row d;
-            if (std::string e = row(r, d); !e.empty())
-                return {{}, e};
-            out.rows.push_back(std::move(d));
+            if (done e = row(r, d); !e)
+                return e.error();
+            out.push_back(std::move(d));
         }
         if (!rd.error().empty())
             return fail(rd.error_line(), "", rd.error());
         if (!have_header)
             return fail(last_line, "", "the file is empty: no header row, no dishes");
-        if (out.rows.empty())
+        if (out.empty())
             return fail(header_line_, "", "no dishes: the file has a header row and nothing under it");
         return out;
     }
@@ -296,16 +296,16 @@ public:
 private:
     station_list fail(int line, std::string_view column, const std::string& what) const
     {
-        return {{}, message(line, column, what)};
+        return message(line, column, what);
     }
 
-    std::string message(int line, std::string_view column, const std::string& what) const
+    refusal message(int line, std::string_view column, const std::string& what) const
     {
         std::string m(file_);
         m += ": line " + std::to_string(line);
         if (!column.empty())
             m += ", column " + std::string(column);
-        return m + ": " + what;
+        return refused(m + ": " + what);
     }
 
     static bool blank_record(const record& r)
@@ -316,7 +316,7 @@ private:
         return true;
     }
 
-    std::string header(const record& r)
+    done header(const record& r)
     {
         header_line_ = r.line;
         where_.assign(n_columns, -1);
@@ -355,7 +355,7 @@ private:
 
     static const char* name_of(col c) { return columns[static_cast<std::size_t>(c)].name; }
 
-    std::string name(const record& r, col c, std::string& to) const
+    done name(const record& r, col c, std::string& to) const
     {
         to = cell(r, c);
         if (to.empty())
@@ -365,16 +365,16 @@ private:
         return {};
     }
 
-    std::string row(const record& r, dish_row& d)
+    done row(const record& r, dish_row& d)
     {
         if (r.fields.size() != width_)
             return message(r.line, "",
                            std::to_string(r.fields.size()) + " fields where the header has " +
                                std::to_string(width_) + " (a name that holds a comma must be in double quotes)");
         d.line = r.line;
-        if (std::string e = name(r, col::dish, d.dish); !e.empty())
+        if (done e = name(r, col::dish, d.dish); !e)
             return e;
-        if (std::string e = name(r, col::satellite, d.satellite); !e.empty())
+        if (done e = name(r, col::satellite, d.satellite); !e)
             return e;
 
         d.sat = cell(r, col::sat);
@@ -414,9 +414,9 @@ private:
                 return message(r.line, "zone", "this row gives both a zone and utc; give one of them");
             if (has_control(d.zone))
                 return message(r.line, "zone", quoted(d.zone) + " holds a control character");
-            std::string why = check_ ? check_(d.zone) : std::string("no time zones are known");
-            if (!why.empty())
-                return message(r.line, "zone", quoted(d.zone) + ": " + why);
+            const done known = check_ ? check_(d.zone) : done(refused("no time zones are known"));
+            if (!known)
+                return message(r.line, "zone", quoted(d.zone) + ": " + known.message());
         }
 
         auto [it, fresh] = seen_.emplace(d.dish, r.line);
@@ -449,8 +449,8 @@ station_list read_station(const std::string& path, const zone_check& check)
     const read_result got = read_bounded(path);
     if (!got.ok()) {
         const char* what = got.failure == read_failure::cannot_open ? "cannot open" : "cannot read";
-        return {{}, name + ": " + what + " the station file: " + got.why + "; " +
-                        read_advice(got.failure, "station file", path)};
+        return refused(name + ": " + what + " the station file: " + got.message() + "; " +
+                       read_advice(got.failure, "station file", path));
     }
-    return parse_station(got.text, name, check);
+    return parse_station(got.value(), name, check);
 }

@@ -29,6 +29,7 @@
 
 #include "orbit/elements.h"
 #include "outage/predict.h"
+#include "status/outcome.h"
 
 #include <functional>
 #include <memory>
@@ -54,18 +55,15 @@ struct dish_row {
     std::shared_ptr<const orbit::satellite> elements;
 };
 
-// Given a zone name, says what is wrong with it: empty when the zone is
-// known, else a short reason such as "unknown zone".
-using zone_check = std::function<std::string(std::string_view name)>;
+// Given a zone name, says what is wrong with it: done when the zone is
+// known, else refused with a short reason such as "unknown zone".
+using zone_check = std::function<done(std::string_view name)>;
 
-// Every row of the file, or the first thing wrong with it. The error names
-// the file, the line (except when the file cannot be read), the column where
-// there is one, and what is wrong; a bad row fails the whole file.
-struct station_list {
-    std::vector<dish_row> rows;
-    std::string error;
-    bool ok() const { return error.empty(); }
-};
+// Every row of the file, or the first thing wrong with it. The refusal
+// names the file, the line (except when the file cannot be read), the
+// column where there is one, and what is wrong; a bad row fails the whole
+// file.
+using station_list = outcome<std::vector<dish_row>>;
 
 // Reads the station file's text. `file` is the name the messages give it.
 // Without a check (an empty zone_check) every zone name is refused.

@@ -200,13 +200,11 @@ void show_results(state& st, console& con)
     // longitude from the listing's start, the season's reference day: the
     // field follows the season chosen.
     if (st.elements && facts_of(*st.elements).geostationary) {
-        double west = 0.0;
-        std::string why;
-        if (mean_longitude(satellite_of(*st.elements), transits_from(st), west, why)) {
-            st.sat_lng = west;
+        if (const outcome<double> west = mean_longitude(satellite_of(*st.elements), transits_from(st))) {
+            st.sat_lng = *west;
             st.has_sat_lng = true;
             con.gotoxy(field::sat_lng.col, field::sat_lng.row);
-            con.cputs(fmt("%6.1f", west));
+            con.cputs(fmt("%6.1f", *west));
         }
     }
     if (moving_satellite(st)) {

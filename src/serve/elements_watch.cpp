@@ -16,12 +16,12 @@ elements_watch::elements_watch(std::string path, std::string shown, std::FILE* l
       url_(fetch::is_url(path_))
 {
     fetching_.how.stop = [this] { return stop_fetch_.load(); };
-    std::string problem;
+    outcome<reading> first = refused(std::string());
     if (url_) {
         std::string warning;
         bool same = false;
-        view_.good = fetch_once(problem, warning, same);
-        if (view_.good && !warning.empty()) {
+        first = fetch_once(warning, same);
+        if (first && !warning.empty()) {
             // The URL failed, its cached copy stands in.
             view_.problem = warning;
             say(warning);
@@ -29,11 +29,10 @@ elements_watch::elements_watch(std::string path, std::string shown, std::FILE* l
         view_.mtime = std::time(nullptr);
     } else {
         seen_ = look_of_file(path_);
-        view_.good = load(problem);
+        first = load();
         view_.mtime = seen_.mtime;
     }
-    if (!view_.good)
-        throw std::runtime_error(problem);
+    view_.good = std::move(first).take();
     view_.reading = 1;
     if (url_)
         refresher_ = std::thread([this] { run_refresh(); });
@@ -57,54 +56,51 @@ void elements_watch::say(const std::string& line) const
     std::fflush(log_);
 }
 
-std::shared_ptr<const orbit::element_file> elements_watch::load(std::string& problem) const
+outcome<elements_watch::reading> elements_watch::load() const
 {
     const read_result got = read_bounded(path_);
-    if (!got.ok()) {
-        problem = shown_ + ": cannot be read: " + got.why + "; " +
-                  (got.failure == read_failure::cannot_open ? "check that the element file is there and readable"
-                                                            : read_advice(got.failure, "element file", path_));
-        return nullptr;
-    }
-    auto file = std::make_shared<orbit::element_file>(orbit::read_elements(got.text, shown_));
+    if (!got.ok())
+        return refused(shown_ + ": cannot be read: " + got.message() + "; " +
+                       (got.failure == read_failure::cannot_open ? "check that the element file is there and readable"
+                                                                 : read_advice(got.failure, "element file", path_)));
+    outcome<orbit::element_file> read = orbit::read_elements(got.value(), shown_);
+    if (!read)
+        return read.error();
+    auto file = std::make_shared<orbit::element_file>(std::move(*read));
     for (const std::string& w : file->warnings)
         say("warning: " + w);
-    if (!file->error.empty()) {
-        problem = file->error;
-        return nullptr;
-    }
-    return file;
+    return reading(std::move(file));
 }
 
-std::shared_ptr<const orbit::element_file> elements_watch::fetch_once(std::string& problem, std::string& warning,
-                                                                       bool& same)
+outcome<elements_watch::reading> elements_watch::fetch_once(std::string& warning, bool& same)
 {
     std::shared_ptr<orbit::element_file> read;
-    const fetch::result r = fetch::fetch_url(path_, fetching_.how, [&](const std::string& body) {
-        read = std::make_shared<orbit::element_file>(orbit::read_elements(body, shown_));
-        return read->error.empty() ? std::string() : "not an element file: " + read->error;
+    const fetch::result r = fetch::fetch_url(path_, fetching_.how, [&](const std::string& body) -> done {
+        outcome<orbit::element_file> got = orbit::read_elements(body, shown_);
+        if (!got)
+            return refused("not an element file: " + got.message());
+        read = std::make_shared<orbit::element_file>(std::move(*got));
+        return {};
     });
-    if (!r.ok) {
-        problem = shown_ + ": " + r.error;
-        return nullptr;
-    }
-    if (!r.warning.empty())
-        warning = shown_ + ": " + r.warning;
-    same = r.body == last_body_;
+    if (!r)
+        return refused(shown_ + ": " + r.message());
+    if (!r->warning.empty())
+        warning = shown_ + ": " + r->warning;
+    same = r->body == last_body_;
     if (same) {
         std::lock_guard lock(mutex_);
-        return view_.good;
+        return reading(view_.good);
     }
-    if (r.from != fetch::origin::network || !read)
-        read = std::make_shared<orbit::element_file>(orbit::read_elements(r.body, shown_));
-    if (!read->error.empty()) {
-        problem = read->error;
-        return nullptr;
+    if (r->from != fetch::origin::network || !read) {
+        outcome<orbit::element_file> got = orbit::read_elements(r->body, shown_);
+        if (!got)
+            return got.error();
+        read = std::make_shared<orbit::element_file>(std::move(*got));
     }
     for (const std::string& w : read->warnings)
         say("warning: " + w);
-    last_body_ = r.body;
-    return read;
+    last_body_ = r->body;
+    return reading(std::move(read));
 }
 
 void elements_watch::refresh()
@@ -112,14 +108,14 @@ void elements_watch::refresh()
     if (!url_)
         return;
     std::lock_guard one(refresh_mutex_);
-    std::string problem, warning;
+    std::string warning;
     bool same = false;
-    auto fresh = fetch_once(problem, warning, same);
+    outcome<reading> fresh = fetch_once(warning, same);
     if (stop_fetch_)
         return;   // the watch is going: nothing to say
     std::lock_guard lock(mutex_);
     if (!fresh) {
-        const std::string p = problem + "; the satellites read before are served until it is mended";
+        const std::string p = fresh.message() + "; the satellites read before are served until it is mended";
         if (p != view_.problem)
             say(p);
         view_.problem = p;
@@ -138,7 +134,7 @@ void elements_watch::refresh()
     view_.problem.clear();
     if (same)
         return;
-    view_.good = std::move(fresh);
+    view_.good = std::move(fresh).value();
     ++view_.reading;
     view_.mtime = std::time(nullptr);
     const std::size_t n = view_.good->satellites.size();
@@ -174,16 +170,15 @@ elements_view elements_watch::current()
     if (l == seen_)
         return view_;
     seen_ = l;
-    std::string problem;
-    if (auto fresh = load(problem)) {
-        view_.good = std::move(fresh);
+    if (outcome<reading> fresh = load()) {
+        view_.good = std::move(fresh).value();
         view_.problem.clear();
         ++view_.reading;
         view_.mtime = l.mtime;
         const std::size_t n = view_.good->satellites.size();
         say(shown_ + ": read again, " + std::to_string(n) + (n == 1 ? " satellite" : " satellites"));
     } else {
-        view_.problem = problem + "; the satellites read before are served until it is mended";
+        view_.problem = fresh.message() + "; the satellites read before are served until it is mended";
         say(view_.problem);
     }
     return view_;

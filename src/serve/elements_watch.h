@@ -10,6 +10,8 @@
 // elements (the calendar feeds among them) stays as it is.
 #pragma once
 
+#include "status/outcome.h"
+
 #include "fetch/fetch.h"
 #include "orbit/reader.h"
 #include "serve/file_look.h"
@@ -64,11 +66,12 @@ public:
     void refresh();
 
 private:
-    // Reads the file: the satellites, or null with the reason.
-    std::shared_ptr<const orbit::element_file> load(std::string& problem) const;
-    // Fetches the URL: the satellites, or null with the reason; `same` when
-    // the bytes are those of the last good reading.
-    std::shared_ptr<const orbit::element_file> fetch_once(std::string& problem, std::string& warning, bool& same);
+    using reading = std::shared_ptr<const orbit::element_file>;
+    // Reads the file: the satellites, or why they cannot be read.
+    outcome<reading> load() const;
+    // Fetches the URL: the satellites, or why they cannot be fetched;
+    // `same` when the bytes are those of the last good reading.
+    outcome<reading> fetch_once(std::string& warning, bool& same);
     void say(const std::string& line) const;
     void run_refresh();
 

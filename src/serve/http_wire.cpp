@@ -18,22 +18,22 @@ namespace {
 // A refusal as the routes give one: a page with the message and a way back
 // to a browser or on a page's path, JSON under /api/ and to a script.
 // `path` decoded.
-response refusal(int status, const std::string& message, std::string_view path, std::string_view accept)
+response wire_refusal(int status, const std::string& message, std::string_view path, std::string_view accept)
 {
     if (refused_as_page(path, accept))
         return {status, html_type, html_error_page(status, message), {}, message};
     return {status, json_type, json_error_body(message), {}, message};
 }
 
-response refusal(int status, const std::string& message, const head_parser& p)
+response wire_refusal(int status, const std::string& message, const head_parser& p)
 {
     const std::string_view target = p.target;
-    return refusal(status, message, path_decoded(target.substr(0, target.find('?'))), p.accept);
+    return wire_refusal(status, message, path_decoded(target.substr(0, target.find('?'))), p.accept);
 }
 
 response malformed(const head_parser& p)
 {
-    return refusal(400, "the request is malformed; see the pages at /", p);
+    return wire_refusal(400, "the request is malformed; see the pages at /", p);
 }
 
 } // namespace
@@ -84,11 +84,11 @@ std::optional<response> failed_head(const head_parser& p, boost::beast::error_co
     if (ec == http::error::body_limit)
         return failed_body(p, ec);
     if (p.too_large != 0 || ec == http::error::header_limit || ec == http::error::buffer_overflow)
-        return refusal(p.too_large == 414 ? 414 : 431, "the request is too large; shorten the query", p);
+        return wire_refusal(p.too_large == 414 ? 414 : 431, "the request is too large; shorten the query", p);
     // Begun but not sent whole in time (the client stalled, or trickles
     // it): said before the connection closes.
     if (ec == boost::beast::error::timeout && p.got_some())
-        return refusal(408, "the request did not arrive whole in time; send it at once", p);
+        return wire_refusal(408, "the request did not arrive whole in time; send it at once", p);
     if (ec == http::error::end_of_stream || ec == boost::beast::error::timeout || ec == error::operation_aborted ||
         ec == error::eof || ec == error::connection_reset || !p.got_some())
         return std::nullopt;
@@ -98,14 +98,14 @@ std::optional<response> failed_head(const head_parser& p, boost::beast::error_co
 std::optional<response> failed_body(const head_parser& p, boost::beast::error_code ec)
 {
     if (ec == http::error::body_limit)
-        return refusal(413, "the request is too large; no route takes a body", p);
+        return wire_refusal(413, "the request is too large; no route takes a body", p);
     return std::nullopt;
 }
 
 std::optional<response> refused_head(const head_parser& p)
 {
     if (p.verb != http::verb::get && p.verb != http::verb::head) {
-        response a = refusal(405, "only GET and HEAD are answered; the server changes nothing", p);
+        response a = wire_refusal(405, "only GET and HEAD are answered; the server changes nothing", p);
         a.headers.push_back({"Allow", "GET, HEAD"});
         return a;
     }
@@ -134,7 +134,7 @@ request request_of(const head_parser& p, int time_limit)
 
 response failed_answer(const request& q)
 {
-    return refusal(500, "the request could not be answered; see the server's log", q.path, q.accept);
+    return wire_refusal(500, "the request could not be answered; see the server's log", q.path, q.accept);
 }
 
 std::string wire_of(const response& a, bool head_only, bool keep_alive)

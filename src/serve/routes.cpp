@@ -55,18 +55,14 @@ namespace {
 // default; the command line's checks, and at most max_years.
 struct year_range {
     int from = 0, to = 0;
-    std::string error;
 };
 
-year_range years_of(const query_params& params, const serve_doors& doors)
+outcome<year_range> years_of(const query_params& params, const serve_doors& doors)
 {
-    year_range r;
     for (const auto& [name, value] : params)
-        if (name != "from" && name != "to" && name != "dish") {
-            r.error = name.size() <= 40 ? "'" + name + "': unknown parameter; give from, to or dish"
-                                        : std::string("an unknown parameter; give from, to or dish");
-            return r;
-        }
+        if (name != "from" && name != "to" && name != "dish")
+            return refused(name.size() <= 40 ? "'" + name + "': unknown parameter; give from, to or dish"
+                                             : std::string("an unknown parameter; give from, to or dish"));
     const int this_year = year_of_instant(doors.now());
     std::string from = param(params, "from"), to = param(params, "to");
     // Years left out: this year and the next; with only from, that year and
@@ -80,14 +76,12 @@ year_range years_of(const query_params& params, const serve_doors& doors)
         from = std::to_string(year_in(to, given) && given < this_year ? given : this_year);
     if (to.empty())
         to = std::to_string(year_in(from, given) ? std::min(given + 1, 2050) : this_year + 1);
-    r.error = doors.check_years(from, to);
-    if (!r.error.empty())
-        return r;
-    r.from = std::stoi(from);
-    r.to = std::stoi(to);
+    if (std::string why = doors.check_years(from, to); !why.empty())
+        return refused(std::move(why));
+    const year_range r{std::stoi(from), std::stoi(to)};
     if (r.to - r.from + 1 > max_years)
-        r.error = "from " + from + " to " + to + ": a range of at most " + std::to_string(max_years) +
-                  " years; give a later from or an earlier to";
+        return refused("from " + from + " to " + to + ": a range of at most " + std::to_string(max_years) +
+                       " years; give a later from or an earlier to");
     return r;
 }
 
@@ -103,6 +97,60 @@ std::string too_long(const request& req, std::size_t dishes, int from, int to)
            std::to_string(from) + " to " +
            std::to_string(to) + " take longer than the server's limit of " + std::to_string(req.time_limit) +
            " s a request";
+}
+
+std::string utc_text(double t);
+
+// The seconds the kept windows being made have to go: as long as the last
+// took, less the time spent, or at the pace of their steps so far; -1 when
+// neither is known.
+double time_left(const making_progress& m)
+{
+    if (m.last_took > m.seconds)
+        return m.last_took - m.seconds;
+    if (m.steps == 0 || m.done == 0)
+        return -1.0;
+    const double part = static_cast<double>(m.done) / static_cast<double>(m.steps);
+    return m.seconds * (1.0 - part) / part;
+}
+
+// How far the station's kept windows are made, in a person's words: "37%
+// made in 12 s", and once they were made before, ", about 20 s to go, as
+// the last time".
+std::string how_far(const making_progress& m)
+{
+    const auto secs = [](double s) {
+        const long n = std::lround(std::max(s, 0.0));
+        return n < 120 ? std::to_string(n) + " s" : std::to_string((n + 30) / 60) + " min";
+    };
+    std::string said = m.steps == 0 || m.done == 0
+                           ? "begun " + secs(m.seconds) + " ago"
+                           : std::to_string(m.done * 100 / m.steps) + "% made in " + secs(m.seconds);
+    // The steps are not all alike (a dish-season is quick, a satellite's
+    // month of transits slow): the time to go is said only as the last
+    // making took.
+    if (m.last_took > 0.0 && m.done < m.steps) {
+        const double left = time_left(m);
+        said += left < 1.0 ? ", nearly done" : ", about " + secs(left) + " to go, as the last time";
+    }
+    return said;
+}
+
+// When to ask again for windows still being made: the time they have to
+// go, at least a second and at most a minute; 5 s while that is not known.
+int retry_after(const making_progress& m)
+{
+    const double left = time_left(m);
+    return left < 0.0 ? 5 : static_cast<int>(std::clamp(std::ceil(left), 1.0, 60.0));
+}
+
+// The word beside windows of the files before their last change, served
+// while those of the files as they are now are being made.
+std::string previous_note(const served_windows& s, const station_snapshot& snap)
+{
+    return "these are the windows of the files as they were before their last change (as modified " +
+           utc_text(static_cast<double>(s.files_time)) + " UTC); those of the files as they are now are being "
+           "made, " + how_far(snap.making());
 }
 
 // What the windows leave out: each dish, or satellite of a dish on every
@@ -132,18 +180,30 @@ struct windows_asked {
     int from = 0, to = 0;               // the years
     std::string error;
     int status = 200;
+    int retry_after = 0;                // seconds, with a 503 for windows being made; 0: none
+    bool previous = false;              // of the files before their last change
 };
+
+// The refusal of `w`, with when to ask again for windows being made.
+response refusal_of(const windows_asked& w)
+{
+    response r = json_error(w.status, w.error);
+    if (w.retry_after > 0)
+        r.headers.push_back({"Retry-After", std::to_string(w.retry_after)});
+    return r;
+}
 
 windows_asked windows_of(const request& req, const serve_doors& doors, station_watch& station,
                          const std::string& dish, int unknown_dish_status)
 {
     windows_asked w;
-    const year_range years = years_of(req.params, doors);
-    if (!years.error.empty()) {
-        w.error = years.error;
+    const outcome<year_range> asked = years_of(req.params, doors);
+    if (!asked) {
+        w.error = asked.message();
         w.status = 400;
         return w;
     }
+    const year_range& years = *asked;
     w.from = years.from;
     w.to = years.to;
     w.snapshot = station.current().good;
@@ -158,7 +218,8 @@ windows_asked windows_of(const request& req, const serve_doors& doors, station_w
         return w;
     }
     try {
-        const auto s = w.snapshot->windows(years.from, years.to, req.deadline, dish);
+        const served_windows served = w.snapshot->windows(years.from, years.to, req.deadline, dish);
+        const auto& s = served.made;
         if (!s->error.empty()) {
             w.error = s->error;
             w.status = 400;
@@ -166,13 +227,19 @@ windows_asked windows_of(const request& req, const serve_doors& doors, station_w
         }
         w.rows = s->rows;
         w.notes = left_out(*s);
+        if (served.previous)
+            w.notes.insert(w.notes.begin(), previous_note(served, *w.snapshot));
+        w.previous = served.previous;
         w.made = s;
     } catch (const past_deadline&) {
+        const bool kept = dish.empty() && w.snapshot->is_kept(years.from, years.to);
+        const making_progress m = kept ? w.snapshot->making() : making_progress{};
         w.error = too_long(req, dish.empty() ? w.snapshot->rows().size() : 1, years.from, years.to) +
-                  (dish.empty() && w.snapshot->is_kept(years.from, years.to)
-                       ? "; they go on being made, once for each change of the files: ask again in a while"
-                       : "; ask for fewer years with from and to (the server's --time-limit sets the limit)");
+                  (kept ? "; they go on being made, once for each change of the files, and are " + how_far(m) +
+                              ": ask again in a while"
+                        : "; ask for fewer years with from and to (the server's --time-limit sets the limit)");
         w.status = 503;
+        w.retry_after = kept ? retry_after(m) : 0;
     } catch (const std::exception& e) {
         w.error = "the model failed: " + stopped_by(e);
         w.status = 500;
@@ -267,23 +334,34 @@ response calendar(const request& req, const serve_doors& doors, station_watch& s
 {
     windows_asked w = windows_of(req, doors, station, dish, 404);
     if (!w.error.empty())
-        return json_error(w.status, w.error);
+        return refusal_of(w);
     // The stamp is the feed's date: when its events last changed, which a
     // reading of the files that gives the same events leaves as it was. So
     // the same events give the same bytes, the same tag and the same date.
     const std::time_t modified = station.feeds().date(
         {dish, w.from, w.to}, w.made, [&w] { return hash_of(schedule_ics(w.rows, 0.0, ics_options{0.0, -1})); },
         w.snapshot->mtime(), static_cast<std::time_t>(doors.now()));
-    // The station's calendar bears its name and its first dish's zone; a
-    // dish's, the station's and the dish's names and its zone.
-    const auto& rows = w.snapshot->rows();
-    const dish_row* d = dish.empty() ? (rows.empty() ? nullptr : &rows.front()) : w.snapshot->dish(dish);
-    const std::string name = "Sun outages: " + station.shown_name() + (dish.empty() ? std::string() : ", " + dish);
-    response r{200, calendar_type,
-               calendar_names(schedule_ics(w.rows, 0.0, ics_options{static_cast<double>(modified), -1}), name,
-                              d ? zone_name(*d) : std::string()),
-               {}};
-    const std::string tag = etag_of(r.body);
+    // Written once for the windows and their date, but those of the files
+    // before, which another reading names and zones.
+    const std::string key = "calendar " + std::to_string(w.from) + " " + std::to_string(w.to) + " " +
+                            std::to_string(modified) + " " + dish;
+    answer_cache::kept made = w.previous ? answer_cache::kept{} : station.answers().find(key, w.made);
+    if (!made.body) {
+        // The station's calendar bears its name and its first dish's zone; a
+        // dish's, the station's and the dish's names and its zone.
+        const auto& rows = w.snapshot->rows();
+        const dish_row* d = dish.empty() ? (rows.empty() ? nullptr : &rows.front()) : w.snapshot->dish(dish);
+        const std::string name =
+            "Sun outages: " + station.shown_name() + (dish.empty() ? std::string() : ", " + dish);
+        auto body = std::make_shared<const std::string>(calendar_names(
+            schedule_ics(w.rows, 0.0, ics_options{static_cast<double>(modified), -1}), name,
+            d ? zone_name(*d) : std::string()));
+        made = {body, etag_of(*body)};
+        if (!w.previous)
+            station.answers().keep(key, w.made, made);
+    }
+    response r{200, calendar_type, *made.body, {}};
+    const std::string& tag = made.tag;
     r.headers = {{"ETag", tag}, {"Last-Modified", http_date(modified)}, {"Cache-Control", "no-cache"}};
     const bool fresh = !req.if_none_match.empty()
                            ? tag_matches(req.if_none_match, tag)
@@ -424,7 +502,7 @@ std::string dish_link(const std::string& dish)
 // windows of the next days drawn as a timeline, from this year's and the
 // next's.
 station_glance glance_of(const request& req, station_watch& station, const serve_doors& doors, std::string_view file,
-                         std::shared_ptr<const station_schedule>& keep, bool& late, const station_view_asked& asked)
+                         std::shared_ptr<const station_schedule>& keep, int& late, const station_view_asked& asked)
 {
     const station_view view = station.current();
     station_glance g;
@@ -439,14 +517,20 @@ station_glance glance_of(const request& req, station_watch& station, const serve
     g.computed = utc_text(now) + " UTC";
     g.reckoned = "Each dish's next window is the first that has not ended by then, among its windows of " + g.years +
                  "; the times are each dish's own clock.";
+    std::string previous;
     try {
-        keep = view.good->windows(year, last, req.deadline);
+        const served_windows served = view.good->windows(year, last, req.deadline);
+        keep = served.made;
+        if (served.previous)
+            previous = previous_note(served, *view.good);
     } catch (const past_deadline&) {
+        const bool kept = view.good->is_kept(year, last);
+        const making_progress m = kept ? view.good->making() : making_progress{};
         g.problem = too_long(req, view.good->rows().size(), year, last) +
-                    (view.good->is_kept(year, last)
-                         ? "; they go on being made, once for each change of the files: load the page again in a while"
-                         : "; serve fewer dishes, or start the server with a longer --time-limit");
-        late = true;
+                    (kept ? "; they go on being made, once for each change of the files, and are " + how_far(m) +
+                                ": load the page again in a while"
+                          : "; serve fewer dishes, or start the server with a longer --time-limit");
+        late = kept ? retry_after(m) : -1;
         keep = std::make_shared<const station_schedule>();
     } catch (const std::exception& e) {
         g.problem = "the model failed: " + stopped_by(e);
@@ -455,6 +539,8 @@ station_glance glance_of(const request& req, station_watch& station, const serve
     if (g.problem.empty())
         g.problem = keep->error;
     g.notes = left_out(*keep);
+    if (!previous.empty())
+        g.notes.insert(g.notes.begin(), previous);
     timeline_input t;
     t.now = now;
     t.days = asked.days;
@@ -541,7 +627,7 @@ response form_windows(const request& req, const serve_doors& doors)
     }
     const station_list list = parse_station(header + "\n" + row + "\n", "the form", doors.zone);
     if (!list.ok())
-        return json_error(400, list.error);
+        return json_error(400, list.message());
     dish_page_content c;
     // One day given: that day alone.
     c.from = param(req.params, "from");
@@ -550,7 +636,7 @@ response form_windows(const request& req, const serve_doors& doors)
         c.from = c.to;
     if (c.to.empty())
         c.to = c.from;
-    const dish_row& d = list.rows.front();
+    const dish_row& d = list->front();
     c.dish = d.dish;
     c.satellite = d.sat.empty() ? d.satellite : d.sat;
     const auto windows = [&](int from, int to) {
@@ -561,7 +647,7 @@ response form_windows(const request& req, const serve_doors& doors)
                 if (std::chrono::steady_clock::now() > deadline)
                     throw past_deadline();
             };
-            const station_schedule s = doors.planning.windows(list.rows, "the form", from, to, in_time);
+            const station_schedule s = doors.planning.windows(*list, "the form", from, to, in_time, {});
             w.error = s.error;
             w.status = s.error.empty() ? 200 : 400;
             w.rows = s.rows;
@@ -582,7 +668,7 @@ response page(const request& req, const serve_doors& doors, station_watch* stati
 {
     std::shared_ptr<const station_schedule> keep;
     station_glance glance;
-    bool late = false;
+    int late = 0;   // the page's windows are not made in time: -1, or when to ask again (s)
     const bool view = view_only(req.params);
     const station_view_asked asked = view ? view_of(req.params) : station_view_asked{};
     if (station)
@@ -596,8 +682,12 @@ response page(const request& req, const serve_doors& doors, station_watch* stati
         c.season = season;
         return response{status, html_type, html_page(c), {}};
     };
-    if (late)
-        return page_of(503, req.params, {}, nullptr);
+    if (late != 0) {
+        response r = page_of(503, req.params, {}, nullptr);
+        if (late > 0)
+            r.headers.push_back({"Retry-After", std::to_string(late)});
+        return r;
+    }
     if (view)
         return asked.error.empty() ? page_of(200, {}, {}, nullptr) : page_of(400, {}, asked.error, nullptr);
     if (!param(req.params, "from").empty() || !param(req.params, "to").empty())
@@ -665,7 +755,7 @@ response dish_route(const request& req, const serve_doors& doors, station_watch&
             pick = &at_date;
         } else if (view.good->refused().empty()) {
             try {
-                const auto s = view.good->windows(year, std::min(year + 1, 2050), req.deadline);
+                const auto s = view.good->windows(year, std::min(year + 1, 2050), req.deadline, d->dish).made;
                 for (const schedule_row& r : s->rows)
                     if (r.dish == d->dish && r.end_utc >= now) {
                         at_date = r;
@@ -673,7 +763,8 @@ response dish_route(const request& req, const serve_doors& doors, station_watch&
                         break;
                     }
             } catch (const past_deadline&) {
-                return json_error(503, too_long(req, view.good->rows().size(), year, year + 1));
+                return json_error(503, too_long(req, 1, year, year + 1) +
+                                           "; ask for the dish's season with date=YYYY-MM-DD");
             }
         }
         const query_words q = season_words(dish_query(*d, sat, pick, year), !sat.empty());
@@ -717,7 +808,7 @@ response dish_windows_page(const serve_doors& doors, const dish_row& dish,
                                    std::to_string(max_years) + " years");
     windows_asked w = windows(fy, ty);
     if (!w.error.empty())
-        return json_error(w.status, w.error);
+        return refusal_of(w);
     c.notes = w.notes;
     std::vector<schedule_row> rows;
     for (const schedule_row& r : w.rows)
@@ -899,8 +990,19 @@ response routed(const request& req, const serve_doors& doors, station_watch* sta
         if (path == "/api/windows") {
             windows_asked w = windows_of(req, doors, *station, param(req.params, "dish"), 400);
             if (!w.error.empty())
-                return json_error(w.status, w.error);
-            return {200, json_type, windows_json(w.rows, w.notes, !doors.elements.empty()), {}};
+                return refusal_of(w);
+            // Written once for the windows, but those of the files before,
+            // whose note says how far the new ones are.
+            const std::string key = "windows " + std::to_string(w.from) + " " + std::to_string(w.to) + " " +
+                                    param(req.params, "dish");
+            answer_cache::kept made = w.previous ? answer_cache::kept{} : station->answers().find(key, w.made);
+            if (!made.body) {
+                made.body = std::make_shared<const std::string>(
+                    windows_json(w.rows, w.notes, !doors.elements.empty()));
+                if (!w.previous)
+                    station->answers().keep(key, w.made, made);
+            }
+            return {200, json_type, *made.body, {}};
         }
         if (path == "/calendar.ics")
             return calendar(req, doors, *station, {});

@@ -53,17 +53,17 @@ using tcp = asio::ip::tcp;
 namespace {
 
 // Takes the value of one of serve's options, as the input table reads it.
-std::string take(serve_options& opt, const input_desc& d, const std::string& value)
+done take(serve_options& opt, const input_desc& d, const std::string& value)
 {
     const input_value v = read_input(d, value);
     if (!v.ok())
-        return std::string(d.option) + ": " + v.error;
+        return refused(std::string(d.option) + ": " + v.error);
     const int n = static_cast<int>(v.v);
     switch (d.id) {
     case in::stations:
     case in::elements:
         if (v.text.empty())
-            return std::string(d.option) + ": give " + d.give;
+            return refused(std::string(d.option) + ": give " + d.give);
         (d.id == in::stations ? opt.stations : opt.elements) = v.text;
         break;
     case in::bind: opt.bind = v.text; break;
@@ -76,7 +76,7 @@ std::string take(serve_options& opt, const input_desc& d, const std::string& val
     case in::netrc:
     case in::cacert:
         if (v.text.empty())
-            return std::string(d.option) + ": give " + d.give;
+            return refused(std::string(d.option) + ": give " + d.give);
         (d.id == in::cache ? opt.fetch.cache_dir : d.id == in::netrc ? opt.fetch.netrc : opt.fetch.cacert) = v.text;
         break;
     default: break;
@@ -178,7 +178,9 @@ private:
     void on_body(beast::error_code ec);
     void dispatch();
     void refuse(const response& a);
-    void send(std::shared_ptr<std::string> wire, bool keep);
+    // Sends the answer's head, then its body (none: empty); the
+    // connection is kept for a next request when `keep`.
+    void send(std::shared_ptr<std::string> head, std::shared_ptr<std::string> body, bool keep);
     void close_gently();
     void drain();
 
@@ -201,15 +203,14 @@ public:
     {
     }
 
-    // Opens the address for connections; the reason when it cannot be.
-    bool listen(const std::string& address, int port, std::string& why)
+    // Opens the address for connections; the system's reason when it
+    // cannot be.
+    done listen(const std::string& address, int port)
     {
         beast::error_code ec;
         const auto addr = asio::ip::make_address(address, ec);
-        if (ec) {
-            why = ec.message();
-            return false;
-        }
+        if (ec)
+            return not_opened(ec);
         const tcp::endpoint at(addr, static_cast<unsigned short>(port));
         acceptor_.open(at.protocol(), ec);
         if (!ec)
@@ -218,12 +219,10 @@ public:
             acceptor_.bind(at, ec);
         if (!ec)
             acceptor_.listen(asio::socket_base::max_listen_connections, ec);
-        if (ec) {
-            why = ec.message();
-            return false;
-        }
+        if (ec)
+            return not_opened(ec);
         port_ = acceptor_.local_endpoint().port();
-        return true;
+        return {};
     }
     int port() const { return port_; }
 
@@ -282,6 +281,8 @@ public:
     work_pool& pool_for(const request& req) { return costly(req) ? costly_ : cheap_; }
 
 private:
+    static refusal not_opened(const beast::error_code& ec) { return {ec.message(), exit_failed}; }
+
     void accept()
     {
         acceptor_.async_accept(asio::make_strand(io_), [this](beast::error_code ec, tcp::socket socket) {
@@ -386,8 +387,10 @@ void session::dispatch()
             a = failed_answer(q);
         }
         const bool stay = keep && !self->engine_.stopping();
-        auto wire = std::make_shared<std::string>(wire_of(a, head_only, stay));
-        asio::post(self->stream_.get_executor(), [self, wire, stay] { self->send(wire, stay); });
+        // The body goes as it is, after the head: a large one is not copied.
+        auto head = std::make_shared<std::string>(wire_of(a, true, stay));
+        auto body = std::make_shared<std::string>(head_only ? std::string() : std::move(a.body));
+        asio::post(self->stream_.get_executor(), [self, head, body, stay] { self->send(head, body, stay); });
     });
 }
 
@@ -396,14 +399,15 @@ void session::dispatch()
 void session::refuse(const response& a)
 {
     busy_ = true;
-    send(std::make_shared<std::string>(wire_of(a, false, false)), false);
+    send(std::make_shared<std::string>(wire_of(a, false, false)), std::make_shared<std::string>(), false);
 }
 
-void session::send(std::shared_ptr<std::string> wire, bool keep)
+void session::send(std::shared_ptr<std::string> head, std::shared_ptr<std::string> body, bool keep)
 {
     stream_.expires_after(write_time);
-    asio::async_write(stream_, asio::buffer(*wire),
-                      [self = shared_from_this(), wire, keep](beast::error_code ec, std::size_t) {
+    const std::array<asio::const_buffer, 2> pieces{asio::buffer(*head), asio::buffer(*body)};
+    asio::async_write(stream_, pieces,
+                      [self = shared_from_this(), head, body, keep](beast::error_code ec, std::size_t) {
                           self->busy_ = false;
                           if (ec)
                               return self->stream_.close();
@@ -477,9 +481,10 @@ serve_parsed parse_serve(int argc, const char* const* argv)
             }
             value = argv[++i] ? argv[i] : "";
         }
-        p.error = take(p.opt, *d, value);
-        if (!p.error.empty())
+        if (const done taken = take(p.opt, *d, value); !taken) {
+            p.error = taken.message();
             return p;
+        }
     }
     return p;
 }
@@ -515,12 +520,11 @@ int run_server(const serve_options& opt, const serve_doors& doors, std::FILE* lo
     const unsigned workers =
         opt.threads ? opt.threads : std::clamp(std::thread::hardware_concurrency(), 2u, 65u) - 1;
     engine server(doors, station.get(), workers, opt.time_limit, log);
-    std::string why;
-    if (!server.listen(opt.bind, opt.port, why)) {
+    if (const done listening = server.listen(opt.bind, opt.port); !listening) {
         std::fprintf(log, "heliotab serve: cannot listen on %s port %d (%s); give another --port or --bind\n",
-                     opt.bind.c_str(), opt.port, why.c_str());
+                     opt.bind.c_str(), opt.port, listening.message().c_str());
         pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
-        return exit_failed;
+        return listening.error().status;
     }
     const bool v6 = opt.bind.find(':') != std::string::npos;
     std::string files_served;
@@ -556,6 +560,28 @@ int run_server(const serve_options& opt, const serve_doors& doors, std::FILE* lo
             }
         }
     });
+    // The windows the requests give by default are made from the start, and
+    // after every change of the files.
+    // Once they are made, the station's windows and calendar of those
+    // years are written, for the answers to keep.
+    if (station)
+        station->keep_making([&doors, st = station.get(), limit = opt.time_limit, log] {
+            const auto begun = std::chrono::steady_clock::now();
+            for (const char* path : {"/api/windows", "/calendar.ics"}) {
+                request q;
+                q.path = path;
+                q.time_limit = limit;
+                try {
+                    (void)answer(q, doors, st);
+                } catch (const std::exception&) {
+                    // The request itself will say what is wrong.
+                }
+            }
+            std::fprintf(log, "heliotab serve: %s: the station's windows and calendar are written, %zu MB kept, in %.1f s\n",
+                         st->shown_name().c_str(), st->answers().bytes() >> 20,
+                         std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count());
+            std::fflush(log);
+        });
     const unsigned io_threads = std::clamp(std::thread::hardware_concurrency() / 4, 1u, 8u);
     server.run(io_threads);
     done = true;
@@ -574,9 +600,10 @@ local_server::local_server(const serve_doors& doors, station_watch* station, uns
     : p_(new impl)
 {
     p_->server = std::make_unique<engine>(doors, station, threads, time_limit, stderr);
-    std::string why;
-    if (!p_->server->listen("127.0.0.1", 0, why))
-        throw std::runtime_error("cannot listen on 127.0.0.1: " + why);
+    if (station)
+        station->keep_making();
+    if (const done listening = p_->server->listen("127.0.0.1", 0); !listening)
+        throw std::runtime_error("cannot listen on 127.0.0.1: " + listening.message());
     p_->thread = std::thread([this] { p_->server->run(2); });
 }
 

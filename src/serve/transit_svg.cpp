@@ -28,7 +28,12 @@ std::string transit_svg(const state& st, const schedule_row& r, std::string& err
     const double alpha = std::isnan(r.outage_angle) ? half_power : r.outage_angle;
     // As the G chart: from four lengths before the peak to four after.
     const double len = std::max(r.end_utc - r.start_utc, 1.0);
-    const std::vector<sky_point> path = sun_path(st, r.peak_utc - 4.0 * len, r.peak_utc + 4.0 * len, 800, error);
+    const outcome<std::vector<sky_point>> path_or = sun_path(st, r.peak_utc - 4.0 * len, r.peak_utc + 4.0 * len, 800);
+    if (!path_or) {
+        error = path_or.message();
+        return {};
+    }
+    const std::vector<sky_point>& path = *path_or;
     if (path.empty())
         return {};
     const double reach = std::max(alpha, half_power) * 1.5;
@@ -79,10 +84,9 @@ std::string transit_svg(const state& st, const schedule_row& r, std::string& err
     // The boresight, and the sun at the peak.
     out += "<path d=\"M" + num(cx - 5) + " " + num(cy) + "h10M" + num(cx) + " " + num(cy - 5) +
            "v10\" stroke=\"#000\" stroke-width=\"1.5\"/>\n";
-    std::string why;
-    const std::vector<sky_point> peak = sun_path(st, r.peak_utc, r.peak_utc + 1.0, 1, why);
-    if (!peak.empty() && inside(peak[0]))
-        out += "<circle cx=\"" + num(at_x(peak[0].x)) + "\" cy=\"" + num(at_y(peak[0].y)) +
+    const outcome<std::vector<sky_point>> peak = sun_path(st, r.peak_utc, r.peak_utc + 1.0, 1);
+    if (peak && !peak->empty() && inside((*peak)[0]))
+        out += "<circle cx=\"" + num(at_x((*peak)[0].x)) + "\" cy=\"" + num(at_y((*peak)[0].y)) +
                "\" r=\"4\" fill=\"#f0a000\" stroke=\"#000\"><title>the sun at the peak, " + html_escape(r.peak) +
                "</title></circle>\n";
     out += "<text x=\"6\" y=\"14\">" + html_escape(r.date + " " + r.peak + " (UTC" + r.utc_offset + "), least " +

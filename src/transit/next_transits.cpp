@@ -94,7 +94,7 @@ transit_listing next_transits(const state& st, int count)
     return all;
 }
 
-std::vector<sky_point> sun_path(const state& st, utc_time from, utc_time to, int n, std::string& error)
+outcome<std::vector<sky_point>> sun_path(const state& st, utc_time from, utc_time to, int n)
 {
     std::vector<sky_point> out;
     if (!st.elements || n < 1)
@@ -106,35 +106,31 @@ std::vector<sky_point> sun_path(const state& st, utc_time from, utc_time to, int
     for (int i = 0; i <= n; ++i) {
         const utc_time t = from + (to - from) * i / n;
         const sat_place p = place_at(sat, t);
-        if (!p.error.empty()) {
-            error = p.error;
-            return {};
-        }
+        if (!p)
+            return p.error();
         double sun[3];
         sun_itrs(fix, t, sun);
-        out.push_back(offset_of(t, look_from(st, sun), look_from(st, p.km)));
+        out.push_back(offset_of(t, look_from(st, sun), look_from(st, p->km)));
     }
     return out;
 }
 
-std::vector<sky_point> day_figure(const state& st, utc_time from, int n, std::string& error)
+outcome<std::vector<sky_point>> day_figure(const state& st, utc_time from, int n)
 {
     std::vector<sky_point> out;
     if (!st.elements || n < 1)
         return out;
     const satellite_fn sat = satellite_of(*st.elements);
-    double mean[3];
-    if (!mean_position(sat, from, mean, error))
-        return out;
-    const sat_look centre = look_from(st, mean);
+    const sat_place mean = mean_position(sat, from);
+    if (!mean)
+        return mean.error();
+    const sat_look centre = look_from(st, mean->km);
     for (int i = 0; i <= n; ++i) {
         const utc_time t = from + sidereal_day_s * i / n;
         const sat_place p = place_at(sat, t);
-        if (!p.error.empty()) {
-            error = p.error;
-            return {};
-        }
-        out.push_back(offset_of(t, look_from(st, p.km), centre));
+        if (!p)
+            return p.error();
+        out.push_back(offset_of(t, look_from(st, p->km), centre));
     }
     return out;
 }

@@ -53,12 +53,12 @@ struct sky_point {
 // The sun relative to the satellite's direction over [from, to] at n + 1
 // even instants (n >= 1): the path of the sun through the beam of a dish
 // that tracks the satellite (look_toward of astro/pointing on WGS84 for
-// both; the sun of astro/ephem). Empty, with error, when the satellite
-// fails within the span.
-std::vector<sky_point> sun_path(const state& st, utc_time from, utc_time to, int n, std::string& error);
+// both; the sun of astro/ephem). Empty without elements; refused, as the
+// satellite refuses, when it fails within the span.
+outcome<std::vector<sky_point>> sun_path(const state& st, utc_time from, utc_time to, int n);
 
 // A geosynchronous satellite's own path relative to its mean direction over
 // the sidereal day from `from` (outage/moving mean_position), at n + 1 even
-// instants: the figure of eight of an inclined orbit. Empty, with error,
-// when the satellite fails.
-std::vector<sky_point> day_figure(const state& st, utc_time from, int n, std::string& error);
+// instants: the figure of eight of an inclined orbit. Empty without
+// elements; refused when the satellite fails.
+outcome<std::vector<sky_point>> day_figure(const state& st, utc_time from, int n);

@@ -236,8 +236,8 @@ transit_screen screen_transits(const satellite_at_dishes& s, const search_check&
             check();
         ++out.positions;
         const sat_place p = s.sat(t);
-        if (!p.error.empty()) {
-            out.error = p.error;
+        if (!p) {
+            out.error = p.message();
             out.error_at = t > good ? failure_onset(s.sat, good, t) : t;
             break;
         }
@@ -246,7 +246,7 @@ transit_screen screen_transits(const satellite_at_dishes& s, const search_check&
             break;
         double sun_km[3], dist;
         sun.at(t, coarse_fix_s, sun_km, dist);
-        walk w{groups, out.spans, p.km, sun_km, speed, t};
+        walk w{groups, out.spans, p->km, sun_km, speed, t};
         // Every group is looked at by the time its clear time ends.
         t = std::min(finish, std::max(w.at(0), t + 1e-3));
     }

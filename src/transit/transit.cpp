@@ -61,16 +61,16 @@ public:
             (*check_)();
         sample s;
         s.t = t;
-        sat_place p = sat_(t);
-        if (!p.error.empty()) {
-            s.error = std::move(p.error);
+        const sat_place p = sat_(t);
+        if (!p) {
+            s.error = p.message();
             return s;
         }
         double sun[3], dist;
         sun_.at(t, within, sun, dist);
         double q[3];
         for (int i = 0; i < 3; ++i) {
-            s.d[i] = p.km[i] - st_.p[i];
+            s.d[i] = p->km[i] - st_.p[i];
             q[i] = sun[i] - st_.p[i];
         }
         s.range = norm(s.d);
@@ -129,7 +129,7 @@ struct sat_failure {
 utc_time failure_onset(const satellite_fn& sat, utc_time good, utc_time bad)
 {
     while (bad - good > 1e-3)
-        if (const utc_time mid = 0.5 * (good + bad); sat(mid).error.empty())
+        if (const utc_time mid = 0.5 * (good + bad); sat(mid).ok())
             good = mid;
         else
             bad = mid;
@@ -355,14 +355,13 @@ double orbit_speed_bound(double mean_motion_rev_day, double eccentricity)
     return 1.1 * (v_perigee + earth_rate * a * (1.0 + e));
 }
 
-transit_look look_at(const satellite_fn& sat, const transit_query& q, utc_time t)
+outcome<transit_look> look_at(const satellite_fn& sat, const transit_query& q, utc_time t)
 {
     searcher s(sat, q);
     const sample x = s.at(t, fine_fix_s);
-    transit_look l;
-    l.error = x.error;
     if (!x.error.empty())
-        return l;
+        return refused(x.error);
+    transit_look l;
     l.sep = x.sep / deg;
     l.alpha = x.alpha / deg;
     l.sun_radius = x.sun_radius / deg;

@@ -107,14 +107,13 @@ double orbit_speed_bound(double mean_motion_rev_day, double eccentricity);
 
 // The topocentric geometry of one instant: the separation of the sun from
 // the satellite and the satellite's place in the sky, degrees; the range,
-// km. For checks and pictures.
+// km. For checks and pictures. Refused as the satellite refuses.
 struct transit_look {
     double sep = 0.0, alpha = 0.0, sun_radius = 0.0;
     double azimuth = 0.0, elevation = 0.0, sun_elevation = 0.0;
     double range_km = 0.0;
-    std::string error;
 };
-transit_look look_at(const satellite_fn& sat, const transit_query& q, utc_time t);
+outcome<transit_look> look_at(const satellite_fn& sat, const transit_query& q, utc_time t);
 
 // The transits of many satellites at one dish, each with its own query (its
 // speed bound), on `threads` threads (0: one a core): the listings in the

@@ -296,29 +296,29 @@ zone_info info_at(const zone& z, double utc_s)
 
 } // namespace
 
-zone_found find_zone(std::string_view name)
+outcome<zone> find_zone(std::string_view name)
 {
     loaded_zones& lz = loaded();
     std::lock_guard<std::mutex> lock(lz.m);
     if (auto it = lz.by_name.find(name); it != lz.by_name.end())
-        return {{it->second.get(), it->first}, {}};
+        return zone{it->second.get(), it->first};
 
     const date::tzdb* db = nullptr;
     try {
         db = &date::get_tzdb();
     } catch (...) {
-        return {{}, no_database()};
+        return refused(no_database());
     }
     if (db->zones.empty())
-        return {{}, no_database()};
+        return refused(no_database());
 
     auto rec = std::make_unique<zone_rec>();
     try {
         rec->tz = date::locate_zone(name);
     } catch (...) {
-        return {{},
-                "unknown time zone " + printable_name(name) + ": not a time zone this machine knows; give an IANA name "
-                "such as America/New_York (timedatectl list-timezones lists them)"};
+        return refused("unknown time zone " + printable_name(name) +
+                       ": not a time zone this machine knows; give an IANA name "
+                       "such as America/New_York (timedatectl list-timezones lists them)");
     }
     try {
         // The library reads a zone's file on its first use: do it here, once.
@@ -330,11 +330,17 @@ zone_found find_zone(std::string_view name)
     } catch (...) {
         // The library's reason may name the database's folder: a message
         // names none.
-        return {{}, "time zone " + printable_name(name) + " could not be read from this machine's time zone database"};
+        return refused("time zone " + printable_name(name) + " could not be read from this machine's time zone database");
     }
     const zone_rec* p = rec.get();
     auto it = lz.by_name.emplace(std::string(name), std::move(rec)).first;
-    return {{p, it->first}, {}};
+    return zone{p, it->first};
+}
+
+zone zone_or_none(std::string_view name)
+{
+    outcome<zone> z = find_zone(name);
+    return z ? *z : zone{};
 }
 
 int offset_at(const zone& z, double utc_s)

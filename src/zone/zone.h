@@ -11,6 +11,8 @@
 // threads at once, and so may find_zone.
 #pragma once
 
+#include "status/outcome.h"
+
 #include <string>
 #include <string_view>
 
@@ -30,18 +32,15 @@ struct zone {
     explicit operator bool() const { return tz != nullptr; }
 };
 
-// What find_zone gives: the zone, or no zone and why, in one line.
-struct zone_found {
-    zone z;
-    std::string error;
-};
-
 // The zone of that name, e.g. "America/New_York", spelled exactly as in the
-// database. Never throws. An unknown name gives an error that quotes the
-// name and gives an IANA name as an example; a system without the
-// database, or a zone file that cannot be read, gives an error that says
-// so. No error names a folder or a file.
-zone_found find_zone(std::string_view name);
+// database. Never throws. An unknown name is refused with a line that
+// quotes the name and gives an IANA name as an example; a system without
+// the database, or a zone file that cannot be read, is refused with a line
+// that says so. No refusal names a folder or a file.
+outcome<zone> find_zone(std::string_view name);
+
+// The zone of that name, or no zone when it is refused.
+zone zone_or_none(std::string_view name);
 
 // Local time minus UTC at instant utc_s, seconds: the offset in force from
 // that instant on (at the instant of a change, the new offset). Past the

@@ -133,10 +133,9 @@ constexpr double png_scale = png_dpi / 72.0;
 
 int draw(const page_input& in, const std::string& path, page_format f)
 {
-    std::string error;
-    const int r = draw_page(in, path, f, error);
-    EXPECT_EQ(error, "");
-    return r;
+    const done drawn = draw_page(in, path, f);
+    EXPECT_TRUE(drawn.ok()) << drawn.message();
+    return drawn ? exit_ok : exit_failed;
 }
 
 // The four extreme points of a circle of radius r degrees around the boresight.
@@ -521,18 +520,18 @@ TEST_P(page_file, is_written_whole_or_not_at_all)
     scratch tmp;
     static const page_input in = page_input_of(example(model_kind::classic), "SAT 87W", "Wilkes-Barre");
     const std::string path = c.path(tmp);
-    std::string error = "stale";
-    const int r = draw_page(in, path, page_format::png, error);
+    const done drawn = draw_page(in, path, page_format::png);
     fs::current_path(cwd);
-    EXPECT_EQ(r, c.written ? 0 : 1);
+    EXPECT_EQ(drawn.ok(), c.written);
     if (c.written) {
-        EXPECT_EQ(error, "");
         const std::string body = slurp((tmp.dir / c.left[0]).string());
         EXPECT_EQ(body.substr(0, 8), png_magic);
         // Nothing of the old 5 MB of x's (compressed pixels may hold a few).
         EXPECT_EQ(body.find(std::string(64, 'x')), std::string::npos);
     } else {
         // What failed, why and what to do.
+        const std::string& error = drawn.message();
+        EXPECT_EQ(drawn.error().status, exit_failed);
         EXPECT_EQ(error.rfind("cannot write " + path + ": ", 0), 0u) << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
@@ -554,11 +553,11 @@ TEST(page_file, a_write_that_fails_midway_leaves_the_old_file_as_it_was)
     rlimit small = was;
     small.rlim_cur = 20'000;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    std::string error;
-    const int r = draw_page(in, tmp.at("old.pdf"), page_format::pdf, error);
+    const done drawn = draw_page(in, tmp.at("old.pdf"), page_format::pdf);
     ::setrlimit(RLIMIT_FSIZE, &was);
     std::signal(SIGXFSZ, was_handler);
-    EXPECT_EQ(r, 1);
+    ASSERT_FALSE(drawn.ok());
+    const std::string& error = drawn.message();
     EXPECT_EQ(error.rfind("cannot write " + tmp.at("old.pdf") + ": ", 0), 0u) << error;
     EXPECT_NE(error.find(std::strerror(EFBIG)), std::string::npos) << error;
     EXPECT_EQ(slurp(tmp.at("old.pdf")), "old page");

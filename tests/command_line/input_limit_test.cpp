@@ -31,7 +31,7 @@ TEST(input_limit, every_door_refuses_a_file_beyond_it)
              return read_element_file(sats, log, f);
          },
          "give a smaller element file, at most 100 bytes"},
-        {"--schedule", [&] { return read_station(sats, {}).error; }, "give a smaller station file, at most 100 bytes"},
+        {"--schedule", [&] { return read_station(sats, {}).message(); }, "give a smaller station file, at most 100 bytes"},
         {"serve --elements",
          [&] {
              try {

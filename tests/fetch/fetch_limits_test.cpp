@@ -30,11 +30,11 @@ TEST(fetch_limits, a_body_past_the_limit_without_a_length)
     s.cache_dir = scratch("limit").string();
     s.max_bytes = 1000;
     const fetch::result r = fetch::fetch_url(server.url(), s, {});
-    EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.error.find("larger than the limit of 1000 bytes"), std::string::npos) << r.error;
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.message().find("larger than the limit of 1000 bytes"), std::string::npos) << r.message();
     EXPECT_FALSE(std::filesystem::exists(s.cache_dir));
     s.max_bytes = 5000;
-    EXPECT_TRUE(fetch::fetch_url(server.url(), s, {}).ok);
+    EXPECT_TRUE(fetch::fetch_url(server.url(), s, {}).ok());
     std::filesystem::remove_all(s.cache_dir);
 }
 
@@ -44,7 +44,7 @@ TEST(fetch_limits, a_cached_copy_serves_only_its_own_url)
     server.answer(200, "A");
     fetch::settings s;
     s.cache_dir = scratch("own").string();
-    ASSERT_TRUE(fetch::fetch_url(server.url(), s, {}).ok);
+    ASSERT_TRUE(fetch::fetch_url(server.url(), s, {}).ok());
     // Another URL's meta file put in place of this one's names its own URL: no copy for this one.
     for (const auto& e : std::filesystem::directory_iterator(s.cache_dir))
         if (e.path().extension() == ".meta") {
@@ -52,7 +52,7 @@ TEST(fetch_limits, a_cached_copy_serves_only_its_own_url)
         }
     s.offline = true;
     const fetch::result r = fetch::fetch_url(server.url(), s, {});
-    EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.error.find("no copy in the cache"), std::string::npos) << r.error;
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.message().find("no copy in the cache"), std::string::npos) << r.message();
     std::filesystem::remove_all(s.cache_dir);
 }

@@ -59,9 +59,13 @@ TEST_F(in_file, reads_regular_files_up_to_the_limit_and_refuses_the_rest)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.path);
         const read_result got = read_bounded(r.path, limit);
-        EXPECT_EQ(got.failure, r.failure) << got.why;
-        EXPECT_EQ(got.text, r.text);
-        EXPECT_NE(got.why.find(r.why), std::string::npos) << got.why;
+        EXPECT_EQ(got.failure, r.failure);
+        EXPECT_EQ(got.ok(), r.failure == read_failure::none);
+        if (got.ok()) {
+            EXPECT_EQ(got.value(), r.text);
+        } else {
+            EXPECT_NE(got.message().find(r.why), std::string::npos) << got.message();
+        }
     }
 }
 
@@ -83,7 +87,7 @@ TEST_F(in_file, stops_an_endless_pipe_at_the_limit)
     kill(writer, SIGKILL);
     waitpid(writer, nullptr, 0);
     EXPECT_EQ(got.failure, read_failure::too_large);
-    EXPECT_NE(got.why.find("more than 100000 bytes"), std::string::npos) << got.why;
+    EXPECT_NE(got.message().find("more than 100000 bytes"), std::string::npos) << got.message();
 }
 
 TEST(size_words, names_whole_units)

@@ -17,6 +17,16 @@
 
 namespace {
 
+// The line a refused write says, empty when it was written; a refusal is
+// always an output not written.
+std::string said(const done& d)
+{
+    if (d.ok())
+        return "";
+    EXPECT_EQ(d.error().status, exit_failed) << d.message();
+    return d.message();
+}
+
 class out_file : public testing::Test {
 protected:
     void SetUp() override
@@ -69,7 +79,7 @@ TEST_F(out_file, makes_a_new_file_with_the_umask_applied)
         const std::string path = dir + "/new.csv";
         std::remove(path.c_str());
         const mode_t old = umask(mask);
-        const std::string err = write_out(path, "a,b\n");
+        const std::string err = said(write_out(path, "a,b\n"));
         umask(old);
         EXPECT_EQ(err, "");
         EXPECT_EQ(content(path), "a,b\n");
@@ -83,7 +93,7 @@ TEST_F(out_file, replaces_a_file_and_keeps_its_permissions)
     const std::string path = dir + "/old.ics";
     std::ofstream(path) << "the old calendar, longer than the new one\n";
     chmod(path.c_str(), 0640);
-    EXPECT_EQ(write_out(path, "new\n"), "");
+    EXPECT_EQ(said(write_out(path, "new\n")), "");
     EXPECT_EQ(content(path), "new\n");
     EXPECT_EQ(mode_of(path), 0640u);
     EXPECT_EQ(files(), std::set<std::string>{"old.ics"});
@@ -94,7 +104,7 @@ TEST_F(out_file, relative_path_in_the_working_folder)
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     ASSERT_EQ(chdir(dir.c_str()), 0);
-    const std::string err = write_out("plain.json", "{}\n");
+    const std::string err = said(write_out("plain.json", "{}\n"));
     ASSERT_EQ(chdir(cwd), 0);
     EXPECT_EQ(err, "");
     EXPECT_EQ(content(dir + "/plain.json"), "{}\n");
@@ -113,7 +123,7 @@ TEST_F(out_file, leaves_the_old_file_and_no_temporary_when_writing_fails)
     small.rlim_cur = 1000;
     auto was = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const std::string err = write_out(path, std::string(5000, 'x'));
+    const std::string err = said(write_out(path, std::string(5000, 'x')));
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, was);
     EXPECT_EQ(err.rfind("cannot write " + path + ": writing the temporary file " + dir + "/.heliotab-", 0), 0u)
@@ -133,13 +143,13 @@ TEST_F(out_file, in_pieces_replaces_the_file_only_at_the_commit)
         std::ofstream(path) << "old\n";
         {
             ::out_file f;
-            ASSERT_EQ(f.open(path), "");
+            ASSERT_EQ(said(f.open(path)), "");
             for (int i = 0; i < 5; ++i)
-                ASSERT_EQ(f.write(piece), "");
+                ASSERT_EQ(said(f.write(piece)), "");
             EXPECT_EQ(content(path), "old\n");
             EXPECT_EQ(files().size(), 2u) << "the temporary file beside it";
             if (commit) {
-                EXPECT_EQ(f.commit(), "");
+                EXPECT_EQ(said(f.commit()), "");
             }
         }
         EXPECT_EQ(content(path), commit ? std::string(5 * piece.size(), 'x') : std::string("old\n")) << commit;
@@ -168,7 +178,7 @@ TEST_F(out_file, says_what_failed_and_what_to_do)
     };
     const std::set<std::string> before = files();
     for (const auto& c : cases) {
-        const std::string err = write_out(c.path, "text\n");
+        const std::string err = said(write_out(c.path, "text\n"));
         EXPECT_EQ(err.rfind("cannot write " + c.path + ": " + c.start, 0), 0u) << err;
         EXPECT_NE(err.find(c.advice), std::string::npos) << err;
         EXPECT_EQ(err.find('\n'), std::string::npos) << err;
@@ -181,7 +191,7 @@ TEST_F(out_file, says_what_failed_and_what_to_do)
 
 TEST_F(out_file, writes_into_a_device_without_replacing_it)
 {
-    EXPECT_EQ(write_out("/dev/null", "text\n"), "");
+    EXPECT_EQ(said(write_out("/dev/null", "text\n")), "");
     struct stat st {};
     ASSERT_EQ(stat("/dev/null", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
@@ -192,7 +202,7 @@ TEST_F(out_file, dash_and_empty_are_standard_output)
     for (const char* path : {"-", ""}) {
         std::FILE* f = std::tmpfile();
         ASSERT_NE(f, nullptr);
-        EXPECT_EQ(write_out(path, "to stdout\n", f), "");
+        EXPECT_EQ(said(write_out(path, "to stdout\n", f)), "");
         std::rewind(f);
         char buf[64] = {};
         EXPECT_EQ(std::fread(buf, 1, sizeof buf - 1, f), 10u);
@@ -201,7 +211,7 @@ TEST_F(out_file, dash_and_empty_are_standard_output)
     }
     std::FILE* full = std::fopen("/dev/full", "w");
     ASSERT_NE(full, nullptr);
-    const std::string err = write_out("-", "text\n", full);
+    const std::string err = said(write_out("-", "text\n", full));
     std::fclose(full);
     EXPECT_EQ(err.rfind("cannot write to standard output: No space left", 0), 0u) << err;
     EXPECT_TRUE(files().empty());

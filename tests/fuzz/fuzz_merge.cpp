@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool ok = true;
     try {
         merge_pieces({a, b}, [&](const std::string& t) { merged += t; });
-    } catch (const std::runtime_error& e) {
+    } catch (const run_ended& e) {
         ok = false;
         const std::string m = e.what();
         if (m.rfind(a + ": ", 0) != 0 && m.rfind(b + ": ", 0) != 0)
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string again;
         try {
             merge_pieces({c}, [&](const std::string& t) { again += t; });
-        } catch (const std::runtime_error& e) {
+        } catch (const run_ended& e) {
             broken("a merged file is a piece:", e.what());
         }
         if (again != merged)

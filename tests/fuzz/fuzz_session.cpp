@@ -216,7 +216,7 @@ private:
             broken("a typed name is whole UTF-8");
         if (st.zone.size() > zone_name_max || st.zone.find('\0') != std::string::npos)
             broken("zone a name that fits, without a NUL");
-        if (!st.zone.empty() && !find_zone(st.zone).z)
+        if (!st.zone.empty() && !find_zone(st.zone).ok())
             broken("zone empty or known to the database");
         // Typed hours go from -12 to 12; the zones in use run from 12
         // hours behind UTC to 14 ahead.

@@ -23,9 +23,9 @@ namespace {
 
 bool within(double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
 
-std::string known(std::string_view name)
+done known(std::string_view name)
 {
-    return name == "America/New_York" || name == "UTC" ? "" : "unknown zone";
+    return name == "America/New_York" || name == "UTC" ? done() : done(refused("unknown zone"));
 }
 
 } // namespace
@@ -35,16 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const station_list s = parse_station(text, "fuzz.csv", known);
     if (!s.ok()) {
-        if (!s.rows.empty())
-            broken("no rows from a refused file");
-        if (s.error.rfind("fuzz.csv: line ", 0) != 0)
-            broken("the message names the file and the line:", s.error);
+        if (s.message().rfind("fuzz.csv: line ", 0) != 0)
+            broken("the message names the file and the line:", s.message());
         return 0;
     }
-    if (s.rows.empty())
+    if (s->empty())
         broken("a file that is read has rows");
     std::set<std::string> names;
-    for (const dish_row& d : s.rows) {
+    for (const dish_row& d : *s) {
         const season_query& q = d.q;
         if (d.dish.empty() || d.satellite.empty())
             broken("names not empty");
@@ -76,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             broken("k in range");
         if (!within(q.utc, -12, 12) || (!d.zone.empty() && q.utc != 0.0))
             broken("utc in range, and 0 with a zone");
-        if (!d.zone.empty() && !known(d.zone).empty())
+        if (!d.zone.empty() && !known(d.zone).ok())
             broken("only known zones");
         if (!within(q.noise.tsys, 20, 2000))
             broken("tsys in range");

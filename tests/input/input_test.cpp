@@ -103,7 +103,8 @@ TEST(input, refuses_a_value_in_the_same_words_at_every_door)
         const std::string words = read_input(*input_of_column(c.column), c.text).error;
         ASSERT_FALSE(words.empty()) << c.text;
         EXPECT_EQ(check_positional(args), std::string(input_of_column(c.column)->option) + ": " + words);
-        EXPECT_EQ(s.error, "st.csv: line 2, column " + std::string(c.column) + ": " + words);
+        ASSERT_FALSE(s.ok());
+        EXPECT_EQ(s.message(), "st.csv: line 2, column " + std::string(c.column) + ": " + words);
     }
     EXPECT_EQ(parse_options(3, std::vector<const char*>{"heliotab", "--freq", "7 8"}.data()).error,
               "--freq: " + read_input(in::freq, "7 8").error);

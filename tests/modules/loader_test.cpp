@@ -24,22 +24,25 @@ TEST(loader, takes_its_own_build_and_refuses_the_rest)
         {"absent", false, "the part needs heliotab-absent.so, which is not at /"},
     };
     for (const case_& c : cases) {
-        std::string error;
-        const void* door = load_module(c.name, here, "the part needs", error);
-        EXPECT_EQ(door != nullptr, c.taken) << c.name << ": " << error;
-        EXPECT_NE(error.find(c.said), std::string::npos) << c.name << ": " << error;
+        const outcome<const void*> door = load_module(c.name, here, "the part needs");
+        EXPECT_EQ(door.ok(), c.taken) << c.name;
+        if (door) {
+            EXPECT_NE(*door, nullptr) << c.name;
+        }
         if (!c.taken) {
-            EXPECT_NE(error.find("; reinstall heliotab"), std::string::npos) << error;
+            EXPECT_NE(door.message().find(c.said), std::string::npos) << c.name << ": " << door.message();
+            EXPECT_NE(door.message().find("; reinstall heliotab"), std::string::npos) << door.message();
+            EXPECT_EQ(door.error().status, exit_failed);
         }
     }
 }
 
 TEST(loader, a_module_of_another_door_size_is_refused)
 {
-    std::string error;
     const module_stamp wider{sizeof(module_stamp) + 8, 0, HELIOTAB_VERSION};
-    EXPECT_EQ(load_module("fresh", wider, "the part needs", error), nullptr);
-    EXPECT_NE(error.find("of another build"), std::string::npos) << error;
+    const outcome<const void*> door = load_module("fresh", wider, "the part needs");
+    ASSERT_FALSE(door.ok());
+    EXPECT_NE(door.message().find("of another build"), std::string::npos) << door.message();
 }
 
 } // namespace

@@ -31,7 +31,7 @@ struct made_oem {
 // The satellite of a two-line set.
 inline orbit::satellite tle_satellite(const std::string& tle)
 {
-    const orbit::element_file f = orbit::read_elements(tle, "t.tle");
+    const orbit::element_file f = orbit::read_elements(tle, "t.tle").take();
     return f.satellites.at(0);
 }
 

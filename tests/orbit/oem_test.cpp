@@ -17,6 +17,12 @@ using namespace oem_test;
 
 namespace {
 
+// What refused the file, empty when it was read.
+std::string refusal_of(const outcome<orbit::element_file>& f) { return f ? std::string() : f.message(); }
+// What refused the lookup, empty when it found the satellite; what it found.
+std::string refusal_of(const orbit::satellite_lookup& l) { return l ? std::string() : l.message(); }
+const orbit::satellite* sat_of(const orbit::satellite_lookup& l) { return l ? l->sat : nullptr; }
+
 double distance(const vec3& a, const vec3& b) { return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]); }
 
 // The largest distance, m, between the ephemeris and SGP4 halfway between
@@ -67,15 +73,15 @@ TEST(oem, interpolates_to_the_positions_it_was_made_from)
         o.interpolation = r.method;
         o.xml = r.xml;
         const std::string at = std::string(r.tle_name) + " " + r.frame + " " + r.ts + " " + r.method + (r.xml ? " xml" : "");
-        const element_file f = read_elements(make_oem(o), "e.oem");
-        ASSERT_EQ(f.error, "") << at;
-        EXPECT_EQ(f.format, r.xml ? element_format::oem_xml : element_format::oem_kvn);
-        ASSERT_EQ(f.satellites.size(), 1u);
-        const double worst = worst_mid_step_m(o, f.satellites[0]);
+        const outcome<element_file> f = read_elements(make_oem(o), "e.oem");
+        ASSERT_EQ(refusal_of(f), "") << at;
+        EXPECT_EQ(f->format, r.xml ? element_format::oem_xml : element_format::oem_kvn);
+        ASSERT_EQ(f->satellites.size(), 1u);
+        const double worst = worst_mid_step_m(o, f->satellites[0]);
         std::printf("%-40s worst mid-step error %.4f m\n", at.c_str(), worst);
         EXPECT_LT(worst, r.limit_m) << at;
-        EXPECT_EQ(near_geostationary(f.satellites[0]), geo) << at;
-        EXPECT_NEAR(inclination_deg(f.satellites[0]), geo ? 0.0 : 58.06, geo ? 0.3 : 0.2) << at; // the sun and moon tilt the geostationary orbit
+        EXPECT_EQ(near_geostationary(f->satellites[0]), geo) << at;
+        EXPECT_NEAR(inclination_deg(f->satellites[0]), geo ? 0.0 : 58.06, geo ? 0.3 : 0.2) << at; // the sun and moon tilt the geostationary orbit
     }
 }
 
@@ -123,22 +129,22 @@ TEST(oem, segments_objects_and_the_useable_span)
                              states(0, 60) + "COVARIANCE_START\nEPOCH = 2027-03-20T00:00:00\n1.0\nCOVARIANCE_STOP\n" +
                              meta("2027-093A", "RELAY 1", "2027-079T02:00:00", "2027-079T03:00:00") + states(120, 180, 1.0) +
                              meta("40001", "OTHER", "2027-03-20T00:00:00", "2027-03-20T01:00:00") + states(0, 60);
-    const element_file f = read_elements(text, "ops.oem");
-    ASSERT_EQ(f.error, "");
-    EXPECT_EQ(f.format, element_format::oem_kvn);
-    ASSERT_EQ(f.satellites.size(), 2u);
-    EXPECT_EQ(f.warnings.size(), 0u);
+    const outcome<element_file> f = read_elements(text, "ops.oem");
+    ASSERT_EQ(refusal_of(f), "");
+    EXPECT_EQ(f->format, element_format::oem_kvn);
+    ASSERT_EQ(f->satellites.size(), 2u);
+    EXPECT_EQ(f->warnings.size(), 0u);
 
-    const satellite_lookup by_id = find_satellite(f, "2027-093a"), by_name = find_satellite(f, "relay 1"),
-                           by_number = find_satellite(f, "40001");
-    ASSERT_NE(by_id.sat, nullptr) << by_id.error;
-    EXPECT_EQ(by_id.sat, by_name.sat);
-    ASSERT_NE(by_number.sat, nullptr);
-    EXPECT_EQ(by_number.sat->name, "OTHER");
-    EXPECT_EQ(by_id.sat->catalogue, 0);
-    EXPECT_EQ(epoch_of(*by_id.sat), at(0, 5));
+    const satellite_lookup by_id = find_satellite(*f, "2027-093a"), by_name = find_satellite(*f, "relay 1"),
+                           by_number = find_satellite(*f, "40001");
+    ASSERT_NE(sat_of(by_id), nullptr) << refusal_of(by_id);
+    EXPECT_EQ(sat_of(by_id), sat_of(by_name));
+    ASSERT_NE(sat_of(by_number), nullptr);
+    EXPECT_EQ(sat_of(by_number)->name, "OTHER");
+    EXPECT_EQ(sat_of(by_id)->catalogue, 0);
+    EXPECT_EQ(epoch_of(*sat_of(by_id)), at(0, 5));
 
-    const satellite_orbit o = orbit_of(*by_id.sat);
+    const satellite_orbit o = orbit_of(*sat_of(by_id));
     struct row { double t; bool ok; double lon; };
     const row rows[] = {
         {at(0, 4, 59), false, 0},          // before the useable span, though states stand there
@@ -153,7 +159,7 @@ TEST(oem, segments_objects_and_the_useable_span)
         EXPECT_EQ(fix.ok(), r.ok) << r.t;
         if (!fix.ok()) {
             EXPECT_TRUE(fix.outside);
-            const std::string says = fix_error_text(satellite_label(*by_id.sat), o, r.t, fix);
+            const std::string says = fix_error_text(satellite_label(*sat_of(by_id)), o, r.t, fix);
             EXPECT_NE(says.find("satellite 2027-093A: no position at"), std::string::npos) << says;
             EXPECT_NE(says.find("covers 2027-03-20T00:05:00Z to 2027-03-20T03:00:00Z"), std::string::npos) << says;
             continue;
@@ -209,26 +215,26 @@ TEST(oem, refusals)
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.text.substr(0, 200));
-        const element_file f = read_elements(r.text, "o.oem");
+        const outcome<element_file> f = read_elements(r.text, "o.oem");
         if (*r.says == 0) {
-            EXPECT_NE(f.format, element_format::oem_kvn);
+            EXPECT_NE(detect_format(r.text), element_format::oem_kvn);
             continue;
         }
         const std::string where = "o.oem:" + std::to_string(r.line) + ": ";
         if (r.whole) {
-            EXPECT_NE(f.error.find(where + r.says), std::string::npos) << f.error;
+            EXPECT_NE(refusal_of(f).find(where + r.says), std::string::npos) << refusal_of(f);
             continue;
         }
         // Alone, the broken object is the file's error; beside a good one, a
         // warning, and the good one is read.
-        EXPECT_NE(f.error.find(where + r.says), std::string::npos) << f.error;
-        const element_file both = read_elements(r.text + good, "o.oem");
-        ASSERT_EQ(both.error, "");
-        ASSERT_EQ(both.satellites.size(), 1u);
-        EXPECT_EQ(both.satellites[0].catalogue, 40001);
-        ASSERT_EQ(both.warnings.size(), 1u);
-        EXPECT_NE(both.warnings[0].find(r.says), std::string::npos) << both.warnings[0];
-        const std::string skipped = find_satellite(both, "40002").error;
+        EXPECT_NE(refusal_of(f).find(where + r.says), std::string::npos) << refusal_of(f);
+        const outcome<element_file> both = read_elements(r.text + good, "o.oem");
+        ASSERT_EQ(refusal_of(both), "");
+        ASSERT_EQ(both->satellites.size(), 1u);
+        EXPECT_EQ(both->satellites[0].catalogue, 40001);
+        ASSERT_EQ(both->warnings.size(), 1u);
+        EXPECT_NE(both->warnings[0].find(r.says), std::string::npos) << both->warnings[0];
+        const std::string skipped = refusal_of(find_satellite(*both, "40002"));
         EXPECT_NE(skipped.find(where + "the satellite with the number 40002 was skipped"), std::string::npos) << skipped;
     }
 }
@@ -263,14 +269,14 @@ TEST(oem, xml_refusals)
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.text.substr(0, 80));
-        const element_file f = read_elements(r.text, "o.xml");
-        EXPECT_EQ(f.format, element_format::oem_xml);
+        const outcome<element_file> f = read_elements(r.text, "o.xml");
+        EXPECT_EQ(detect_format(r.text), element_format::oem_xml);
         if (*r.says == 0) {
-            EXPECT_EQ(f.error, "");
-            ASSERT_EQ(f.satellites.size(), 1u);
-            EXPECT_EQ(f.satellites[0].catalogue, 40001);
+            EXPECT_EQ(refusal_of(f), "");
+            ASSERT_EQ(f->satellites.size(), 1u);
+            EXPECT_EQ(f->satellites[0].catalogue, 40001);
             continue;
         }
-        EXPECT_NE(f.error.find("o.xml:" + std::to_string(r.line) + ": " + r.says), std::string::npos) << f.error;
+        EXPECT_NE(refusal_of(f).find("o.xml:" + std::to_string(r.line) + ": " + r.says), std::string::npos) << refusal_of(f);
     }
 }

@@ -14,6 +14,12 @@ using namespace orbit;
 
 namespace {
 
+// What refused the file, empty when it was read.
+std::string refusal_of(const outcome<orbit::element_file>& f) { return f ? std::string() : f.message(); }
+// What refused the lookup, empty when it found the satellite; what it found.
+std::string refusal_of(const orbit::satellite_lookup& l) { return l ? std::string() : l.message(); }
+const orbit::satellite* sat_of(const orbit::satellite_lookup& l) { return l ? l->sat : nullptr; }
+
 const std::string delta_tle =
     "DELTA 1 DEB\n"
     "1 06251U 62025E   06176.82412014  .00008885  00000-0  12808-3 0  3985\n"
@@ -68,10 +74,10 @@ const std::string delta_json = R"([{
   "REV_AT_EPOCH": 677, "BSTAR": 0.00012808, "MEAN_MOTION_DOT": "8.885e-05", "MEAN_MOTION_DDOT": 0
 }])";
 
-const satellite& only(const element_file& f) {
-    EXPECT_EQ(f.error, "");
-    EXPECT_EQ(f.satellites.size(), 1u);
-    return f.satellites.at(0);
+const satellite& only(const outcome<element_file>& f) {
+    EXPECT_EQ(refusal_of(f), "");
+    EXPECT_EQ(f->satellites.size(), 1u);
+    return f->satellites.at(0);
 }
 
 // A line of 68 columns made whole with its checksum.
@@ -83,17 +89,17 @@ std::string with_sum(std::string line68) {
 } // namespace
 
 TEST(elements, same_set_in_every_format) {
-    const element_file tle = read_elements(delta_tle, "a.tle");
-    ASSERT_EQ(tle.format, element_format::tle);
+    const outcome<element_file> tle = read_elements(delta_tle, "a.tle");
+    ASSERT_EQ(tle->format, element_format::tle);
     const satellite& t = only(tle);
     const auto& te = std::get<mean_elements>(t.elements);
     const satellite_orbit to = orbit_of(t);
     struct row { const std::string* text; element_format format; };
     for (const row& r : {row{&delta_csv, element_format::omm_csv}, row{&delta_xml, element_format::omm_xml},
                          row{&delta_json, element_format::omm_json}}) {
-        const element_file f = read_elements(*r.text, "a.omm");
+        const outcome<element_file> f = read_elements(*r.text, "a.omm");
         SCOPED_TRACE(format_name(r.format));
-        ASSERT_EQ(f.format, r.format);
+        ASSERT_EQ(f->format, r.format);
         const satellite& o = only(f);
         const auto& oe = std::get<mean_elements>(o.elements);
         EXPECT_EQ(o.catalogue, 6251);
@@ -145,7 +151,7 @@ TEST(elements, tle_columns) {
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.text);
-        const element_file f = read_elements(r.text, "x.tle");
+        const outcome<element_file> f = read_elements(r.text, "x.tle");
         const satellite& s = only(f);
         EXPECT_EQ(s.catalogue, r.catalogue);
         EXPECT_EQ(s.name, r.name);
@@ -207,11 +213,11 @@ TEST(elements, refusals_name_line_and_field) {
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.text.substr(0, 200));
-        const element_file f = read_elements(r.text, "f");
-        EXPECT_TRUE(f.satellites.empty());
-        EXPECT_NE(f.error.find(r.has1), std::string::npos) << f.error;
-        EXPECT_NE(f.error.find(r.has2), std::string::npos) << f.error;
-        EXPECT_EQ(f.error.find("exception"), std::string::npos) << f.error;
+        const outcome<element_file> f = read_elements(r.text, "f");
+        ASSERT_FALSE(f.ok());
+        EXPECT_NE(refusal_of(f).find(r.has1), std::string::npos) << refusal_of(f);
+        EXPECT_NE(refusal_of(f).find(r.has2), std::string::npos) << refusal_of(f);
+        EXPECT_EQ(refusal_of(f).find("exception"), std::string::npos) << refusal_of(f);
     }
 }
 
@@ -219,24 +225,24 @@ TEST(elements, broken_entry_skipped) {
     std::string broken = delta_tle;
     broken[broken.find("3985")] = '4';
     const std::string text = xm3_tle + broken + "ANOTHER\n" + xm3_tle;
-    const element_file f = read_elements(text, "many.tle");
-    ASSERT_EQ(f.error, "");
-    ASSERT_EQ(f.satellites.size(), 2u);
-    ASSERT_EQ(f.warnings.size(), 1u);
-    EXPECT_NE(f.warnings[0].find("many.tle:4: checksum:"), std::string::npos) << f.warnings[0];
+    const outcome<element_file> f = read_elements(text, "many.tle");
+    ASSERT_EQ(refusal_of(f), "");
+    ASSERT_EQ(f->satellites.size(), 2u);
+    ASSERT_EQ(f->warnings.size(), 1u);
+    EXPECT_NE(f->warnings[0].find("many.tle:4: checksum:"), std::string::npos) << f->warnings[0];
     for (const char* key : {"6251", "delta 1 deb"}) {
-        const satellite_lookup l = find_satellite(f, key);
-        EXPECT_EQ(l.sat, nullptr);
-        EXPECT_NE(l.error.find("many.tle:4:"), std::string::npos) << l.error;
-        EXPECT_NE(l.error.find("skipped: checksum"), std::string::npos) << l.error;
+        const satellite_lookup l = find_satellite(*f, key);
+        EXPECT_EQ(sat_of(l), nullptr);
+        EXPECT_NE(refusal_of(l).find("many.tle:4:"), std::string::npos) << refusal_of(l);
+        EXPECT_NE(refusal_of(l).find("skipped: checksum"), std::string::npos) << refusal_of(l);
     }
     // The same number twice is one satellite with its history.
-    const satellite_lookup twice = find_satellite(f, "28626");
-    ASSERT_NE(twice.sat, nullptr) << twice.error;
-    EXPECT_EQ(twice.sat->history.size(), 2u);
-    const satellite_lookup named = find_satellite(f, "  another ");
-    ASSERT_NE(named.sat, nullptr);
-    EXPECT_EQ(named.sat->line, 6);
+    const satellite_lookup twice = find_satellite(*f, "28626");
+    ASSERT_NE(sat_of(twice), nullptr) << refusal_of(twice);
+    EXPECT_EQ(sat_of(twice)->history.size(), 2u);
+    const satellite_lookup named = find_satellite(*f, "  another ");
+    ASSERT_NE(sat_of(named), nullptr);
+    EXPECT_EQ(sat_of(named)->line, 6);
 }
 
 TEST(elements, lookup) {
@@ -244,8 +250,8 @@ TEST(elements, lookup) {
                              with_sum("1 28627U 05008A   06176.46683397 -.00000205  00000-0  10000-3 0  219") + "\n" +
                              with_sum("2 28627   0.0019 286.9433 0000335  13.7918  55.6504  1.00270176  489") + "\n" +
                              "Astra 1kr\n" + delta_tle.substr(delta_tle.find('\n') + 1);
-    const element_file f = read_elements(text, "l.tle");
-    ASSERT_EQ(f.satellites.size(), 3u);
+    const outcome<element_file> f = read_elements(text, "l.tle");
+    ASSERT_EQ(f->satellites.size(), 3u);
     struct row {
         const char* key;
         int found;          // the catalogue number, or 0 for an error
@@ -261,13 +267,13 @@ TEST(elements, lookup) {
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.key);
-        const satellite_lookup l = find_satellite(f, r.key);
+        const satellite_lookup l = find_satellite(*f, r.key);
         if (r.found) {
-            ASSERT_NE(l.sat, nullptr) << l.error;
-            EXPECT_EQ(l.sat->catalogue, r.found);
+            ASSERT_NE(sat_of(l), nullptr) << refusal_of(l);
+            EXPECT_EQ(sat_of(l)->catalogue, r.found);
         } else {
-            EXPECT_EQ(l.sat, nullptr);
-            EXPECT_NE(l.error.find(r.error), std::string::npos) << l.error;
+            EXPECT_EQ(sat_of(l), nullptr);
+            EXPECT_NE(refusal_of(l).find(r.error), std::string::npos) << refusal_of(l);
         }
     }
 }
@@ -281,25 +287,25 @@ TEST(elements, read_for_keys_answers_as_the_whole_file) {
                              with_sum("1 28627U 05008A   06176.46683397 -.00000205  00000-0  10000-3 0  219") +
                              "\n" + with_sum("2 28627   0.0019 286.9433 0000335  13.7918  55.6504  1.00270176  489") +
                              "\n";
-    const element_file all = read_elements(text, "k.tle");
-    ASSERT_EQ(all.error, "");
+    const outcome<element_file> all = read_elements(text, "k.tle");
+    ASSERT_EQ(refusal_of(all), "");
     for (const char* key : {"28627", "28626", "astra 1kr", "another", "6251", "delta 1 deb", "99999", "nobody"}) {
         SCOPED_TRACE(key);
-        const element_file some = read_elements(text, "k.tle", {key});
-        EXPECT_EQ(some.error, all.error);
-        EXPECT_EQ(some.warnings, all.warnings);
-        EXPECT_LE(some.satellites.size(), 2u);
-        const satellite_lookup want = find_satellite(all, key), got = find_satellite(some, key);
-        EXPECT_EQ(got.error, want.error);
-        ASSERT_EQ(got.sat == nullptr, want.sat == nullptr);
-        if (got.sat) {
-            EXPECT_EQ(got.sat->catalogue, want.sat->catalogue);
-            EXPECT_EQ(got.sat->line, want.sat->line);
+        const outcome<element_file> some = read_elements(text, "k.tle", {key});
+        EXPECT_EQ(refusal_of(some), refusal_of(all));
+        EXPECT_EQ(some->warnings, all->warnings);
+        EXPECT_LE(some->satellites.size(), 2u);
+        const satellite_lookup want = find_satellite(*all, key), got = find_satellite(*some, key);
+        EXPECT_EQ(refusal_of(got), refusal_of(want));
+        ASSERT_EQ(sat_of(got) == nullptr, sat_of(want) == nullptr);
+        if (sat_of(got)) {
+            EXPECT_EQ(sat_of(got)->catalogue, sat_of(want)->catalogue);
+            EXPECT_EQ(sat_of(got)->line, sat_of(want)->line);
         }
     }
     // Keys that name nothing still read a good file, and a bad one is as bad.
-    EXPECT_EQ(read_elements(text, "k.tle", {"nobody"}).error, "");
-    EXPECT_EQ(read_elements(broken, "b.tle", {"6251"}).error, read_elements(broken, "b.tle").error);
+    EXPECT_EQ(refusal_of(read_elements(text, "k.tle", {"nobody"})), "");
+    EXPECT_EQ(refusal_of(read_elements(broken, "b.tle", {"6251"})), refusal_of(read_elements(broken, "b.tle")));
 }
 
 // Sets of one satellite at several epochs, as a history is downloaded (not
@@ -312,12 +318,12 @@ TEST(elements, history_takes_the_set_nearest_each_instant) {
     };
     const std::string text = set("06180.00000000", " 60.0000") + set("06170.00000000", " 50.0000") +
                              "ASTRA\n" + delta_tle.substr(delta_tle.find('\n') + 1) + set("06190.00000000", " 70.0000");
-    const element_file f = read_elements(text, "h.tle");
-    ASSERT_EQ(f.error, "");
-    ASSERT_EQ(f.satellites.size(), 4u);
-    const satellite_lookup l = find_satellite(f, "28626");
-    ASSERT_NE(l.sat, nullptr) << l.error;
-    const satellite& h = *l.sat;
+    const outcome<element_file> f = read_elements(text, "h.tle");
+    ASSERT_EQ(refusal_of(f), "");
+    ASSERT_EQ(f->satellites.size(), 4u);
+    const satellite_lookup l = find_satellite(*f, "28626");
+    ASSERT_NE(sat_of(l), nullptr) << refusal_of(l);
+    const satellite& h = *sat_of(l);
     ASSERT_EQ(h.history.size(), 3u);
     // The newest stands for it; the sets in epoch order.
     EXPECT_EQ(h.line, 10);
@@ -338,10 +344,10 @@ TEST(elements, history_takes_the_set_nearest_each_instant) {
         EXPECT_EQ(epoch_nearest(h, c.t), epoch_of(set_nearest(h, c.t)));
     }
     // A name shared by different satellites stays ambiguous.
-    const satellite_lookup named = find_satellite(f, "astra");
-    EXPECT_EQ(named.sat, nullptr);
-    EXPECT_NE(named.error.find("ambiguous: it matches 28626 (line 1), 28626 (line 4), 6251 (line 7)"), std::string::npos)
-        << named.error;
+    const satellite_lookup named = find_satellite(*f, "astra");
+    EXPECT_EQ(sat_of(named), nullptr);
+    EXPECT_NE(refusal_of(named).find("ambiguous: it matches 28626 (line 1), 28626 (line 4), 6251 (line 7)"), std::string::npos)
+        << refusal_of(named);
 }
 
 TEST(elements, numbers_and_epochs) {
@@ -384,7 +390,7 @@ TEST(eleven, reference_vector) {
         "sat,name,epoch,lm0,lm1,lm2,lonc,lonc1,lons,lons1,latc,latc1,lats,lats1\n"
         "4521,\"GEO, test\",2023-12-04T00:00:00Z,302.0058,-0.0096,-0.000629,0.0297,-0.0004,-0.0194,0.0007,"
         "0.0378,-0.0018,-0.0011,0.0015\n";
-    const element_file f = read_elements(text, "e.csv");
+    const outcome<element_file> f = read_elements(text, "e.csv");
     const satellite& s = only(f);
     EXPECT_EQ(s.catalogue, 4521);
     EXPECT_EQ(s.name, "GEO, test");
@@ -408,7 +414,7 @@ TEST(eleven, reference_vector) {
 // A geostationary satellite stays over one longitude through the day: the
 // earth's rotation is taken out with the right sign and rate.
 TEST(position, geostationary_longitude) {
-    const element_file file = read_elements(xm3_tle, "g.tle");
+    const outcome<element_file> file = read_elements(xm3_tle, "g.tle");
     const satellite& s = only(file);
     const satellite_orbit o = orbit_of(s);
     sgp4_carry carry;

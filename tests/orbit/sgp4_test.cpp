@@ -103,9 +103,9 @@ TEST(sgp4, verification_set) {
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const auto& c = cases[k];
         const auto& b = blocks[k];
-        satellite sat;
-        field_error err;
-        ASSERT_TRUE(read_tle_fields(c.line1, c.line2, sat, err)) << c.line1 << ": " << err.field << " " << err.problem;
+        const from_fields<satellite> read = read_tle_fields(c.line1, c.line2);
+        ASSERT_TRUE(read.ok()) << c.line1 << ": " << read.message();
+        const satellite& sat = *read;
         ASSERT_EQ(sat.catalogue, b.catalogue);
         const sgp4_model m = sgp4_init(to_sgp4(std::get<mean_elements>(sat.elements)));
         sgp4_carry carry;

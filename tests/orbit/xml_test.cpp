@@ -8,15 +8,15 @@
 using namespace orbit;
 
 TEST(xml, accepted_forms) {
-    const xml_document d = read_xml(
+    const at_line<xml_element> d = read_xml(
         "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- c -->\n<ndm:omm a='1 > 0' b=\"&quot;\">\n"
         "  <N>A &amp; B &lt;&gt; &apos;x&apos;<!-- gone --><![CDATA[ <raw> ]]>&#65;&#x42;&#xE9;</N><E/>\n</ndm:omm>\n<?pi?>\n");
-    ASSERT_EQ(d.error, "");
-    EXPECT_EQ(d.root.name, "omm");
-    ASSERT_EQ(d.root.children.size(), 2u);
-    EXPECT_EQ(d.root.children[0].text, "A & B <> 'x' <raw> AB\xC3\xA9");
-    EXPECT_EQ(d.root.children[0].line, 4);
-    EXPECT_EQ(d.root.children[1].name, "E");
+    ASSERT_TRUE(d.ok()) << d.message();
+    EXPECT_EQ(d->name, "omm");
+    ASSERT_EQ(d->children.size(), 2u);
+    EXPECT_EQ(d->children[0].text, "A & B <> 'x' <raw> AB\xC3\xA9");
+    EXPECT_EQ(d->children[0].line, 4);
+    EXPECT_EQ(d->children[1].name, "E");
 }
 
 TEST(xml, refusals) {
@@ -39,9 +39,10 @@ TEST(xml, refusals) {
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.text.substr(0, 60));
-        const xml_document d = read_xml(r.text);
-        EXPECT_NE(d.error, "");
-        EXPECT_NE(d.error.find(r.says), std::string::npos) << d.error;
-        EXPECT_EQ(d.error_line, r.line);
+        const at_line<xml_element> d = read_xml(r.text);
+        ASSERT_FALSE(d.ok());
+        EXPECT_NE(d.message(), "");
+        EXPECT_NE(d.message().find(r.says), std::string::npos) << d.message();
+        EXPECT_EQ(d.line, r.line);
     }
 }

@@ -22,10 +22,10 @@ inline satellite_fn inclined(double lng_deg, double incl_deg, utc_time t_node)
         const double x = r * std::cos(u), y = r * std::sin(u) * std::cos(i), z = r * std::sin(u) * std::sin(i);
         // Into the rotating earth: the orbit turns by u, the earth by as much.
         const double a = -lng_deg * rad_per_deg - u;
-        sat_place p;
+        sat_km p;
         p.km[0] = std::cos(a) * x - std::sin(a) * y;
         p.km[1] = std::sin(a) * x + std::cos(a) * y;
         p.km[2] = z;
-        return p;
+        return sat_place(p);
     };
 }

@@ -96,7 +96,7 @@ struct brute_day {
 double sep_at(const double station[3], const satellite_fn& dish, const sun_fix& f, double t)
 {
     const sat_place p = dish(t);
-    const sky_offset o = sky_offset_toward(station, p.km, f, t);
+    const sky_offset o = sky_offset_toward(station, p->km, f, t);
     return std::hypot(o.x, o.y);
 }
 
@@ -108,7 +108,7 @@ std::vector<brute_day> brute_force(const double station[3], const satellite_fn& 
         rough_sun_itrs(t, u);
         const sat_place p = dish(t);
         for (int i = 0; i < 3; ++i)
-            q[i] = p.km[i] - station[i];
+            q[i] = p->km[i] - station[i];
         const double c = (u[0] * q[0] + u[1] * q[1] + u[2] * q[2]) / std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
         return std::acos(std::clamp(c, -1.0, 1.0)) / rad_per_deg;
     };
@@ -180,11 +180,11 @@ void agrees_with_brute_force(const season_query& q, const satellite_fn& sat, con
     double mean[3] = {};
     for (int k = 0; k < 1000; ++k)
         for (int i = 0; i < 3; ++i)
-            mean[i] += sat(ref + sidereal_day * (k + 0.5) / 1000.0).km[i] / 1000.0;
+            mean[i] += sat(ref + sidereal_day * (k + 0.5) / 1000.0)->km[i] / 1000.0;
     const satellite_fn fixed_at_mean = [&](utc_time) {
-        sat_place p;
+        sat_km p;
         std::copy(mean, mean + 3, p.km);
-        return p;
+        return sat_place(p);
     };
     const double hpbw = precise_hpbw(q.beam_k, q.freq, q.size);
     for (pointing_kind p : {pointing_kind::track, pointing_kind::mean}) {
@@ -218,7 +218,7 @@ void agrees_with_brute_force(const season_query& q, const satellite_fn& sat, con
             EXPECT_NEAR(d.start, b.start, 2.0) << day;
             EXPECT_NEAR(d.end, b.end, 2.0) << day;
             // The satellite's own place at the peak, whichever way the dish points.
-            const pointing_data seen = pointing_toward(q.ant_lat, q.ant_lng, q.height, sat(d.peak).km);
+            const pointing_data seen = pointing_toward(q.ant_lat, q.ant_lng, q.height, sat(d.peak)->km);
             EXPECT_NEAR(d.sat_azimuth, seen.azimuth, 1e-6) << day;
             EXPECT_NEAR(d.sat_elevation, seen.elevation, 1e-6) << day;
             // The pictures' geometry follows the satellite as the search did.
@@ -284,8 +284,9 @@ TEST(elements_satellite, places_each_satellite_as_if_asked_alone)
         for (const auto& [f, sat] : {std::pair{&fa, &a}, std::pair{&fb, &b}}) {
             const sat_place got = (*f)(t);
             const orbit::satellite_fix alone = orbit::position_at(orbit::orbit_of(*sat), t);
+            ASSERT_TRUE(got.ok()) << got.message();
             for (int i = 0; i < 3; ++i)
-                EXPECT_EQ(got.km[i], alone.r[static_cast<std::size_t>(i)]) << sat->catalogue << " at day " << days;
+                EXPECT_EQ(got->km[i], alone.r[static_cast<std::size_t>(i)]) << sat->catalogue << " at day " << days;
         }
     }
 }
@@ -308,9 +309,9 @@ TEST(elements_satellite, places_a_history_by_the_nearest_set)
         const utc_time t = (static_cast<double>(day) + c2.days) * 86400.0;
         const sat_place got = f(t);
         const orbit::satellite_fix alone = orbit::position_at(orbit::orbit_of(*c2.set), t);
-        ASSERT_TRUE(got.error.empty()) << got.error;
+        ASSERT_TRUE(got.ok()) << got.message();
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(got.km[i], alone.r[static_cast<std::size_t>(i)]) << "day " << c2.days;
+            EXPECT_EQ(got->km[i], alone.r[static_cast<std::size_t>(i)]) << "day " << c2.days;
         EXPECT_DOUBLE_EQ(elements_age_days(h, t), c2.days - (orbit::epoch_of(*c2.set) / 86400.0 - static_cast<double>(day)));
     }
 }
@@ -347,15 +348,14 @@ TEST(moving_search, says_when_the_satellite_fails)
     const season_query q = station_query(41.07, 76.2858, 3.0, 4.0, 2027, season_half::spring, 0);
     const utc_time cut = mean_day_of(2027, season_half::spring) - 10 * 86400.0;
     const satellite_fn decays = [&](utc_time t) {
-        sat_place p = inclined(87.0, 4.0, 0.0)(t);
         if (t > cut)
-            p.error = "decayed";
-        return p;
+            return sat_place(refused("decayed"));
+        return inclined(87.0, 4.0, 0.0)(t);
     };
     const satellite_fn lost = [&](utc_time t) {
         sat_place p = inclined(87.0, 4.0, 0.0)(t);
         if (t > cut)
-            p.km[2] = NAN;
+            p->km[2] = NAN;
         return p;
     };
     const struct {

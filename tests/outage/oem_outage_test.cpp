@@ -31,8 +31,7 @@ season_query dish_query(int year, season_half season)
 
 orbit::satellite oem_satellite(const oem_test::made_oem& o)
 {
-    const orbit::element_file f = orbit::read_elements(oem_test::make_oem(o), "made.oem");
-    EXPECT_EQ(f.error, "");
+    const orbit::element_file f = orbit::read_elements(oem_test::make_oem(o), "made.oem").take();
     return f.satellites.at(0);
 }
 

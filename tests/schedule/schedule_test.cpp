@@ -225,12 +225,13 @@ TEST(schedule_stream, gives_rows_on_before_the_last_years_are_computed)
     };
     int asked_at_first_row = 0;
     std::size_t rows = 0;
-    const schedule_summary s = stream_schedule({dish("A", 10.0)}, years(1970, 2050, 1), model, utc_clock,
-                                               [&](schedule_row&&) {
-                                                   if (rows++ == 0)
-                                                       asked_at_first_row = latest.load();
-                                               });
-    EXPECT_EQ(s.rows, rows);
+    const outcome<schedule_summary> s = stream_schedule({dish("A", 10.0)}, years(1970, 2050, 1), model, utc_clock,
+                                                        [&](schedule_row&&) {
+                                                            if (rows++ == 0)
+                                                                asked_at_first_row = latest.load();
+                                                        });
+    ASSERT_TRUE(s.ok()) << s.message();
+    EXPECT_EQ(s->rows, rows);
     EXPECT_EQ(rows, 81u * 2 * 3);
     EXPECT_LT(asked_at_first_row, 2000) << "the first rows waited for the whole run";
 }

@@ -15,9 +15,9 @@
 
 namespace {
 
-std::string known_zones(std::string_view name)
+done known_zones(std::string_view name)
 {
-    return name == "America/New_York" || name == "Australia/Sydney" ? "" : "unknown zone";
+    return name == "America/New_York" || name == "Australia/Sydney" ? done() : done(refused("unknown zone"));
 }
 
 const std::string head = "dish,satellite,sat_lng,lat,lng,size\n";
@@ -28,9 +28,9 @@ const std::string row_a = "A,SAT 87W,87,41.07,76.2858,3\n";
 TEST(station_file, gives_every_default_when_only_the_required_columns_are_there)
 {
     station_list s = parse_station(head + "A,SAT 87W,87,41.07,76.2858,3\n", "st.csv", known_zones);
-    ASSERT_TRUE(s.ok()) << s.error;
-    ASSERT_EQ(s.rows.size(), 1u);
-    const dish_row& d = s.rows[0];
+    ASSERT_TRUE(s.ok()) << s.message();
+    ASSERT_EQ(s.value().size(), 1u);
+    const dish_row& d = s.value()[0];
     EXPECT_EQ(d.dish, "A");
     EXPECT_EQ(d.satellite, "SAT 87W");
     EXPECT_EQ(d.line, 2);
@@ -68,10 +68,10 @@ TEST(station_file, reads_a_spreadsheet_export)
         "0.3,-33.9,-151.2,-156,Sydney Ka,Opt D3,,20,Australia/Sydney,,,,,\r\n"
         "20,4104.2,7617.148,87,East,SAT 87W,,,,-0,,,,";
     station_list s = parse_station(text, "st.csv", known_zones);
-    ASSERT_TRUE(s.ok()) << s.error;
-    ASSERT_EQ(s.rows.size(), 4u);
+    ASSERT_TRUE(s.ok()) << s.message();
+    ASSERT_EQ(s.value().size(), 4u);
 
-    const dish_row& a = s.rows[0];
+    const dish_row& a = s.value()[0];
     EXPECT_EQ(a.dish, "North, \"big\" one");
     EXPECT_EQ(a.line, 3);
     EXPECT_DOUBLE_EQ(a.q.ant_lat, 41.07);
@@ -83,7 +83,7 @@ TEST(station_file, reads_a_spreadsheet_export)
     EXPECT_DOUBLE_EQ(a.q.noise.feed_loss, 0.5);
     EXPECT_DOUBLE_EQ(a.q.noise.threshold, 3.0);
 
-    const dish_row& b = s.rows[1];
+    const dish_row& b = s.value()[1];
     EXPECT_EQ(b.line, 5);
     EXPECT_EQ(b.satellite, "G-19");
     EXPECT_NEAR(b.q.ant_lat, 41.07, 1e-9);     // 41 deg 04 min 12 s
@@ -92,13 +92,13 @@ TEST(station_file, reads_a_spreadsheet_export)
     EXPECT_EQ(b.zone, "America/New_York");
     EXPECT_EQ(b.q.noise.threshold, 0.0);
 
-    const dish_row& c = s.rows[2];
+    const dish_row& c = s.value()[2];
     EXPECT_EQ(c.line, 7);
     EXPECT_DOUBLE_EQ(c.q.ant_lat, -33.9);
     EXPECT_DOUBLE_EQ(c.q.size, 0.3);
     EXPECT_DOUBLE_EQ(c.q.freq, 20.0);
 
-    const dish_row& d = s.rows[3];
+    const dish_row& d = s.value()[3];
     EXPECT_NEAR(d.q.ant_lat, 41.07, 1e-9);     // 41 deg 04.2 min
     EXPECT_NEAR(d.q.ant_lng, 76.2858, 1e-9);
     EXPECT_DOUBLE_EQ(d.q.size, 20.0);
@@ -110,9 +110,9 @@ TEST(station_file, counts_lines_through_a_quoted_line_break)
     // The break makes the name refused; the point is the line it is told on.
     station_list s =
         parse_station(head + "A,S,87,41,76,3\n\"B\nC\",S,87,41,76,3\n", "st.csv", known_zones);
-    EXPECT_NE(s.error.find("line 3, column dish"), std::string::npos) << s.error;
+    EXPECT_NE(s.message().find("line 3, column dish"), std::string::npos) << s.message();
     s = parse_station(head + "A,\"S\nT\",87,41,76,3\nA,S,87,91,76,3\n", "st.csv", known_zones);
-    EXPECT_NE(s.error.find("line 2, column satellite"), std::string::npos) << s.error;
+    EXPECT_NE(s.message().find("line 2, column satellite"), std::string::npos) << s.message();
 }
 
 // 0 is a coordinate, and every angle takes a hemisphere letter: the forms
@@ -131,8 +131,8 @@ TEST(station_file, takes_zero_hemisphere_letters_and_the_whole_range_of_sizes)
     };
     for (const auto& c : cases) {
         station_list s = parse_station(head + "A,S," + c.cells + "\n", "st.csv", known_zones);
-        ASSERT_TRUE(s.ok()) << c.cells << ": " << s.error;
-        const season_query& q = s.rows[0].q;
+        ASSERT_TRUE(s.ok()) << c.cells << ": " << s.message();
+        const season_query& q = s.value()[0].q;
         EXPECT_NEAR(q.sat_lng, c.sat_lng, 1e-9) << c.cells;
         EXPECT_NEAR(q.ant_lat, c.lat, 1e-9) << c.cells;
         EXPECT_NEAR(q.ant_lng, c.lng, 1e-9) << c.cells;
@@ -155,10 +155,10 @@ TEST(station_file, reads_each_dish_s_own_elevation_mask)
         station_list s = parse_station(std::string("dish,satellite,sat_lng,lat,lng,size,Min_Elevation\nA,S,87,41,76,3,") +
                                            c.cell + "\n",
                                        "st.csv", known_zones);
-        ASSERT_TRUE(s.ok()) << c.cell << ": " << s.error;
-        EXPECT_EQ(s.rows[0].min_elevation, c.mask) << c.cell;
+        ASSERT_TRUE(s.ok()) << c.cell << ": " << s.message();
+        EXPECT_EQ(s.value()[0].min_elevation, c.mask) << c.cell;
     }
-    EXPECT_EQ(parse_station(head + row_a, "st.csv", known_zones).rows[0].min_elevation, std::nullopt);
+    EXPECT_EQ(parse_station(head + row_a, "st.csv", known_zones).value()[0].min_elevation, std::nullopt);
 }
 
 TEST(station_file, reads_each_dish_s_own_pointing)
@@ -174,10 +174,10 @@ TEST(station_file, reads_each_dish_s_own_pointing)
         station_list s = parse_station(std::string("dish,satellite,lat,lng,size,sat,Pointing\nA,S,41,76,3,99001,") +
                                            c.cell + "\n",
                                        "st.csv", known_zones);
-        ASSERT_TRUE(s.ok()) << c.cell << ": " << s.error;
-        EXPECT_EQ(s.rows[0].pointing, c.pointing) << c.cell;
+        ASSERT_TRUE(s.ok()) << c.cell << ": " << s.message();
+        EXPECT_EQ(s.value()[0].pointing, c.pointing) << c.cell;
     }
-    EXPECT_EQ(parse_station(head + row_a, "st.csv", known_zones).rows[0].pointing, std::nullopt);
+    EXPECT_EQ(parse_station(head + row_a, "st.csv", known_zones).value()[0].pointing, std::nullopt);
 }
 
 // ---- files that are refused -----------------------------------------------
@@ -270,10 +270,10 @@ TEST_P(bad_station, is_refused_with_the_file_the_line_the_column_and_what)
     const bad_case& c = GetParam();
     station_list s = parse_station(c.text, "stations.csv", known_zones);
     EXPECT_FALSE(s.ok());
-    EXPECT_TRUE(s.rows.empty());
-    EXPECT_EQ(s.error.rfind(std::string("stations.csv: ") + c.where + ": ", 0), 0u) << s.error;
-    EXPECT_NE(s.error.find(c.what), std::string::npos) << s.error;
-    EXPECT_EQ(s.error.find('\x1b'), std::string::npos) << "the message shows no control characters";
+    EXPECT_FALSE(s.ok());
+    EXPECT_EQ(s.message().rfind(std::string("stations.csv: ") + c.where + ": ", 0), 0u) << s.message();
+    EXPECT_NE(s.message().find(c.what), std::string::npos) << s.message();
+    EXPECT_EQ(s.message().find('\x1b'), std::string::npos) << "the message shows no control characters";
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, bad_station, testing::ValuesIn(bad_cases));
@@ -283,21 +283,21 @@ TEST(station_file, takes_a_satellite_of_the_element_file_in_place_of_sat_lng)
     const station_list s = parse_station("dish,satellite,lat,lng,size,sat\nA,S,41,76,3,25544\nB,S,41,76,3,*\n"
                                          "C,S,41,76,3, ISS (ZARYA) \n",
                                          "st.csv", known_zones);
-    ASSERT_TRUE(s.ok()) << s.error;
-    ASSERT_EQ(s.rows.size(), 3u);
-    EXPECT_EQ(s.rows[0].sat, "25544");
-    EXPECT_EQ(s.rows[1].sat, "*");
-    EXPECT_EQ(s.rows[2].sat, "ISS (ZARYA)");
+    ASSERT_TRUE(s.ok()) << s.message();
+    ASSERT_EQ(s.value().size(), 3u);
+    EXPECT_EQ(s.value()[0].sat, "25544");
+    EXPECT_EQ(s.value()[1].sat, "*");
+    EXPECT_EQ(s.value()[2].sat, "ISS (ZARYA)");
     const station_list plain = parse_station(head + row, "st.csv", known_zones);
     ASSERT_TRUE(plain.ok());
-    EXPECT_EQ(plain.rows[0].sat, "");
+    EXPECT_EQ(plain.value()[0].sat, "");
 }
 
 TEST(station_file, refuses_every_zone_without_a_check)
 {
     station_list s = parse_station("dish,satellite,sat_lng,lat,lng,size,zone\nA,S,87,41,76,3,America/New_York\n",
                                    "st.csv", zone_check());
-    EXPECT_NE(s.error.find("line 2, column zone"), std::string::npos) << s.error;
+    EXPECT_NE(s.message().find("line 2, column zone"), std::string::npos) << s.message();
 }
 
 // ---- from a path -----------------------------------------------------------
@@ -323,11 +323,11 @@ TEST_F(station_path, reads_a_file_and_names_it_in_its_messages)
     const std::string path = dir + "/st.csv";
     std::ofstream(path) << head << row << "B,S,87,41,76,0.1\n";
     station_list s = read_station(path, known_zones);
-    EXPECT_EQ(s.error.rfind(path + ": line 3, column size", 0), 0u) << s.error;
+    EXPECT_EQ(s.message().rfind(path + ": line 3, column size", 0), 0u) << s.message();
     std::ofstream(path) << head << row;
     s = read_station(path, known_zones);
-    ASSERT_TRUE(s.ok()) << s.error;
-    EXPECT_EQ(s.rows.size(), 1u);
+    ASSERT_TRUE(s.ok()) << s.message();
+    EXPECT_EQ(s.value().size(), 1u);
 }
 
 TEST_F(station_path, says_why_a_file_cannot_be_read)
@@ -341,8 +341,8 @@ TEST_F(station_path, says_why_a_file_cannot_be_read)
     };
     for (const auto& c : cases) {
         station_list s = read_station(c.path, known_zones);
-        EXPECT_EQ(s.error.rfind(c.path + ": cannot", 0), 0u) << s.error;
-        EXPECT_NE(s.error.find(c.what), std::string::npos) << s.error;
+        EXPECT_EQ(s.message().rfind(c.path + ": cannot", 0), 0u) << s.message();
+        EXPECT_NE(s.message().find(c.what), std::string::npos) << s.message();
     }
 }
 

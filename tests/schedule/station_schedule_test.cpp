@@ -84,13 +84,13 @@ TEST_P(station_schedule_of, matches_the_single_dish_reports_row_for_row)
 {
     const model_kind model = GetParam();
     station_list st = parse_station(station, "station.csv", zone_check());
-    ASSERT_TRUE(st.ok()) << st.error;
-    ASSERT_EQ(st.rows.size(), 5u);
+    ASSERT_TRUE(st.ok()) << st.message();
+    ASSERT_EQ(st.value().size(), 5u);
     schedule_params p;
     p.from = 2026;
     p.to = 2027;
     p.model = model;
-    station_schedule s = make_schedule(st.rows, p, predict_season, utc_clock);
+    station_schedule s = make_schedule(st.value(), p, predict_season, utc_clock);
     ASSERT_EQ(s.error, "");
     ASSERT_EQ(s.warnings.size(), 1u);
     EXPECT_EQ(s.warnings[0].rfind("line 7: dish Tokyo: satellite SAT 87W is below the horizon", 0), 0u)
@@ -129,7 +129,7 @@ TEST_P(station_schedule_of, matches_the_single_dish_reports_row_for_row)
     }
 
     std::size_t total = 0;
-    for (const dish_row& d : st.rows) {
+    for (const dish_row& d : st.value()) {
         if (d.dish == "Tokyo")
             continue;
         std::vector<std::string> want;
@@ -158,18 +158,18 @@ TEST(station_schedule_of_a_small_dish, lists_every_classic_day_with_a_window)
 {
     station_list st = parse_station("dish,satellite,sat_lng,lat,lng,size,utc\nSmall,SAT 87W,87,41.07,76.2858,1,5\n",
                                     "station.csv", zone_check());
-    ASSERT_TRUE(st.ok()) << st.error;
+    ASSERT_TRUE(st.ok()) << st.message();
     schedule_params p;
     p.from = p.to = 2026;
     p.model = model_kind::classic;
-    const station_schedule s = make_schedule(st.rows, p, predict_season, utc_clock);
+    const station_schedule s = make_schedule(st.value(), p, predict_season, utc_clock);
     std::vector<double> peaks;
     for (const schedule_row& r : s.rows)
         peaks.push_back(r.peak_utc);
     std::vector<double> want;
     std::size_t eleven = 0;
     for (season_half season : {season_half::spring, season_half::fall}) {
-        season_query q = st.rows[0].q;
+        season_query q = st.value()[0].q;
         q.model = model_kind::classic;
         q.year = 2026;
         q.season = season;
@@ -191,13 +191,13 @@ TEST(station_schedule_of_a_small_dish, lists_each_day_once_when_the_sun_never_le
     station_list st = parse_station(
         "dish,satellite,sat_lng,lat,lng,size,freq\nWide,SAT 87W,87,41.07,76.2858,0.45,1\n", "station.csv",
         zone_check());
-    ASSERT_TRUE(st.ok()) << st.error;
+    ASSERT_TRUE(st.ok()) << st.message();
     for (const model_kind model : {model_kind::classic, model_kind::precise}) {
         schedule_params p;
         p.from = 2026;
         p.to = 2027;
         p.model = model;
-        const station_schedule s = make_schedule(st.rows, p, predict_season, utc_clock);
+        const station_schedule s = make_schedule(st.value(), p, predict_season, utc_clock);
         std::set<std::string> days;
         for (const schedule_row& r : s.rows) {
             EXPECT_TRUE(days.insert(r.date).second) << r.date << " twice";

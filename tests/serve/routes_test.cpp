@@ -18,7 +18,9 @@
 #include <atomic>
 #include <nlohmann/json.hpp>
 
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -556,9 +558,10 @@ TEST_F(station_dir, kept_years_are_made_once_and_served_whatever_the_limit)
     const auto windows = doors.planning.windows;
     ASSERT_TRUE(windows);
     doors.planning.windows = [&made, windows](const std::vector<dish_row>& rows, const std::string& name, int from,
-                                              int to, const std::function<void()>& in_time) {
+                                              int to, const std::function<void()>& in_time,
+                                              const step_bar& counted) {
         ++made;
-        return windows(rows, name, from, to, in_time);
+        return windows(rows, name, from, to, in_time, counted);
     };
     doors.planning.kept_years = [] { return std::make_pair(2031, 2032); };
     watch = watch_of(station_text, doors);
@@ -585,6 +588,127 @@ TEST_F(station_dir, kept_years_are_made_once_and_served_whatever_the_limit)
     // Other years are made by their requests, and not kept past their limit.
     EXPECT_EQ(answer(request(get("/api/windows", {{"from", "2033"}, {"to", "2033"}})), doors, watch.get()).status, 200);
     EXPECT_EQ(made.load(), 2);
+}
+
+std::string header_of(const response& r, const std::string& name)
+{
+    for (const auto& [k, v] : r.headers)
+        if (k == name)
+            return v;
+    return {};
+}
+
+// The station's windows of every dish held until let go, as a long
+// computation is: the test sees when one begins, and what is answered
+// meanwhile. A dish alone is made at once. The work counts 10 steps and has
+// done 4 while it is held.
+struct held_windows {
+    std::mutex m;
+    std::condition_variable changed;
+    int begun = 0;
+    bool open = false;
+
+    void install(station_planning& planning)
+    {
+        const auto windows = planning.windows;
+        planning.windows = [this, windows](const std::vector<dish_row>& rows, const std::string& name, int from,
+                                           int to, const std::function<void()>& in_time, const step_bar& counted) {
+            if (rows.size() > 1) {
+                if (progress* bar = counted ? counted(10) : nullptr)
+                    bar->tick(4);
+                std::unique_lock lock(m);
+                ++begun;
+                changed.notify_all();
+                // Stopped (the reading replaced, the watch ended) as any work is.
+                while (!open) {
+                    changed.wait_for(lock, std::chrono::milliseconds(10));
+                    in_time();
+                }
+            }
+            return windows(rows, name, from, to, in_time, counted);
+        };
+    }
+    // Waits, for at most a minute, until `n` works have begun.
+    bool wait_begun(int n)
+    {
+        std::unique_lock lock(m);
+        return changed.wait_for(lock, std::chrono::minutes(1), [&] { return begun >= n; });
+    }
+    void let_go(bool go)
+    {
+        std::lock_guard lock(m);
+        open = go;
+        changed.notify_all();
+    }
+};
+
+// The default years are made from the start without a request; a request
+// before they are made waits until its limit and is told how far they are
+// and when to ask again, while a dish alone is answered at once; after a
+// change of the file, the windows made before are served, marked, until
+// the new ones are made.
+TEST_F(station_dir, default_years_are_made_from_the_start_and_the_last_served_while_the_new_are_made)
+{
+    held_windows held;
+    held.install(doors.planning);
+    doors.planning.kept_years = [] { return default_years(test_now); };
+    watch = watch_of(station_text, doors);
+    watch->keep_making();
+    ASSERT_TRUE(held.wait_begun(1)) << "begun without a request";
+
+    const auto soon = [](request r) {
+        r.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+        r.time_limit = 1;
+        return r;
+    };
+    for (const char* path : {"/api/windows", "/calendar.ics", "/"}) {
+        const response r = answer(soon(get(path)), doors, watch.get());
+        EXPECT_EQ(r.status, 503) << path;
+        const std::string why = r.type == html_type ? r.body : json::parse(r.body).at("error").get<std::string>();
+        EXPECT_NE(why.find("they go on being made, once for each change of the files, and are 40% made in "),
+                  std::string::npos)
+            << path << ": " << why;
+        const std::string retry = header_of(r, "Retry-After");
+        EXPECT_FALSE(retry.empty()) << path;
+        EXPECT_GE(std::atoi(retry.c_str()), 1) << retry;
+    }
+    const response west = answer(soon(get("/api/windows", {{"dish", "West"}})), doors, watch.get());
+    ASSERT_EQ(west.status, 200) << west.body;
+
+    held.let_go(true);
+    const std::string first = cli_schedule({"--schedule", file.c_str(), "--from", "2027", "--to", "2028", "--json"}, 0.0);
+    const response made = answer(get("/api/windows"), doors, watch.get());
+    ASSERT_EQ(made.status, 200) << made.body;
+    EXPECT_EQ(made.body, first);
+    // A dish's own, now taken from the station's, are what it gave alone.
+    EXPECT_EQ(answer(get("/api/windows", {{"dish", "West"}}), doors, watch.get()).body, west.body);
+
+    held.let_go(false);
+    write(std::string(station_text) + "North,SAT 87W,87,45,76,2,America/New_York\n");
+    watch->reread();
+    watch->current();
+    ASSERT_TRUE(held.wait_begun(2)) << "begun again on the change";
+    const response before = answer(soon(get("/api/windows")), doors, watch.get());
+    ASSERT_EQ(before.status, 200) << before.body;
+    const json doc = json::parse(before.body);
+    EXPECT_EQ(doc["windows"], json::parse(first)["windows"]);
+    ASSERT_EQ(doc["notes"].size(), 1u) << before.body;
+    const std::string note = doc["notes"][0].get<std::string>();
+    EXPECT_NE(note.find("these are the windows of the files as they were before their last change"),
+              std::string::npos)
+        << note;
+    EXPECT_NE(note.find("40% made"), std::string::npos) << note;
+    const response page = answer(soon(get("/")), doors, watch.get());
+    EXPECT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("as they were before their last change"), std::string::npos);
+    // The new dish alone is made for it.
+    EXPECT_EQ(answer(soon(get("/api/windows", {{"dish", "North"}})), doors, watch.get()).status, 200);
+
+    held.let_go(true);
+    ASSERT_TRUE(watch->current().good->wait_kept(std::chrono::steady_clock::now() + std::chrono::minutes(1)));
+    const response after = answer(get("/api/windows"), doors, watch.get());
+    ASSERT_EQ(after.status, 200) << after.body;
+    EXPECT_EQ(after.body, cli_schedule({"--schedule", file.c_str(), "--from", "2027", "--to", "2028", "--json"}, 0.0));
 }
 
 TEST_F(station_dir, page_lists_every_dish_with_its_next_window_and_the_coming_month)
@@ -948,14 +1072,6 @@ std::string inclined_elements(const char* inclination, const std::string& number
            "\n";
 }
 
-std::string header_of(const response& r, const std::string& name)
-{
-    for (const auto& [k, v] : r.headers)
-        if (k == name)
-            return v;
-    return {};
-}
-
 TEST_F(station_dir, a_changed_element_file_changes_the_feed)
 {
     const auto elements = [](const char* inclination) { return inclined_elements(inclination); };
@@ -1165,8 +1281,11 @@ TEST_F(station_dir, a_dish_whose_elements_are_too_old_is_left_out_and_the_others
 TEST_F(station_dir, a_dish_whose_satellite_is_below_its_horizon_is_noted_and_the_others_served)
 {
     // Tokyo cannot see a satellite at 21E: the schedule warns of it, and the
-    // server says so beside the windows rather than serve it as a dish
-    // without outages.
+    // server says so beside the windows and in its log rather than serve it
+    // as a dish without outages.
+    std::FILE* log = std::tmpfile();
+    doors = command_line_doors("", log);
+    doors.now = [] { return test_now; };
     watch = watch_of("dish,satellite,sat_lng,lat,lng,size,zone\n"
                      "Hidden,Far,21E,35.68,139.69E,2.4,Asia/Tokyo\n"
                      "Seen,Near,128E,35.68,139.69E,2.4,Asia/Tokyo\n",
@@ -1188,6 +1307,8 @@ TEST_F(station_dir, a_dish_whose_satellite_is_below_its_horizon_is_noted_and_the
     const response page = answer(get("/"), doors, watch.get());
     EXPECT_NE(page.body.find("id=\"station-notes\""), std::string::npos);
     EXPECT_NE(page.body.find("dish Hidden"), std::string::npos);
+    const std::string logged = read_back(log);
+    EXPECT_NE(logged.find("heliotab serve: " + note + "\n"), std::string::npos) << logged;
 }
 
 TEST(http_date, reads_back_what_it_writes_and_nothing_else)

@@ -25,12 +25,12 @@ def tle(line):
     return line + str(sum(int(c) if c.isdigit() else c == "-" for c in line) % 10)
 
 
-def low_orbiters(count):
+def low_orbiters(count, epoch="27001.50000000"):
     """An element file of `count` low satellites: ten years of their
     transits at one dish take far longer than a second."""
     return "".join(
         "LOW %d\n%s\n%s\n" % (
-            k, tle("1 %05dU 27001A   27001.50000000  .00000000  00000-0  00000-0 0  999" % (20000 + k)),
+            k, tle("1 %05dU 27001A   %s  .00000000  00000-0  00000-0 0  999" % (20000 + k, epoch)),
             tle("2 %05d %8.4f %8.4f 0010000 %8.4f %8.4f %11.8f    1" %
                 (20000 + k, 53.0 + k % 40, k * 37.1 % 360, k * 11.3 % 360, k * 71.9 % 360, 15.0 + 0.001 * k)))
         for k in range(count))
@@ -76,6 +76,16 @@ class Server:
                 raise RuntimeError("the server did not start: " + self.log_text())
             self.proc.wait()
             self.log.close()
+
+    def wait_log(self, text, count=1, timeout=120):
+        """Waits until the log holds `text` `count` times (at most `timeout`
+        seconds, or until the server ends); whether it does."""
+        deadline = time.monotonic() + timeout
+        while self.log_text().count(text) < count:
+            if self.proc.poll() is not None or time.monotonic() > deadline:
+                return False
+            time.sleep(0.02)
+        return True
 
     def log_text(self):
         with open(self.log_path) as f:

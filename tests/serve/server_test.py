@@ -308,6 +308,47 @@ class StationFileTest(unittest.TestCase):
                 self.assertEqual([dish["dish"] for dish in json.loads(body)["dishes"]], ["Tracker"])
                 self.assertEqual(server.stop(), 0)
 
+    def test_a_fleet_station_is_made_from_the_start_and_served_from_that(self):
+        # Dishes on every satellite of a small fleet, with elements of today.
+        epoch = time.strftime("%y%j", time.gmtime()) + ".25000000"
+        station = "dish,satellite,sat_lng,lat,lng,size,freq,zone,sat\n" + "".join(
+            "G%d,any,,%.2f,%.2f,1.2,12,America/New_York,*\n" % (i, 30 + 3 * i, 75 + 4 * i) for i in range(6))
+        year = time.gmtime().tm_year
+        made = "the windows of %d to %d are made" % (year, min(year + 1, 2050))
+        with tempfile.TemporaryDirectory(prefix="heliotab_fleet_") as d:
+            path = os.path.join(d, "fleet.tle")
+            with open(path, "w") as f:
+                f.write(low_orbiters(40, epoch))
+            with Server(BINARY, station, ["--elements", path, "--time-limit", "5"]) as server:
+                # Made without a request, once, and the station's answers written.
+                self.assertTrue(server.wait_log(made), server.log_text())
+                self.assertTrue(server.wait_log("the station's windows and calendar are written"), server.log_text())
+                making = cpu_seconds(server.proc.pid)
+                for path in ["/api/windows", "/calendar.ics", "/", "/api/windows?dish=G3", "/calendar/G2.ics"]:
+                    status, _, body = server.get(path)
+                    self.assertEqual(status, 200, path + ": " + body[:300].decode())
+                # Served from what was made: a small part of making it.
+                self.assertLess(cpu_seconds(server.proc.pid) - making, making / 4)
+                first = json.loads(server.get("/api/windows")[2])
+                self.assertNotIn("notes", first)
+                self.assertEqual({w["dish"] for w in first["windows"]}, {"G%d" % i for i in range(6)})
+                # A new dish is made anew at once; meanwhile the station's
+                # windows are those made before, said to be so, or the new.
+                with open(server.station, "a", encoding="utf-8") as f:
+                    f.write("G9,any,,40,80,1.2,12,America/New_York,*\n")
+                self.assertTrue(server.wait_log("read again"), server.log_text())
+                status, _, body = server.get("/api/windows")
+                self.assertEqual(status, 200)
+                doc = json.loads(body)
+                if doc.get("notes"):
+                    self.assertIn("the windows of the files as they were before their last change", doc["notes"][0])
+                    self.assertEqual(doc["windows"], first["windows"])
+                self.assertTrue(server.wait_log(made, 2), server.log_text())
+                doc = json.loads(server.get("/api/windows")[2])
+                self.assertNotIn("notes", doc)
+                self.assertIn("G9", {w["dish"] for w in doc["windows"]})
+                self.assertEqual(server.stop(), 0)
+
     def test_every_link_of_the_page_with_an_element_file_answers(self):
         # Elements of today, that every season of this year and the next may take.
         epoch = time.strftime("%y%j", time.gmtime()) + ".25000000"

@@ -96,11 +96,9 @@ struct kepler {
 
     sat_place operator()(utc_time t) const
     {
-        sat_place p;
-        if (t >= dies) {
-            p.error = "decayed";
-            return p;
-        }
+        if (t >= dies)
+            return refused("decayed");
+        sat_km p;
         double xp, yp;
         perifocal(m0 + std::sqrt(mu / (a_km * a_km * a_km)) * (t - epoch), xp, yp);
         double r[3];
@@ -111,7 +109,7 @@ struct kepler {
         p.km[0] = std::cos(g) * r[0] + std::sin(g) * r[1];
         p.km[1] = -std::sin(g) * r[0] + std::cos(g) * r[1];
         p.km[2] = r[2];
-        return p;
+        return sat_place(p);
     }
 };
 

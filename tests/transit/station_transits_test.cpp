@@ -110,7 +110,7 @@ TEST(station_transits, elements_across_a_continent_and_a_decay)
         "ISS\n"
         "1 25544U 98067A   27001.50000000  .00001000  00000-0  18000-4 0  9999\n"
         "2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.49815200  1005\n",
-        "iss.tle");
+        "iss.tle").take();
     ASSERT_EQ(f.satellites.size(), 1u);
     const satellite_fn iss = satellite_of(f.satellites[0]);
     const utc_time from = utc_of(2027, 1, 1);
@@ -131,7 +131,7 @@ TEST(station_transits, elements_across_a_continent_and_a_decay)
     const utc_time dies = from + 11.3 * day;
     const satellite_fn decays = [&](utc_time t) {
         if (t >= dies)
-            return sat_place{{}, "decayed"};
+            return sat_place(refused("decayed"));
         return iss(t);
     };
     expect_same({decays, dishes, {}});

@@ -43,7 +43,7 @@ orbit::satellite synchronous(double incl, double ecc, double over_east, int year
     // Turning the node turns the orbit about the pole: the apogee's
     // longitude follows it.
     const sat_place p = satellite_of(sat)(orbit::epoch_seconds(e.epoch));
-    const double east = std::atan2(p.km[1], p.km[0]) * deg_per_rad;
+    const double east = std::atan2(p->km[1], p->km[0]) * deg_per_rad;
     e.node = std::fmod(over_east - east + 720.0, 360.0);
     sat.elements = e;
     return sat;
@@ -88,7 +88,7 @@ std::vector<window> scan(const satellite_fn& sat, const transit_query& q)
         double sun[3], d[3], s[3];
         sun_itrs(f, t, sun);
         for (int i = 0; i < 3; ++i) {
-            d[i] = p.km[i] - st[i];
+            d[i] = p->km[i] - st[i];
             s[i] = sun[i] - st[i];
         }
         const double sep = angle(d, s) / rad_per_deg;
@@ -181,10 +181,9 @@ TEST_P(synchronous_orbit, is_searched_by_its_transits_all_year)
     q.from = orbit::epoch_seconds(e.epoch);
     q.to = q.from + 365.0 * day_s;
     q.max_speed_km_s = orbit_speed_bound(e.mean_motion, e.eccentricity);
-    double mean[3];
-    std::string why;
-    ASSERT_TRUE(mean_position(sat, q.from, mean, why)) << why;
-    EXPECT_EQ(look_toward(wgs84, c.lat, c.lng, 0.0, mean).elev < 0.0, c.mean_below);
+    const sat_place mean = mean_position(sat, q.from);
+    ASSERT_TRUE(mean.ok()) << mean.message();
+    EXPECT_EQ(look_toward(wgs84, c.lat, c.lng, 0.0, mean->km).elev < 0.0, c.mean_below);
     const transit_listing got = find_transits(sat, q);
     ASSERT_TRUE(got.error.empty()) << got.error;
     const std::vector<window> want = scan(sat, q);

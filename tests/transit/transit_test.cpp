@@ -53,7 +53,7 @@ struct scan_geometry {
         double sun[3], d[3], s[3];
         sun_itrs(f, t, sun);
         for (int i = 0; i < 3; ++i) {
-            d[i] = p.km[i] - st[i];
+            d[i] = p->km[i] - st[i];
             s[i] = sun[i] - st[i];
         }
         const double nd = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
@@ -198,8 +198,8 @@ TEST(transit, look_at_geometry)
     q.lng = 76.2858;
     double geo[3];
     satellite_position(wgs84, 87.0, geo);
-    const satellite_fn sat = [&](utc_time) { sat_place p; for (int i = 0; i < 3; ++i) p.km[i] = geo[i]; return p; };
-    const transit_look l = look_at(sat, q, utc_of(1992, 3, 3) + 18 * 3600 + 5 * 60 + 19);
+    const satellite_fn sat = [&](utc_time) { sat_km p; for (int i = 0; i < 3; ++i) p.km[i] = geo[i]; return sat_place(p); };
+    const transit_look l = look_at(sat, q, utc_of(1992, 3, 3) + 18 * 3600 + 5 * 60 + 19).take();
     EXPECT_NEAR(l.azimuth, 196.07, 0.05);
     EXPECT_NEAR(l.elevation, 41.28, 0.1);
     EXPECT_LT(l.sep, 0.3);
@@ -346,7 +346,7 @@ TEST(transit, needs_the_sun_above_the_horizon)
             EXPECT_NEAR(t.start, want[i].start, 0.1);
             EXPECT_NEAR(t.end, want[i].end, 0.1);
             for (utc_time at : {t.start, t.peak, t.end})
-                EXPECT_GE(look_at(sat, q, at).sun_elevation, std::max(0.0, c.mask) - 1e-5);
+                EXPECT_GE(look_at(sat, q, at).take().sun_elevation, std::max(0.0, c.mask) - 1e-5);
         }
     }
 }

@@ -34,10 +34,11 @@ namespace {
     const char* name = std::getenv("HELIOTAB_ZONE_PROBE");
     if (name == nullptr)
         return false;
-    const zone_found f = find_zone(name);
-    std::fputs(f.error.c_str(), stdout);
+    const outcome<zone> f = find_zone(name);
+    if (!f)
+        std::fputs(f.message().c_str(), stdout);
     std::fflush(stdout);
-    std::_Exit(f.z ? 1 : 0);
+    std::_Exit(f ? 1 : 0);
 }();
 
 // A UTC date and time as POSIX seconds.
@@ -105,16 +106,17 @@ class zone_change : public testing::TestWithParam<change_case> {};
 TEST_P(zone_change, gives_the_offset_and_abbreviation_of_the_rules_on_both_sides)
 {
     const change_case& c = GetParam();
-    const zone_found f = find_zone(c.zone);
-    ASSERT_TRUE(f.z) << f.error;
-    EXPECT_EQ(f.z.name, c.zone);
-    EXPECT_EQ(f.error, "");
+    const outcome<zone> found = find_zone(c.zone);
+    ASSERT_TRUE(found.ok()) << found.message();
+    const zone& z = *found;
+    ASSERT_TRUE(z);
+    EXPECT_EQ(z.name, c.zone);
     const double t = utc(c.y, c.mo, c.d, c.h, c.mi, 0);
     for (double dt : {0.0, 0.999}) {
-        EXPECT_EQ(offset_at(f.z, t - 1.0 + dt), c.before) << dt;
-        EXPECT_EQ(abbrev_at(f.z, t - 1.0 + dt), c.before_abbrev) << dt;
-        EXPECT_EQ(offset_at(f.z, t + dt), c.after) << dt;
-        EXPECT_EQ(abbrev_at(f.z, t + dt), c.after_abbrev) << dt;
+        EXPECT_EQ(offset_at(z, t - 1.0 + dt), c.before) << dt;
+        EXPECT_EQ(abbrev_at(z, t - 1.0 + dt), c.before_abbrev) << dt;
+        EXPECT_EQ(offset_at(z, t + dt), c.after) << dt;
+        EXPECT_EQ(abbrev_at(z, t + dt), c.after_abbrev) << dt;
     }
 }
 
@@ -154,34 +156,37 @@ TEST(zone_find, refuses_what_the_database_does_not_name_with_an_example_and_no_f
         "/usr/share/zoneinfo/UTC",
     };
     for (const char* n : names) {
-        const zone_found f = find_zone(n);
-        EXPECT_FALSE(f.z) << n;
-        EXPECT_EQ(f.z.tz, nullptr) << n;
-        EXPECT_NE(f.error.find(std::string("unknown time zone '") + n + "'"), std::string::npos) << f.error;
-        EXPECT_NE(f.error.find("IANA"), std::string::npos) << f.error;
-        EXPECT_NE(f.error.find("not a time zone this machine knows; give an IANA name such as America/New_York"),
+        const outcome<zone> f = find_zone(n);
+        ASSERT_FALSE(f.ok()) << n;
+        EXPECT_FALSE(zone_or_none(n)) << n;
+        EXPECT_EQ(f.error().status, exit_refused) << n;
+        const std::string& error = f.message();
+        EXPECT_NE(error.find(std::string("unknown time zone '") + n + "'"), std::string::npos) << error;
+        EXPECT_NE(error.find("IANA"), std::string::npos) << error;
+        EXPECT_NE(error.find("not a time zone this machine knows; give an IANA name such as America/New_York"),
                   std::string::npos)
-            << f.error;
+            << error;
         // Past the name it quotes, no folder.
-        EXPECT_EQ(f.error.find("zoneinfo", f.error.find("': ")), std::string::npos) << f.error;
-        EXPECT_NE(f.error.find("timedatectl list-timezones"), std::string::npos) << f.error;
+        EXPECT_EQ(error.find("zoneinfo", error.find("': ")), std::string::npos) << error;
+        EXPECT_NE(error.find("timedatectl list-timezones"), std::string::npos) << error;
     }
     // A name that could upset a terminal is quoted without its controls.
-    const zone_found f = find_zone("Bad\x1b[2J\n");
-    EXPECT_EQ(f.error.find('\x1b'), std::string::npos) << f.error;
-    EXPECT_EQ(f.error.find('\n'), std::string::npos) << f.error;
+    const outcome<zone> f = find_zone("Bad\x1b[2J\n");
+    ASSERT_FALSE(f.ok());
+    EXPECT_EQ(f.message().find('\x1b'), std::string::npos) << f.message();
+    EXPECT_EQ(f.message().find('\n'), std::string::npos) << f.message();
 }
 
 TEST(zone_find, takes_any_instant_without_fault)
 {
-    const zone_found f = find_zone("America/New_York");
-    ASSERT_TRUE(f.z) << f.error;
+    const outcome<zone> f = find_zone("America/New_York");
+    ASSERT_TRUE(f.ok()) << f.message();
     const double odd[] = {NAN, INFINITY, -INFINITY, 1e300, -1e300, 9.3e18, -9.3e18};
     for (double t : odd) {
-        const int off = offset_at(f.z, t);
+        const int off = offset_at(*f, t);
         EXPECT_GE(off, -18 * 3600) << t;
         EXPECT_LE(off, 18 * 3600) << t;
-        EXPECT_FALSE(abbrev_at(f.z, t).empty()) << t;
+        EXPECT_FALSE(abbrev_at(*f, t).empty()) << t;
     }
     // No zone: no offset.
     EXPECT_EQ(offset_at(zone{}, utc(2027, 3, 14, 7, 0, 0)), 0);
@@ -198,11 +203,11 @@ TEST(zone_threads, agree_with_one_thread)
     auto sums = [&names] {
         std::vector<long long> s;
         for (const char* n : names) {
-            const zone_found f = find_zone(n);
+            const zone z = zone_or_none(n);
             long long sum = 0;
             for (double t = utc(2040, 3, 1, 0, 0, 0); t < utc(2040, 4, 30, 0, 0, 0); t += 1800.0)
-                sum += offset_at(f.z, t) + static_cast<long long>(abbrev_at(f.z, t).size());
-            s.push_back(f.z ? sum : not_found);
+                sum += offset_at(z, t) + static_cast<long long>(abbrev_at(z, t).size());
+            s.push_back(z ? sum : not_found);
         }
         return s;
     };
