@@ -16,13 +16,11 @@ namespace {
 void set_station(state& st)
 {
     const state ref = reference_state();
-    st.sat_lng = ref.sat_lng;
-    st.ant_lat = ref.ant_lat;
-    st.ant_lng = ref.ant_lng;
-    st.has_sat_lng = st.has_lat = st.has_lng = true;
-    st.utc = ref.utc;
-    st.size = ref.size;
-    st.has_size = ref.size != 0.0;
+    st.given.satellite.longitude = ref.given.satellite.longitude;
+    st.given.dish.lat = ref.given.dish.lat;
+    st.given.dish.lng = ref.given.dish.lng;
+    st.given.dish.utc = ref.given.dish.utc;
+    st.given.dish.size = ref.given.dish.size;
 }
 
 } // namespace
@@ -36,8 +34,8 @@ static void bm_calc_stat(benchmark::State& bs)
     set_station(st);
     int n = 0;
     for (auto _ : bs) {
-        st.season = (++n & 1) ? season_half::spring : season_half::fall;
-        st.season_year = 1992;
+        st.given.period.season = (++n & 1) ? season_half::spring : season_half::fall;
+        st.given.period.year = 1992;
         calc_stat(st, con);
         benchmark::DoNotOptimize(con.scr().char_at(31, 14));
     }

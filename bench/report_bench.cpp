@@ -1,6 +1,6 @@
 // The whole in-process path of a report: the command line read, the screen
 // drawn and computed, the text made.
-#include "command_line/options.h"
+#include "reports/options.h"
 #include "command_line/report.h"
 
 #include <benchmark/benchmark.h>
@@ -17,7 +17,7 @@ void report(benchmark::State& state, const char* mode)
     argv[7] = mode;
     for (auto _ : state) {
         parsed p = parse_options(static_cast<int>(std::size(argv)), argv);
-        std::string error = check_positional(p.opt.positional) + check_complete(p.opt);
+        std::string error = refusal_text(check_complete(p.opt));
         std::string text = make_report(p.opt, {1992, 2, 27});
         benchmark::DoNotOptimize(error);
         benchmark::DoNotOptimize(text);

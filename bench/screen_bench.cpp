@@ -26,14 +26,12 @@ state iss_state()
     const orbit::element_file f = orbit::read_elements(iss, "iss.tle").take();
     st.elements = f.satellites.at(0);
     st.element_file = std::make_shared<const orbit::element_file>(f);
-    st.model = model_kind::precise;
-    st.ant_lat = 41.07;
-    st.ant_lng = 76.2858;
-    st.has_lat = st.has_lng = true;
-    st.size = 3.0;
-    st.has_size = true;
-    st.season = season_half::spring;
-    st.season_year = 2027;
+    st.given.model.model = model_kind::precise;
+    st.given.dish.lat = 41.07;
+    st.given.dish.lng = 76.2858;
+    st.given.dish.size = 3.0;
+    st.given.period.season = season_half::spring;
+    st.given.period.year = 2027;
     return st;
 }
 

@@ -27,15 +27,13 @@ inline season_query reference_query(model_kind m = model_kind::classic)
 inline state reference_state(model_kind m = model_kind::classic)
 {
     state st;
-    st.sat_lng = 87.0;
-    st.ant_lat = 41.07;
-    st.ant_lng = 76.2858;
-    st.has_sat_lng = st.has_lat = st.has_lng = true;
-    st.utc = 5.0;
-    st.size = 3.0;
-    st.has_size = true;
-    st.model = m;
-    st.season = season_half::spring;
-    st.season_year = 1992;
+    st.given.satellite.longitude = 87.0;
+    st.given.dish.lat = 41.07;
+    st.given.dish.lng = 76.2858;
+    st.given.dish.utc = 5.0;
+    st.given.dish.size = 3.0;
+    st.given.model.model = m;
+    st.given.period.season = season_half::spring;
+    st.given.period.year = 1992;
     return st;
 }

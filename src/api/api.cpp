@@ -5,11 +5,11 @@
 #include "outage/local.h"
 #include "outage/orbit_satellite.h"
 #include "status/exit_status.h"
-#include "command_line/elements_cmd.h"
-#include "command_line/listing_cmd.h"
-#include "command_line/options.h"
-#include "command_line/report.h"
-#include "command_line/schedule_cmd.h"
+#include "reports/element_file.h"
+#include "reports/listing.h"
+#include "reports/options.h"
+#include "reports/season_report.h"
+#include "reports/schedule_run.h"
 
 #include <nlohmann/json.hpp>
 
@@ -66,14 +66,19 @@ std::vector<std::pair<std::string, std::string>> named_of(const request& r)
     return v;
 }
 
-// The command line's words of a request: each input read first by the
-// table's rule, so that a refusal names the input as the request named it.
-// `output` is the option of the output ("--json"); `extra` words follow it.
-std::vector<std::string> words_of(const request& r, const std::vector<std::string>& extra, bool with_dish)
+// The inputs of a request as the command line's options of `opt` (its
+// output and its station file set): each input read once by the table of
+// inputs, a refusal naming it as the request names it. With `with_dish`
+// the request gives one dish (its satellite, lat, lng and size); without,
+// it gives none (a schedule's dishes are its station file's).
+void read_request(const request& r, bool with_dish, options& opt)
 {
-    std::vector<std::string> words = extra;
-    std::array<std::string, 6> positional;
-    std::string sat;
+    std::vector<given_input> pairs;
+    std::vector<std::pair<const input_desc*, std::string>> settings;
+    std::string sat, sat_lng;
+    bool elements = false;
+    for (const auto& [name, value] : named_of(r))
+        elements = elements || (name == "elements" && !value.empty());
     for (const auto& [name, value] : named_of(r)) {
         if (value.empty())
             continue;
@@ -82,54 +87,65 @@ std::vector<std::string> words_of(const request& r, const std::vector<std::strin
             continue;
         }
         const input_desc* d = input_named(name);
-        if (d == nullptr)
+        if (d == nullptr || serve_only(*d))
             throw input_error(name + ": no such input; give one of sat_lng, sat, sat_name, location, lat, lng, "
                                      "size, season, year, model, utc, tz, freq, beam_k, height, days, tsys, "
                                      "feed_loss, threshold, sun_temp, pointing, min_elevation, elements, from, to");
-        // --from and --to take days as well as years: the command line's
-        // reading says what is wrong with them.
-        if (d->id != in::from && d->id != in::to) {
-            const input_value v = read_input(*d, value);
-            if (!v.ok())
-                throw input_error(name + ": " + v.error);
-        }
-        bool placed = false;
-        for (std::size_t i = 0; i < positional_inputs.size(); ++i)
-            if (positional_inputs[i] == d->id) {
-                positional[i] = value;
-                placed = true;
-            }
-        if (placed && !with_dish)
-            throw input_error(name + ": a schedule takes each dish's values from its station file; leave it out");
-        if (placed)
-            continue;
-        words.push_back(std::string(d->option) + "=" + value);
+        if (d->id == in::sat_lng)
+            sat_lng = value;
+        if (prediction_input(d->id))
+            pairs.push_back({d->id, value});
+        else
+            settings.emplace_back(d, value);
     }
-    if (!sat.empty()) {
-        if (!with_dish)
+    // With an element file the satellite is the one it names: sat, or what
+    // stands in the first argument's place.
+    if (elements) {
+        std::erase_if(pairs, [](const given_input& g) { return g.id == in::sat_lng; });
+        if (!sat_lng.empty()) {
+            // Read all the same, so that a refusal names it.
+            const given_input lng[] = {{in::sat_lng, sat_lng}};
+            if (const outcome<prediction_inputs> v = read_inputs(lng, input_words::name); !v)
+                throw input_error(v.message());
+        }
+    }
+    outcome<prediction_inputs> read = read_inputs(pairs, input_words::name);
+    if (!read)
+        throw input_error(read.message());
+    opt.given = std::move(read).value();
+    for (const auto& [d, value] : settings)
+        if (const std::string why = take_setting(opt, *d, value, input_words::name); !why.empty())
+            throw input_error(why);
+    const dish_inputs& dish = opt.given.dish;
+    const bool dish_given = opt.given.satellite.longitude || !opt.given.satellite.name.empty() ||
+                            !dish.location.empty() || dish.lat || dish.lng || dish.size;
+    if (!with_dish) {
+        if (dish_given || !sat_lng.empty()) {
+            for (const auto& [name, value] : named_of(r))
+                if (!value.empty())
+                    if (const input_desc* d = input_named(name);
+                        d != nullptr && std::find(positional_inputs.begin(), positional_inputs.end(), d->id) !=
+                                            positional_inputs.end())
+                        throw input_error(name +
+                                          ": a schedule takes each dish's values from its station file; leave it out");
+        }
+        if (!sat.empty())
             throw input_error("sat: a schedule takes each dish's satellite from its station file; leave it out");
-        if (!positional[0].empty())
-            throw input_error("sat and sat_lng: give the satellite once, by its longitude or as sat of the elements");
-        positional[0] = sat;
+        return;
     }
-    std::size_t given = 0;
-    for (std::size_t i = 0; i < positional.size(); ++i)
-        if (!positional[i].empty())
-            given = i + 1;
+    if (!sat.empty() && !sat_lng.empty())
+        throw input_error("sat and sat_lng: give the satellite once, by its longitude or as sat of the elements");
+    if (elements)
+        opt.given.satellite.key = !sat.empty() ? sat : sat_lng;
     // One dish needs its satellite and its antenna: named as the request names them.
-    if (with_dish)
-        for (in id : {in::sat_lng, in::lat, in::lng, in::size}) {
-            const std::size_t i = static_cast<std::size_t>(
-                std::find(positional_inputs.begin(), positional_inputs.end(), id) - positional_inputs.begin());
-            if (positional[i].empty())
-                throw input_error(std::string(id == in::sat_lng ? "sat_lng (or sat with elements)" : input(id).name) +
-                                  ": not given; " + accepted(input(id)));
-        }
-    if (given > 0) {
-        words.push_back("--");
-        words.insert(words.end(), positional.begin(), positional.begin() + static_cast<std::ptrdiff_t>(given));
-    }
-    return words;
+    const bool has[] = {!sat.empty() || !sat_lng.empty(), dish.lat.has_value(), dish.lng.has_value(),
+                        dish.size.has_value()};
+    const in needed[] = {in::sat_lng, in::lat, in::lng, in::size};
+    for (std::size_t i = 0; i < std::size(needed); ++i)
+        if (!has[i])
+            throw input_error(std::string(needed[i] == in::sat_lng ? "sat_lng (or sat with elements)"
+                                                                   : input(needed[i]).name) +
+                              ": not given; " + accepted(input(needed[i])));
 }
 
 double now_seconds()
@@ -218,37 +234,39 @@ std::string refusal_of(const std::string& err)
     return err.empty() ? std::string("the run failed without a message") : err;
 }
 
-// The options of `words`, read and checked as the command line does; the
-// element file read as --elements reads it, its warnings and those of the
-// options kept in `warnings`.
-options checked_options(const std::vector<std::string>& words, bool single_dish, std::vector<std::string>& warnings)
+// The options of a request, read and checked as the command line does
+// (`stations` the schedule's file, empty for one dish); the element file
+// read as --elements reads it, its warnings and those of the options kept
+// in `warnings`.
+options checked_options(const request& r, const std::string& stations, std::vector<std::string>& warnings)
 {
-    std::vector<const char*> argv{"heliotab"};
-    for (const std::string& w : words)
-        argv.push_back(w.c_str());
-    parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
+    const bool single_dish = stations.empty();
+    options opt;
+    opt.out = output::json;
+    opt.out_option = "--json";
+    opt.schedule = stations;
+    read_request(r, single_dish, opt);
+    done checked = check_together(opt);
     // As for stations: the command line's standard input is not the caller's.
-    if (p.error.empty() && p.opt.elements == "-")
-        p.error = elements_from_stdin;
-    if (p.error.empty())
-        p.error = check_schedule(p.opt);
-    if (p.error.empty() && single_dish && !p.opt.elements.empty()) {
+    if (checked && opt.given.satellite.elements == "-")
+        checked = refused(elements_from_stdin);
+    if (checked)
+        checked = check_schedule(opt);
+    if (checked && single_dish && !opt.given.satellite.elements.empty()) {
         const captured c = capture([&](std::FILE*, std::FILE* err) {
-            p.error = load_elements(p.opt, err);
+            checked = load_elements(opt, err);
             return exit_ok;
         });
         const std::vector<std::string> said = messages(c.err);
         warnings.insert(warnings.end(), said.begin(), said.end());
     }
-    if (p.error.empty() && single_dish) {
-        p.error = check_positional(p.opt.positional);
-        if (p.error.empty())
-            p.error = check_complete(p.opt);
-    }
-    if (!p.error.empty())
-        throw input_error(p.error);
-    warnings.insert(warnings.end(), p.warnings.begin(), p.warnings.end());
-    return p.opt;
+    if (checked && single_dish)
+        checked = check_complete(opt);
+    if (!checked)
+        throw input_error(checked.message());
+    const std::vector<std::string> unused = check_unused(opt);
+    warnings.insert(warnings.end(), unused.begin(), unused.end());
+    return opt;
 }
 
 // An ISO UTC text of the JSON ("1992-03-05T17:02:31.0Z") as an instant.
@@ -338,9 +356,9 @@ listing listing_of(Run run, const options& opt, std::vector<std::string> warning
 season_report season(const request& r)
 {
     season_report s;
-    const options opt = checked_options(words_of(r, {"--json"}, true), true, s.warnings);
+    const options opt = checked_options(r, {}, s.warnings);
     try {
-        s.json = make_report(opt, system_today());
+        s.json = season_text(opt);
         const report_season rs = season_of_options(opt, system_today());
         const season_result& res = rs.result;
         s.pointing = {res.look.azimuth, res.look.elevation, res.look.slant_r, res.look.dec};
@@ -358,8 +376,10 @@ season_report season(const request& r)
             w.degradation_db = d.peak_db;
             s.rows.push_back(std::move(w));
         }
-    } catch (const report_refused& e) {
-        throw input_error(e.what());
+    } catch (const run_ended& e) {
+        if (e.status == exit_refused)
+            throw input_error(e.what());
+        throw std::runtime_error(e.what());
     }
     return s;
 }
@@ -374,7 +394,7 @@ listing windows(const request& r)
             throw input_error("from and to: a listing needs both (a year YYYY or a day YYYY-MM-DD)");
     }
     std::vector<std::string> warnings;
-    const options opt = checked_options(words_of(r, {"--json"}, true), true, warnings);
+    const options opt = checked_options(r, {}, warnings);
     return listing_of(run_listing, opt, std::move(warnings));
 }
 
@@ -386,14 +406,13 @@ listing schedule(const std::string& stations, const request& r)
     // does not hand over.
     if (stations == "-")
         throw input_error("stations: '-' is standard input on the command line; give the station file's name");
-    std::vector<std::string> extra{"--json", "--schedule=" + stations};
     request dishless;
     dishless.range = r.range;
     dishless.model = r.model;
     dishless.satellite.elements = r.satellite.elements;
     dishless.named = r.named;
     std::vector<std::string> warnings;
-    const options opt = checked_options(words_of(dishless, extra, false), false, warnings);
+    const options opt = checked_options(dishless, stations, warnings);
     return listing_of(run_schedule, opt, std::move(warnings));
 }
 
@@ -405,11 +424,11 @@ std::vector<satellite_entry> read_elements(const std::string& path)
         throw input_error(elements_from_stdin);
     orbit::element_file file;
     std::FILE* quiet = std::fopen("/dev/null", "w");
-    const std::string error = read_element_file(path, fetch::settings{}, quiet ? quiet : stderr, file);
+    const done read = read_element_file(path, fetch::settings{}, quiet ? quiet : stderr, file);
     if (quiet)
         std::fclose(quiet);
-    if (!error.empty())
-        throw input_error(error);
+    if (!read)
+        throw input_error(read.message());
     std::vector<satellite_entry> out;
     for (const orbit::satellite& s : file.satellites) {
         const orbit_facts f = facts_of(s);

@@ -242,10 +242,10 @@ void missing_page(const state& st, const season_result& s, canvas& c)
         const char* what;
     };
     const need needs[] = {
-        {!st.has_sat_lng, "the satellite's longitude        <S> <L>"},
-        {!st.has_lat, "the antenna's latitude           <A> <2>"},
-        {!st.has_lng, "the antenna's longitude          <A> <3>"},
-        {!st.has_size, "the dish size                    <A> <5>"},
+        {!st.given.satellite.longitude.has_value(), "the satellite's longitude        <S> <L>"},
+        {!st.given.dish.lat.has_value(), "the antenna's latitude           <A> <2>"},
+        {!st.given.dish.lng.has_value(), "the antenna's longitude          <A> <3>"},
+        {!st.given.dish.size.has_value(), "the dish size                    <A> <5>"},
         {no_season, "a year and a season              <O>"},
     };
     bool any = false;
@@ -432,7 +432,7 @@ void transit_missing(canvas& c, const state& st, const transit_listing& l)
     int row = 9;
     c.text(3, row++, "There is no transit to chart yet.");
     ++row;
-    if (!st.has_lat || !st.has_lng || !st.has_size)
+    if (!st.given.dish.lat || !st.given.dish.lng || !st.given.dish.size)
         c.text(5, row, "Set the antenna's latitude, longitude and dish size   <A>");
     else if (!l.error.empty())
         c.text(5, row, ("The satellite fails at " + iso_utc(l.error_at) + ": " + l.error).substr(0, 75));
@@ -590,7 +590,7 @@ void draw_transit_chart(const state& st, const transit_listing& l, int which, co
         return;
     }
     const transit& t = l.transits[static_cast<std::size_t>(which)];
-    const double half_power = precise_hpbw(st.beam_k, st.freq, st.size) / 2.0;
+    const double half_power = precise_hpbw(st.given.model.beam_k, st.freq(), st.size()) / 2.0;
     const chart_grid g = transit_layout(std::max(t.alpha, half_power));
     // The sun's path from well before the transit to well after it: cells
     // beyond the plotting area are left out.

@@ -27,14 +27,14 @@ page_input page_input_of(const state& st, const std::string& satellite_name, con
     page_input in;
     in.satellite = satellite_name;
     in.location = location;
-    in.model = st.model;
-    in.sat_lng = st.sat_lng;
-    in.ant_lat = st.ant_lat;
-    in.ant_lng = st.ant_lng;
-    in.utc = st.utc;
-    in.zone = st.zone;
-    in.size = st.size;
-    in.freq = st.freq;
+    in.model = st.model();
+    in.sat_lng = st.sat_lng();
+    in.ant_lat = st.ant_lat();
+    in.ant_lng = st.ant_lng();
+    in.utc = st.utc();
+    in.zone = st.given.dish.zone;
+    in.size = st.size();
+    in.freq = st.freq();
     const season_query q = query_of(st);
     in.beam_k = q.beam_k;
     in.noise = q.noise;
@@ -50,7 +50,7 @@ page_input page_input_of(const state& st, const std::string& satellite_name, con
         e.catalogue = f.catalogue;
         e.epoch = f.epoch;
         e.inclination = f.inclination;
-        e.mean = st.pointing == pointing_kind::mean;
+        e.mean = st.pointing() == pointing_kind::mean;
         e.history = !st.elements->history.empty();
         if (season)
             e.age_days = (mean_day_of(q.year, q.season) - e.epoch) / day_s;

@@ -17,7 +17,8 @@
 #include "screens/table_screen.h"
 #include "screens/transit_table.h"
 #include "session/state.h"
-#include "command_line/options.h"
+#include "reports/options.h"
+#include "reports/season_report.h"
 #include "zone/zone.h"
 
 #include <cctype>
@@ -57,41 +58,6 @@ const char* const frame_rows[22] = {
     "+------------------------------------------------------------------------------+",
 };
 
-void set_argument(state& st, int i, const char* word)
-{
-    // A number by the input table's rule; a refused one stays unset.
-    auto number = [&](in id, double state::*var, bool state::*given) {
-        const input_value v = read_input(id, word);
-        if (!v.ok())
-            return;
-        st.*var = v.v;
-        if (given != nullptr)
-            st.*given = true;
-    };
-    switch (i) {
-    case 1:
-        number(in::sat_lng, &state::sat_lng, &state::has_sat_lng);
-        break;
-    case 2:
-        st.sat_name = word;
-        break;
-    case 3:
-        st.location = word;
-        break;
-    case 4:
-        number(in::lat, &state::ant_lat, &state::has_lat);
-        break;
-    case 5:
-        number(in::lng, &state::ant_lng, &state::has_lng);
-        break;
-    case 6:
-        number(in::size, &state::size, &state::has_size);
-        break;
-    default:
-        break;
-    }
-}
-
 namespace {
 
 constexpr const char version_notice[] =
@@ -100,42 +66,27 @@ constexpr const char version_notice[] =
 // typed first.
 constexpr int notice_pause_ms = 1000;
 
-void take_argument(state& st, console& con, int i, const char* word)
+// The six inputs of the command line's arguments that the state holds,
+// each in its field; those not given stay blank.
+void show_arguments(const state& st, console& con)
 {
-    set_argument(st, i, word);
-    switch (i) {
-    case 1:
-        if (st.has_sat_lng) {
-            // A value too wide for its field shows as stars rather than cut
-            // or run into the band beside it.
-            const std::string v = fixed(st.sat_lng, field::sat_lng.width, 1);
-            const auto w = static_cast<std::size_t>(field::sat_lng.width);
-            put_at(con, field::sat_lng.col, field::sat_lng.row, v.size() > w ? std::string(w, '*') : v);
-        }
-        break;
-    case 2:
-        con.gotoxy(field::sat_name.col, field::sat_name.row);
-        con.scr().put_utf8(word, field::sat_name.width);
-        break;
-    case 3:
-        con.gotoxy(field::location.col, field::location.row);
-        con.scr().put_utf8(word, field::location.width);
-        break;
-    case 4:
-        if (st.has_lat)
-            put_at(con, field::ant_lat.col, field::ant_lat.row, fixed(st.ant_lat, field::ant_lat.width, 5));
-        break;
-    case 5:
-        if (st.has_lng)
-            put_at(con, field::ant_lng.col, field::ant_lng.row, fixed(st.ant_lng, field::ant_lng.width, 5));
-        break;
-    case 6:
-        if (st.has_size)
-            put_at(con, field::size.col, field::size.row, fixed(st.size, 6, 2) + " m");
-        break;
-    default:
-        break;
+    if (st.given.satellite.longitude.has_value()) {
+        // A value too wide for its field shows as stars rather than cut
+        // or run into the band beside it.
+        const std::string v = fixed(st.sat_lng(), field::sat_lng.width, 1);
+        const auto w = static_cast<std::size_t>(field::sat_lng.width);
+        put_at(con, field::sat_lng.col, field::sat_lng.row, v.size() > w ? std::string(w, '*') : v);
     }
+    con.gotoxy(field::sat_name.col, field::sat_name.row);
+    con.scr().put_utf8(st.given.satellite.name.c_str(), field::sat_name.width);
+    con.gotoxy(field::location.col, field::location.row);
+    con.scr().put_utf8(st.given.dish.location.c_str(), field::location.width);
+    if (st.given.dish.lat.has_value())
+        put_at(con, field::ant_lat.col, field::ant_lat.row, fixed(st.ant_lat(), field::ant_lat.width, 5));
+    if (st.given.dish.lng.has_value())
+        put_at(con, field::ant_lng.col, field::ant_lng.row, fixed(st.ant_lng(), field::ant_lng.width, 5));
+    if (st.given.dish.size.has_value())
+        put_at(con, field::size.col, field::size.row, fixed(st.size(), 6, 2) + " m");
 }
 
 void version(console& con)
@@ -206,14 +157,13 @@ const scrn_image_t& frame_image()
 
 } // namespace
 
-void start_up(state& st, console& con, int argc, const char* const* argv)
+void start_up(state& st, console& con)
 {
     con.textattr(attr_normal);
     con.scr().copy_in(frame_image());
     con.gotoxy(1, cmd_row);   // where drawing the frame's last row leaves it
     do_date(st, con);
-    for (int i = 1; i < argc && i <= 6; ++i)
-        take_argument(st, con, i, argv[i] ? argv[i] : "");
+    show_arguments(st, con);
 }
 
 void info(state&, console& con)
@@ -244,8 +194,8 @@ void model_cmd(state& st, console& con)
         say(con, "Elements have the precise model only; for the classic, give a longitude at S L");
         return;
     }
-    st.model = st.model == model_kind::classic ? model_kind::precise : model_kind::classic;
-    if (st.model == model_kind::classic)
+    st.given.model.model = st.model() == model_kind::classic ? model_kind::precise : model_kind::classic;
+    if (st.model() == model_kind::classic)
         clr_model(con);
     show_noise(st, con);
 }
@@ -254,9 +204,9 @@ void model_cmd(state& st, console& con)
 // none in the classic model, whose table draws no row 2.
 void antenna_cmd(state& st, console& con)
 {
-    const bool had_zone = !st.zone.empty();
+    const bool had_zone = !st.given.dish.zone.empty();
     antenna_dialog(st, con);
-    if (had_zone && st.zone.empty() && st.model == model_kind::classic)
+    if (had_zone && st.given.dish.zone.empty() && st.model() == model_kind::classic)
         clr_model(con);
 }
 
@@ -337,58 +287,20 @@ int command_cycle(state& st, console& con)
     }
 }
 
-void preset(state& st, const options& opt)
-{
-    if (opt.has_utc)
-        st.utc = opt.utc;
-    if (!opt.tz.empty())
-        st.zone = opt.tz.substr(0, zone_name_max);
-    if (opt.has_model)
-        st.model = opt.model;
-    if (opt.satellite) {
-        st.elements = opt.satellite;
-        st.element_file = opt.element_file;
-        st.pointing = opt.pointing;
-        st.model = model_kind::precise;
-    }
-    if (opt.has_freq)
-        st.freq = opt.freq;
-    st.beam_k = opt.beam_k;
-    st.height = opt.height;
-    st.tsys = opt.tsys;
-    st.feed_loss = opt.feed_loss;
-    st.threshold = opt.threshold;
-    st.sun_temp = opt.sun_temp;
-    st.min_elevation = opt.min_elevation;
-    if (opt.season != season_half::none) {
-        st.season = opt.season;
-        st.season_year = opt.year;
-    }
-}
-
-void apply_options(state& st, console& con, const options& opt)
+void start_up(state& st, console& con, const options& opt)
 {
     preset(st, opt);
-    if (opt.has_utc)
-        put_at(con, field::utc.col, field::utc.row, fixed(st.utc, 6, 1) + " hr");
-    if (opt.has_freq)
-        put_at(con, field::freq.col, field::freq.row, fixed(st.freq, 4, 1) + "G");
+    start_up(st, con);
+    if (opt.given.dish.utc)
+        put_at(con, field::utc.col, field::utc.row, fixed(st.utc(), 6, 1) + " hr");
+    if (opt.given.model.freq)
+        put_at(con, field::freq.col, field::freq.row, fixed(st.freq(), 4, 1) + "G");
     show_noise(st, con);
-}
-
-int run(state& st, console& con, int argc, const char* const* argv)
-{
-    start_up(st, con, argc, argv);
-    return command_cycle(st, con);
 }
 
 int run(state& st, console& con, const options& opt)
 {
-    std::vector<const char*> argv{"heliotab"};
-    for (const std::string& w : opt.positional)
-        argv.push_back(w.c_str());
-    start_up(st, con, static_cast<int>(argv.size()), argv.data());
-    apply_options(st, con, opt);
+    start_up(st, con, opt);
     if (opt.any_preset())
         show_results(st, con);
     return command_cycle(st, con);

@@ -6,27 +6,18 @@ struct state;
 struct options;
 class console;
 
-// Runs the program on `con` with the words of its command line (argv[0] is
-// the program's name), all of them positional arguments. Returns the exit
-// status when the user quits.
-int run(state& st, console& con, int argc, const char* const* argv);
-// The same after the options have been read: they preset the state, and
-// when any is given the first screen is computed at once.
+// Runs the program on `con` after the options have been read: they preset
+// the state (the six arguments among them), and when any option is given
+// the first screen is computed at once. Returns the exit status when the
+// user quits.
 int run(state& st, console& con, const options& opt);
 
-// Sets what the options give (--utc, --season with --year) in the state and
-// on the screen.
-void apply_options(state& st, console& con, const options& opt);
-// The same in the state alone.
-void preset(state& st, const options& opt);
-// Positional argument i (1 to 6: satellite longitude, name, location,
-// latitude, longitude, size) into the state; a refused value stays unset
-// (0). The name and the location are the caller's to keep.
-void set_argument(state& st, int i, const char* word);
-
 // Start-up: clears the screen, draws the banner and the frame, shows today's
-// date and takes the positional arguments (up to six).
-void start_up(state& st, console& con, int argc, const char* const* argv);
+// date and the six inputs of the arguments the state holds.
+void start_up(state& st, console& con);
+// The same after presetting the state from the options, with the hours,
+// the frequency and the noise they give shown.
+void start_up(state& st, console& con, const options& opt);
 
 // The command cycle; returns the exit status when the user quits.
 int command_cycle(state& st, console& con);

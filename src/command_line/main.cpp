@@ -5,14 +5,14 @@
 #include "console/console.h"
 #include "console/curses_term.h"
 #include "session/state.h"
-#include "command_line/elements_cmd.h"
+#include "reports/element_file.h"
 #include "command_line/heliotab.h"
-#include "command_line/listing_cmd.h"
+#include "reports/listing.h"
 #include "command_line/merge_cmd.h"
 #include "command_line/modules.h"
-#include "command_line/options.h"
+#include "reports/options.h"
 #include "command_line/report.h"
-#include "command_line/schedule_cmd.h"
+#include "reports/schedule_run.h"
 
 #include <chrono>
 #include <clocale>
@@ -35,34 +35,32 @@ int run_program(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     if (argc >= 2 && argv[1] && std::string_view(argv[1]) == "serve") {
-        std::string error;
-        const serve_door* door = server(error);
+        const outcome<const serve_door*> door = server();
         if (!door) {
-            std::fprintf(stderr, "heliotab serve: %s\n", error.c_str());
-            return exit_failed;
+            std::fprintf(stderr, "heliotab serve: %s\n", door.message().c_str());
+            return door.error().status;
         }
-        return door->serve_command(argc - 1, argv + 1);
+        return (*door)->serve_command(argc - 1, argv + 1);
     }
     if (argc >= 2 && argv[1] && std::string_view(argv[1]) == "merge")
         return merge_command(argc - 1, argv + 1, stdout, stderr);
     parsed p = parse_options(argc, argv);
     options& opt = p.opt;
-    if (p.error.empty() && !opt.help && !opt.version)
-        p.error = check_schedule(opt);
-    if (p.error.empty() && !opt.help && !opt.version)
-        p.error = writes_over_input(opt);
+    done checked = p.error.empty() ? done() : done(refused(p.error));
+    const bool runs = !opt.help && !opt.version;
+    if (checked && runs)
+        checked = check_schedule(opt);
+    if (checked && runs)
+        checked = writes_over_input(opt);
     // A schedule reads its element file for the dishes that name satellites in it.
-    if (p.error.empty() && !opt.elements.empty() && opt.schedule.empty() && !opt.help && !opt.version)
-        p.error = load_elements(opt, stderr);
+    if (checked && runs && !opt.given.satellite.elements.empty() && opt.schedule.empty())
+        checked = load_elements(opt, stderr);
     // A schedule's dishes come from its file: the single-dish checks are not its.
-    if (p.error.empty() && opt.out != output::screen && opt.schedule.empty() && !opt.help && !opt.version) {
-        p.error = check_positional(opt.positional);
-        if (p.error.empty())
-            p.error = check_complete(opt);
-    }
-    if (!p.error.empty()) {
-        std::fprintf(stderr, "heliotab: %s\n", p.error.c_str());
-        return exit_refused;
+    if (checked && runs && opt.out != output::screen && opt.schedule.empty())
+        checked = check_complete(opt);
+    if (!checked) {
+        std::fprintf(stderr, "heliotab: %s\n", checked.message().c_str());
+        return checked.error().status;
     }
     for (const std::string& w : p.warnings)
         std::fprintf(stderr, "heliotab: warning: %s\n", w.c_str());

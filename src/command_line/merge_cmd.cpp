@@ -3,16 +3,13 @@
 #include "status/exit_status.h"
 #include "files/out_file.h"
 #include "schedule/merge.h"
+#include "status/outcome.h"
 
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
-
-struct write_failed {
-    std::string why;
-};
 
 const char usage_text[] =
     "usage: heliotab merge PIECE... [-o FILE]\n"
@@ -68,11 +65,11 @@ int merge_command(int argc, char** argv, std::FILE* out, std::FILE* err)
     try {
         merge_pieces(pieces, [&](const std::string& text) {
             if (const done wrote = file.write(text); !wrote)
-                throw write_failed{wrote.message()};
+                throw run_ended(not_written(wrote.message()));
         });
-    } catch (const write_failed& e) {
-        std::fprintf(err, "heliotab merge: %s\n", e.why.c_str());
-        return exit_failed;
+    } catch (const run_ended& e) {
+        std::fprintf(err, "heliotab merge: %s\n", e.what());
+        return e.status;
     } catch (const std::exception& e) {
         std::fprintf(err, "heliotab merge: %s\n", e.what());
         return exit_refused;

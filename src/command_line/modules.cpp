@@ -25,20 +25,22 @@ loaded load(const char* name, const module_stamp& expected, const char* need)
 
 } // namespace
 
-const page_door* pages(std::string& error)
+outcome<const page_door*> pages()
 {
     if (heliotab_pages_door)
         return heliotab_pages_door();
     static const loaded l = load("pages", page_door::stamp_here(), "the printed pages need");
-    error = l.error;
+    if (l.door == nullptr)
+        return refusal{l.error, exit_failed};
     return static_cast<const page_door*>(l.door);
 }
 
-const serve_door* server(std::string& error)
+outcome<const serve_door*> server()
 {
     if (heliotab_serve_door)
         return heliotab_serve_door();
     static const loaded l = load("serve", serve_door::stamp_here(), "the server needs");
-    error = l.error;
+    if (l.door == nullptr)
+        return refusal{l.error, exit_failed};
     return static_cast<const serve_door*>(l.door);
 }

@@ -13,6 +13,7 @@
 
 #include "modules/loader.h"
 #include "chart/page.h"
+#include "status/outcome.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -35,9 +36,9 @@ struct serve_door {
     static constexpr module_stamp stamp_here() { return {sizeof(serve_door), 0, HELIOTAB_VERSION}; }
 };
 
-// The doors, each found once: held by this program, or loaded. Null when
-// the module is missing or refused, with `error` set to say which file,
-// why, and what to do ("the printed pages need heliotab-pages.so, which
-// cannot be loaded: ...; reinstall heliotab").
-const page_door* pages(std::string& error);
-const serve_door* server(std::string& error);
+// The doors, each found once: held by this program, or loaded. Refused
+// (as a failure, exit_failed) when the module is missing or refused, saying
+// which file, why, and what to do ("the printed pages need
+// heliotab-pages.so, which cannot be loaded: ...; reinstall heliotab").
+outcome<const page_door*> pages();
+outcome<const serve_door*> server();

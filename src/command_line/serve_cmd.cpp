@@ -8,11 +8,11 @@
 #include "outage/orbit_satellite.h"
 #include "serve/elements_watch.h"
 #include "serve/server.h"
-#include "command_line/elements_cmd.h"
+#include "reports/element_file.h"
 #include "command_line/modules.h"
-#include "command_line/options.h"
+#include "reports/options.h"
 #include "command_line/report.h"
-#include "command_line/schedule_cmd.h"
+#include "reports/schedule_run.h"
 #include "command_line/serve_config.h"
 #include "serve/transit_svg.h"
 
@@ -28,16 +28,26 @@
 
 namespace {
 
-// The options of these words after the program's name and `first`, as the
-// command line reads and checks them; `error` set when they are refused.
-parsed read_words(const char* first, const std::vector<std::string>& words)
+// Options of a --json report of these inputs, read by the one reader in
+// the command line's words and checked as the command line checks its
+// own; `error` set when they are refused. `schedule` names a station file
+// for a schedule's checks; empty for one dish.
+parsed read_given(std::span<const given_input> given, const std::string& schedule = {},
+                  prediction_inputs start = {})
 {
-    std::vector<const char*> argv{"heliotab", first};
-    for (const std::string& w : words)
-        argv.push_back(w.c_str());
-    parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
+    parsed p;
+    p.opt.out = output::json;
+    p.opt.out_option = "--json";
+    p.opt.schedule = schedule;
+    outcome<prediction_inputs> read = read_inputs(given, input_words::option, std::move(start));
+    if (!read) {
+        p.error = read.message();
+        return p;
+    }
+    p.opt.given = std::move(read).value();
+    p.error = refusal_text(check_together(p.opt));
     if (p.error.empty())
-        p.error = check_schedule(p.opt);
+        p.error = refusal_text(check_schedule(p.opt));
     return p;
 }
 
@@ -81,57 +91,54 @@ std::string satellite_by_part(const std::string& key, const orbit::element_file&
     return by_number && by_number->sat == found ? number : key;
 }
 
-// The command line's options of a season's words, checked as a report's
+// The command line's options of a season's query, checked as a report's
 // are, with the satellite of the served element file (none when null)
 // taken as --elements takes it; `error` set when they are refused.
-parsed season_words_read(const std::vector<std::string>& words, elements_watch* elements)
+parsed season_read(const season_asked& q, elements_watch* elements)
 {
-    std::vector<std::string> all;
-    if (elements)
-        all = {"--elements", elements->path()};
-    all.insert(all.end(), words.begin(), words.end());
+    prediction_inputs start;
     if (elements) {
-        // The first argument, after "--", names the satellite.
-        const auto dashes = std::find(all.begin() + 2, all.end(), std::string("--"));
-        if (dashes != all.end() && dashes + 1 != all.end())
-            dashes[1] = satellite_by_part(dashes[1], *elements->current().good);
+        start.satellite.elements = elements->path();
+        // A satellite of the element file is followed as it moves, which
+        // the precise model alone does: it is the model when none is asked
+        // for.
+        start.model.model = model_kind::precise;
     }
-    parsed p = read_words("--json", all);
+    parsed p = read_given(q.given, {}, std::move(start));
     if (p.error.empty() && elements) {
+        p.opt.given.satellite.key = q.sat.empty() ? q.sat : satellite_by_part(q.sat, *elements->current().good);
         // Its warnings (old elements) are the file's, not the request's.
         p.opt.element_file = elements->current().good;
         std::FILE* quiet = std::fopen("/dev/null", "w");
-        p.error = without_folder(load_elements(p.opt, quiet ? quiet : stderr), elements->path());
+        p.error = without_folder(refusal_text(load_elements(p.opt, quiet ? quiet : stderr)), elements->path());
         if (quiet)
             std::fclose(quiet);
     }
     if (p.error.empty())
-        p.error = check_positional(p.opt.positional);
-    if (p.error.empty())
-        p.error = check_complete(p.opt);
+        p.error = refusal_text(check_complete(p.opt));
     return p;
 }
 
-season_answer season_of(const std::vector<std::string>& words, elements_watch* elements)
+season_answer season_of(const season_asked& q, elements_watch* elements)
 {
     season_answer a;
-    const parsed p = season_words_read(words, elements);
+    const parsed p = season_read(q, elements);
     if (!p.error.empty()) {
         a.error = p.error;
         return a;
     }
     try {
-        a.json = make_report(p.opt, system_today());
-    } catch (const report_refused& e) {
+        a.json = season_text(p.opt);
+    } catch (const run_ended& e) {
         a.error = e.what();
     }
     return a;
 }
 
-season_shown season_page_of(const std::vector<std::string>& words, elements_watch* elements)
+season_shown season_page_of(const season_asked& q, elements_watch* elements)
 {
     season_shown a;
-    const parsed p = season_words_read(words, elements);
+    const parsed p = season_read(q, elements);
     if (!p.error.empty()) {
         a.error = p.error;
         return a;
@@ -139,24 +146,26 @@ season_shown season_page_of(const std::vector<std::string>& words, elements_watc
     report_season s;
     try {
         s = season_of_options(p.opt, system_today());
-    } catch (const report_refused& e) {
+    } catch (const run_ended& e) {
         a.error = e.what();
         return a;
     }
-    a.satellite = p.opt.positional[1];
-    a.location = p.opt.positional[2];
-    a.spring = p.opt.season == season_half::spring;
-    a.year = p.opt.year;
+    a.satellite = p.opt.given.satellite.name;
+    a.location = p.opt.given.dish.location;
+    a.spring = p.opt.given.period.season == season_half::spring;
+    a.year = p.opt.given.period.year;
     a.result = std::move(s.result);
     a.clock = std::move(s.clock);
     std::string why;
     a.elements = s.page.elements;
-    if (const page_door* door = pages(why)) {
-        outcome<std::string> chart = door->tracks_svg(s.page);
+    if (const outcome<const page_door*> door = pages()) {
+        outcome<std::string> chart = (*door)->tracks_svg(s.page);
         if (chart)
             a.chart = std::move(*chart);
         else
             why = chart.message();
+    } else {
+        why = door.message();
     }
     // The table stands without its chart: the message goes to the log.
     if (!why.empty())
@@ -288,18 +297,17 @@ std::string transit_chart_of(const dish_row& d, const schedule_row& r, const orb
     if (sat == nullptr)
         return {};
     state st;
-    st.ant_lat = d.q.ant_lat;
-    st.ant_lng = d.q.ant_lng;
-    st.has_lat = st.has_lng = true;
-    st.size = d.q.size;
-    st.freq = d.q.freq;
-    st.beam_k = d.q.beam_k;
-    st.height = d.q.height;
-    st.model = model_kind::precise;
+    st.given.dish.lat = d.q.ant_lat;
+    st.given.dish.lng = d.q.ant_lng;
+    st.given.dish.size = d.q.size;
+    st.given.model.freq = d.q.freq;
+    st.given.model.beam_k = d.q.beam_k;
+    st.given.dish.height = d.q.height;
+    st.given.model.model = model_kind::precise;
     st.elements = *sat;
-    st.pointing = pointing_kind::track;
+    st.given.dish.pointing = pointing_kind::track;
     if (d.min_elevation)
-        st.min_elevation = *d.min_elevation;
+        st.given.dish.min_elevation = *d.min_elevation;
     std::string why;
     return transit_svg(st, r, why);
 }
@@ -343,11 +351,9 @@ serve_doors command_line_doors(const std::string& elements, std::FILE* log, cons
         watch = std::make_shared<elements_watch>(elements, shown, log, f);
     }
     serve_doors d;
-    d.season = [watch](const std::vector<std::string>& words, bool on_file) {
-        return season_of(words, on_file ? watch.get() : nullptr);
-    };
-    d.season_page = [watch](const std::vector<std::string>& words, bool on_file) {
-        return season_page_of(words, on_file ? watch.get() : nullptr);
+    d.season = [watch](const season_asked& q) { return season_of(q, q.elements ? watch.get() : nullptr); };
+    d.season_page = [watch](const season_asked& q) {
+        return season_page_of(q, q.elements ? watch.get() : nullptr);
     };
     if (watch)
         add_element_doors(d, watch);
@@ -357,7 +363,8 @@ serve_doors command_line_doors(const std::string& elements, std::FILE* log, cons
         d.reread = [watch] { watch->reread(); };
     }
     d.check_years = [](const std::string& from, const std::string& to) {
-        return read_words("--schedule", {"station", "--from", from, "--to", to, "--json"}).error;
+        const given_input years[] = {{in::from, from}, {in::to, to}};
+        return read_given(years, "station").error;
     };
     d.zone = station_zone_check;
     d.clock = dish_zone_clock;
@@ -374,14 +381,13 @@ serve_doors command_line_doors(const std::string& elements, std::FILE* log, cons
 int serve_command(int argc, const char* const* argv)
 {
     // --config FILE stands for the options its lines give.
-    std::string config_error;
-    const std::vector<std::string> words = expand_config(argc, argv, config_error);
-    if (!config_error.empty()) {
-        std::fprintf(stderr, "heliotab serve: %s\n", config_error.c_str());
-        return exit_refused;
+    const outcome<std::vector<std::string>> words = expand_config(argc, argv);
+    if (!words) {
+        std::fprintf(stderr, "heliotab serve: %s\n", words.message().c_str());
+        return words.error().status;
     }
     std::vector<const char*> word_ptrs;
-    for (const std::string& w : words)
+    for (const std::string& w : *words)
         word_ptrs.push_back(w.c_str());
     const serve_parsed p = parse_serve(static_cast<int>(word_ptrs.size()), word_ptrs.data());
     if (!p.error.empty()) {

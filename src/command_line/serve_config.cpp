@@ -24,24 +24,20 @@ bool name_char(char c)
 }
 
 // The file's text, or why it cannot be had.
-bool read_whole(const std::string& path, std::string& text, std::string& error)
+outcome<std::string> read_whole(const std::string& path)
 {
     read_result got = read_bounded(path, max_config_bytes);
-    if (got.failure == read_failure::too_large) {
-        error = "--config " + path + ": the file is larger than 64 KiB; a configuration holds a few lines";
-        return false;
-    }
-    if (!got.ok()) {
-        error = "--config " + path + ": cannot read the file: " + got.message() + "; give the server's configuration file";
-        return false;
-    }
-    text = std::move(got.value());
-    return true;
+    if (got.failure == read_failure::too_large)
+        return refused("--config " + path + ": the file is larger than 64 KiB; a configuration holds a few lines");
+    if (!got.ok())
+        return refused("--config " + path + ": cannot read the file: " + got.message() +
+                       "; give the server's configuration file");
+    return std::move(got.value());
 }
 
 } // namespace
 
-std::vector<std::string> config_words(std::string_view text, const std::string& name, std::string& error)
+outcome<std::vector<std::string>> config_words(std::string_view text, const std::string& name)
 {
     std::vector<std::string> words;
     std::set<std::string, std::less<>> seen;
@@ -57,8 +53,7 @@ std::vector<std::string> config_words(std::string_view text, const std::string& 
         const std::string where = name + " line " + std::to_string(number) + ": ";
         const std::size_t eq = line.find('=');
         if (eq == std::string_view::npos) {
-            error = where + "no '='; write each setting as name = value";
-            return {};
+            return refused(where + "no '='; write each setting as name = value");
         }
         std::string_view key = trimmed(line.substr(0, eq));
         std::string_view value = trimmed(line.substr(eq + 1));
@@ -66,8 +61,7 @@ std::vector<std::string> config_words(std::string_view text, const std::string& 
         for (char c : key)
             good = good && name_char(c);
         if (!good) {
-            error = where + "no name before '='; write each setting as name = value (port = 8080)";
-            return {};
+            return refused(where + "no name before '='; write each setting as name = value (port = 8080)");
         }
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
@@ -76,12 +70,10 @@ std::vector<std::string> config_words(std::string_view text, const std::string& 
             if (c == '_')
                 c = '-';
         if (option == "--config") {
-            error = where + "config: a configuration file cannot name another; give its settings here";
-            return {};
+            return refused(where + "config: a configuration file cannot name another; give its settings here");
         }
         if (!seen.insert(option).second) {
-            error = where + std::string(key) + " is given twice; keep one of them";
-            return {};
+            return refused(where + std::string(key) + " is given twice; keep one of them");
         }
         words.push_back(option);
         words.emplace_back(value);
@@ -89,7 +81,7 @@ std::vector<std::string> config_words(std::string_view text, const std::string& 
     return words;
 }
 
-std::vector<std::string> expand_config(int argc, const char* const* argv, std::string& error)
+outcome<std::vector<std::string>> expand_config(int argc, const char* const* argv)
 {
     std::vector<std::string> out;
     for (int i = 0; i < argc; ++i) {
@@ -97,8 +89,7 @@ std::vector<std::string> expand_config(int argc, const char* const* argv, std::s
         std::string path;
         if (i > 0 && word == "--config") {
             if (i + 1 >= argc) {
-                error = "--config: a value is missing; give the configuration file";
-                return {};
+                return refused("--config: a value is missing; give the configuration file");
             }
             path = argv[++i] ? argv[i] : "";
         } else if (i > 0 && word.rfind("--config=", 0) == 0) {
@@ -108,16 +99,15 @@ std::vector<std::string> expand_config(int argc, const char* const* argv, std::s
             continue;
         }
         if (path.empty()) {
-            error = "--config: give the configuration file";
-            return {};
+            return refused("--config: give the configuration file");
         }
-        std::string text;
-        if (!read_whole(path, text, error))
-            return {};
-        const std::vector<std::string> words = config_words(text, path, error);
-        if (!error.empty())
-            return {};
-        out.insert(out.end(), words.begin(), words.end());
+        const outcome<std::string> text = read_whole(path);
+        if (!text)
+            return text.error();
+        const outcome<std::vector<std::string>> words = config_words(*text, path);
+        if (!words)
+            return words.error();
+        out.insert(out.end(), words->begin(), words->end());
     }
     return out;
 }

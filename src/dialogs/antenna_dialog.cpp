@@ -4,6 +4,7 @@
 #include "math/constants.h"
 #include "console/fields.h"
 #include "console/keyboard.h"
+#include "input/zone_name.h"
 #include "session/state.h"
 #include "text/format.h"
 #include "zone/zone.h"
@@ -14,20 +15,27 @@
 
 namespace {
 
+// The state's inputs the items set.
+std::optional<double>& lat_of(state& s) { return s.given.dish.lat; }
+std::optional<double>& lng_of(state& s) { return s.given.dish.lng; }
+std::optional<double>& utc_of(state& s) { return s.given.dish.utc; }
+std::optional<double>& size_of(state& s) { return s.given.dish.size; }
+std::string& location_of(state& s) { return s.given.dish.location; }
+
 const num_item lat_item = {
-    "ENTER Antenna Latitude:", in::lat, &state::ant_lat, &state::has_lat, field::ant_lat.col, field::ant_lat.row, field::ant_lat.width, "%10.5f",
+    "ENTER Antenna Latitude:", in::lat, lat_of, field::ant_lat.col, field::ant_lat.row, field::ant_lat.width, "%10.5f",
 };
 const num_item lng_item = {
-    "ENTER Antenna Longitude:", in::lng, &state::ant_lng, &state::has_lng, field::ant_lng.col, field::ant_lng.row, field::ant_lng.width, "%10.5f",
+    "ENTER Antenna Longitude:", in::lng, lng_of, field::ant_lng.col, field::ant_lng.row, field::ant_lng.width, "%10.5f",
 };
 const num_item utc_item = {
-    "ENTER UTC to LOCAL TX Diff in hours:", in::utc, &state::utc, nullptr, field::utc.col, field::utc.row, field::utc.width, "%6.1f hr",
+    "ENTER UTC to LOCAL TX Diff in hours:", in::utc, utc_of, field::utc.col, field::utc.row, field::utc.width, "%6.1f hr",
 };
 const num_item size_item = {
-    "ENTER Antenna Size in meters:", in::size, &state::size, &state::has_size, field::size.col, field::size.row, field::size.width, "%6.2f m",
+    "ENTER Antenna Size in meters:", in::size, size_of, field::size.col, field::size.row, field::size.width, "%6.2f m",
 };
 
-const text_item location_item = {"ENTER Antenna Location:", &state::location, field::location.width,
+const text_item location_item = {"ENTER Antenna Location:", location_of, field::location.width,
                                  field::location.col, field::location.row};
 // Item 4's entry holds the longest zone names (32 characters,
 // "America/Argentina/ComodRivadavia"); its field shows hours either way.
@@ -85,15 +93,17 @@ void enter_utc(state& st, console& con)
         }
         utc = v.v;
     } else {
-        if (!zone_of(entry, name, nullptr)) {
+        outcome<std::string> zone = zone_of(entry);
+        if (!zone) {
             beep(con);
             return;
         }
+        name = std::move(zone).value();
         utc = static_cast<double>(-offset_at(zone_or_none(name), noon_of_today(st))) / 3600.0;
     }
-    st.utc = utc + 0.0;
-    st.zone = std::move(name);
-    put_at(con, it.col, it.row, fmt(it.format, st.utc));
+    st.given.dish.utc = utc + 0.0;
+    st.given.dish.zone = std::move(name);
+    put_at(con, it.col, it.row, fmt(it.format, st.utc()));
 }
 
 } // namespace
@@ -122,9 +132,12 @@ void antenna_dialog(state& st, console& con)
         case ant_act::number:
             enter_num(st, con, *cmd.item);
             break;
-        case ant_act::mask:
-            ask_number(con, mask_prompt, in::min_elevation, st.min_elevation);
+        case ant_act::mask: {
+            double mask = 0.0;
+            if (ask_number(con, mask_prompt, in::min_elevation, mask))
+                st.given.dish.min_elevation = mask;
             break;
+        }
         case ant_act::none:
             beep(con);
             break;

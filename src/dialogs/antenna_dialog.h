@@ -15,7 +15,7 @@ bool is_hours(const char* entry);
 
 // Runs the dialog on the command line until Enter, Esc or Q; every entry
 // takes effect in `st` and on the screen at once. Item 4 typed as hours
-// sets st.utc and clears st.zone; a zone sets st.zone, and st.utc to the
+// sets st.utc() and clears st.given.dish.zone; a zone sets st.given.dish.zone, and st.utc() to the
 // zone's UTC minus local time at noon UTC of st.today (hours); either,
 // refused, rings and changes nothing. Latitude and longitude take the
 // forms of the input table: decimal degrees, DDMM.m, DDMMSS.s, with a

@@ -57,9 +57,7 @@ bool enter_num(state& st, console& con, const num_item& it)
     double v = 0.0;
     if (!ask_number(con, it.prompt, it.id, v))
         return false;
-    st.*it.var = v;
-    if (it.given != nullptr)
-        st.*it.given = true;
+    it.var(st) = v;
     put_at(con, it.col, it.row, fmt(it.format, v));
     return true;
 }
@@ -67,7 +65,7 @@ bool enter_num(state& st, console& con, const num_item& it)
 void enter_text(state& st, console& con, const text_item& it)
 {
     ask(con, it.prompt);
-    std::string& text = st.*it.var;
+    std::string& text = it.var(st);
     text = read_entry(con, it.width);
     if (nothing_entered(text))
         text.clear();

@@ -7,6 +7,7 @@
 #include "session/state.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 class console;
@@ -15,15 +16,13 @@ class console;
 constexpr int num_width = 10;
 
 // A numeric item of a dialog: its prompt, the input it takes (read by the
-// input table's rule), the variable it sets and the mark that says it was
-// given (nullptr when it has none), and its field: position, width, and the
-// format of an accepted value (exactly `width` characters for every
-// accepted value).
+// input table's rule), the state's input it sets (given once set), and its
+// field: position, width, and the format of an accepted value (exactly
+// `width` characters for every accepted value).
 struct num_item {
     const char* prompt;
     in id;
-    double state::*var;
-    bool state::*given;
+    std::optional<double>& (*var)(state& st);
     int col, row, width;
     const char* format;
 };
@@ -32,7 +31,7 @@ struct num_item {
 // its field on the main screen (as wide as the entry).
 struct text_item {
     const char* prompt;
-    std::string state::*var;
+    std::string& (*var)(state& st);
     int width, col, row;
 };
 
@@ -77,8 +76,8 @@ void put_at(console& con, int col, int row, const std::string& text);
 // One numeric item: asks and reads the entry. An empty entry, and one that
 // the input's rule refuses ("2,5", "3abc", "7 8", out of range), ring the
 // bell and change nothing: the field goes on showing the value in use. An
-// accepted value goes into the variable, sets its mark, and the field
-// shows it: true then.
+// accepted value goes into the state's input, which is given from then on,
+// and the field shows it: true then.
 bool enter_num(state& st, console& con, const num_item& it);
 
 // One text item (the satellite name, the antenna location): asks, reads the

@@ -19,23 +19,23 @@ std::string sun_kelvin(double v) { return v == 0.0 ? std::string("quiet") : fixe
 struct noise_item {
     const char* prompt;
     in id;
-    double state::*var;
+    std::optional<double> noise_inputs::*var;
     int col, width;
     std::string (*text)(double v);
 };
 
 const noise_item tsys_item = {
-    "ENTER System Noise Temperature in K:", in::tsys, &state::tsys, 10, 8, kelvin,
+    "ENTER System Noise Temperature in K:", in::tsys, &noise_inputs::tsys, 10, 8, kelvin,
 };
 const noise_item loss_item = {
-    "ENTER Feed Loss in dB:", in::feed_loss, &state::feed_loss, 30, 7, loss_db,
+    "ENTER Feed Loss in dB:", in::feed_loss, &noise_inputs::feed_loss, 30, 7, loss_db,
 };
 const noise_item threshold_item = {
-    "ENTER Outage Threshold in dB, 0 for the geometric rule:", in::threshold, &state::threshold, 49, 8,
+    "ENTER Outage Threshold in dB, 0 for the geometric rule:", in::threshold, &noise_inputs::threshold, 49, 8,
     threshold_db,
 };
 const noise_item sun_item = {
-    "ENTER Sun Temperature in K, 0 for the quiet sun:", in::sun_temp, &state::sun_temp, 63, 10, sun_kelvin,
+    "ENTER Sun Temperature in K, 0 for the quiet sun:", in::sun_temp, &noise_inputs::sun_temp, 63, 10, sun_kelvin,
 };
 
 const noise_item* const items[] = {&tsys_item, &loss_item, &threshold_item, &sun_item};
@@ -61,8 +61,11 @@ const char tail[] = " ------+";
 
 void enter_noise(state& st, console& con, const noise_item& it)
 {
-    if (ask_number(con, it.prompt, it.id, st.*it.var))
+    double v = 0.0;
+    if (ask_number(con, it.prompt, it.id, v)) {
+        st.given.noise.*it.var = v;
         show_noise(st, con);
+    }
 }
 
 } // namespace
@@ -73,7 +76,7 @@ std::string noise_legend(const state& st)
     for (std::size_t k = 0; k < 4; ++k) {
         const noise_item& it = *items[k];
         const std::size_t w = static_cast<std::size_t>(it.width);
-        std::string text = it.text(st.*it.var);
+        std::string text = it.text((st.given.noise.*it.var).value_or(input(it.id).def));
         if (text.size() > w)
             text.clear();
         row += labels[k];
@@ -84,7 +87,7 @@ std::string noise_legend(const state& st)
 
 void show_noise(const state& st, console& con)
 {
-    std::string row = st.model == model_kind::precise ? noise_legend(st) : "+" + std::string(78, '-') + "+";
+    std::string row = st.model() == model_kind::precise ? noise_legend(st) : "+" + std::string(78, '-') + "+";
     put_at(con, 3, cmd_row - 1, row.substr(2, 76));
 }
 

@@ -17,7 +17,7 @@ class console;
 // place (none that the rules accept) leaves it blank. 80 characters.
 std::string noise_legend(const state& st);
 
-// Draws columns 3 to 78 of row 24: the legend when st.model is precise,
+// Draws columns 3 to 78 of row 24: the legend when st.model() is precise,
 // the plain border otherwise.
 void show_noise(const state& st, console& con);
 

@@ -41,8 +41,8 @@ bool outage_dialog(state& st, console& con)
             letter.ok() ? season_of(std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(letter.text[0])))))
                         : season_half::none;
         if (half != season_half::none) {
-            st.season = half;
-            st.season_year = st.yr;
+            st.given.period.season = half;
+            st.given.period.year = st.yr;
             given = true;
             break;
         }

@@ -31,19 +31,24 @@ const key_act<sat_act> sat_keys[] = {
     {'f', sat_act::freq}, {'l', sat_act::lng},   {'n', sat_act::name},  {'q', sat_act::leave},
 };
 
+// The state's inputs the items set.
+std::optional<double>& sat_lng_of(state& s) { return s.given.satellite.longitude; }
+std::optional<double>& freq_of(state& s) { return s.given.model.freq; }
+std::string& name_of(state& s) { return s.given.satellite.name; }
+
 const num_item sat_lng_item = {
-    "ENTER Satellite Longitude:", in::sat_lng, &state::sat_lng, &state::has_sat_lng,
+    "ENTER Satellite Longitude:", in::sat_lng, sat_lng_of,
     field::sat_lng.col, field::sat_lng.row, field::sat_lng.width, "%6.1f",
 };
 
 // The frequency in GHz stands at the end of row 4, a blank clear of the
 // longitude.
 const num_item freq_item = {
-    "ENTER Downlink Frequency in GHz:", in::freq, &state::freq, nullptr,
+    "ENTER Downlink Frequency in GHz:", in::freq, freq_of,
     field::freq.col, field::freq.row, field::freq.width, "%4.1fG",
 };
 
-const text_item name_item = {"ENTER Satellite Name:", &state::sat_name, field::sat_name.width, field::sat_name.col,
+const text_item name_item = {"ENTER Satellite Name:", name_of, field::sat_name.width, field::sat_name.col,
                              field::sat_name.row};
 
 // The entry runs to the end of the command line: names in OMM files run long.
@@ -64,7 +69,7 @@ std::string without_file(const std::string& why, const std::string& file)
 void show_name(const state& st, console& con)
 {
     con.gotoxy(name_item.col, name_item.row);
-    con.scr().put_utf8(st.sat_name, name_item.width);
+    con.scr().put_utf8(st.given.satellite.name, name_item.width);
 }
 
 // Row 3 names the satellite's elements, or none, from the moment it is
@@ -138,18 +143,16 @@ bool pick_satellite(state& st, console& con)
             say(con, "satellite " + std::to_string(sat.catalogue) + ": " + west.message());
             return false;
         }
-        st.sat_lng = *west;
-        st.has_sat_lng = true;
-        put_at(con, sat_lng_item.col, sat_lng_item.row, fmt(sat_lng_item.format, st.sat_lng));
+        st.given.satellite.longitude = *west;
+        put_at(con, sat_lng_item.col, sat_lng_item.row, fmt(sat_lng_item.format, st.sat_lng()));
     } else {
         // A moving satellite keeps no longitude.
-        st.sat_lng = 0.0;
-        st.has_sat_lng = false;
+        st.given.satellite.longitude.reset();
         put_at(con, sat_lng_item.col, sat_lng_item.row, std::string(static_cast<std::size_t>(sat_lng_item.width), ' '));
     }
     st.elements = sat;
-    st.model = model_kind::precise;
-    st.sat_name = sat.name.empty() ? "SAT " + std::to_string(sat.catalogue) : sat.name;
+    st.given.model.model = model_kind::precise;
+    st.given.satellite.name = sat.name.empty() ? "SAT " + std::to_string(sat.catalogue) : sat.name;
     show_name(st, con);
     show_border(st, con);
     return true;

@@ -287,6 +287,11 @@ std::span<const input_desc> inputs() { return table; }
 
 const input_desc& input(in id) { return table[static_cast<std::size_t>(id)]; }
 
+const char* input_word(const input_desc& d, input_words words)
+{
+    return words == input_words::option ? d.option : d.name;
+}
+
 const input_desc* input_named(std::string_view name)
 {
     for (const input_desc& d : table)
@@ -329,15 +334,14 @@ input_value read_input(const input_desc& d, std::string_view text)
     case in_form::pointing:
         return choice(d, text, "track", nullptr, "mean", nullptr, "track", "mean");
     case in_form::zone: {
-        std::string name;
-        std::string why;
-        if (!zone_of(text, name, &why)) {
-            input_value r;
-            r.error = why;
-            return r;
-        }
+        const outcome<zone> f = find_zone(trimmed(text));
         input_value r;
-        r.text = std::move(name);
+        if (!f)
+            r.error = f.message();
+        else if (f->name.size() > zone_name_max)
+            r.error = "time zone name " + quoted(f->name) + " is too long";
+        else
+            r.text = f->name;
         return r;
     }
     case in_form::address: {
@@ -496,17 +500,4 @@ std::string input_help(bool options, bool serve)
         }
     }
     return out;
-}
-
-bool zone_of(std::string_view text, std::string& out, std::string* error)
-{
-    const outcome<zone> f = find_zone(trimmed(text));   // before `out` is written: it may be `text`
-    if (!f || f->name.size() > zone_name_max) {
-        out.clear();
-        if (error != nullptr)
-            *error = f ? "time zone name " + quoted(f->name) + " is too long" : f.message();
-        return false;
-    }
-    out = f->name;
-    return true;
 }

@@ -21,6 +21,16 @@ enum class in {
     stations, bind, port, threads, time_limit, exit_after, refresh,
 };
 
+// One input as a door gives it: which, and its text.
+struct given_input {
+    in id;
+    std::string text;
+};
+
+// How a door names an input in its messages: by its command-line option
+// or argument ("--freq", "SAT_LNG"), or by its name in queries ("freq").
+enum class input_words { option, name };
+
 // How an input's text is read.
 enum class in_form {
     number,      // a decimal number
@@ -81,6 +91,8 @@ const char* sign_hint(in id);
 // The whole table, in the order of the enum.
 std::span<const input_desc> inputs();
 const input_desc& input(in id);
+// The name of the input in a door's words.
+const char* input_word(const input_desc& d, input_words words);
 // The input of this name, option or station-file column (compared exactly;
 // the caller folds case where its door does); nullptr when there is none.
 const input_desc* input_named(std::string_view name);
@@ -126,8 +138,3 @@ std::string plain_number(double v);
 // with `serve`, heliotab serve's options instead.
 std::string input_help(bool options, bool serve = false);
 
-// The time zone a text names (blanks around it dropped) as the database
-// spells it, written into `out` (which may be the text itself); false,
-// `out` emptied and `error` (when given) told why, when the database has
-// no such zone or its name is longer than zone_name_max.
-bool zone_of(std::string_view text, std::string& out, std::string* error);

@@ -29,9 +29,23 @@ std::string iso_seconds(double utc_s) {
 }
 } // namespace
 
-vec3 teme_to_earth_fixed(const vec3& teme, double utc_s) {
+namespace {
+// The sidereal time that turns TEME into the earth-fixed frame at UTC
+// instant utc_s, radians, not brought into one turn (its sine and cosine
+// are all that is taken): the 1982 series in Julian centuries of UT1 from
+// J2000, with the day's fraction from midnight kept apart for precision.
+double gmst_at(double utc_s) {
     const double days = std::floor(utc_s / day_s);
-    const double gmst = eraGmst82(unix_jd + days, (utc_s - days * day_s) / day_s);
+    const double of_day = utc_s - days * day_s;
+    const double t = (days + (unix_jd - ERFA_DJ00) + of_day / day_s) / ERFA_DJC;
+    const double series = 24110.54841 - day_s / 2.0 + (8640184.812866 + (0.093104 - 6.2e-6 * t) * t) * t;
+    // The series is from noon; the day begins at midnight, half a day on.
+    return ERFA_DS2R * (series + day_s / 2.0 + of_day);
+}
+} // namespace
+
+vec3 teme_to_earth_fixed(const vec3& teme, double utc_s) {
+    const double gmst = gmst_at(utc_s);
     const double c = std::cos(gmst), s = std::sin(gmst);
     return {c * teme[0] + s * teme[1], -s * teme[0] + c * teme[1], teme[2]};
 }
@@ -57,9 +71,10 @@ satellite_orbit orbit_of(fixed_point p) {
 satellite_fix position_at(const satellite_orbit& o, double utc_s, sgp4_carry* carry) {
     satellite_fix fix;
     if (const auto* m = std::get_if<sgp4_model>(&o.model)) {
-        const sgp4_state st = sgp4_at(*m, (utc_s - o.epoch) / 60.0, carry);
+        // Turned into the earth-fixed frame as it is made.
+        const sgp4_state st = sgp4_turned_at(*m, (utc_s - o.epoch) / 60.0, gmst_at(utc_s), carry);
         fix.error = st.error;
-        if (fix.ok()) fix.r = teme_to_earth_fixed(st.r, utc_s);
+        if (fix.ok()) fix.r = st.r;
         return fix;
     }
     if (const auto* x = std::get_if<std::shared_ptr<const ephemeris>>(&o.model)) {

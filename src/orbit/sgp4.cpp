@@ -330,6 +330,28 @@ void deep_secular(const sgp4_model& m, double t, mean_state& s, sgp4_carry& carr
         s.mm = xl - s.nodem - s.argpm + theta;
 }
 
+// An angle less its whole turns, keeping its sign as fmod does: within
+// some 1e-16 of a turn of fmod's exact remainder for the angles of a
+// propagation (every use takes it to a sine or a cosine, or adds it to
+// others that do).
+double turns_off(double x) { return x - twopi * std::trunc(x / twopi); }
+
+// The sine and cosine of an angle `a` turned by d, from those of a: a
+// short series for the small turns of the short-period terms.
+void turned(double sin_a, double cos_a, double d, double& s, double& c) {
+    double sd, cd;
+    if (std::fabs(d) < 1e-2) {
+        const double d2 = d * d;
+        sd = d * (1.0 - d2 / 6.0 * (1.0 - d2 / 20.0));
+        cd = 1.0 - d2 / 2.0 * (1.0 - d2 / 12.0 * (1.0 - d2 / 30.0));
+    } else {
+        sd = std::sin(d);
+        cd = std::cos(d);
+    }
+    s = sin_a * cd + cos_a * sd;
+    c = cos_a * cd - sin_a * sd;
+}
+
 // One body's long-period terms at its mean anomaly zm (rad), for an orbit
 // of eccentricity ze around the earth.
 struct periodic {
@@ -502,7 +524,9 @@ sgp4_model sgp4_init(const sgp4_elements& el) {
     return m;
 }
 
-sgp4_state sgp4_at(const sgp4_model& m, double t, sgp4_carry* carry) {
+sgp4_state sgp4_at(const sgp4_model& m, double t, sgp4_carry* carry) { return sgp4_turned_at(m, t, 0.0, carry); }
+
+sgp4_state sgp4_turned_at(const sgp4_model& m, double t, double turn, sgp4_carry* carry) {
     sgp4_state out;
     if (!m.usable) {
         out.error = m.init_error;
@@ -520,13 +544,17 @@ sgp4_state sgp4_at(const sgp4_model& m, double t, sgp4_carry* carry) {
     double templ = m.t2cof * t2;
     if (!m.simple) {
         const double delomg = m.omgcof * t;
-        const double delm = m.xmcof * (std::pow(1.0 + m.eta * std::cos(xmdf), 3) - m.delmo);
+        const double sin_xmdf = std::sin(xmdf), cos_xmdf = std::cos(xmdf);
+        const double x = 1.0 + m.eta * cos_xmdf;
+        const double delm = m.xmcof * (x * x * x - m.delmo);
         const double temp = delomg + delm;
         s.mm = xmdf + temp;
+        double sin_mm, cos_mm;
+        turned(sin_xmdf, cos_xmdf, temp, sin_mm, cos_mm);
         s.argpm = argpdf - temp;
         const double t3 = t2 * t, t4 = t3 * t;
         tempa -= m.d2 * t2 + m.d3 * t3 + m.d4 * t4;
-        tempe += el.bstar * m.cc5 * (std::sin(s.mm) - m.sinmao);
+        tempe += el.bstar * m.cc5 * (sin_mm - m.sinmao);
         templ += m.t3cof * t3 + t4 * (m.t4cof + t * m.t5cof);
     }
     if (m.deep) {
@@ -537,8 +565,9 @@ sgp4_state sgp4_at(const sgp4_model& m, double t, sgp4_carry* carry) {
         out.error = sgp4_error::mean_motion;
         return out;
     }
-    const double am = std::pow(xke / s.nm, x2o3) * tempa * tempa;
-    const double nm = xke / std::pow(am, 1.5);
+    // Near the earth the mean motion is the epoch's, and so its axis.
+    const double am = (m.deep ? std::pow(xke / s.nm, x2o3) : m.ao) * tempa * tempa;
+    const double nm = xke / (am * std::sqrt(am));
     double em = s.em - tempe;
     if (em >= 1.0 || em < -0.001 || !std::isfinite(am)) {
         out.error = sgp4_error::eccentricity;
@@ -547,14 +576,14 @@ sgp4_state sgp4_at(const sgp4_model& m, double t, sgp4_carry* carry) {
     if (em < 1.0e-6) em = 1.0e-6;
     s.mm += m.no * templ;
     double xlm = s.mm + s.argpm + s.nodem;
-    double nodem = std::fmod(s.nodem, twopi);
-    double argpm = std::fmod(s.argpm, twopi);
-    xlm = std::fmod(xlm, twopi);
-    double mm = std::fmod(xlm - argpm - nodem, twopi);
+    double nodem = turns_off(s.nodem);
+    double argpm = turns_off(s.argpm);
+    xlm = turns_off(xlm);
+    double mm = turns_off(xlm - argpm - nodem);
 
     // Long-period lunar-solar terms.
     double ep = em, xincp = s.inclm, argpp = argpm, nodep = nodem, mp = mm;
-    double sinip = std::sin(xincp), cosip = std::cos(xincp);
+    double sinip = m.sinio, cosip = m.cosio;
     double aycof = m.aycof, xlcof = m.xlcof, con41 = m.con41, x1mth2 = m.x1mth2, x7thm1 = m.x7thm1;
     if (m.deep) {
         deep_periodic(m, t, ep, xincp, nodep, argpp, mp);
@@ -583,11 +612,12 @@ sgp4_state sgp4_at(const sgp4_model& m, double t, sgp4_carry* carry) {
     double temp = 1.0 / (am * (1.0 - ep * ep));
     const double aynl = ep * std::sin(argpp) + temp * aycof;
     const double xl = mp + argpp + nodep + temp * xlcof * axnl;
-    const double u = std::fmod(xl - nodep, twopi);
-    double eo1 = u, tem5 = 9999.9, sineo1 = 0.0, coseo1 = 0.0;
+    const double u = turns_off(xl - nodep);
+    // Each step's sine and cosine are the last ones turned by the step.
+    double eo1 = u, tem5 = 9999.9, sineo1 = std::sin(u), coseo1 = std::cos(u);
     for (int k = 1; std::fabs(tem5) >= 1.0e-12 && k <= 10; ++k) {
-        sineo1 = std::sin(eo1);
-        coseo1 = std::cos(eo1);
+        if (k > 1)
+            turned(sineo1, coseo1, tem5, sineo1, coseo1);
         tem5 = 1.0 - coseo1 * axnl - sineo1 * aynl;
         tem5 = (u - aynl * coseo1 + axnl * sineo1 - eo1) / tem5;
         if (std::fabs(tem5) >= 0.95) tem5 = tem5 > 0.0 ? 0.95 : -0.95;
@@ -610,22 +640,27 @@ sgp4_state sgp4_at(const sgp4_model& m, double t, sgp4_carry* carry) {
     temp = esine / (1.0 + betal);
     const double sinu = am / rl * (sineo1 - aynl - axnl * temp);
     const double cosu = am / rl * (coseo1 - axnl + aynl * temp);
-    double su = std::atan2(sinu, cosu);
     const double sin2u = (cosu + cosu) * sinu;
     const double cos2u = 1.0 - 2.0 * sinu * sinu;
     temp = 1.0 / pl;
     const double temp1 = 0.5 * j2 * temp;
     const double temp2 = temp1 * temp;
     const double mrt = rl * (1.0 - 1.5 * temp2 * betal * con41) + 0.5 * temp1 * x1mth2 * cos2u;
-    su -= 0.25 * temp2 * x7thm1 * sin2u;
     const double xnode = nodep + 1.5 * temp2 * cosip * sin2u;
-    const double xinc = xincp + 1.5 * temp2 * cosip * sinip * cos2u;
     const double mvt = rdotl - nm * temp1 * x1mth2 * sin2u / xke;
     const double rvdot = rvdotl + nm * temp1 * (x1mth2 * cos2u + 1.5 * con41) / xke;
 
-    const double sinsu = std::sin(su), cossu = std::cos(su);
-    const double snod = std::sin(xnode), cnod = std::cos(xnode);
-    const double sini = std::sin(xinc), cosi = std::cos(xinc);
+    // The argument of latitude and the inclination, each turned by its
+    // small short-period term from an angle whose sine and cosine are at
+    // hand.
+    double sinsu, cossu, sini, cosi;
+    {
+        const double hu = std::sqrt(sinu * sinu + cosu * cosu);
+        turned(sinu / hu, cosu / hu, -0.25 * temp2 * x7thm1 * sin2u, sinsu, cossu);
+        turned(sinip, cosip, 1.5 * temp2 * cosip * sinip * cos2u, sini, cosi);
+    }
+    // The frame's turn taken off the node, where the node turns the orbit.
+    const double snod = std::sin(xnode - turn), cnod = std::cos(xnode - turn);
     const double xmx = -snod * cosi, xmy = cnod * cosi;
     const double ux = xmx * sinsu + cnod * cossu;
     const double uy = xmy * sinsu + snod * cossu;

@@ -101,6 +101,12 @@ struct sgp4_state {
 // function of its arguments, but for the optional carry above.
 sgp4_state sgp4_at(const sgp4_model& m, double tsince_min, sgp4_carry* carry = nullptr);
 
+// The same state in a frame turned about the pole by `turn` radians from
+// TEME's (the earth-fixed frame, turned by the sidereal time): the
+// position and the velocity vector turned, the same as turning them after,
+// but for rounding; the frame's own turn is not in the velocity.
+sgp4_state sgp4_turned_at(const sgp4_model& m, double tsince_min, double turn, sgp4_carry* carry = nullptr);
+
 // WGS-72 figures the elements are fitted with.
 inline constexpr double wgs72_mu = 398600.8;        // km^3/s^2
 inline constexpr double wgs72_radius = 6378.135;    // km

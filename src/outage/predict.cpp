@@ -26,25 +26,25 @@ season_result predict_season(const season_query& q)
 season_query query_of(const state& st)
 {
     season_query q;
-    q.model = st.model;
-    q.sat_lng = st.sat_lng;
-    q.ant_lat = st.ant_lat;
-    q.ant_lng = st.ant_lng;
-    q.located = st.has_sat_lng && st.has_lat && st.has_lng;
-    q.height = st.height;
-    q.size = st.size;
-    q.freq = st.freq;
-    q.beam_k = st.beam_k;
+    q.model = st.model();
+    q.sat_lng = st.sat_lng();
+    q.ant_lat = st.ant_lat();
+    q.ant_lng = st.ant_lng();
+    q.located = st.given.satellite.longitude && st.given.dish.lat && st.given.dish.lng;
+    q.height = st.given.dish.height;
+    q.size = st.size();
+    q.freq = st.freq();
+    q.beam_k = st.given.model.beam_k;
     // With a zone the classic days are reckoned in UTC, and the zone's
     // offsets applied to their instants afterwards.
-    q.utc = !st.zone.empty() ? 0.0 : st.utc;
-    q.noise = {st.tsys, st.feed_loss, st.threshold, st.sun_temp};
-    q.year = st.season_year;
-    q.season = st.season;
+    q.utc = !st.given.dish.zone.empty() ? 0.0 : st.utc();
+    q.noise = {st.tsys(), st.feed_loss(), st.threshold(), st.sun_temp()};
+    q.year = st.given.period.year;
+    q.season = st.given.period.season;
     if (st.elements) {
         q.model = model_kind::precise;
         q.satellite = satellite_of(*st.elements);
-        q.pointing = st.pointing;
+        q.pointing = st.pointing();
         q.epoch = orbit::epoch_of(*st.elements);
     }
     return q;

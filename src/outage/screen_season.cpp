@@ -32,12 +32,12 @@ season_result screen_season(const state& st)
 
 offset_fn clock_of(const state& st)
 {
-    if (!st.zone.empty()) {
-        const outcome<zone> f = find_zone(st.zone);
+    if (!st.given.dish.zone.empty()) {
+        const outcome<zone> f = find_zone(st.given.dish.zone);
         if (f)
             return [z = *f](utc_time t) { return static_cast<double>(offset_at(z, t)); };
     }
-    return fixed_offset(st.utc);
+    return fixed_offset(st.utc());
 }
 
 row_span screen_rows(const season_result& s)

@@ -56,7 +56,7 @@ std::string model_line(const state& st, const season_result& s)
         if (!precise)
             return std::string();
         std::string l = brief ? " PRECISE " : " PRECISE MODEL  ";
-        l += fixed(st.freq, 0, 2) + " GHz";
+        l += fixed(st.freq(), 0, 2) + " GHz";
         if (angles)
             l += (brief ? " beam " : "  beam ") + fixed(s.hpbw, 0, 2) + "\xF8";
         if (table) {
@@ -67,8 +67,8 @@ std::string model_line(const state& st, const season_result& s)
         return l;
     };
     std::string line = line_of(false);
-    if (!st.zone.empty()) {
-        const std::string zone = std::string(precise ? "  " : " ") + st.zone;
+    if (!st.given.dish.zone.empty()) {
+        const std::string zone = std::string(precise ? "  " : " ") + st.given.dish.zone;
         if (line.size() + zone.size() > static_cast<std::size_t>(model_width))
             line = line_of(true);
         line += zone;
@@ -82,11 +82,11 @@ std::vector<std::string> elements_too_old(const state& st)
     if (!st.elements)
         return {};
     const orbit_facts f = facts_of(*st.elements);
-    const bool season = st.season_year != 0 && (st.season != season_half::none);
+    const bool season = st.given.period.year != 0 && (st.given.period.season != season_half::none);
     // Without a season a moving satellite's transits are listed from today.
     if (!season && f.geostationary)
         return {};
-    const utc_time from = season ? mean_day_of(st.season_year, st.season) : transits_from(st);
+    const utc_time from = season ? mean_day_of(st.given.period.year, st.given.period.season) : transits_from(st);
     const double age = std::fabs(elements_age_days(*st.elements, from));
     if (age <= elements_refused_days)
         return {};
@@ -132,7 +132,7 @@ void calc_stat(const state& st, console& con)
         s = predict_season(q);
     }
 
-    if (s.model == model_kind::precise || !st.zone.empty()) {
+    if (s.model == model_kind::precise || !st.given.dish.zone.empty()) {
         draw_head(s, con);
         con.gotoxy(1, model_row);
         con.cputs(model_line(st, s));
@@ -198,11 +198,11 @@ void calc_stat(const state& st, console& con)
             stale = true;
         }
     }
-    if (stale && (s.model == model_kind::precise || !st.zone.empty())) {
+    if (stale && (s.model == model_kind::precise || !st.given.dish.zone.empty())) {
         con.gotoxy(1, model_row);
         con.cputs(with_stale_key(model_line(st, s)));
     }
-    if (!st.zone.empty() && span.count > 0) {
+    if (!st.given.dish.zone.empty() && span.count > 0) {
         // The first row's offset, in the program's sign: UTC minus local.
         const double hours = -first_offset / 3600.0;
         con.gotoxy(field::utc.col, field::utc.row);

@@ -75,12 +75,12 @@ void place(std::string& row, int col, const std::string& text)
 // Row 2 while the transits show: the beam and the mask they are found with.
 std::string transit_line(const state& st)
 {
-    std::string l = " SUN TRANSITS  " + fixed(st.freq, 0, 2) + " GHz";
-    if (st.has_size)
-        l += "  beam " + fixed(precise_hpbw(st.beam_k, st.freq, st.size), 0, 2) + "\xF8";
-    l += "  mask " + fixed(st.min_elevation, 0, 1) + "\xF8";
-    if (!st.zone.empty())
-        l += std::string("  ") + st.zone;
+    std::string l = " SUN TRANSITS  " + fixed(st.freq(), 0, 2) + " GHz";
+    if (st.given.dish.size.has_value())
+        l += "  beam " + fixed(precise_hpbw(st.given.model.beam_k, st.freq(), st.size()), 0, 2) + "\xF8";
+    l += "  mask " + fixed(st.min_elevation(), 0, 1) + "\xF8";
+    if (!st.given.dish.zone.empty())
+        l += std::string("  ") + st.given.dish.zone;
     l.resize(model_width, ' ');
     return l;
 }
@@ -149,11 +149,11 @@ void draw_transits(state& st, console& con)
         why = "The satellite fails at " + iso_utc(l.error_at) + ": " + l.error;
     else if (row < table_rows && transits_until(st) < transits_from(st) + next_transits_days * day_s)
         why = std::string(row == 0 ? "No transit" : "No more transits") + " above the mask of " +
-              fixed(st.min_elevation, 0, 1) + "\xF8 before " + iso_utc(transits_until(st)).substr(0, 10) +
+              fixed(st.min_elevation(), 0, 1) + "\xF8 before " + iso_utc(transits_until(st)).substr(0, 10) +
               ": later ones would lie more than two years from the elements' epoch.";
     else if (row < table_rows)
         why = std::string(row == 0 ? "No transit" : "No more transits") + " above the mask of " +
-              fixed(st.min_elevation, 0, 1) + "\xF8 within two years of " + iso_utc(transits_from(st)).substr(0, 10) +
+              fixed(st.min_elevation(), 0, 1) + "\xF8 within two years of " + iso_utc(transits_from(st)).substr(0, 10) +
               ".";
     for (std::string part : wrap_words(why, 74)) {
         if (row >= table_rows)
@@ -201,8 +201,7 @@ void show_results(state& st, console& con)
     // field follows the season chosen.
     if (st.elements && facts_of(*st.elements).geostationary) {
         if (const outcome<double> west = mean_longitude(satellite_of(*st.elements), transits_from(st))) {
-            st.sat_lng = *west;
-            st.has_sat_lng = true;
+            st.given.satellite.longitude = *west;
             con.gotoxy(field::sat_lng.col, field::sat_lng.row);
             con.cputs(fmt("%6.1f", *west));
         }

@@ -118,13 +118,11 @@ std::string param(const query_params& params, const std::string& name)
     return {};
 }
 
-query_words season_words(const query_params& params, bool elements, const std::vector<std::string>& extra)
+season_asked season_of_query(const query_params& params, bool elements, const std::vector<std::string>& extra)
 {
-    query_words q;
+    season_asked q;
     std::vector<std::string> seen;
-    std::string positional[6];
-    bool given[6] = {};
-    bool sat_given = false, sat_lng_given = false;
+    bool sat_lng_given = false;
     for (const auto& [name, value] : params) {
         if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
             q.error = name + ": given twice; give it once";
@@ -156,41 +154,18 @@ query_words season_words(const query_params& params, bool elements, const std::v
             return q;
         }
         if (f == &sat_field)
-            sat_given = true;
-        else if (f->position == 0)
-            sat_lng_given = true;
-        if (sat_given && sat_lng_given) {
+            q.sat = value;
+        else
+            q.given.push_back({input_named(f->name)->id, value});
+        sat_lng_given = sat_lng_given || (f != &sat_field && f->position == 0);
+        if (!q.sat.empty() && sat_lng_given) {
             q.error = "sat and sat_lng: give one: sat names a satellite of the element file, sat_lng the ideal "
                       "satellite at a longitude";
             return q;
         }
-        if (f->position >= 0) {
-            positional[f->position] = value;
-            given[f->position] = true;
-        } else {
-            q.words.push_back(f->option);
-            q.words.push_back(value);
-        }
     }
     // sat_lng alone is the ideal satellite, without the element file.
     q.elements = elements && !sat_lng_given;
-    // A satellite of the element file is followed as it moves, which the
-    // precise model alone does: it is the model when none is asked for.
-    if (q.elements && param(params, "model").empty()) {
-        q.words.push_back("--model");
-        q.words.push_back("precise");
-    }
-    int last = -1;
-    for (int i = 0; i < 6; ++i)
-        if (given[i])
-            last = i;
-    q.words.push_back("--");
-    for (int i = 0; i <= last; ++i) {
-        const bool name = i == 1 || i == 2;
-        if (!given[i] && !name)
-            break;
-        q.words.push_back(positional[i]);
-    }
     return q;
 }
 

@@ -1,8 +1,9 @@
 // The query of a season request (the page's form and /api/season): each
-// parameter stands for one argument or option of the command line, named as
-// it is there in lower case (sat_lng for SAT_LNG, beam_k for --beam-k), so
-// that the command line's own parser reads it.
+// parameter is one input of the table of inputs, by its name (sat_lng,
+// beam_k), read by the one reader of inputs as the command line's are.
 #pragma once
+
+#include "input/input.h"
 
 #include <string>
 #include <string_view>
@@ -35,24 +36,24 @@ extern const query_field sat_field;
 // The longest value a parameter may have, in bytes.
 constexpr std::size_t max_value_bytes = 200;
 
-// The command line's words for a season query: its options, then "--" and
-// the arguments up to the last one given (a name left out before a later
-// argument is empty; a number left out ends them, so that the command
-// line says it is not set). `extra` names parameters taken besides the
-// season's (e.g. "dish"); they give no words. An unknown or repeated
-// parameter, or a value longer than max_value_bytes or holding a control
-// character (C0, DEL or C1), is an error, in `error`. With `elements` (an
-// element file is served) the first argument is sat's, a satellite of the
-// file, unless sat_lng is given without it: that is the ideal satellite at
-// that longitude, the season then made without the file; both together
-// are refused. Without an element file sat is refused.
-struct query_words {
-    std::vector<std::string> words;
-    bool elements = false;   // the words name a satellite of the element file
+// The inputs of a season query as (input, text) pairs for the one reader
+// of inputs (input/inputs.h), in the order given; a parameter left empty is
+// an input not given. `extra` names parameters taken besides the season's
+// (e.g. "dish"); they give no pairs. An unknown or repeated parameter, or a
+// value longer than max_value_bytes or holding a control character (C0,
+// DEL or C1), is an error, in `error`. With `elements` (an element file is
+// served) the satellite is sat's, a satellite of the file, unless sat_lng
+// is given without it: that is the ideal satellite at that longitude, the
+// season then made without the file; both together are refused. Without an
+// element file sat is refused.
+struct season_asked {
+    std::vector<given_input> given;
+    std::string sat;         // with elements: the satellite of the file, as the query names it
+    bool elements = false;   // the query names a satellite of the element file
     std::string error;
 };
-query_words season_words(const query_params& params, bool elements = false,
-                         const std::vector<std::string>& extra = {});
+season_asked season_of_query(const query_params& params, bool elements = false,
+                             const std::vector<std::string>& extra = {});
 
 // The value of `name`, or empty.
 std::string param(const query_params& params, const std::string& name);

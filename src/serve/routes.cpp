@@ -600,7 +600,7 @@ std::string csv_field(const std::string& v)
 // them, on a dish's page.
 response form_windows(const request& req, const serve_doors& doors)
 {
-    const query_words q = season_words(req.params, !doors.elements.empty(), {"from", "to"});
+    const season_asked q = season_of_query(req.params, !doors.elements.empty(), {"from", "to"});
     if (!q.error.empty())
         return json_error(400, q.error);
     if (!doors.planning.windows)
@@ -693,10 +693,10 @@ response page(const request& req, const serve_doors& doors, station_watch* stati
     if (!param(req.params, "from").empty() || !param(req.params, "to").empty())
         return form_windows(req, doors);
     // The form's days, left empty, ask for a season.
-    const query_words q = season_words(req.params, !doors.elements.empty(), {"from", "to"});
+    const season_asked q = season_of_query(req.params, !doors.elements.empty(), {"from", "to"});
     if (!q.error.empty())
         return page_of(400, req.params, q.error, nullptr);
-    const season_shown a = doors.season_page(q.words, q.elements);
+    const season_shown a = doors.season_page(q);
     if (!a.error.empty())
         return page_of(400, req.params, a.error, nullptr);
     return page_of(200, req.params, {}, &a);
@@ -767,11 +767,11 @@ response dish_route(const request& req, const serve_doors& doors, station_watch&
                                            "; ask for the dish's season with date=YYYY-MM-DD");
             }
         }
-        const query_words q = season_words(dish_query(*d, sat, pick, year), !sat.empty());
+        const season_asked q = season_of_query(dish_query(*d, sat, pick, year), !sat.empty());
         if (!q.error.empty())
             c.error = q.error;
         else
-            season = doors.season_page(q.words, q.elements);
+            season = doors.season_page(q);
         if (c.error.empty() && !season.error.empty())
             c.error = season.error;
         c.season = c.error.empty() ? &season : nullptr;
@@ -830,12 +830,12 @@ response dish_windows_page(const serve_doors& doors, const dish_row& dish,
             c.seasons.emplace_back(r.satellite, "/?" + query_string(q));
             const season_shown* drawn = nullptr;
             if (seasons.size() < most_seasons) {
-                const query_words words = season_words(q, true);
-                if (words.error.empty()) {
-                    seasons.push_back(doors.season_page(words.words, words.elements));
+                const season_asked asked = season_of_query(q, true);
+                if (asked.error.empty()) {
+                    seasons.push_back(doors.season_page(asked));
                 } else {
                     seasons.emplace_back();
-                    seasons.back().error = words.error;
+                    seasons.back().error = asked.error;
                 }
                 drawn = &seasons.back();
             }
@@ -973,10 +973,10 @@ response routed(const request& req, const serve_doors& doors, station_watch* sta
     if (path == "/")
         return page(req, doors, station, station ? station->shown_name() : std::string());
     if (path == "/api/season") {
-        const query_words q = season_words(req.params, !doors.elements.empty());
+        const season_asked q = season_of_query(req.params, !doors.elements.empty());
         if (!q.error.empty())
             return json_error(400, q.error);
-        season_answer a = doors.season(q.words, q.elements);
+        season_answer a = doors.season(q);
         if (!a.error.empty())
             return json_error(400, a.error);
         return {200, json_type, std::move(a.json), {}};

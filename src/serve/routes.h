@@ -30,7 +30,7 @@
 #include <utility>
 #include <vector>
 
-// What the command line answers to a season's words as --json.
+// What the command line answers to a season's query as --json.
 struct season_answer {
     std::string error;   // the command line's message; empty when it computed
     std::string json;    // the --json document
@@ -52,12 +52,12 @@ struct season_shown {
 
 // The program's own doors, as the command line opens them.
 struct serve_doors {
-    // The season of these words (options, "--", then the arguments) as
-    // --json gives it; with `elements`, the first argument names a
-    // satellite of the served element file (as with --elements FILE).
-    std::function<season_answer(const std::vector<std::string>& words, bool elements)> season;
+    // The season of a query's inputs as --json gives it; with q.elements,
+    // q.sat names a satellite of the served element file (as with
+    // --elements FILE).
+    std::function<season_answer(const season_asked& q)> season;
     // The same season for the page: its result, its clock and its chart.
-    std::function<season_shown(const std::vector<std::string>& words, bool elements)> season_page;
+    std::function<season_shown(const season_asked& q)> season_page;
     // For a station's sat column: the sat parameter of the dish's season
     // (the catalogue number of the geostationary satellite of the served
     // file that it names); empty when it has no season: "*", a satellite

@@ -24,7 +24,7 @@ std::string num(double v)
 
 std::string transit_svg(const state& st, const schedule_row& r, std::string& error)
 {
-    const double half_power = precise_hpbw(st.beam_k, st.freq, st.size) / 2.0;
+    const double half_power = precise_hpbw(st.given.model.beam_k, st.freq(), st.size()) / 2.0;
     const double alpha = std::isnan(r.outage_angle) ? half_power : r.outage_angle;
     // As the G chart: from four lengths before the peak to four after.
     const double len = std::max(r.end_utc - r.start_utc, 1.0);

@@ -30,7 +30,7 @@ sky_point offset_of(utc_time t, const sat_look& a, const sat_look& b)
 
 sat_look look_from(const state& st, const double target[3])
 {
-    return look_toward(wgs84, st.ant_lat, st.ant_lng, st.height, target);
+    return look_toward(wgs84, st.ant_lat(), st.ant_lng(), st.given.dish.height, target);
 }
 
 } // namespace
@@ -50,9 +50,9 @@ utc_time transits_from(const state& st)
 
 bool transit_query_of(const state& st, utc_time from, double days, transit_query& q)
 {
-    if (!st.elements || !st.has_lat || !st.has_lng || !st.has_size)
+    if (!st.elements || !st.given.dish.lat || !st.given.dish.lng || !st.given.dish.size)
         return false;
-    q = tracking_query(query_of(st), *st.elements, st.min_elevation, from, from + days * day_s);
+    q = tracking_query(query_of(st), *st.elements, st.min_elevation(), from, from + days * day_s);
     return true;
 }
 

@@ -15,17 +15,6 @@ constexpr double deg = rad_per_deg;
 // kept out of the bound's budget.
 constexpr double slack = 0.01 * deg;
 
-// The time a satellite at range rho km needs to reach a cone whose apex is
-// the dish, its direction `a` radians outside the cone, at least: the
-// distance to the cone, rho sin(a) (rho beyond a right angle, where the
-// apex is nearest), at its greatest speed.
-double turn_time(double a, double rho, double speed)
-{
-    if (a <= 0.0)
-        return 0.0;
-    return rho / speed * (a < pi / 2.0 ? std::sin(a) : 1.0);
-}
-
 } // namespace
 
 dish_frame dish_frame_of(double lat, double lng, double height_m)
@@ -85,27 +74,73 @@ void sun_source::refix(utc_time t)
     fix_ = sun_fix_at(t, *fit_);
 }
 
-double transit_free_time(const dish_sky& s, double half_beam, double mask, double speed)
+sky_limits::sky_limits(double half_beam, double mask, double sep_less, double elev_more, double sun_more)
 {
-    const double max_alpha = half_beam + max_sun_radius_deg * deg;
-    // The separation: the satellite's turn and the sun's add up; two steps
-    // of the fixed point give a time that is never too long.
-    const double a = s.sep - max_alpha - slack;
-    double t_sep = 0.0;
-    if (a > 0.0) {
-        const double t1 = turn_time(a, s.range, speed);
-        t_sep = turn_time(a - sun_turn_rate * t1, s.range, speed);
+    const double cone = half_beam + max_sun_radius_deg * deg + slack + sep_less;
+    cone_cos = std::cos(cone);
+    cone_sin = std::sin(cone);
+    mask_cos = std::cos(mask - slack - elev_more);
+    mask_sin = std::sin(mask - slack - elev_more);
+    sun_floor = std::max(0.0, mask) - slack - sun_more;
+    sun_floor_sin = std::sin(sun_floor);
+}
+
+namespace {
+
+// The time to cover rho sin(a) at the speed, from sin(a) and cos(a) of an
+// angle a in (-pi, pi): none for a <= 0, rho beyond a right angle.
+double cover_time(double sa, double ca, double rho, double speed)
+{
+    if (!(sa > 0.0) && !(sa == 0.0 && ca < 0.0))
+        return 0.0;
+    return rho / speed * (ca > 0.0 ? sa : 1.0);
+}
+
+// sin and cos of a small angle: a short series below 0.3 radians (to some
+// 5e-14, far inside the slack), else the functions.
+void small_sin_cos(double d, double& s, double& c)
+{
+    if (std::fabs(d) < 0.3) {
+        const double d2 = d * d;
+        s = d * (1.0 - d2 / 6.0 * (1.0 - d2 / 20.0 * (1.0 - d2 / 42.0 * (1.0 - d2 / 72.0))));
+        c = 1.0 - d2 / 2.0 * (1.0 - d2 / 12.0 * (1.0 - d2 / 30.0 * (1.0 - d2 / 56.0 * (1.0 - d2 / 90.0))));
+    } else {
+        s = std::sin(d);
+        c = std::cos(d);
     }
-    return std::max({t_sep, elevation_free_time(s.elev, s.range, mask, speed), sun_free_time(s.sun_elev, mask)});
 }
 
-double sun_free_time(double sun_elev, double mask)
+} // namespace
+
+double sun_free_time(double sun_sin, const sky_limits& k)
 {
-    const double sun_gap = std::max(0.0, mask) - sun_elev - slack;
-    return sun_gap > 0.0 ? sun_gap / sun_turn_rate : 0.0;
+    // The sun's elevation is wanted as an angle only below its floor: it
+    // turns at most at the rate from there.
+    if (!(sun_sin < k.sun_floor_sin))
+        return 0.0;
+    return (k.sun_floor - std::asin(std::clamp(sun_sin, -1.0, 1.0))) / sun_turn_rate;
 }
 
-double elevation_free_time(double elev, double range, double mask, double speed)
+double transit_free_time(const dish_sky& s, const sky_limits& k, double speed, double enough)
 {
-    return turn_time(mask - elev - slack, range, speed);
+    const double t_sun = sun_free_time(s.sun_sin, k);
+    if (t_sun >= enough)
+        return t_sun;
+    // The satellite's way to the sky above the mask: a = mask - elevation.
+    const double t_el = cover_time(k.mask_sin * s.elev_cos - k.mask_cos * s.elev_sin,
+                                   k.mask_cos * s.elev_cos + k.mask_sin * s.elev_sin, s.range, speed);
+    if (t_el >= enough)
+        return std::max(t_sun, t_el);
+    // The separation: a = sep - cone. The satellite's turn and the sun's
+    // add up; two steps of the fixed point give a time that is never too
+    // long.
+    const double sa = s.sep_sin * k.cone_cos - s.sep_cos * k.cone_sin;
+    const double ca = s.sep_cos * k.cone_cos + s.sep_sin * k.cone_sin;
+    double t_sep = cover_time(sa, ca, s.range, speed);
+    if (t_sep > 0.0) {
+        double sd, cd;
+        small_sin_cos(sun_turn_rate * t_sep, sd, cd);
+        t_sep = cover_time(sa * cd - ca * sd, ca * cd + sa * sd, s.range, speed);
+    }
+    return std::max({t_sun, t_el, t_sep});
 }

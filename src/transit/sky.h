@@ -6,6 +6,7 @@
 #include "astro/ephem.h"
 #include "outage/season.h"
 
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -52,29 +53,42 @@ private:
     std::optional<sun_fix> fix_;
 };
 
-// One instant seen from a dish, as the bound takes it: radians and km.
+// One instant seen from a dish, as the bound takes it: the sines and
+// cosines of its angles (so that the bound needs no inverse functions
+// where it skips by the satellite's motion), and km.
 struct dish_sky {
-    double sep = 0.0;       // of the sun's centre from the satellite
-    double elev = 0.0;      // the satellite's elevation
-    double sun_elev = 0.0;
-    double range = 0.0;     // of the satellite
+    double sep_cos = 1.0, sep_sin = 0.0;   // of the sun's centre from the satellite
+    double elev_sin = 0.0, elev_cos = 1.0; // of the satellite's elevation
+    double sun_sin = 0.0;                  // of the sun's elevation
+    double range = 0.0;                    // of the satellite
+};
+
+// What the bound takes from a dish's beam and mask (radians), worked out
+// once: the outage angle's largest with what the sun may be off by
+// between fixes, the mask, and the lowest the sun may stand, each with
+// that slack. For a group of dishes seen from its centre, the most by
+// which any of them may see the separation smaller (`sep_less`), the
+// satellite higher (`elev_more`) and the sun higher (`sun_more`).
+struct sky_limits {
+    sky_limits() = default;
+    sky_limits(double half_beam, double mask, double sep_less = 0.0, double elev_more = 0.0, double sun_more = 0.0);
+    double cone_cos = 1.0, cone_sin = 0.0;
+    double mask_cos = 1.0, mask_sin = 0.0;
+    double sun_floor = 0.0, sun_floor_sin = 0.0;
 };
 
 // How long from that instant no transit can be under way at the dish,
-// seconds, at least, for half a beam and a mask (radians) and a bound on
-// the satellite's speed on the rotating earth (km/s). Where a transit
-// needs the satellite's direction within a cone about the dish (the sun's
-// direction widened by the outage angle; the sky above the mask), a
-// satellite A radians outside it is rho sin A km from it (rho, its range,
-// beyond a right angle), and needs at least that over v seconds to get
-// there; the sun's cone turns at most at sun_turn_rate. A transit needs
-// the separation within the outage angle, the satellite above the mask
-// and the sun's centre above the horizon and the mask: the time is the
-// largest of the three times.
-double transit_free_time(const dish_sky& s, double half_beam, double mask, double speed_km_s);
-
-// Its terms, each a time no transit can begin within on its own: the
-// sun's, from its elevation alone; the satellite's elevation's, from that
-// and the range.
-double sun_free_time(double sun_elev, double mask);
-double elevation_free_time(double elev, double range, double mask, double speed_km_s);
+// seconds, at least, for a bound on the satellite's speed on the rotating
+// earth (km/s). Where a transit needs the satellite's direction within a
+// cone about the dish (the sun's direction widened by the outage angle;
+// the sky above the mask), a satellite A radians outside it is rho sin A
+// km from it (rho, its range, beyond a right angle), and needs at least
+// that over v seconds to get there; the sun's cone turns at most at
+// sun_turn_rate. A transit needs the separation within the outage angle,
+// the satellite above the mask and the sun's centre above the horizon and
+// the mask: the time is the largest of the three times. The terms are
+// taken the cheapest first, and a time of `enough` from one is taken
+// without the others.
+double transit_free_time(const dish_sky& s, const sky_limits& k, double speed_km_s, double enough = INFINITY);
+// Its sun's term alone, from the sine of the sun's elevation.
+double sun_free_time(double sun_sin, const sky_limits& k);

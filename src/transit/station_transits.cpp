@@ -36,6 +36,7 @@ struct group {
     double up[3] = {};       // the normals' mean, a unit vector
     double tilt = 0.0;       // the largest angle of a dish's normal from it, radians
     double half_beam = 0.0, mask = 0.0;  // radians: the largest beam, the lowest mask
+    sky_limits limits;       // the bound's, for the beam and the mask, the ball and the tilt
     time_span reach;         // the ranges searched, with the search's edges
     int kids[2] = {-1, -1};  // the two halves; none: a dish
     std::size_t dish = 0;    // the dish of a group of one
@@ -52,8 +53,9 @@ double angle_of(const double a[3], const double b[3], double na, double nb)
 // p and the sun at sun, seconds: the dish's own bound for a dish; for a
 // group, that bound of the least separation, highest elevations and
 // shortest range that any dish in the ball could see. A dish's direction
-// to the satellite is within asin(R / rho) of the centre's, to the sun
-// within asin(R / dist), its normal within the tilt of the mean.
+// to the satellite is within asin(R / rho) of the centre's (turned here),
+// to the sun within R / dist, its normal within the tilt of the mean (both
+// in the group's limits).
 double group_wait(const group& g, const double p[3], const double sun[3], double speed)
 {
     double v[3], q[3];
@@ -64,23 +66,22 @@ double group_wait(const group& g, const double p[3], const double sun[3], double
     const double rv = std::sqrt(dot(v, v)), rq = std::sqrt(dot(q, q));
     if (rv <= g.radius)
         return 0.0;
-    const double to_sat = g.radius > 0.0 ? std::asin(g.radius / rv) : 0.0;
-    const double to_sun = g.radius / rq;   // asin of so small a ratio
-    dish_sky s;
-    // The terms the cheapest first: one long enough is clear time enough.
-    s.sun_elev = std::asin(std::clamp(dot(q, g.up) / rq, -1.0, 1.0)) + to_sun + g.tilt;
-    const double t_sun = sun_free_time(s.sun_elev, g.mask);
-    if (t_sun >= enough_s)
+    // The sun's term first, the cheapest: by night it is enough.
+    const double sun_sin = dot(q, g.up) / rq;
+    if (const double t_sun = sun_free_time(sun_sin, g.limits); t_sun >= enough_s)
         return t_sun;
+    const double s1 = g.radius / rv, c1 = std::sqrt(1.0 - s1 * s1);
+    const double x[3] = {v[1] * q[2] - v[2] * q[1], v[2] * q[0] - v[0] * q[2], v[0] * q[1] - v[1] * q[0]};
+    const double cs = dot(v, q) / (rv * rq), ss = std::sqrt(dot(x, x)) / (rv * rq);
+    const double se = std::clamp(dot(v, g.up) / rv, -1.0, 1.0), ce = std::sqrt(1.0 - se * se);
+    dish_sky s;
     s.range = rv - g.radius;
-    s.elev = std::asin(std::clamp(dot(v, g.up) / rv, -1.0, 1.0)) + to_sat + g.tilt;
-    const double t_el = elevation_free_time(s.elev, s.range, g.mask, speed);
-    if (t_el >= enough_s)
-        return std::max(t_sun, t_el);
-    // acos loses precision near 0, where the bound is 0 anyway: the
-    // separation counts only far above the outage angle.
-    s.sep = angle_of(v, q, rv, rq) - to_sat - to_sun;
-    return transit_free_time(s, g.half_beam, g.mask, speed);
+    s.sun_sin = sun_sin;
+    s.elev_sin = se * c1 + ce * s1;
+    s.elev_cos = ce * c1 - se * s1;
+    s.sep_cos = cs * c1 + ss * s1;
+    s.sep_sin = ss * c1 - cs * s1;
+    return transit_free_time(s, g.limits, speed, enough_s);
 }
 
 // The group of dishes `ids` (their frames `f`, queries `q`) and, for more
@@ -119,6 +120,11 @@ int build(std::vector<group>& out, std::vector<std::size_t> ids, const std::vect
         std::copy(f[ids[0]].up, f[ids[0]].up + 3, g.up);
         g.radius = 0.0;
         g.dish = ids[0];
+        g.limits = sky_limits(g.half_beam, g.mask);
+    } else {
+        // The sun is more than 1.45e8 km from the earth's centre.
+        const double to_sun = g.radius / 1.45e8;
+        g.limits = sky_limits(g.half_beam, g.mask, to_sun, g.tilt, to_sun + g.tilt);
     }
     const int at = static_cast<int>(out.size());
     out.push_back(g);

@@ -26,12 +26,6 @@ constexpr double edge_s = transit_edge_s;
 double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 double norm(const double a[3]) { return std::sqrt(dot(a, a)); }
 
-double angle_between(const double a[3], const double b[3])
-{
-    const double c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-    return std::atan2(norm(c), dot(a, b));
-}
-
 // One instant's geometry, radians and km.
 struct sample {
     utc_time t = 0.0;
@@ -42,6 +36,8 @@ struct sample {
     double sun_elev = 0.0;
     double range = 0.0;
     double d[3] = {};        // station to satellite, km
+    dish_sky sky;            // the same as the bound takes it
+    double cross = 0.0, along = 0.0; // |d x q| and d . q, q the station to the sun
     std::string error;
 };
 
@@ -49,13 +45,14 @@ class searcher {
 public:
     searcher(const satellite_fn& sat, const transit_query& q, const search_check* check = nullptr)
         : sat_(sat), q_(q), st_(dish_frame_of(q.lat, q.lng, q.height_m)), half_beam_(q.half_beam_deg * deg),
-          mask_(q.min_elevation_deg * deg), speed_(q.max_speed_km_s), check_(check)
+          mask_(q.min_elevation_deg * deg), speed_(q.max_speed_km_s), limits_(half_beam_, mask_), check_(check)
     {
     }
 
     // Every position of the search is asked for here, so that the check
-    // comes at a steady pace wherever the search is.
-    sample at(utc_time t, double within)
+    // comes at a steady pace wherever the search is. Without `angles`, the
+    // sample has what the bound takes, and angles() adds the rest.
+    sample at(utc_time t, double within, bool with_angles = true)
     {
         if (check_ && positions_++ % check_every_positions == 0)
             (*check_)();
@@ -74,12 +71,30 @@ public:
             q[i] = sun[i] - st_.p[i];
         }
         s.range = norm(s.d);
-        s.sep = angle_between(s.d, q);
+        const double c[3] = {s.d[1] * q[2] - s.d[2] * q[1], s.d[2] * q[0] - s.d[0] * q[2],
+                             s.d[0] * q[1] - s.d[1] * q[0]};
+        s.cross = norm(c);
+        s.along = dot(s.d, q);
+        const double rq = norm(q);
+        s.sky.range = s.range;
+        s.sky.sep_cos = s.along / (s.range * rq);
+        s.sky.sep_sin = s.cross / (s.range * rq);
+        s.sky.elev_sin = std::clamp(dot(s.d, st_.up) / s.range, -1.0, 1.0);
+        s.sky.elev_cos = std::sqrt(1.0 - s.sky.elev_sin * s.sky.elev_sin);
+        s.sky.sun_sin = std::clamp(dot(q, st_.up) / rq, -1.0, 1.0);
         s.sun_radius = sun_radius_deg(dist) * deg;
         s.alpha = half_beam_ + s.sun_radius;
-        s.elev = std::asin(std::clamp(dot(s.d, st_.up) / s.range, -1.0, 1.0));
-        s.sun_elev = std::asin(std::clamp(dot(q, st_.up) / norm(q), -1.0, 1.0));
+        if (with_angles)
+            angles(s);
         return s;
+    }
+
+    // The sample's angles, from what the bound took.
+    static void angles(sample& s)
+    {
+        s.sep = std::atan2(s.cross, s.along);
+        s.elev = std::asin(s.sky.elev_sin);
+        s.sun_elev = std::asin(s.sky.sun_sin);
     }
 
     double azimuth_deg(const sample& s) const
@@ -91,7 +106,7 @@ public:
     // How long from s no transit can be under way.
     double skip(const sample& s) const
     {
-        return transit_free_time({s.sep, s.elev, s.sun_elev, s.range}, half_beam_, mask_, speed_);
+        return transit_free_time(s.sky, limits_, speed_);
     }
 
     // The step of the close sampling near s: a third of the outage angle's
@@ -113,6 +128,7 @@ private:
     transit_query q_;
     dish_frame st_;
     double half_beam_, mask_, speed_;
+    sky_limits limits_;
     sun_source sun_;
     const search_check* check_;   // null: none
     long positions_ = 0;
@@ -232,7 +248,7 @@ namespace {
 void search_span(searcher& s, refiner& r, utc_time begin, utc_time finish, std::vector<transit>& found,
                  utc_time& good, const std::function<void(utc_time)>& progress)
 {
-    sample prev = s.at(begin, coarse_fix_s);
+    sample prev = s.at(begin, coarse_fix_s, false);
     if (!prev.error.empty())
         throw sat_failure{prev.error, begin};
     good = begin;
@@ -271,21 +287,24 @@ void search_span(searcher& s, refiner& r, utc_time begin, utc_time finish, std::
         const double h = s.fine_step(prev);
         if (jump > h) {
             if (!run.empty()) {
+                searcher::angles(prev);
                 run.push_back(prev);
                 close_run();
             }
             t += jump;
         } else {
+            searcher::angles(prev);
             run.push_back(prev);
             t += h;
         }
-        prev = s.at(std::min(t, finish), run.empty() ? coarse_fix_s : fine_fix_s);
+        prev = s.at(std::min(t, finish), run.empty() ? coarse_fix_s : fine_fix_s, false);
         if (!prev.error.empty())
             throw sat_failure{prev.error, prev.t};
         good = prev.t;
         if (progress)
             progress(t);
     }
+    searcher::angles(prev);
     run.push_back(prev);
     close_run();
 }

@@ -34,7 +34,7 @@ struct charted {
 
     explicit charted(model_kind m, const std::string& keys = example)
     {
-        s.st.model = m;
+        s.st.given.model.model = m;
         s.term.type(keys);
         s.run();
         s.con.scr().copy_out(main_screen);
@@ -306,7 +306,7 @@ TEST_P(chart_back, esc_brings_the_main_screen_back_cell_for_cell)
 {
     const back_case& c = GetParam();
     auto started = [&](session& s) {
-        s.st.model = c.model;
+        s.st.given.model.model = c.model;
         s.term.type(c.start);
     };
     session home;

@@ -54,8 +54,8 @@ void on_elements(state& st, double days, pointing_kind p)
     s.catalogue = 99001;
     s.elements = e;
     st.elements = s;
-    st.pointing = p;
-    st.model = model_kind::precise;
+    st.given.dish.pointing = p;
+    st.given.model.model = model_kind::precise;
 }
 
 std::string name_of(model_kind m) { return m == model_kind::precise ? "precise" : "classic"; }
@@ -388,18 +388,18 @@ const stated_case stated_cases[] = {
       "Windows: within the classic model's outage angle"},
      {},
      {"02/27/92", "03/08/92"}},
-    {"classic_threshold_is_the_degradation_s_only", model_kind::classic, [](state& st) { st.threshold = 3.0; },
+    {"classic_threshold_is_the_degradation_s_only", model_kind::classic, [](state& st) { st.given.noise.threshold = 3.0; },
      {"Windows: within the classic model's outage angle; the threshold of 3 dB is drawn on the degradation only"},
      {},
      {}},
     {"precise_settings_given", model_kind::precise,
      [](state& st) {
-         st.freq = 11.7;
-         st.beam_k = 65.0;
-         st.tsys = 100.0;
-         st.feed_loss = 0.5;
-         st.threshold = 2.5;
-         st.sun_temp = 50000.0;
+         st.given.model.freq = 11.7;
+         st.given.model.beam_k = 65.0;
+         st.given.noise.tsys = 100.0;
+         st.given.noise.feed_loss = 0.5;
+         st.given.noise.threshold = 2.5;
+         st.given.noise.sun_temp = 50000.0;
      },
      {"Dish: 3.00 m, 11.70 GHz, beam k 65", "Noise: Tsys 100 K, feed loss 0.50 dB, sun 50000 K",
       "Windows: where the sun's noise degrades C/N by 2.5 dB or more"},
@@ -412,9 +412,9 @@ const stated_case stated_cases[] = {
     // New York's clocks go forward on 8 March 2026, within the table.
     {"rows_after_a_clock_change", model_kind::precise,
      [](state& st) {
-         st.zone = "America/New_York";
-         st.season = season_half::spring;
-         st.season_year = 2026;
+         st.given.dish.zone = "America/New_York";
+         st.given.period.season = season_half::spring;
+         st.given.period.year = 2026;
      },
      {clock_note},
      {"03/08/26", "03/09/26"},
@@ -434,7 +434,7 @@ const stated_case stated_cases[] = {
      {}},
     // In 1992 they went forward in April: no mark, no note.
     {"a_zone_without_a_change", model_kind::classic,
-     [](state& st) { st.zone = "America/New_York"; },
+     [](state& st) { st.given.dish.zone = "America/New_York"; },
      {},
      {},
      {"02/27/92", "03/08/92"}},

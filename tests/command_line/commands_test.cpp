@@ -1,6 +1,7 @@
 // The command cycle: the command table, the version notice and the quit
 // sequence.
 #include "session.h"
+#include "reports/options.h"
 
 #include <gtest/gtest.h>
 
@@ -115,9 +116,8 @@ TEST(version, notice_names_the_program_and_its_edit_date)
     console con(term);
     state st;
     term.type("V");
-    const char* argv[] = {"heliotab"};
     try {
-        run(st, con, 1, argv);
+        run(st, con, options{});
     } catch (const script_end&) {
     }
     EXPECT_EQ(term.seen.rfind("HELIOTAB", 0), 0u) << term.seen;

@@ -3,7 +3,7 @@
 #include "files/in_file.h"
 #include "schedule/station_file.h"
 #include "serve/elements_watch.h"
-#include "command_line/elements_cmd.h"
+#include "reports/element_file.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ TEST(input_limit, every_door_refuses_a_file_beyond_it)
         {"--elements",
          [&] {
              orbit::element_file f;
-             return read_element_file(sats, log, f);
+             return refusal_text(read_element_file(sats, log, f));
          },
          "give a smaller element file, at most 100 bytes"},
         {"--schedule", [&] { return read_station(sats, {}).message(); }, "give a smaller station file, at most 100 bytes"},

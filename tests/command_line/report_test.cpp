@@ -1,7 +1,8 @@
 // The reports: the same screen and table as the interactive program.
 #include "session.h"
-#include "command_line/options.h"
+#include "reports/options.h"
 #include "command_line/report.h"
+#include "input/inputs.h"
 #include "text/format.h"
 
 #include <gtest/gtest.h>
@@ -21,15 +22,28 @@ namespace {
 const std::vector<std::string> reference{"87", "SAT 87W", "Wilkes-Barre", "41.07", "76.2858", "3"};
 const sys_date day{1992, 2, 27};
 
+// Argument i (0 to 5) of the command line, read as the command line reads it.
+void argument(options& opt, std::size_t i, const std::string& word)
+{
+    static const in ids[] = {in::sat_lng, in::sat_name, in::location, in::lat, in::lng, in::size};
+    const given_input pair[] = {{ids[i], word}};
+    opt.given = read_inputs(pair, input_words::option, opt.given).take();
+}
+
+void arguments(options& opt, const std::vector<std::string>& words)
+{
+    for (std::size_t i = 0; i < words.size(); ++i)
+        argument(opt, i, words[i]);
+}
+
 options reference_options(output out)
 {
     options opt;
     opt.out = out;
-    opt.has_utc = true;
-    opt.utc = 5.0;
-    opt.season = season_half::spring;
-    opt.year = 1992;
-    opt.positional = reference;
+    opt.given.dish.utc = 5.0;
+    opt.given.period.season = season_half::spring;
+    opt.given.period.year = 1992;
+    arguments(opt, reference);
     return opt;
 }
 
@@ -72,13 +86,13 @@ TEST(print_report, is_the_interactive_screen_after_the_same_inputs)
 TEST(print_report, writes_glyphs_as_utf8)
 {
     options opt = reference_options(output::print);
-    opt.positional[2] = "Zürich";
+    argument(opt, 2, "Zürich");
     std::vector<std::string> printed = lines(make_report(opt, day));
     EXPECT_EQ(printed[4], "| Antenna Location: Zürich                           UTC/LOC Diff:   5.0 hr    |");
     // Characters beyond the screen's own set: whole, a wide one in two
     // cells, and none split at the field's end.
-    opt.positional[1] = "衛星 ÑΩ";
-    opt.positional[2] = "東京 Zürich, a location running past thirty";
+    argument(opt, 1, "衛星 ÑΩ");
+    argument(opt, 2, "東京 Zürich, a location running past thirty");
     printed = lines(make_report(opt, day));
     EXPECT_EQ(printed[3], "| Satellite Name  : 衛星 ÑΩ                             Longitude:  87.0       |");
     EXPECT_EQ(printed[4], "| Antenna Location: 東京 Zürich, a location runnin   UTC/LOC Diff:   5.0 hr    |");
@@ -106,14 +120,12 @@ TEST(print_report, row_4_never_overlaps)
 {
     for (const row4_case& c : row4_cases) {
         options opt = reference_options(output::print);
-        opt.positional[0] = c.sat_lng;
-        opt.positional[1] = c.name;
-        opt.positional[3] = c.lat;
-        opt.positional[4] = c.lng;
-        opt.has_freq = true;
-        opt.freq = c.freq;
-        opt.has_model = true;
-        opt.model = c.model;
+        argument(opt, 0, c.sat_lng);
+        argument(opt, 1, c.name);
+        argument(opt, 3, c.lat);
+        argument(opt, 4, c.lng);
+        opt.given.model.freq = c.freq;
+        opt.given.model.model = c.model;
         const std::string row = lines(make_report(opt, day))[3];
         ASSERT_EQ(row.size(), 80u) << row;
         EXPECT_EQ(row.substr(54, 12), "  Longitude:") << row;
@@ -147,7 +159,7 @@ TEST(csv_report, counts_the_widest_windows_in_whole_seconds)
 {
     // A 1.00 m dish, the widest beam: windows of some 44 minutes.
     options opt = reference_options(output::csv);
-    opt.positional[5] = "1";
+    argument(opt, 5, "1");
     std::vector<std::string> csv = lines(make_report(opt, day));
     EXPECT_EQ(columns(csv[1], 8), "1992-02-27,THU,-8.328189,12:44:53,13:06:50,13:28:44,43:50,2630");
 }
@@ -178,9 +190,8 @@ TEST(precise_report, gives_as_many_rows_as_days_asked)
 {
     for (int n : {1, 2, 10, 11}) {
         options opt = reference_options(output::csv);
-        opt.has_model = true;
-        opt.model = model_kind::precise;
-        opt.days = n;
+        opt.given.model.model = model_kind::precise;
+        opt.given.period.days = n;
         EXPECT_EQ(lines(make_report(opt, day)).size(), static_cast<std::size_t>(n) + 1) << "--days " << n;
     }
 }
@@ -190,10 +201,8 @@ TEST(precise_report, gives_as_many_rows_as_days_asked)
 TEST(reports, a_threshold_above_every_peak_has_no_outage_angle)
 {
     options opt = reference_options(output::csv);
-    opt.has_model = true;
-    opt.model = model_kind::precise;
-    opt.has_noise = true;
-    opt.threshold = 30.0;
+    opt.given.model.model = model_kind::precise;
+    opt.given.noise.threshold = 30.0;
     const std::vector<std::string> csv = lines(make_report(opt, day));
     ASSERT_GT(csv.size(), 1u);
     for (std::size_t i = 1; i < csv.size(); ++i) {
@@ -211,12 +220,11 @@ TEST(reports, a_threshold_above_every_peak_has_no_outage_angle)
 TEST(json_report, with_a_zone_gives_the_zone_and_each_rows_offset)
 {
     options opt = reference_options(output::json);
-    opt.has_utc = false;
-    opt.utc = 0.0;
-    opt.tz = "America/New_York";
+    opt.given.dish.utc.reset();
+    opt.given.dish.zone = "America/New_York";
     // A station whose season holds the clocks' change of 14 March 2027.
-    opt.positional = {"80", "SAT 80W", "Caribbean", "15", "80.19", "3"};
-    opt.year = 2027;
+    arguments(opt, {"80", "SAT 80W", "Caribbean", "15", "80.19", "3"});
+    opt.given.period.year = 2027;
     const std::string json = make_report(opt, day);
     EXPECT_NE(json.find("\"zone\": \"America/New_York\""), std::string::npos);
     EXPECT_NE(json.find("\"utc_offset\": null"), std::string::npos);
@@ -229,10 +237,9 @@ TEST(json_report, writes_no_exponent)
 {
     for (model_kind m : {model_kind::classic, model_kind::precise}) {
         options opt = reference_options(output::json);
-        opt.positional[3] = "0.0000001";
-        opt.positional[4] = "87";
-        opt.has_model = true;
-        opt.model = m;
+        argument(opt, 3, "0.0000001");
+        argument(opt, 4, "87");
+        opt.given.model.model = m;
         const std::string json = make_report(opt, day);
         for (std::size_t i = 1; i + 1 < json.size(); ++i)
             if ((json[i] == 'e' || json[i] == 'E') && std::isdigit(static_cast<unsigned char>(json[i - 1])))
@@ -247,8 +254,8 @@ TEST(json_report, writes_no_exponent)
 TEST(json_report, escapes_what_json_must_escape)
 {
     options opt = reference_options(output::json);
-    opt.positional[1] = "a \"b\" \\c";
-    opt.positional[2] = "tab\there";
+    argument(opt, 1, "a \"b\" \\c");
+    argument(opt, 2, "tab\there");
     std::string json = make_report(opt, day);
     EXPECT_NE(json.find("\"name\": \"a \\\"b\\\" \\\\c\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"location\": \"tab\\u0009here\""), std::string::npos) << json;
@@ -259,11 +266,11 @@ TEST(json_report, escapes_what_json_must_escape)
 TEST(json_report, keeps_names_whole)
 {
     options opt = reference_options(output::json);
-    opt.positional[1] = "INTELSAT 34 (a name longer than the screen's field of 34)";
-    opt.positional[2] = "São Paulo 東京 Ωmega, a location past thirty characters";
+    argument(opt, 1, "INTELSAT 34 (a name longer than the screen's field of 34)");
+    argument(opt, 2, "São Paulo 東京 Ωmega, a location past thirty characters");
     std::string json = make_report(opt, day);
-    EXPECT_NE(json.find("\"name\": \"" + opt.positional[1] + "\""), std::string::npos) << json;
-    EXPECT_NE(json.find("\"location\": \"" + opt.positional[2] + "\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"name\": \"" + opt.given.satellite.name + "\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"location\": \"" + opt.given.dish.location + "\""), std::string::npos) << json;
 }
 
 // A day's profile and the day's row of the table are one computation: the
@@ -284,14 +291,12 @@ TEST_P(profile_report, agrees_with_the_days_row)
 {
     const profile_case& c = GetParam();
     options opt = reference_options(output::csv);
-    opt.has_model = true;
-    opt.model = c.model;
-    opt.threshold = c.threshold;
-    opt.has_noise = c.threshold > 0.0;
-    opt.positional[5] = c.size;
+    opt.given.model.model = c.model;
+    opt.given.noise.threshold = c.threshold;
+    argument(opt, 5, c.size);
     if (c.tz) {
-        opt.has_utc = false;
-        opt.tz = c.tz;
+        opt.given.dish.utc.reset();
+        opt.given.dish.zone = c.tz;
     }
     std::string row;
     for (const std::string& l : lines(make_report(opt, day)))
@@ -314,8 +319,8 @@ TEST_P(profile_report, agrees_with_the_days_row)
 
     opt.out = output::profile;
     opt.profile = c.date;
-    opt.season = season_half::none;
-    opt.year = 0;
+    opt.given.period.season = season_half::none;
+    opt.given.period.year = 0;
     const std::vector<std::string> rows = lines(make_report(opt, day));
     ASSERT_GT(rows.size(), 2u);
     EXPECT_EQ(rows[0], "utc,local,separation_deg,degradation_db");
@@ -356,10 +361,10 @@ INSTANTIATE_TEST_SUITE_P(days, profile_report, testing::ValuesIn(profile_cases))
 TEST(profile_report, refuses_a_day_outside_the_season)
 {
     options opt = reference_options(output::profile);
-    opt.season = season_half::none;
-    opt.year = 0;
+    opt.given.period.season = season_half::none;
+    opt.given.period.year = 0;
     opt.profile = "1992-05-20";
-    EXPECT_THROW(make_report(opt, day), report_refused);
+    EXPECT_THROW(make_report(opt, day), run_ended);
     std::FILE* err = std::tmpfile();
     EXPECT_EQ(write_report(opt, day, stdout, err), 2);
     std::rewind(err);
@@ -412,13 +417,12 @@ TEST_P(below_horizon_report, is_refused_with_the_elevation)
 {
     const horizon_case& c = GetParam();
     options opt = reference_options(c.out);
-    opt.positional = {"-100", "FAR SIDE", "X", "41.07", "76.2858", "3"};
-    opt.has_model = true;
-    opt.model = c.model;
+    arguments(opt, {"-100", "FAR SIDE", "X", "41.07", "76.2858", "3"});
+    opt.given.model.model = c.model;
     if (c.out == output::profile) {
         opt.profile = "1992-03-03";
-        opt.season = season_half::none;
-        opt.year = 0;
+        opt.given.period.season = season_half::none;
+        opt.given.period.year = 0;
     }
     if (c.out == output::svg)
         opt.out_file = "-";

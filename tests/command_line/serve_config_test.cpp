@@ -36,9 +36,9 @@ TEST(ServeConfig, LinesBecomeOptions)
         {"config = other.conf\n", {}, "cannot name another"},
     };
     for (const config_case& c : cases) {
-        std::string error;
-        const std::vector<std::string> words = config_words(c.text, "serve.conf", error);
-        EXPECT_EQ(words, c.words) << c.text;
+        const outcome<std::vector<std::string>> words = config_words(c.text, "serve.conf");
+        const std::string error = words ? std::string() : words.message();
+        EXPECT_EQ(words ? *words : std::vector<std::string>(), c.words) << c.text;
         if (c.error)
             EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " -> " << error;
         else
@@ -61,7 +61,9 @@ serve_parsed parse_with(const std::vector<std::string>& args, std::string& error
     std::vector<const char*> argv{"serve"};
     for (const std::string& a : args)
         argv.push_back(a.c_str());
-    const std::vector<std::string> words = expand_config(static_cast<int>(argv.size()), argv.data(), error);
+    const outcome<std::vector<std::string>> expanded = expand_config(static_cast<int>(argv.size()), argv.data());
+    error = expanded ? std::string() : expanded.message();
+    const std::vector<std::string> words = expanded ? *expanded : std::vector<std::string>();
     std::vector<const char*> w;
     for (const std::string& s : words)
         w.push_back(s.c_str());

@@ -27,9 +27,9 @@ TEST(start_up, draws_the_banner_frame_date_and_prompt_cell_by_cell)
     EXPECT_EQ(s.con.wherex(), 70);
     EXPECT_EQ(s.con.wherey(), 25);
     EXPECT_EQ(s.bells(), 0);
-    EXPECT_EQ(s.st.sat_lng, 0.0);
-    EXPECT_EQ(s.st.size, 0.0);
-    EXPECT_EQ(s.st.season, season_half::none);
+    EXPECT_EQ(s.st.sat_lng(), 0.0);
+    EXPECT_EQ(s.st.size(), 0.0);
+    EXPECT_EQ(s.st.given.period.season, season_half::none);
 }
 
 // Which fields the arguments fill, and what they leave in the state. Each
@@ -51,40 +51,26 @@ const args_case args_cases[] = {
      87.0, 41.07, 76.2858, 3.0, 1.75, "SATCOM F4", "  87.0", "Wilkes-Barre", "  3.00 m", "  41.07000",
      "  76.28580"},
     {"satellite at 0", {"0"}, 0.0, 0, 0, 0, 0, "", "   0.0", "", "", "", ""},
-    {"satellite at 500 refused", {"500"}, 0.0, 0, 0, 0, 0, "", "", "", "", "", ""},
-    {"no degrees and minutes for the satellite", {"8700"}, 0.0, 0, 0, 0, 0, "", "", "", "", "", ""},
     {"satellite at 19.2 east", {"19.2E"}, -19.2, 0, 0, 0, 0, "", " -19.2", "", "", "", ""},
     {"latitude and longitude 0", {"1", "", "", "0", "0"}, 1.0, 0, 0, 0, 0, "", "   1.0", "", "", "   0.00000",
      "   0.00000"},
     {"south and east by their letters", {"1", "", "", "S 33.9", "151.2e"}, 1.0, -33.9, -151.2, 0, 0, "", "   1.0",
      "", "", " -33.90000", "-151.20000"},
-    {"a latitude with an east letter refused", {"1", "", "", "40.4E"}, 1.0, 0, 0, 0, 0, "", "   1.0", "", "", "",
-     ""},
-    {"latitude 90.5 refused", {"1", "", "", "90.5"}, 1.0, 0, 0, 0, 0, "", "   1.0", "", "", "", ""},
-    {"latitude -91 refused", {"1", "", "", "-91"}, 1.0, 0, 0, 0, 0, "", "   1.0", "", "", "", ""},
     {"latitude 90, longitude -180", {"1", "", "", "90", "-180"}, 1.0, 90.0, -180.0, 0, 0, "",
      "   1.0", "", "", "  90.00000", "-180.00000"},
     {"latitude -90, longitude 180", {"1", "", "", "-90", "180"}, 1.0, -90.0, 180.0, 0, 0, "",
      "   1.0", "", "", " -90.00000", " 180.00000"},
-    {"longitude 180.5 refused", {"1", "", "", "", "180.5"}, 1.0, 0, 0, 0, 0, "", "   1.0", "", "",
-     "", ""},
     {"latitude in degrees and minutes", {"1", "", "", "4104.2"}, 1.0, 41.07, 0, 0, 0, "", "   1.0",
      "", "", "  41.07000", ""},
-    {"size 0.29 refused", {"1", "", "", "", "", "0.29"}, 1.0, 0, 0, 0, 0, "", "   1.0", "", "", "", ""},
-    {"size 35.01 refused", {"1", "", "", "", "", "35.01"}, 1.0, 0, 0, 0, 0, "", "   1.0", "", "", "", ""},
-    {"size 2,5 refused", {"1", "", "", "", "", "2,5"}, 1.0, 0, 0, 0, 0, "", "   1.0", "", "", "", ""},
     {"size 0.3", {"1", "", "", "", "", "0.3"}, 1.0, 0, 0, 0.3, 17.5, "", "   1.0", "", "  0.30 m", "", ""},
     {"size 35", {"1", "", "", "", "", "35"}, 1.0, 0, 0, 35.0, 0.15, "", "   1.0", "", " 35.00 m", "", ""},
     {"size 1", {"1", "", "", "", "", "1"}, 1.0, 0, 0, 1.0, 5.25, "", "   1.0", "", "  1.00 m", "", ""},
     {"size 10", {"1", "", "", "", "", "10"}, 1.0, 0, 0, 10.0, 0.525, "", "   1.0", "", " 10.00 m", "",
      ""},
-    {"a seventh argument changes nothing", {"1", "", "", "", "", "", "2"}, 1.0, 0, 0, 0, 0, "",
-     "   1.0", "", "", "", ""},
     {"a long name and location are cut at their fields",
      {"1", "A name of forty-four characters for the frame", "A location that runs on past the field"},
      1.0, 0, 0, 0, 0, "A name of forty-four characters fo", "   1.0", "A location that runs on past t",
      "", "", ""},
-    {"a huge satellite longitude is refused", {"1e300"}, 0.0, 0, 0, 0, 0, "", "", "", "", "", ""},
 };
 
 class arguments : public testing::TestWithParam<args_case> {};
@@ -94,15 +80,15 @@ TEST_P(arguments, fill_their_fields_and_the_state)
     const args_case& c = GetParam();
     session s;
     s.run(c.args);
-    EXPECT_DOUBLE_EQ(s.st.sat_lng, c.sat_lng);
-    EXPECT_NEAR(s.st.ant_lat, c.ant_lat, 1e-12);
-    EXPECT_NEAR(s.st.ant_lng, c.ant_lng, 1e-12);
-    EXPECT_DOUBLE_EQ(s.st.size, c.size);
+    EXPECT_DOUBLE_EQ(s.st.sat_lng(), c.sat_lng);
+    EXPECT_NEAR(s.st.ant_lat(), c.ant_lat, 1e-12);
+    EXPECT_NEAR(s.st.ant_lng(), c.ant_lng, 1e-12);
+    EXPECT_DOUBLE_EQ(s.st.size(), c.size);
     EXPECT_DOUBLE_EQ(screen_season(s.st).hpbw, c.hpbw);
     // A value is given exactly when its field shows it, 0 included.
-    EXPECT_EQ(s.st.has_sat_lng, *c.sat_field != '\0');
-    EXPECT_EQ(s.st.has_lat, *c.lat_field != '\0');
-    EXPECT_EQ(s.st.has_lng, *c.lng_field != '\0');
+    EXPECT_EQ(s.st.given.satellite.longitude.has_value(), *c.sat_field != '\0');
+    EXPECT_EQ(s.st.given.dish.lat.has_value(), *c.lat_field != '\0');
+    EXPECT_EQ(s.st.given.dish.lng.has_value(), *c.lng_field != '\0');
     EXPECT_EQ(s.row(4, 21, 56), padded(c.sat_name, 36));
     EXPECT_EQ(s.row(4, 57, 66), "Longitude:");
     EXPECT_EQ(s.row(4, 67, 79), padded(c.sat_field, 13));
@@ -118,5 +104,36 @@ TEST_P(arguments, fill_their_fields_and_the_state)
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, arguments, testing::ValuesIn(args_cases));
+
+// A refused argument stops the program before its screen, with the
+// table's message, as a report's does; an empty one is an argument not
+// given (the fields of the cases above).
+TEST(arguments, refused_ones_stop_the_program_before_its_screen)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* message;   // how the message begins
+    } cases[] = {
+        {{"500"}, "SAT_LNG: '500' is out of range"},
+        {{"8700"}, "SAT_LNG: '8700' is out of range"},
+        {{"1e300"}, "SAT_LNG: '1e300' is out of range"},
+        {{"1", "", "", "40.4E"}, "LAT: '40.4E' names the hemisphere of a longitude"},
+        {{"1", "", "", "90.5"}, "LAT: '90.5' is out of range"},
+        {{"1", "", "", "-91"}, "LAT: '-91' is out of range"},
+        {{"1", "", "", "", "180.5"}, "LNG: '180.5' has minutes or seconds above 59"},
+        {{"1", "", "", "", "", "0.29"}, "SIZE: '0.29' is out of range"},
+        {{"1", "", "", "", "", "35.01"}, "SIZE: '35.01' is out of range"},
+        {{"1", "", "", "", "", "2,5"}, "SIZE: '2,5' is not a number"},
+        {{"1", "", "", "", "", "", "2"}, "7 arguments, from '2' on"},
+    };
+    for (const auto& c : cases) {
+        try {
+            arguments_of(c.args);
+            ADD_FAILURE() << "taken: " << c.message;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+        }
+    }
+}
 
 } // namespace

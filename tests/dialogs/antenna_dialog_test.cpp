@@ -2,6 +2,7 @@
 #include "dialog.h"
 
 #include "dialogs/antenna_dialog.h"
+#include "input/zone_name.h"
 
 #include <cstring>
 #include <string>
@@ -123,7 +124,7 @@ TEST_P(ant_zone, sets_the_zone_and_shows_its_hours)
 {
     const zone_case& c = GetParam();
     const state st = check_entry({c.name, c.keys, utc_f, c.shown, c.utc, c.bells}, ant_dialog);
-    EXPECT_EQ(st.zone, c.zone) << c.name;
+    EXPECT_EQ(st.given.dish.zone, c.zone) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(zones, ant_zone, testing::ValuesIn(zone_cases), case_name());
@@ -143,20 +144,13 @@ TEST(ant_zone_of, takes_a_name_with_blanks_around_and_says_why_it_refuses)
         {"", "", "not a time zone this machine knows"},
     };
     for (const auto& c : cases) {
-        std::string out = "held before";
-        std::string error = "unchanged";
-        const bool ok = zone_of(c.entry, out, &error);
-        EXPECT_EQ(ok, c.error == nullptr) << c.entry;
-        EXPECT_EQ(out, c.zone) << c.entry;
-        if (c.error == nullptr)
-            EXPECT_EQ(error, "unchanged") << c.entry;
-        else
-            EXPECT_NE(error.find(c.error), std::string::npos) << c.entry << ": " << error;
+        const outcome<std::string> zone = zone_of(c.entry);
+        EXPECT_EQ(zone.ok(), c.error == nullptr) << c.entry;
+        EXPECT_EQ(zone ? *zone : std::string(), c.zone) << c.entry;
+        if (c.error != nullptr) {
+            EXPECT_NE(zone.message().find(c.error), std::string::npos) << c.entry << ": " << zone.message();
+        }
     }
-    // A state's own zone checked again in place.
-    std::string held = "  Asia/Kolkata ";
-    EXPECT_TRUE(zone_of(held, held, nullptr));
-    EXPECT_EQ(held, "Asia/Kolkata");
 }
 
 } // namespace
@@ -215,8 +209,8 @@ TEST(ant_mask, takes_the_mask_by_the_table_rule_and_leaves_a_season_as_it_was)
         session s;
         s.term.type(season + "A" + c.keys + "\r");
         s.run(ant_args);
-        EXPECT_EQ(s.st.min_elevation, c.mask) << c.keys;
-        EXPECT_FALSE(std::signbit(s.st.min_elevation)) << c.keys;
+        EXPECT_EQ(s.st.min_elevation(), c.mask) << c.keys;
+        EXPECT_FALSE(std::signbit(s.st.min_elevation())) << c.keys;
         EXPECT_EQ(s.bells(), c.bells) << c.keys;
         expect_rows(s, rows_of(before), c.keys);
         EXPECT_EQ(s.row(25), before.row(25)) << c.keys;

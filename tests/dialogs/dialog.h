@@ -57,20 +57,20 @@ inline void expect_rows(const session& s, const std::vector<std::string>& want, 
 // Every input is finite and 0 or inside its range.
 inline void expect_in_range(const state& st, const char* what)
 {
-    const double v[] = {st.sat_lng, st.ant_lat, st.ant_lng, st.utc, st.size};
+    const double v[] = {st.sat_lng(), st.ant_lat(), st.ant_lng(), st.utc(), st.size()};
     for (double x : v)
         EXPECT_TRUE(std::isfinite(x)) << what;
-    EXPECT_LE(std::fabs(st.sat_lng), 180.0) << what;
-    EXPECT_LE(std::fabs(st.ant_lat), 90.0) << what;
-    EXPECT_LE(std::fabs(st.ant_lng), 180.0) << what;
-    EXPECT_LE(std::fabs(st.utc), 12.0) << what;
-    EXPECT_TRUE(st.has_size ? st.size >= 0.3 && st.size <= 35.0 : st.size == 0.0) << what;
+    EXPECT_LE(std::fabs(st.sat_lng()), 180.0) << what;
+    EXPECT_LE(std::fabs(st.ant_lat()), 90.0) << what;
+    EXPECT_LE(std::fabs(st.ant_lng()), 180.0) << what;
+    EXPECT_LE(std::fabs(st.utc()), 12.0) << what;
+    EXPECT_TRUE(st.given.dish.size.has_value() ? st.size() >= 0.3 && st.size() <= 35.0 : st.size() == 0.0) << what;
 }
 
 // A field of a dialog, and the variable it shows (none for a text field).
 struct field {
     int col, row, width;
-    double state::*var;
+    double (state::*var)() const;
 };
 
 // One entry typed into a dialog: the keys after the dialog's letter, the
@@ -106,9 +106,9 @@ inline state check_entry(const entry_case& c, char letter, const std::vector<std
         if (g.var == nullptr)
             continue;
         if (&g == &f) {
-            EXPECT_NEAR(s.st.*g.var, c.value, 1e-9) << c.name;
+            EXPECT_NEAR((s.st.*g.var)(), c.value, 1e-9) << c.name;
         } else {
-            EXPECT_EQ(s.st.*g.var, before.st.*g.var) << c.name << ": another variable changed";
+            EXPECT_EQ((s.st.*g.var)(), (before.st.*g.var)()) << c.name << ": another variable changed";
         }
     }
     EXPECT_EQ(s.bells(), c.bells) << c.name;

@@ -23,11 +23,8 @@ struct noise_run {
 
     noise_run(model_kind model, const std::string& keys)
     {
-        std::vector<const char*> argv{"heliotab"};
-        for (const std::string& a : noise_args)
-            argv.push_back(a.c_str());
-        s.st.model = model;
-        start_up(s.st, s.con, static_cast<int>(argv.size()), argv.data());
+        s.start(noise_args);
+        s.st.given.model.model = model;
         show_noise(s.st, s.con);
         s.term.type(keys);
         try {
@@ -127,9 +124,9 @@ TEST_P(noise_entry, changes_only_its_place_and_comes_back_to_the_prompt)
     expect_rows(r.s, want, c.name);
     for (const field& g : noise_fields) {
         if (&g == &f)
-            EXPECT_NEAR(r.s.st.*g.var, c.value, 1e-9) << c.name;
+            EXPECT_NEAR((r.s.st.*g.var)(), c.value, 1e-9) << c.name;
         else
-            EXPECT_EQ(r.s.st.*g.var, before.s.st.*g.var) << c.name << ": another value changed";
+            EXPECT_EQ((r.s.st.*g.var)(), (before.s.st.*g.var)()) << c.name << ": another value changed";
     }
     EXPECT_EQ(r.s.bells(), c.bells) << c.name;
     EXPECT_FALSE(r.left) << c.name;
@@ -172,10 +169,9 @@ class noise_key : public testing::TestWithParam<noise_key_case> {};
 TEST_P(noise_key, leaves_asks_or_rings)
 {
     const noise_key_case& c = GetParam();
-    std::vector<const char*> argv{"heliotab", "87"};
     session s;
-    s.st.model = model_kind::precise;
-    start_up(s.st, s.con, static_cast<int>(argv.size()), argv.data());
+    s.start({"87"});
+    s.st.given.model.model = model_kind::precise;
     c.keys(s.term);
     bool left = false;
     try {
@@ -204,8 +200,8 @@ TEST(noise_dialog, classic_model_keeps_the_plain_border)
     for (const auto& c : cases) {
         const noise_run r(model_kind::classic, c.keys);
         EXPECT_EQ(r.s.row(24), plain_border) << c.keys;
-        EXPECT_EQ(r.s.st.tsys, c.tsys) << c.keys;
-        EXPECT_EQ(r.s.st.threshold, c.threshold) << c.keys;
+        EXPECT_EQ(r.s.st.tsys(), c.tsys) << c.keys;
+        EXPECT_EQ(r.s.st.threshold(), c.threshold) << c.keys;
         EXPECT_EQ(r.s.bells(), c.bells) << c.keys;
     }
 }
@@ -214,22 +210,21 @@ TEST(noise_dialog, classic_model_keeps_the_plain_border)
 TEST(noise_dialog, legend_follows_the_model)
 {
     session s;
-    std::vector<const char*> argv{"heliotab"};
-    start_up(s.st, s.con, 1, argv.data());
-    s.st.tsys = 75.5;
-    s.st.feed_loss = 0.3;
-    s.st.threshold = 12.5;
-    s.st.sun_temp = 420000.0;
-    s.st.model = model_kind::precise;
+    s.start();
+    s.st.given.noise.tsys = 75.5;
+    s.st.given.noise.feed_loss = 0.3;
+    s.st.given.noise.threshold = 12.5;
+    s.st.given.noise.sun_temp = 420000.0;
+    s.st.given.model.model = model_kind::precise;
     show_noise(s.st, s.con);
     EXPECT_EQ(s.row(24), "+-- Tsys   75.5 K  Feed loss 0.30 dB  Threshold 12.50 dB  Sun   420000 K ------+");
-    s.st.model = model_kind::classic;
+    s.st.given.model.model = model_kind::classic;
     show_noise(s.st, s.con);
     EXPECT_EQ(s.row(24), plain_border);
     // A value no rule gives, too wide for its place, leaves the place blank
     // rather than run over the border.
-    s.st.model = model_kind::precise;
-    s.st.sun_temp = 1e12;
+    s.st.given.model.model = model_kind::precise;
+    s.st.given.noise.sun_temp = 1e12;
     show_noise(s.st, s.con);
     EXPECT_EQ(s.row(24), "+-- Tsys   75.5 K  Feed loss 0.30 dB  Threshold 12.50 dB  Sun            ------+");
 }

@@ -68,8 +68,8 @@ TEST_P(season_entry, sets_the_season_only_from_a_complete_answer)
     s.term.type(std::string("O") + c.keys);
     s.run();
     char start[16] = {};
-    if (s.st.season != season_half::none)
-        std::snprintf(start, sizeof start, "%02d/20/%04d", s.st.season == season_half::spring ? 2 : 9, s.st.season_year);
+    if (s.st.given.period.season != season_half::none)
+        std::snprintf(start, sizeof start, "%02d/20/%04d", s.st.given.period.season == season_half::spring ? 2 : 9, s.st.given.period.year);
     EXPECT_STREQ(start, c.start_date) << c.name;
     EXPECT_EQ(s.st.yr, c.yr) << c.name;
     EXPECT_EQ(s.bells(), c.bells) << c.name;

@@ -58,8 +58,8 @@ TEST(reference, typed_through_the_dialogs_gives_the_reference_screen)
     EXPECT_EQ(s.row(25), padded(main_prompt));
     EXPECT_EQ(s.bells(), 0);
     EXPECT_EQ(screen_season(s.st).hpbw, 1.75);
-    EXPECT_EQ(s.st.season, season_half::spring);
-    EXPECT_EQ(s.st.season_year, 1992);
+    EXPECT_EQ(s.st.given.period.season, season_half::spring);
+    EXPECT_EQ(s.st.given.period.year, 1992);
 }
 
 TEST(reference, fall_table_of_the_reference_station)

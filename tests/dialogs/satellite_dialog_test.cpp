@@ -53,8 +53,8 @@ TEST(name_entry, keeps_utf8_whole_through_editing)
     s.term.type("SN").text("Espa\u00f1a \u03a9 ").text("\u4e2d\u6587").ext(75).ext(75).text("\u00d1").type("\r\rA1");
     s.term.text("Pe\u00f1a").ext(71).type("La ").type("\r\r");
     s.run();
-    EXPECT_EQ(s.st.sat_name, "Espa\u00f1a \u03a9 \u00d1\u4e2d\u6587");
-    EXPECT_EQ(s.st.location, "La Pe\u00f1a");
+    EXPECT_EQ(s.st.given.satellite.name, "Espa\u00f1a \u03a9 \u00d1\u4e2d\u6587");
+    EXPECT_EQ(s.st.given.dish.location, "La Pe\u00f1a");
     EXPECT_EQ(s.row(4, 21, 31), "Espa\xa4" "a \xea \xa5?");
     EXPECT_EQ(s.row(5, 21, 27), "La Pe\xa4" "a");
     EXPECT_EQ(s.bells(), 0);

@@ -46,7 +46,8 @@ expect_error 2 "--season: needs --year" --print --season fall 87 S L 41 76 3
 expect_error 2 "--utc: '13' is out of range" --print --utc 13
 expect_error 2 "LAT: '91' is out of range" --print --season s --year 1992 87 S L 91 76 3
 expect_error 2 "latitude is not set" --csv --season s --year 1992 87 S L
-expect_error 2 "needs an interactive terminal" -- --print
+expect_error 2 "needs an interactive terminal" -- 87 --print
+expect_error 2 "SAT_LNG: '--print' is not a number" -- --print
 expect_error 2 "--profile: 1992-05-20 is not a day of the spring season" --profile 1992-05-20 --utc 5 "${ref[@]:6}"
 expect_error 2 "--profile: 'x' is not a day" --profile x "${ref[@]:6}"
 

@@ -26,15 +26,15 @@ namespace {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    std::string error;
-    const std::vector<std::string> words = config_words(text, "serve.conf", error);
-    if (!error.empty()) {
-        if (!words.empty())
-            broken("a refused file kept words", error);
-        if (error.rfind("serve.conf line ", 0) != 0)
-            broken("a refusal does not name its line", error);
+    const outcome<std::vector<std::string>> read = config_words(text, "serve.conf");
+    if (!read) {
+        if (read.message().rfind("serve.conf line ", 0) != 0)
+            broken("a refusal does not name its line", read.message());
+        if (read.error().status != exit_refused)
+            broken("a refused file is an input refused", read.message());
         return 0;
     }
+    const std::vector<std::string>& words = *read;
     if (words.size() % 2 != 0)
         broken("an option without its value");
     std::string again;
@@ -50,9 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             broken("a value across lines", v);
         again += o.substr(2) + " = \"" + v + "\"\n";
     }
-    std::string error_again;
-    if (config_words(again, "serve.conf", error_again) != words || !error_again.empty())
-        broken("the words written back read otherwise", error_again);
+    const outcome<std::vector<std::string>> read_again = config_words(again, "serve.conf");
+    if (!read_again || *read_again != words)
+        broken("the words written back read otherwise", read_again ? std::string() : read_again.message());
 
     std::vector<const char*> argv{"serve"};
     for (const std::string& w : words)

@@ -19,12 +19,12 @@
 #include "console/fields.h"
 #include "screens/table_screen.h"
 #include "outage/local.h"
-#include "command_line/elements_cmd.h"
+#include "reports/element_file.h"
 #include "command_line/heliotab.h"
-#include "command_line/listing_cmd.h"
-#include "command_line/options.h"
+#include "reports/listing.h"
+#include "reports/options.h"
 #include "command_line/report.h"
-#include "command_line/schedule_cmd.h"
+#include "reports/schedule_run.h"
 #include "screens/transit_table.h"
 #include "transit/next_transits.h"
 #include "session/state.h"
@@ -51,10 +51,10 @@ namespace {
 // No season, or spring or fall of a year the season dialog takes.
 bool valid_season(const state& st)
 {
-    if (st.season == season_half::none)
-        return st.season_year == 0;
-    return (st.season == season_half::spring || st.season == season_half::fall) && st.season_year >= 1950 &&
-           st.season_year <= 2050;
+    const period_inputs& p = st.given.period;
+    if (p.season == season_half::none)
+        return p.year == 0;
+    return (p.season == season_half::spring || p.season == season_half::fall) && p.year >= 1950 && p.year <= 2050;
 }
 
 // Names typed at the dialogs are whole UTF-8 (positional names are the
@@ -76,9 +76,10 @@ bool utf8_whole(const std::string& t)
 
 bool finite_state(const state& st)
 {
-    const double v[] = {st.sat_lng, st.ant_lat,   st.ant_lng,   st.utc,     st.size,     st.freq,
-                        st.beam_k,  st.height,    st.tsys,      st.feed_loss, st.threshold, st.sun_temp,
-                        st.min_elevation};
+    const double v[] = {st.sat_lng(),          st.ant_lat(),         st.ant_lng(), st.utc(),
+                        st.size(),             st.freq(),            st.given.model.beam_k,
+                        st.given.dish.height,  st.tsys(),            st.feed_loss(),
+                        st.threshold(),        st.sun_temp(),        st.min_elevation()};
     for (double x : v)
         if (!std::isfinite(x))
             return false;
@@ -94,7 +95,7 @@ bool frame_intact(const screen& s, const state& st)
     std::string row1 = s.row_text(1, 1, static_cast<int>(std::strlen(banner)));
     if (row1 != banner)
         return false;
-    const bool legend = st.model == model_kind::precise;
+    const bool legend = st.model() == model_kind::precise;
     const std::string shown = noise_legend(st);
     // The precise screen heads its DEC column PEAK dB.
     static const char precise_head[] =
@@ -198,48 +199,45 @@ private:
     void check(const screen& s) const
     {
         const state& st = st_;
-        if (!(st.freq == 0.0 || (st.freq >= 1.0 && st.freq <= 60.0)))
+        if (!(st.freq() == 0.0 || (st.freq() >= 1.0 && st.freq() <= 60.0)))
             broken("frequency in range");
-        if (st.model != model_kind::classic && st.model != model_kind::precise)
+        if (st.model() != model_kind::classic && st.model() != model_kind::precise)
             broken("a known model");
-        if (!(st.ant_lat == 0.0 || (st.ant_lat >= -90.0 && st.ant_lat <= 90.0)))
+        if (!(st.ant_lat() == 0.0 || (st.ant_lat() >= -90.0 && st.ant_lat() <= 90.0)))
             broken("latitude in range");
-        if (!(st.ant_lng == 0.0 || (st.ant_lng >= -180.0 && st.ant_lng <= 180.0)))
+        if (!(st.ant_lng() == 0.0 || (st.ant_lng() >= -180.0 && st.ant_lng() <= 180.0)))
             broken("longitude in range");
-        if (st.has_size ? !(st.size >= input(in::size).lo && st.size <= input(in::size).hi) : st.size != 0.0)
+        if (st.given.dish.size && !(st.size() >= input(in::size).lo && st.size() <= input(in::size).hi))
             broken("size in range");
-        // 0 is a coordinate: one not given is 0 and marked so.
-        if ((!st.has_sat_lng && st.sat_lng != 0.0) || (!st.has_lat && st.ant_lat != 0.0) ||
-            (!st.has_lng && st.ant_lng != 0.0))
-            broken("an angle not given is 0");
-        if ((!name_given && !utf8_whole(st.sat_name)) || (!location_given && !utf8_whole(st.location)))
+        const bool name_whole = name_given || utf8_whole(st.given.satellite.name);
+        if (!name_whole || (!location_given && !utf8_whole(st.given.dish.location)))
             broken("a typed name is whole UTF-8");
-        if (st.zone.size() > zone_name_max || st.zone.find('\0') != std::string::npos)
+        if (st.given.dish.zone.size() > zone_name_max || st.given.dish.zone.find('\0') != std::string::npos)
             broken("zone a name that fits, without a NUL");
-        if (!st.zone.empty() && !find_zone(st.zone).ok())
+        if (!st.given.dish.zone.empty() && !find_zone(st.given.dish.zone).ok())
             broken("zone empty or known to the database");
         // Typed hours go from -12 to 12; the zones in use run from 12
         // hours behind UTC to 14 ahead.
-        const double utc_lo = st.zone.empty() ? -12.0 : -14.0;
-        if (!(st.utc >= utc_lo && st.utc <= 12.0))
+        const double utc_lo = st.given.dish.zone.empty() ? -12.0 : -14.0;
+        if (!(st.utc() >= utc_lo && st.utc() <= 12.0))
             broken("utc in range");
         if (!valid_season(st))
             broken("a season of a year from 1950 to 2050, or none");
-        if (!(st.tsys >= 20.0 && st.tsys <= 2000.0))
+        if (!(st.tsys() >= 20.0 && st.tsys() <= 2000.0))
             broken("tsys in range");
-        if (!(st.feed_loss >= 0.0 && st.feed_loss <= 3.0))
+        if (!(st.feed_loss() >= 0.0 && st.feed_loss() <= 3.0))
             broken("feed loss in range");
-        if (!(st.threshold == 0.0 || (st.threshold >= 0.1 && st.threshold <= 30.0)))
+        if (!(st.threshold() == 0.0 || (st.threshold() >= 0.1 && st.threshold() <= 30.0)))
             broken("threshold in range or off");
-        if (!(st.sun_temp == 0.0 || (st.sun_temp >= 1000.0 && st.sun_temp <= 1e7)))
+        if (!(st.sun_temp() == 0.0 || (st.sun_temp() >= 1000.0 && st.sun_temp() <= 1e7)))
             broken("sun temperature in range or the quiet sun");
-        if (!(st.min_elevation >= 0.0 && st.min_elevation <= 90.0))
+        if (!(st.min_elevation() >= 0.0 && st.min_elevation() <= 90.0))
             broken("elevation mask in range");
         if (!finite_state(st))
             broken("no NaN or infinity in the state");
-        if (st.elements && st.model != model_kind::precise)
+        if (st.elements && st.model() != model_kind::precise)
             broken("a satellite of an element file keeps the precise model");
-        if (st.pointing != pointing_kind::track && st.pointing != pointing_kind::mean)
+        if (st.pointing() != pointing_kind::track && st.pointing() != pointing_kind::mean)
             broken("a known pointing");
         if (s.wherex() < 1 || s.wherex() > 80 || s.wherey() < 1 || s.wherey() > 25)
             broken("cursor on the screen");
@@ -252,10 +250,10 @@ private:
         if (at_prompt)
             check_rows(st);
         // A field shows the value in use, whatever was refused since.
-        if (at_prompt && ((st.has_lat && s.row_text(6, 42, 51) != fixed(st.ant_lat, 10, 5)) ||
-                          (st.has_lng && s.row_text(6, 67, 76) != fixed(st.ant_lng, 10, 5)) ||
-                          (st.has_sat_lng && s.row_text(4, 67, 72) != fixed(st.sat_lng, 6, 1)) ||
-                          (st.has_size && s.row_text(6, 21, 28) != fixed(st.size, 6, 2) + " m")))
+        if (at_prompt && ((st.given.dish.lat.has_value() && s.row_text(6, 42, 51) != fixed(st.ant_lat(), 10, 5)) ||
+                          (st.given.dish.lng.has_value() && s.row_text(6, 67, 76) != fixed(st.ant_lng(), 10, 5)) ||
+                          (st.given.satellite.longitude.has_value() && s.row_text(4, 67, 72) != fixed(st.sat_lng(), 6, 1)) ||
+                          (st.given.dish.size.has_value() && s.row_text(6, 21, 28) != fixed(st.size(), 6, 2) + " m")))
             broken("a given value's field shows it");
     }
 
@@ -268,7 +266,7 @@ void check_report(const options& opt)
 {
     try {
         (void)make_report(opt, {1992, 2, 27});
-    } catch (const report_refused& e) {
+    } catch (const run_ended& e) {
         if (std::strstr(e.what(), "below the horizon") == nullptr)
             broken("a report of good inputs is refused only below the horizon");
     }
@@ -282,7 +280,7 @@ void check_profile(const options& opt)
     std::string text;
     try {
         text = make_report(opt, {1992, 2, 27});
-    } catch (const report_refused&) {
+    } catch (const run_ended&) {
         return;
     }
     if (text.rfind("utc,local,separation_deg,degradation_db\n", 0) != 0)
@@ -365,18 +363,47 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
+// The arguments of a command line that was taken: each one given (not
+// empty, nor the satellite's key in an element file) is held, as the
+// table reads it; the others are not.
+void check_arguments(const options& opt)
+{
+    const prediction_inputs& g = opt.given;
+    const bool keyed = !g.satellite.elements.empty();
+    const std::optional<double> held[] = {g.satellite.longitude, std::nullopt, std::nullopt,
+                                          g.dish.lat, g.dish.lng, g.dish.size};
+    const in ids[] = {in::sat_lng, in::sat_name, in::location, in::lat, in::lng, in::size};
+    for (std::size_t i = 0; i < 6; ++i) {
+        const bool given = i < opt.positional.size() && !opt.positional[i].empty() && !(i == 0 && keyed);
+        if (i == 1 || i == 2) {
+            if ((i == 1 ? g.satellite.name : g.dish.location) != (given ? opt.positional[i] : std::string()))
+                broken("a name argument is held as given");
+            continue;
+        }
+        if (held[i].has_value() != given)
+            broken("a number argument is held exactly when it is given");
+        if (given) {
+            const input_value v = read_input(ids[i], opt.positional[i]);
+            if (!v.ok() || v.v != *held[i])
+                broken("a number argument is held as the table reads it");
+        }
+    }
+    if (keyed && g.satellite.key != (opt.positional.empty() ? std::string() : opt.positional[0]))
+        broken("with elements the first argument is the satellite's key");
+}
+
 // The listing of --from and --to: refused with status 2 and nothing
 // written, or whole in its format. Spans beyond two months are only measured,
 // to keep each input quick.
 void check_listing(const options& opt)
 {
-    if (!check_schedule(opt).empty() || !check_positional(opt.positional).empty() || !check_complete(opt).empty())
+    if (!check_schedule(opt) || !check_complete(opt))
         return;
     if (opt.out_file.find('/') != std::string::npos)
         return;   // files only in the fuzzer's own directory
     dish_row d;
-    d.zone = opt.tz;
-    d.q.utc = opt.utc;
+    d.zone = opt.given.dish.zone;
+    d.q.utc = opt.given.dish.utc.value_or(0.0);
     const listing_span span = listing_span_of(opt, dish_zone_clock(d));
     if (span.error.empty() && !(span.from < span.to && span.to - span.from <= 3653.0 * 86400.0 + 1.0))
         broken("a listing's span within ten years");
@@ -443,17 +470,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
     if (!p.error.empty() || p.opt.help || p.opt.version)
         return 0;   // the program says so and ends
+    if (p.opt.schedule.empty())
+        check_arguments(p.opt);
     // Element files only from the fuzzer's own directory (sats.tle, written
     // at start-up), read as the program reads them.
-    if (!p.opt.elements.empty()) {
-        if (p.opt.elements.find('/') != std::string::npos)
+    if (!p.opt.given.satellite.elements.empty()) {
+        if (p.opt.given.satellite.elements.find('/') != std::string::npos)
             return 0;
         std::FILE* err = std::tmpfile();
-        const std::string refused = load_elements(p.opt, err);
+        const done loaded = load_elements(p.opt, err);
         std::fclose(err);
-        if (!refused.empty())
+        if (!loaded)
             return 0;
-        if (!p.opt.satellite || p.opt.positional.size() < 2 || p.opt.positional[1].empty() ||
+        if (!p.opt.satellite || p.opt.given.satellite.name.empty() ||
             (p.opt.out == output::screen && !p.opt.element_file))
             broken("a satellite read from its file, with its longitude and name");
     }
@@ -462,27 +491,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (p.opt.out == output::print || p.opt.out == output::csv || p.opt.out == output::json) {
-        if (check_positional(p.opt.positional).empty() && check_complete(p.opt).empty())
+        if (check_complete(p.opt))
             check_report(p.opt);
         return 0;
     }
     if (p.opt.out == output::profile) {
-        if (check_positional(p.opt.positional).empty() && check_complete(p.opt).empty())
+        if (check_complete(p.opt))
             check_profile(p.opt);
         return 0;
     }
     // A schedule's own checks: a schedule they let through takes its dishes
     // from its file alone.
-    const std::string misplaced = check_schedule(p.opt);
+    const done misplaced = check_schedule(p.opt);
     if (!p.opt.schedule.empty()) {
-        if (misplaced.empty() && !p.opt.positional.empty())
+        if (misplaced && !p.opt.positional.empty())
             broken("a schedule takes no arguments");
         return 0;   // the station file has a target of its own
     }
-    if (!misplaced.empty())
+    if (!misplaced)
         return 0;
     if (p.opt.out == output::pdf || p.opt.out == output::png || p.opt.out == output::svg) {
-        if (check_positional(p.opt.positional).empty() && check_complete(p.opt).empty())
+        if (check_complete(p.opt))
             check_page(p.opt);
         return 0;
     }

@@ -2,7 +2,7 @@
 // refused value at every door.
 #include "input/input.h"
 #include "schedule/station_file.h"
-#include "command_line/options.h"
+#include "reports/options.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +102,11 @@ TEST(input, refuses_a_value_in_the_same_words_at_every_door)
             parse_station("dish,satellite,sat_lng,lat,lng,size\n" + row + "\n", "st.csv", zone_check());
         const std::string words = read_input(*input_of_column(c.column), c.text).error;
         ASSERT_FALSE(words.empty()) << c.text;
-        EXPECT_EQ(check_positional(args), std::string(input_of_column(c.column)->option) + ": " + words);
+        std::vector<const char*> argv{"heliotab", "--"};
+        for (const std::string& a : args)
+            argv.push_back(a.c_str());
+        EXPECT_EQ(parse_options(static_cast<int>(argv.size()), argv.data()).error,
+                  std::string(input_of_column(c.column)->option) + ": " + words);
         ASSERT_FALSE(s.ok());
         EXPECT_EQ(s.message(), "st.csv: line 2, column " + std::string(c.column) + ": " + words);
     }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <erfa.h>
+
 #include <cmath>
 #include <string>
 
@@ -409,6 +411,33 @@ TEST(eleven, reference_vector) {
     ASSERT_TRUE(fix.ok());
     EXPECT_NEAR(std::atan2(fix.r[1], fix.r[0]) * 180.0 / M_PI + 360.0, 302.0355, 1e-4);
     EXPECT_NEAR(std::hypot(fix.r[0], fix.r[1], fix.r[2]), 42172.456, 1e-3);
+}
+
+// The earth-fixed position is the TEME one turned by the Greenwich mean
+// sidereal time of 1982 (ERFA's, taken here on its own), near the earth
+// and in deep space, at instants from the elements' epoch to decades on
+// and on both sides of midnight.
+TEST(position, earth_fixed_is_teme_turned_by_sidereal_time) {
+    for (const std::string* text : {&delta_tle, &xm3_tle}) {
+        const satellite_orbit o = orbit_of(only(read_elements(*text, "s.tle")));
+        const auto& m = std::get<sgp4_model>(o.model);
+        for (const double days : {0.0, 0.37, 1.4999, 1.5001, 30.25, 3652.5, 15000.9}) {
+            const double t = o.epoch + days * 86400.0;
+            const satellite_fix f = position_at(o, t);
+            const sgp4_state st = sgp4_at(m, days * 1440.0);
+            if (st.error != sgp4_error::none) {
+                EXPECT_FALSE(f.ok()) << days;
+                continue;
+            }
+            ASSERT_TRUE(f.ok()) << days;
+            const double whole = std::floor(t / 86400.0);
+            const double g = eraGmst82(2440587.5 + whole, t / 86400.0 - whole);
+            const double c = std::cos(g), sn = std::sin(g);
+            const double want[3] = {c * st.r[0] + sn * st.r[1], -sn * st.r[0] + c * st.r[1], st.r[2]};
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(f.r[static_cast<std::size_t>(i)], want[i], 1e-6) << days << " days, axis " << i;
+        }
+    }
 }
 
 // A geostationary satellite stays over one longitude through the day: the

@@ -68,8 +68,8 @@ TEST_P(no_table, draws_the_pointing_data_only)
 {
     board b(reference);
     b.fill('x');
-    b.st.season = GetParam().season;
-    b.st.season_year = GetParam().year;
+    b.st.given.period.season = GetParam().season;
+    b.st.given.period.year = GetParam().year;
     calc_stat(b.st, b.con);
     EXPECT_EQ(b.row(8), std::string(10, 'x') + " 196.07" + std::string(12, 'x') + "  41.28"
                             + std::string(15, 'x') + "  37694.0" + std::string(7, 'x') + " -6.371376"
@@ -110,7 +110,7 @@ class below_horizon_screen : public testing::TestWithParam<model_kind> {};
 TEST_P(below_horizon_screen, shows_the_notice_in_place_of_the_table)
 {
     board b({-100.0, 41.07, 76.2858, 5.0, 3.0, 2, 1992});
-    b.st.model = GetParam();
+    b.st.given.model.model = GetParam();
     calc_stat(b.st, b.con);
     EXPECT_EQ(b.row(17), "|   The satellite is below the horizon at this dish                            |");
     EXPECT_EQ(b.row(18).substr(0, 16), "|   (elevation -");

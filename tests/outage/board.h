@@ -27,19 +27,16 @@ struct board {
 
     explicit board(const station& s)
     {
-        st.sat_lng = s.sat_lng;
-        st.ant_lat = s.ant_lat;
-        st.ant_lng = s.ant_lng;
         // A station of 0.0 stands for one not yet given.
-        st.has_sat_lng = s.sat_lng != 0.0;
-        st.has_lat = s.ant_lat != 0.0;
-        st.has_lng = s.ant_lng != 0.0;
-        st.utc = s.utc;
-        st.size = s.size;
-        st.has_size = s.size != 0.0;
+        const auto given = [](double v) { return v != 0.0 ? std::optional<double>(v) : std::nullopt; };
+        st.given.satellite.longitude = given(s.sat_lng);
+        st.given.dish.lat = given(s.ant_lat);
+        st.given.dish.lng = given(s.ant_lng);
+        st.given.dish.utc = s.utc;
+        st.given.dish.size = given(s.size);
         if (s.month != 0) {
-            st.season = s.month <= 6 ? season_half::spring : season_half::fall;
-            st.season_year = s.year;
+            st.given.period.season = s.month <= 6 ? season_half::spring : season_half::fall;
+            st.given.period.year = s.year;
         }
         for (int r = 0; r < 22; ++r) {
             con.gotoxy(1, 3 + r);

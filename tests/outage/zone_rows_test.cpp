@@ -41,8 +41,8 @@ TEST_P(zone_rows, carry_the_offset_in_force_at_their_instants)
 {
     const auto& [c, model] = GetParam();
     board b({c.sat_lng, c.lat, c.lng, 0.0, 3.0, 2, 2027});
-    b.st.zone = c.zone;
-    b.st.model = model;
+    b.st.given.dish.zone = c.zone;
+    b.st.given.model.model = model;
     calc_stat(b.st, b.con);
     const season_result s = screen_season(b.st);
     const row_span span = screen_rows(s);

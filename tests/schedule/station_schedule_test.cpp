@@ -3,7 +3,7 @@
 #include "outage/classic.h"
 #include "outage/classic_days.h"
 #include "schedule/schedule.h"
-#include "command_line/options.h"
+#include "reports/options.h"
 #include "command_line/report.h"
 
 #include "outage/local.h"
@@ -54,16 +54,19 @@ std::vector<std::string> report_rows(const dish_row& d, model_kind model, int ye
 {
     options opt;
     opt.out = output::csv;
-    opt.has_utc = true;
-    opt.utc = d.q.utc;
-    opt.has_model = true;
-    opt.model = model;
-    opt.has_freq = true;
-    opt.freq = d.q.freq;
-    opt.height = d.q.height;
-    opt.year = year;
-    opt.season = season;
-    opt.positional = typed.at(d.dish);
+    opt.given.dish.utc = d.q.utc;
+    opt.given.model.model = model;
+    opt.given.model.freq = d.q.freq;
+    opt.given.dish.height = d.q.height;
+    opt.given.period.year = year;
+    opt.given.period.season = season;
+    // The dish's arguments as the command line reads them.
+    const std::vector<std::string>& words = typed.at(d.dish);
+    const in ids[] = {in::sat_lng, in::sat_name, in::location, in::lat, in::lng, in::size};
+    std::vector<given_input> pairs;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        pairs.push_back({ids[i], words[i]});
+    opt.given = read_inputs(pairs, input_words::option, opt.given).take();
     std::istringstream in(make_report(opt, {2027, 1, 1}));
     std::vector<std::string> out;
     std::string line;

@@ -4,9 +4,9 @@
 #include "session.h"
 #include "outage/local.h"
 #include "screens/transit_table.h"
-#include "command_line/elements_cmd.h"
+#include "reports/element_file.h"
 #include "text/format.h"
-#include "command_line/options.h"
+#include "reports/options.h"
 #include "transit/next_transits.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ void start(started& r, const std::string& sat, const std::string& keys, const st
     parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
     ASSERT_EQ(p.error, "");
     std::FILE* err = std::tmpfile();
-    r.error = load_elements(p.opt, err);
+    r.error = refusal_text(load_elements(p.opt, err));
     std::fclose(err);
     ASSERT_EQ(r.error, "");
     r.s.term.type(keys);
@@ -137,7 +137,7 @@ TEST(transit_screen, follows_the_mask_of_the_option_and_the_dialog)
         started r;
         start(r, "99003", c.keys, sats, c.options);
         const session& s = r.s;
-        EXPECT_EQ(s.st.min_elevation, c.mask) << c.keys;
+        EXPECT_EQ(s.st.min_elevation(), c.mask) << c.keys;
         EXPECT_EQ(s.bells(), c.bells) << c.keys;
         char mask[32];
         std::snprintf(mask, sizeof mask, "  mask %.1f\xF8", c.mask);
@@ -277,7 +277,7 @@ TEST(transit_screen, model_key_says_why_elements_stay_precise)
 {
     started r;
     start(r, "99001", "M");
-    EXPECT_EQ(r.s.st.model, model_kind::precise);
+    EXPECT_EQ(r.s.st.model(), model_kind::precise);
     EXPECT_EQ(r.s.bells(), 1);
     EXPECT_EQ(r.s.term.paused_row(25),
               padded("Elements have the precise model only; for the classic, give a longitude at S L"));

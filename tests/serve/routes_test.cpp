@@ -5,10 +5,10 @@
 #include "serve/html.h"
 #include "input/input.h"
 #include "serve/routes.h"
-#include "command_line/elements_cmd.h"
-#include "command_line/options.h"
+#include "reports/element_file.h"
+#include "reports/options.h"
 #include "command_line/report.h"
-#include "command_line/schedule_cmd.h"
+#include "reports/schedule_run.h"
 #include "command_line/serve_cmd.h"
 #include "text/format.h"
 #include "file_text.h"
@@ -54,8 +54,8 @@ std::string cli_report(std::vector<const char*> argv)
 {
     argv.insert(argv.begin(), "heliotab");
     parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
-    if (p.error.empty() && !p.opt.elements.empty())
-        p.error = load_elements(p.opt, std::tmpfile());
+    if (p.error.empty() && !p.opt.given.satellite.elements.empty())
+        p.error = refusal_text(load_elements(p.opt, std::tmpfile()));
     EXPECT_EQ(p.error, "");
     return make_report(p.opt, system_today());
 }

@@ -1,6 +1,7 @@
-#include "command_line/options.h"
+#include "reports/options.h"
 
 #include "input/input.h"
+#include "input/inputs.h"
 
 #include <cctype>
 #include <charconv>
@@ -57,66 +58,14 @@ std::string usage()
 
 namespace {
 
-std::string refused(const std::string& door, const input_value& v) { return door + ": " + v.error; }
-
-// YYYY-MM-DD of a real day from 1950 to 2050.
-// A day of the calendar written YYYY-MM-DD, in any year.
-bool calendar_day(const std::string& v)
-{
-    if (v.size() != 10 || v[4] != '-' || v[7] != '-')
-        return false;
-    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
-        if (!std::isdigit(static_cast<unsigned char>(v[static_cast<std::size_t>(i)])))
-            return false;
-    const int y = std::stoi(v.substr(0, 4)), m = std::stoi(v.substr(5, 2)), d = std::stoi(v.substr(8, 2));
-    static const int month_days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    return m >= 1 && m <= 12 && d >= 1 && d <= (m == 2 && !leap ? 28 : month_days[m - 1]);
-}
-
-// Such a day within the years the program computes.
-bool iso_day(const std::string& v)
-{
-    const input_desc& year = input(in::year);
-    return calendar_day(v) && std::stoi(v.substr(0, 4)) >= year.lo && std::stoi(v.substr(0, 4)) <= year.hi;
-}
-
-// Why a day is refused: not a day at all, or one out of the years' range.
+// Why a --profile day is refused: not a day at all, or one out of the
+// years' range.
 std::string day_refused(const std::string& option, const std::string& value, const char* give)
 {
     const input_desc& year = input(in::year);
     return option + ": " + quoted(value) + (calendar_day(value) ? " is out of range" : " is not a day") + "; " +
-           give + ", from " + std::to_string(static_cast<int>(year.lo)) + " to " +
-           std::to_string(static_cast<int>(year.hi));
+           give + ", from " + plain_number(year.lo) + " to " + plain_number(year.hi);
 }
-
-// Where each number input of the command line goes in the options, and
-// the mark its giving sets.
-struct number_target {
-    in id;
-    double options::*var;
-    bool options::*flag;
-};
-
-const number_target number_targets[] = {
-    {in::utc, &options::utc, &options::has_utc},         {in::freq, &options::freq, &options::has_freq},
-    {in::beam_k, &options::beam_k, nullptr},             {in::height, &options::height, nullptr},
-    {in::tsys, &options::tsys, &options::has_noise},     {in::feed_loss, &options::feed_loss, &options::has_noise},
-    {in::threshold, &options::threshold, &options::has_noise},
-    {in::sun_temp, &options::sun_temp, &options::has_noise},
-    {in::pad, &options::pad, nullptr},
-    {in::min_elevation, &options::min_elevation, &options::has_min_elevation},
-};
-
-struct whole_target {
-    in id;
-    int options::*var;
-};
-
-const whole_target whole_targets[] = {
-    {in::year, &options::year}, {in::from, &options::from}, {in::to, &options::to},
-    {in::days, &options::days}, {in::alarm, &options::alarm},
-};
 
 // The options that choose the output; those with a value name its file.
 struct output_option {
@@ -146,7 +95,7 @@ std::string choose_output(options& opt, const output_option& o, const std::strin
     opt.out = o.out;
     opt.out_option = o.name;
     if (o.out == output::profile) {
-        if (!iso_day(value))
+        if (!computed_day(value))
             return day_refused("--profile", value, "give the day as YYYY-MM-DD");
         opt.profile = value;
     } else if (o.file) {
@@ -192,62 +141,20 @@ bool read_part(const std::string& text, int& k, int& n)
     return true;
 }
 
-// An input of the table given as an option, read by the table's parser.
+// An input of the table given as an option: those of the prediction read
+// into its value, the run's own (--pad, --part, the fetching) here, each by
+// the table's rule.
 std::string take_input(options& opt, const input_desc& d, const std::string& value)
 {
-    // --from and --to take a day as well as a year.
-    if ((d.id == in::from || d.id == in::to) && iso_day(value)) {
-        (d.id == in::from ? opt.from : opt.to) = std::stoi(value.substr(0, 4));
-        (d.id == in::from ? opt.from_day : opt.to_day) = value;
+    if (prediction_input(d.id)) {
+        const given_input pair[] = {{d.id, value}};
+        outcome<prediction_inputs> r = read_inputs(pair, input_words::option, std::move(opt.given));
+        if (!r)
+            return r.message();
+        opt.given = std::move(r).value();
         return {};
     }
-    if ((d.id == in::from || d.id == in::to) && value.find('-') != std::string::npos)
-        return day_refused(d.option, value, "give a year YYYY or a day YYYY-MM-DD");
-    const input_value v = read_input(d, value);
-    if (!v.ok())
-        return refused(d.option, v);
-    if (d.id == in::from || d.id == in::to)
-        (d.id == in::from ? opt.from_day : opt.to_day).clear();
-    for (const number_target& t : number_targets)
-        if (t.id == d.id) {
-            opt.*t.var = v.v;
-            if (t.flag)
-                opt.*t.flag = true;
-            return {};
-        }
-    for (const whole_target& t : whole_targets)
-        if (t.id == d.id) {
-            opt.*t.var = static_cast<int>(v.v);
-            return {};
-        }
-    if (d.id == in::season)
-        opt.season = season_of(v.text);
-    else if (d.id == in::model) {
-        opt.model = v.text == "precise" ? model_kind::precise : model_kind::classic;
-        opt.has_model = true;
-    } else if (d.id == in::tz)
-        opt.tz = v.text;
-    else if (d.id == in::elements) {
-        if (v.text.empty())
-            return "--elements: give the name of the element file";
-        opt.elements = v.text;
-    } else if (d.id == in::pointing) {
-        opt.pointing = v.text == "mean" ? pointing_kind::mean : pointing_kind::track;
-        opt.has_pointing = true;
-    } else if (d.id == in::part) {
-        if (!read_part(v.text, opt.part_k, opt.part_n))
-            return "--part: " + quoted(v.text) + " is not a piece; give K/N, the piece K of N, 1 <= K <= N <= 10000";
-    } else if (d.id == in::part_by) {
-        if (v.text != "satellite" && v.text != "dish")
-            return "--part-by: " + quoted(v.text) + " is not a way to share out a run; give satellite or dish";
-        opt.part_by_dish = v.text == "dish";
-        opt.has_part_by = true;
-    } else if (fetch_input(d)) {
-        if (v.text.empty())
-            return std::string(d.option) + ": give " + d.give;
-        (d.id == in::cache ? opt.fetch.cache_dir : d.id == in::netrc ? opt.fetch.netrc : opt.fetch.cacert) = v.text;
-    }
-    return {};
+    return take_setting(opt, d, value, input_words::option);
 }
 
 // The input of an option of this command line: not one of heliotab serve's.
@@ -351,52 +258,84 @@ std::string read_words(int argc, const char* const* argv, options& opt)
     return {};
 }
 
-// Step two: the options that must or must not go together.
-std::string check_together(const options& opt)
+// The six arguments' inputs, in their order.
+constexpr in argument_inputs[max_positional] = {in::sat_lng, in::sat_name, in::location, in::lat, in::lng, in::size};
+
+// The arguments read into the prediction's inputs, after the options: an
+// empty one is not given (a later one can be given without it). With
+// --elements the first names a satellite of the file, read with the file;
+// a schedule takes none (check_schedule says so).
+std::string read_arguments(options& opt)
 {
-    if (!opt.tz.empty() && opt.has_utc)
-        return "--tz and --utc: give the zone or the hours, not both";
-    if (opt.has_pointing && opt.elements.empty())
-        return "--pointing: only for a satellite of --elements FILE; the ideal satellite does not move";
-    if (!opt.elements.empty() && opt.has_model && opt.model == model_kind::classic)
-        return "--model classic: a satellite of --elements is predicted by the precise model only; leave out --model";
+    if (!opt.schedule.empty() || opt.help || opt.version)
+        return {};
+    std::vector<given_input> pairs;
+    for (std::size_t i = 0; i < opt.positional.size(); ++i) {
+        if (i == 0 && !opt.given.satellite.elements.empty())
+            opt.given.satellite.key = opt.positional[0];
+        else if (!opt.positional[i].empty())   // an empty argument is one not given
+            pairs.push_back({argument_inputs[i], opt.positional[i]});
+    }
+    outcome<prediction_inputs> r = read_inputs(pairs, input_words::option, std::move(opt.given));
+    if (!r)
+        return r.message();
+    opt.given = std::move(r).value();
+    return {};
+}
+
+} // namespace
+
+// Step two: the options that must or must not go together.
+done check_together(const options& opt)
+{
+    const prediction_inputs& g = opt.given;
+    const period_inputs& p = g.period;
+    const bool has_model = g.model.model.has_value();
+    const bool elements = !g.satellite.elements.empty();
+    if (!g.dish.zone.empty() && g.dish.utc)
+        return refused("--tz and --utc: give the zone or the hours, not both");
+    if (g.dish.pointing && !elements)
+        return refused("--pointing: only for a satellite of --elements FILE; the ideal satellite does not move");
+    if (elements && has_model && g.model.model == model_kind::classic)
+        return refused(
+            "--model classic: a satellite of --elements is predicted by the precise model only; leave out --model");
     if (!opt.schedule.empty()) {
-        if (opt.from == 0 || opt.to == 0)
-            return "--schedule: needs --from YEAR and --to YEAR";
-        if (!opt.from_day.empty() || !opt.to_day.empty())
-            return "--schedule: --from and --to take whole years (" +
-                   (opt.from_day.empty() ? opt.to_day : opt.from_day) + " was given)";
-        if (opt.from > opt.to)
-            return "--from: the first year comes after the last (--to)";
+        if (!p.from || !p.to)
+            return refused("--schedule: needs --from YEAR and --to YEAR");
+        if (!p.from->day.empty() || !p.to->day.empty())
+            return refused("--schedule: --from and --to take whole years (" +
+                           (p.from->day.empty() ? p.to->day : p.from->day) + " was given)");
+        if (p.from->year > p.to->year)
+            return refused("--from: the first year comes after the last (--to)");
         if (opt.out != output::csv && opt.out != output::json && opt.out != output::ics)
-            return "--schedule: give --csv, --json or --ics";
+            return refused("--schedule: give --csv, --json or --ics");
         return {};
     }
     if (opt.listing()) {
-        if (opt.from == 0 || opt.to == 0)
-            return std::string(opt.from == 0 ? "--to" : "--from") +
-                   ": a listing needs both --from and --to (a year YYYY or a day YYYY-MM-DD)";
+        if (!p.from || !p.to)
+            return refused(std::string(!p.from ? "--to" : "--from") +
+                           ": a listing needs both --from and --to (a year YYYY or a day YYYY-MM-DD)");
         if (opt.out != output::csv && opt.out != output::json && opt.out != output::ics)
-            return "--from and --to: list the windows with --csv, --json or --ics";
-        if (opt.season != season_half::none || opt.year != 0)
-            return "--season and --year: a listing holds every window from --from to --to";
-        if (opt.days != 0)
-            return "--days: a listing holds every window from --from to --to";
+            return refused("--from and --to: list the windows with --csv, --json or --ics");
+        if (p.season != season_half::none || p.year != 0)
+            return refused("--season and --year: a listing holds every window from --from to --to");
+        if (p.days != 0)
+            return refused("--days: a listing holds every window from --from to --to");
         return {};
     }
     // The screen lists a moving satellite's transits; a season's report
     // (--print among them) has none.
-    if (opt.has_min_elevation && opt.out != output::screen)
-        return "--min-elevation: the mask of transits on the screen, in a listing (give --from and --to) or in a "
-               "schedule; " + opt.out_option + " has none";
-    if (opt.out == output::profile && (opt.season != season_half::none || opt.year != 0))
-        return "--profile: the day sets the season; leave out --season and --year";
+    if (g.dish.min_elevation && opt.out != output::screen)
+        return refused("--min-elevation: the mask of transits on the screen, in a listing (give --from and --to) or "
+                       "in a schedule; " + opt.out_option + " has none");
+    if (opt.out == output::profile && (p.season != season_half::none || p.year != 0))
+        return refused("--profile: the day sets the season; leave out --season and --year");
     if (opt.out == output::ics)
-        return "--ics: writes a calendar; give --from and --to (with --schedule FILE for a station)";
-    if (opt.season != season_half::none && opt.year == 0)
-        return "--season: needs --year YYYY as well";
-    if (opt.season == season_half::none && opt.year != 0)
-        return "--year: needs --season spring or --season fall as well";
+        return refused("--ics: writes a calendar; give --from and --to (with --schedule FILE for a station)");
+    if (p.season != season_half::none && p.year == 0)
+        return refused("--season: needs --year YYYY as well");
+    if (p.season == season_half::none && p.year != 0)
+        return refused("--year: needs --season spring or --season fall as well");
     return {};
 }
 
@@ -407,71 +346,84 @@ std::vector<std::string> check_unused(const options& opt)
     std::vector<std::string> w;
     if (!opt.schedule.empty())
         return w;   // the schedule refuses the single-dish options itself
+    const prediction_inputs& g = opt.given;
+    const bool elements = !g.satellite.elements.empty();
     // Elements imply the precise model, as does a listing without --model.
-    const bool precise = opt.model == model_kind::precise || !opt.elements.empty() || (opt.listing() && !opt.has_model);
+    const bool precise =
+        g.model.model == model_kind::precise || elements || (opt.listing() && !g.model.model.has_value());
     const bool listing = opt.out == output::csv || opt.out == output::json;
     const bool report = opt.out != output::screen;
-    if (opt.days != 0 && !precise)
+    if (g.period.days != 0 && !precise)
         w.push_back("--days: the classic model always tabulates eleven days; --days is for --model precise");
-    else if (opt.days != 0 && !listing)
+    else if (g.period.days != 0 && !listing)
         w.push_back(std::string("--days: only --csv and --json list N days; ") +
                     (opt.out == output::screen ? "the screen shows its eleven"
                                                : opt.out_option + " shows the screen's eleven"));
-    if (opt.height != 0.0 && !precise && report)
+    if (g.dish.height != 0.0 && !precise && report)
         w.push_back("--height: the classic model takes no height; it is for --model precise");
-    if (opt.beam_k != input(in::beam_k).def && !precise && report)
+    if (g.model.beam_k != input(in::beam_k).def && !precise && report)
         w.push_back("--beam-k: the classic model has its own beam; --beam-k is for --model precise");
-    if (opt.threshold > 0.0 && !precise && report)
+    if (g.noise.threshold_db() > 0.0 && !precise && report)
         w.push_back("--threshold: the classic model's windows are its beam's, whatever the sun's noise; "
                     "--threshold is for --model precise");
-    if (opt.has_min_elevation && opt.elements.empty())
+    if (g.dish.min_elevation && !elements)
         w.push_back("--min-elevation: a satellite at a longitude is geostationary and has no transits; the mask "
                     "is for a moving satellite of --elements FILE");
     return w;
 }
-
-} // namespace
 
 parsed parse_options(int argc, const char* const* argv)
 {
     parsed p;
     p.error = read_words(argc, argv, p.opt);
     if (p.error.empty())
-        p.error = check_together(p.opt);
+        p.error = refusal_text(check_together(p.opt));
+    if (p.error.empty())
+        p.error = read_arguments(p.opt);
     if (p.error.empty())
         p.warnings = check_unused(p.opt);
     return p;
 }
 
-std::string check_positional(const std::vector<std::string>& words)
+done check_complete(const options& opt)
 {
-    // Each value by the table's rule, as the dialog that edits it reads it.
-    static const std::pair<std::size_t, in> checked[] = {{0, in::sat_lng}, {3, in::lat}, {4, in::lng}, {5, in::size}};
-    for (const auto& [index, id] : checked) {
-        if (index >= words.size())
-            continue;
-        const input_value v = read_input(id, words[index]);
-        if (!v.ok())
-            return refused(input(id).option, v);
+    const prediction_inputs& g = opt.given;
+    if (!g.satellite.longitude)
+        return refused("satellite longitude is not set; give it as the first argument (SAT_LNG)");
+    if (!g.dish.lat)
+        return refused("latitude is not set; give it as the fourth argument (LAT)");
+    if (!g.dish.lng)
+        return refused("longitude is not set; give it as the fifth argument (LNG)");
+    if (!g.dish.size)
+        return refused("dish size is not set; give it as the sixth argument (SIZE)");
+    if (g.period.season == season_half::none && opt.out != output::profile && !opt.listing())
+        return refused("season is not set; give --season spring|fall and --year YYYY");
+    return {};
+}
+
+std::string take_setting(options& opt, const input_desc& d, const std::string& value, input_words words)
+{
+    const std::string word = input_word(d, words);
+    const input_value v = read_input(d, value);
+    if (!v.ok())
+        return word + ": " + v.error;
+    if (d.id == in::pad)
+        opt.pad = v.v;
+    else if (d.id == in::alarm)
+        opt.alarm = static_cast<int>(v.v);
+    else if (d.id == in::part) {
+        if (!read_part(v.text, opt.part_k, opt.part_n))
+            return word + ": " + quoted(v.text) + " is not a piece; give K/N, the piece K of N, 1 <= K <= N <= 10000";
+    } else if (d.id == in::part_by) {
+        if (v.text != "satellite" && v.text != "dish")
+            return word + ": " + quoted(v.text) + " is not a way to share out a run; give satellite or dish";
+        opt.part_by_dish = v.text == "dish";
+        opt.has_part_by = true;
+    } else if (fetch_input(d)) {
+        if (v.text.empty())
+            return word + ": give " + d.give;
+        (d.id == in::cache ? opt.fetch.cache_dir : d.id == in::netrc ? opt.fetch.netrc : opt.fetch.cacert) = v.text;
     }
     return {};
 }
 
-std::string check_complete(const options& opt)
-{
-    static const struct {
-        std::size_t index;
-        const char* missing;
-    } needed[] = {
-        {0, "satellite longitude is not set; give it as the first argument (SAT_LNG)"},
-        {3, "latitude is not set; give it as the fourth argument (LAT)"},
-        {4, "longitude is not set; give it as the fifth argument (LNG)"},
-        {5, "dish size is not set; give it as the sixth argument (SIZE)"},
-    };
-    for (const auto& n : needed)
-        if (opt.positional.size() <= n.index)
-            return n.missing;
-    if (opt.season == season_half::none && opt.out != output::profile && !opt.listing())
-        return "season is not set; give --season spring|fall and --year YYYY";
-    return {};
-}

@@ -3,10 +3,10 @@
 // low orbiter's transits in CSV, JSON and a calendar.
 #include "outage/predict.h"
 #include "schedule/schedule.h"
-#include "command_line/elements_cmd.h"
-#include "command_line/listing_cmd.h"
-#include "command_line/options.h"
-#include "command_line/schedule_cmd.h"
+#include "reports/element_file.h"
+#include "reports/listing.h"
+#include "reports/options.h"
+#include "reports/schedule_run.h"
 #include "file_text.h"
 #include "reference_station.h"
 
@@ -40,15 +40,13 @@ run_result listing(std::vector<std::string> words)
         argv.push_back(w.c_str());
     parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
     run_result r;
-    std::string why = p.error.empty() ? check_schedule(p.opt) : p.error;
+    std::string why = p.error.empty() ? refusal_text(check_schedule(p.opt)) : p.error;
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
-    if (why.empty() && !p.opt.elements.empty())
-        why = load_elements(p.opt, err);
+    if (why.empty() && !p.opt.given.satellite.elements.empty())
+        why = refusal_text(load_elements(p.opt, err));
     if (why.empty())
-        why = check_positional(p.opt.positional);
-    if (why.empty())
-        why = check_complete(p.opt);
+        why = refusal_text(check_complete(p.opt));
     r.status = why.empty() ? run_listing(p.opt, 1.8e9, out, err) : 2;
     r.out = read_back(out);
     r.err = read_back(err) + why;
@@ -115,8 +113,8 @@ TEST(listing_span, covers_the_days_given_in_the_dish_clock)
         const parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
         ASSERT_EQ(p.error, "");
         dish_row d;
-        d.zone = p.opt.tz;
-        d.q.utc = p.opt.utc;
+        d.zone = p.opt.given.dish.zone;
+        d.q.utc = p.opt.given.dish.utc.value_or(0.0);
         const listing_span s = listing_span_of(p.opt, dish_zone_clock(d));
         ASSERT_EQ(s.error, "") << row.from;
         EXPECT_EQ(iso(s.from), row.from);

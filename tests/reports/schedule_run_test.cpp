@@ -1,7 +1,7 @@
 // Which command lines a station schedule takes: the options that would
 // otherwise be ignored without a word are refused, naming the option.
-#include "command_line/options.h"
-#include "command_line/schedule_cmd.h"
+#include "reports/options.h"
+#include "reports/schedule_run.h"
 #include "file_text.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +49,7 @@ std::string refusal(std::vector<const char*> argv, const std::vector<std::string
         argv.push_back(w.c_str());
     const parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
     EXPECT_EQ(p.error, "");
-    return check_schedule(p.opt);
+    return refusal_text(check_schedule(p.opt));
 }
 
 void expect_refusal(const std::string& why, const char* refused)
@@ -118,7 +118,7 @@ protected:
             argv.push_back(w.c_str());
         const parsed p = parse_options(static_cast<int>(argv.size()), argv.data());
         EXPECT_EQ(p.error, "");
-        EXPECT_EQ(check_schedule(p.opt), "");
+        EXPECT_EQ(refusal_text(check_schedule(p.opt)), "");
         std::FILE* out = std::tmpfile();
         std::FILE* err = std::tmpfile();
         result r{run_schedule(p.opt, 1.8e9, out, err), read_back(out), read_back(err)};
@@ -305,6 +305,37 @@ TEST_F(station_on_elements, takes_a_history_as_one_satellite)
     EXPECT_GT(one.size(), 8u);
     EXPECT_EQ(all, one);
     EXPECT_EQ(std::set<std::string>(one.begin(), one.end()).size(), one.size());
+}
+
+// Four moving satellites, each a history of two sets: a dish on every
+// satellite of the file has each one's own windows, those of a dish that
+// names it (each history's joined sets are a satellite of their own, and
+// one is never taken for another).
+TEST_F(station_on_elements, tells_histories_apart)
+{
+    const std::string histories = HELIOTAB_SOURCE_DIR "/tests/command_line/data/histories.tle";
+    auto windows_of = [&](const std::string& sat) {
+        const result r = run("dish,satellite,lat,lng,size,sat\nD,S,41.07,76.2858,0.6," + sat + "\n",
+                             {"--elements", histories, "--csv"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return rows_of(r.out, "D");
+    };
+    const std::vector<std::string> all = windows_of("*");
+    std::set<std::vector<std::string>> seen;
+    for (const char* sat : {"99011", "99012", "99013", "99014"}) {
+        SCOPED_TRACE(sat);
+        const std::vector<std::string> own = windows_of(sat);
+        ASSERT_FALSE(own.empty());
+        const std::string name = own[0].substr(0, own[0].find(','));
+        std::vector<std::string> in_all, times;
+        for (const std::string& row : all)
+            if (row.rfind(name + ",", 0) == 0)
+                in_all.push_back(row);
+        EXPECT_EQ(in_all, own);
+        for (const std::string& row : own)
+            times.push_back(row.substr(row.find(',')));
+        EXPECT_TRUE(seen.insert(times).second) << "the windows of another satellite";
+    }
 }
 
 // A row that gives its satellite twice is taken only when both name the

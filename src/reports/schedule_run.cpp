@@ -1,4 +1,4 @@
-#include "command_line/schedule_cmd.h"
+#include "reports/schedule_run.h"
 
 #include "astro/calendar.h"
 #include "status/exit_status.h"
@@ -16,7 +16,7 @@
 #include "schedule/schedule.h"
 #include "schedule/station_file.h"
 #include "schedule/transit_rows.h"
-#include "command_line/elements_cmd.h"
+#include "reports/element_file.h"
 #include "text/format.h"
 #include "transit/tracking.h"
 #include "transit/transit.h"
@@ -42,11 +42,11 @@ struct misplaced {
     const char* text;
 };
 
-std::string first_given(std::initializer_list<misplaced> list)
+done first_given(std::initializer_list<misplaced> list)
 {
     for (const misplaced& m : list)
         if (m.given)
-            return m.text;
+            return refused(m.text);
     return {};
 }
 
@@ -90,6 +90,24 @@ struct station_plan {
     std::vector<unit> season_units, moving_units;
     std::vector<std::string> warnings;  // one line each
     std::string error;
+    // Each satellite looked up, by the key it was looked up by: a history's
+    // sets are joined into a satellite of the lookup's own, which must last
+    // as long as the plan, since the plan knows a satellite by its place.
+    std::map<std::string, orbit::satellite_lookup> looked_up;
+    const orbit::satellite_lookup& lookup(const orbit::element_file& file, const std::string& key)
+    {
+        const auto at = looked_up.find(key);
+        return at != looked_up.end() ? at->second : looked_up.emplace(key, orbit::find_satellite(file, key)).first->second;
+    }
+    // One copy of each satellite's elements for all its dishes' rows.
+    std::map<const orbit::satellite*, std::shared_ptr<const orbit::satellite>> elements;
+    std::shared_ptr<const orbit::satellite> elements_of(const orbit::satellite& s)
+    {
+        std::shared_ptr<const orbit::satellite>& e = elements[&s];
+        if (!e)
+            e = std::make_shared<const orbit::satellite>(s);
+        return e;
+    }
 };
 
 // The first instant of 1 January of a year, UTC seconds.
@@ -105,15 +123,15 @@ std::string plan_satellite(station_plan& plan, dish_row d, const orbit::satellit
 {
     d.satellite = s.name.empty() ? "SAT " + std::to_string(s.catalogue) : s.name;
     const orbit_facts facts = facts_of(s);
-    const utc_time first = new_year(opt.from);
+    const utc_time first = new_year(opt.from_year());
     const std::string dish = "line " + std::to_string(d.line) + ": dish " + d.dish + ": " + satellite_who(s);
     const double first_age = std::fabs(elements_age_days(s, first));
     if (first_age > elements_refused_days)
         return dish + ": its elements' epoch " + iso_utc(orbit::epoch_nearest(s, first)) + " is " +
                fixed(first_age, 0, 1) + " days from the run's first day " + iso_utc(first).substr(0, 10) +
                "; more than two years is refused: give elements from nearer the time";
-    d.elements = std::make_shared<const orbit::satellite>(s);
-    d.q.pointing = d.pointing.value_or(opt.pointing);
+    d.elements = plan.elements_of(s);
+    d.q.pointing = d.pointing.value_or(opt.given.dish.pointing_or_track());
     if (facts.geostationary) {
         d.q.satellite = satellite_of(s);
         // The mean longitude stands for sat_lng where a model asks for one.
@@ -139,8 +157,8 @@ std::string plan_satellite(station_plan& plan, dish_row d, const orbit::satellit
         return dish + " is not geostationary and stands at no longitude, and the row gives sat_lng " +
                fixed(d.q.sat_lng, 0, 4) + ": give the satellite by sat or by sat_lng, not both";
     // The dish's own mask, else the run's.
-    const double mask = d.min_elevation.value_or(opt.min_elevation);
-    transit_query q = tracking_query(d.q, s, mask, first, new_year(opt.to + 1));
+    const double mask = d.min_elevation.value_or(opt.given.dish.mask());
+    transit_query q = tracking_query(d.q, s, mask, first, new_year(opt.to_year() + 1));
     // No transit is looked for where no row would be listed.
     q.to = std::max(q.from, std::min(q.to, age_watch(d.elements, {}).listed_until()));
     const auto [at, added] = plan.sat_at.try_emplace(&s, plan.sats.size());
@@ -159,7 +177,7 @@ station_plan plan_station(const options& opt, const station_list& station, const
     station_plan plan;
     const auto named = std::find_if(station.value().begin(), station.value().end(),
                                     [](const dish_row& d) { return !d.sat.empty(); });
-    if (opt.elements.empty()) {
+    if (opt.given.satellite.elements.empty()) {
         plan.error = station_needs_elements(station.value(), name);
         if (plan.error.empty())
             for (const dish_row& d : station.value()) {
@@ -182,8 +200,8 @@ station_plan plan_station(const options& opt, const station_list& station, const
                 keys.push_back(d.sat);
         }
         orbit::element_file read;
-        if (std::string why = read_element_file(opt.elements, opt.fetch, err, read, keys); !why.empty()) {
-            plan.error = why;
+        if (const done r = read_element_file(opt.given.satellite.elements, opt.fetch, err, read, keys); !r) {
+            plan.error = r.message();
             return plan;
         }
         held = std::make_shared<const orbit::element_file>(std::move(read));
@@ -206,14 +224,15 @@ station_plan plan_station(const options& opt, const station_list& station, const
             for (const orbit::satellite& s : file.satellites) {
                 if (s.catalogue != 0 && !taken.insert(s.catalogue).second)
                     continue;
-                const orbit::satellite_lookup whole = s.catalogue != 0
-                                                          ? orbit::find_satellite(file, std::to_string(s.catalogue))
-                                                          : orbit::satellite_lookup(orbit::found_satellite{&s, {}});
-                if (std::string why = plan_satellite(plan, d, whole ? *whole->sat : s, opt); !why.empty())
+                const orbit::satellite* whole = &s;
+                if (s.catalogue != 0)
+                    if (const orbit::satellite_lookup& found = plan.lookup(file, std::to_string(s.catalogue)))
+                        whole = found->sat;
+                if (std::string why = plan_satellite(plan, d, *whole, opt); !why.empty())
                     plan.warnings.push_back(why + "; it is left out");
             }
         } else {
-            const orbit::satellite_lookup found = orbit::find_satellite(file, d.sat);
+            const orbit::satellite_lookup& found = plan.lookup(file, d.sat);
             if (!found) {
                 plan.error = name + ": line " + std::to_string(d.line) + ", column sat: dish " + d.dish + ": " +
                              found.message();
@@ -315,11 +334,12 @@ schedule_summary stream_plan(const schedule_params& p, const station_plan& plan,
 }
 
 // Writes the schedule as it is made: the head, every row, the tail.
-// Throws write_failed, or what the model throws.
+// Throws run_ended when the output cannot be written, or what the model
+// throws.
 schedule_summary write_schedule(const options& opt, const schedule_params& p, const station_plan& plan,
                                 double now, out_file& file, progress& bar)
 {
-    schedule_text text(format_of(opt.out), opt.pad, ics_options{now, opt.alarm}, !opt.elements.empty());
+    schedule_text text(format_of(opt.out), opt.pad, ics_options{now, opt.alarm}, !opt.given.satellite.elements.empty());
     auto put = [&](const std::string& piece) { write_or_throw(file, piece); };
     put(text.head());
     written_order order(format_of(opt.out), [&](schedule_row&& r) {
@@ -334,14 +354,16 @@ schedule_summary write_schedule(const options& opt, const schedule_params& p, co
 
 } // namespace
 
-std::string writes_over_input(const options& opt)
+done writes_over_input(const options& opt)
 {
     const char* door = opt.out == output::pdf ? "--pdf" : opt.out == output::png ? "--png"
                        : opt.out == output::svg ? "--svg" : "-o";
     if (same_file(opt.schedule, opt.out_file))
-        return std::string(door) + " " + opt.out_file + ": is the station file itself; give another file to write";
-    if (same_file(opt.elements, opt.out_file))
-        return std::string(door) + " " + opt.out_file + ": is the element file itself; give another file to write";
+        return refused(std::string(door) + " " + opt.out_file +
+                       ": is the station file itself; give another file to write");
+    if (same_file(opt.given.satellite.elements, opt.out_file))
+        return refused(std::string(door) + " " + opt.out_file +
+                       ": is the element file itself; give another file to write");
     return {};
 }
 
@@ -364,10 +386,12 @@ int write_run(const options& opt, std::FILE* out, std::FILE* err, progress& bar,
     std::vector<std::string> warnings;
     try {
         warnings = write(file);
-    } catch (const write_failed& e) {
+    } catch (const run_ended& e) {
         bar.finish();
-        std::fprintf(err, "heliotab: %s\n", e.why.c_str());
-        return exit_failed;
+        // An output not written is the program's to say; a refusal of the
+        // model's is said after `who`, as its other failures are.
+        std::fprintf(err, "%s%s\n", e.status == exit_failed ? "heliotab: " : said.c_str(), e.what());
+        return e.status;
     } catch (const std::exception& e) {
         bar.finish();
         std::fprintf(err, "%s%s\n", said.c_str(), stopped_by(e).c_str());
@@ -391,15 +415,15 @@ int write_run(const options& opt, std::FILE* out, std::FILE* err, progress& bar,
 void write_or_throw(out_file& file, const std::string& piece)
 {
     if (const done wrote = file.write(piece); !wrote)
-        throw write_failed{wrote.message()};
+        throw run_ended(not_written(wrote.message()));
 }
 
 schedule_params params_of(const options& opt)
 {
     schedule_params p;
-    p.from = opt.from;
-    p.to = opt.to;
-    p.model = opt.has_model ? opt.model : model_kind::precise;
+    p.from = opt.from_year();
+    p.to = opt.to_year();
+    p.model = opt.given.model.model.value_or(model_kind::precise);
     p.pad_minutes = opt.pad;
     return p;
 }
@@ -409,14 +433,14 @@ schedule_params params_of(const options& opt)
 offset_fn dish_zone_clock(const dish_row& d)
 {
     state st;
-    st.utc = d.q.utc;
+    st.given.dish.utc = d.q.utc;
     // station_zone_check lets through only names that fit.
     if (d.zone.size() <= zone_name_max)
-        st.zone = d.zone;
+        st.given.dish.zone = d.zone;
     return clock_of(st);
 }
 
-std::string check_schedule(const options& opt)
+done check_schedule(const options& opt)
 {
     if (opt.schedule.empty()) {
         // --pdf, --png and --svg name their own file; -o names only a schedule's.
@@ -434,26 +458,27 @@ std::string check_schedule(const options& opt)
              "--part and --part-by: split a station's schedule into pieces; give --schedule FILE"},
         });
     }
+    const prediction_inputs& g = opt.given;
     if (!opt.positional.empty())
-        return "--schedule: takes no SAT_LNG ... SIZE arguments ('" + opt.positional[0] +
-               "' was given); the dishes come from the station file";
+        return refused("--schedule: takes no SAT_LNG ... SIZE arguments ('" + opt.positional[0] +
+                       "' was given); the dishes come from the station file");
     return first_given({
-        {opt.season != season_half::none || opt.year != 0,
+        {g.period.season != season_half::none || g.period.year != 0,
          "--season and --year: a schedule holds both seasons of every year from --from to --to"},
-        {opt.has_utc || !opt.tz.empty(),
+        {g.dish.utc || !g.dish.zone.empty(),
          "--utc and --tz: a schedule keeps each dish's clock; give it in the zone or utc column of the station "
          "file"},
-        {opt.days != 0, "--days: a schedule holds every window of each season"},
-        {opt.has_freq || opt.beam_k != 70.0 || opt.height != 0.0,
+        {g.period.days != 0, "--days: a schedule holds every window of each season"},
+        {g.model.freq || g.model.beam_k != 70.0 || g.dish.height != 0.0,
          "--freq, --beam-k and --height: a schedule takes them from each dish's freq, k and height columns "
          "of the station file"},
-        {opt.has_noise,
+        {g.noise.given(),
          "--tsys, --feed-loss, --threshold and --sun-temp: a schedule takes the receive chain from each "
          "dish's tsys, feed_loss and threshold columns of the station file, with the quiet sun"},
         {opt.alarm >= 0 && opt.out != output::ics, "--alarm: sets the reminders of a calendar; give --ics"},
         {opt.has_part_by && opt.part_n == 0, "--part-by: says how the pieces of --part K/N share out the run; "
                                               "give --part too"},
-        {opt.schedule == "-" && opt.elements == "-",
+        {opt.schedule == "-" && opt.given.satellite.elements == "-",
          "--schedule - and --elements -: standard input holds one file, not both; give the other by its path"},
     });
 }
@@ -474,9 +499,9 @@ station_schedule station_windows(const std::vector<dish_row>& rows, const std::s
                                  const std::function<progress*(std::size_t steps)>& counted)
 {
     options opt;
-    opt.from = from;
-    opt.to = to;
-    opt.elements = elements;
+    opt.given.period.from = year_or_day{from, {}};
+    opt.given.period.to = year_or_day{to, {}};
+    opt.given.satellite.elements = elements;
     opt.element_file = std::move(file);
     const schedule_params p = params_of(opt);
     station_schedule out;
@@ -515,9 +540,9 @@ done station_zone_check(std::string_view name)
 int run_schedule(const options& opt, double now, std::FILE* out, std::FILE* err)
 {
     const std::string name = station_name(opt);
-    if (const std::string why = writes_over_input(opt); !why.empty()) {
-        std::fprintf(err, "heliotab: %s\n", why.c_str());
-        return exit_refused;
+    if (const done r = writes_over_input(opt); !r) {
+        std::fprintf(err, "heliotab: %s\n", r.message().c_str());
+        return r.error().status;
     }
     const station_list station = read_station(opt.schedule, station_zone_check);
     if (!station.ok()) {
@@ -537,7 +562,7 @@ int run_schedule(const options& opt, double now, std::FILE* out, std::FILE* err)
     if (opt.part_n != 0)
         keep_part(plan, opt.part_k, opt.part_n, opt.part_by_dish);
 
-    progress bar(run_steps(plan, opt.from, opt.to),
+    progress bar(run_steps(plan, opt.from_year(), opt.to_year()),
                  plan.moving.empty() ? "dish-seasons" : "dish-seasons and satellite-months", err);
     return write_run(opt, out, err, bar, name,
                      [&](out_file& file) { return write_schedule(opt, p, plan, now, file, bar).warnings; });

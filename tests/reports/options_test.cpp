@@ -1,7 +1,7 @@
 // The command line's options, and what the reports need of the arguments.
 #include "session.h"
 #include "input/input.h"
-#include "command_line/options.h"
+#include "reports/options.h"
 #include "command_line/report.h"
 
 #include <gtest/gtest.h>
@@ -40,14 +40,14 @@ const good_case good_cases[] = {
     {{"--utc", "-0"}, output::screen, true, 0.0, season_half::none, 0, {}},
     {{"-87.5", "--", "x"}, output::screen, false, 0.0, season_half::none, 0, {"-87.5", "--", "x"}},
     {{"87", "--frobnicate"}, output::screen, false, 0.0, season_half::none, 0, {"87", "--frobnicate"}},
-    {{"--print", "--", "--utc", "x"}, output::print, false, 0.0, season_half::none, 0, {"--utc", "x"}},
+    {{"--print", "--", "87", "--utc"}, output::print, false, 0.0, season_half::none, 0, {"87", "--utc"}},
     {{"--print", "-156", "S", "L", "-33.87", "-151.21"}, output::print, false, 0.0, season_half::none, 0,
      {"-156", "S", "L", "-33.87", "-151.21"}},
     {{"--model", "precise", "--freq", "11.7", "--beam-k", "65", "--height", "2000", "--days", "11", "--png",
       "page.png", "87"},
      output::png, false, 0.0, season_half::none, 0, {"87"}},
     {{"--threshold", "0", "--sun-temp", "0", "--pad", "1440", "-o", "x.csv"}, output::screen, false, 0.0, season_half::none, 0, {}},
-    {{"--print", "-", "SAT"}, output::print, false, 0.0, season_half::none, 0, {"-", "SAT"}},
+    {{"--print", "87", "-"}, output::print, false, 0.0, season_half::none, 0, {"87", "-"}},
     // The screen lists a moving satellite's transits by the mask.
     {{"--min-elevation", "12.5"}, output::screen, false, 0.0, season_half::none, 0, {}},
 };
@@ -60,11 +60,12 @@ TEST_P(good_line, is_read)
     parsed p = parse(c.words);
     ASSERT_EQ(p.error, "");
     EXPECT_EQ(p.opt.out, c.out);
-    EXPECT_EQ(p.opt.has_utc, c.has_utc);
-    EXPECT_DOUBLE_EQ(p.opt.utc, c.utc);
-    EXPECT_EQ(std::signbit(p.opt.utc), std::signbit(c.utc)) << "-0 is stored as 0";
-    EXPECT_EQ(p.opt.season, c.season);
-    EXPECT_EQ(p.opt.year, c.year);
+    const prediction_inputs& g = p.opt.given;
+    EXPECT_EQ(g.dish.utc.has_value(), c.has_utc);
+    EXPECT_DOUBLE_EQ(g.dish.utc.value_or(0.0), c.utc);
+    EXPECT_EQ(std::signbit(g.dish.utc.value_or(0.0)), std::signbit(c.utc)) << "-0 is stored as 0";
+    EXPECT_EQ(g.period.season, c.season);
+    EXPECT_EQ(g.period.year, c.year);
     EXPECT_EQ(p.opt.positional, c.positional);
 }
 
@@ -178,6 +179,13 @@ const bad_case bad_cases[] = {
     {{"--csv", "--from", "2027", "--to", "2027", "--min-elevation", "91"}, "--min-elevation: '91' is out of range; give the elevation mask in degrees above the horizon, from 0 to 90"},
     {{"--csv", "--from", "2027", "--to", "2027", "--min-elevation", "-1"}, "--min-elevation: '-1' is out of range; give the elevation mask in degrees above the horizon, from 0 to 90"},
     {{"--schedule", "st.csv", "--csv", "--from", "2027-03-01", "--to", "2027"}, "--schedule: --from and --to take whole years (2027-03-01 was given)"},
+    // The arguments are read as the options are, for the screen too: a
+    // refused one is never left unset in silence.
+    {{"87", "SAT", "LOC", "91"}, "LAT: '91' is out of range; give the antenna latitude in degrees from -90 to 90, a bare number positive north (41.07, or 4104.2 and 410412 as degrees, minutes and seconds), or with N or S (41.07N)"},
+    {{"--elements", "sats.tle", "ISS", "SAT", "LOC", "41", "76", "0.1"}, "SIZE: '0.1' is out of range; give the dish diameter in metres, from 0.3 to 35"},
+    {{"abc"}, "SAT_LNG: 'abc' is not a number; give the satellite longitude in decimal degrees from -180 to 180, a bare number positive west, or with E or W (19.2E)"},
+    // A schedule's arguments are its own refusal (check_schedule), unread.
+    {{"--schedule", "st.csv", "--csv", "--from", "2027", "--to", "2027", "abc"}, nullptr},
 };
 
 class bad_line : public testing::TestWithParam<bad_case> {};
@@ -235,16 +243,13 @@ class report_args : public testing::TestWithParam<report_args_case> {};
 TEST_P(report_args, are_checked_as_the_dialogs_check_them)
 {
     const report_args_case& c = GetParam();
-    options opt;
-    opt.positional = c.positional;
-    if (c.season) {
-        opt.season = season_half::spring;
-        opt.year = 1992;
-    }
-    std::string error = check_positional(opt.positional);
-    if (error.empty())
-        error = check_complete(opt);
-    EXPECT_EQ(error, c.error);
+    std::vector<std::string> words{"--print"};
+    if (c.season)
+        words.insert(words.end(), {"--season", "spring", "--year", "1992"});
+    words.push_back("--");
+    words.insert(words.end(), c.positional.begin(), c.positional.end());
+    const parsed p = parse(words);
+    EXPECT_EQ(p.error.empty() ? refusal_text(check_complete(p.opt)) : p.error, c.error);
 }
 
 INSTANTIATE_TEST_SUITE_P(arguments, report_args, testing::ValuesIn(report_args_cases));
@@ -336,7 +341,6 @@ TEST(report_arguments, take_hemisphere_letters_and_zero)
         words.insert(words.end(), c.args.begin(), c.args.end());
         const parsed p = parse(words);
         ASSERT_EQ(p.error, "") << c.sat;
-        ASSERT_EQ(check_positional(p.opt.positional), "") << c.sat;
         const std::string text = make_report(p.opt, {2026, 1, 1});
         std::vector<std::string> rows;
         for (std::size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
@@ -347,6 +351,18 @@ TEST(report_arguments, take_hemisphere_letters_and_zero)
         EXPECT_EQ(rows[5].substr(66, 10), c.lng);
         EXPECT_TRUE(rows[12].substr(2, 3) == "02/" || rows[12].substr(2, 3) == "03/") << "a spring table: " << rows[12];
     }
+}
+
+// With --elements the first argument names the satellite in the file, and
+// stands for no longitude until the file is read.
+TEST(arguments, name_a_satellite_of_the_element_file)
+{
+    const parsed p = parse({"--elements", "sats.tle", "ISS (ZARYA)", "", "LOC", "41.07", "76.2858", "3"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.opt.given.satellite.key, "ISS (ZARYA)");
+    EXPECT_FALSE(p.opt.given.satellite.longitude);
+    EXPECT_EQ(p.opt.given.dish.location, "LOC");
+    EXPECT_DOUBLE_EQ(p.opt.given.dish.size.value_or(0.0), 3.0);
 }
 
 // Without options the first screen waits for a command; with any, it is
@@ -365,8 +381,8 @@ TEST(interactive_options, compute_the_first_screen_at_once)
     EXPECT_EQ(s.row(8, 11, 17), " 196.07");
     EXPECT_EQ(s.row(13, 3, 79),
               "02/27/92   THU   -8.328189                 13:06:50                  00:00   ");
-    EXPECT_EQ(s.st.season, season_half::spring);
-    EXPECT_EQ(s.st.season_year, 1992);
+    EXPECT_EQ(s.st.given.period.season, season_half::spring);
+    EXPECT_EQ(s.st.given.period.year, 1992);
 
     session plain;
     try {

@@ -2,9 +2,9 @@
 // checks of its elements before anything is predicted, and what the
 // reports add for it.
 #include "session.h"
-#include "command_line/elements_cmd.h"
+#include "reports/element_file.h"
 #include "command_line/heliotab.h"
-#include "command_line/options.h"
+#include "reports/options.h"
 #include "command_line/report.h"
 #include "file_text.h"
 
@@ -42,7 +42,7 @@ loaded load(std::vector<std::string> words)
     if (!l.error.empty())
         return l;
     std::FILE* err = std::tmpfile();
-    l.error = load_elements(l.p.opt, err);
+    l.error = refusal_text(load_elements(l.p.opt, err));
     l.warnings = read_back(err);
     return l;
 }
@@ -120,8 +120,8 @@ TEST(elements_option, takes_the_satellite_and_warns_of_what_is_doubtful)
         ASSERT_EQ(l.error, "") << key;
         ASSERT_TRUE(l.p.opt.satellite.has_value());
         EXPECT_EQ(l.p.opt.satellite->catalogue, 99001);
-        EXPECT_EQ(l.p.opt.positional[1], "INCLINED 87W");
-        EXPECT_NEAR(std::stod(l.p.opt.positional[0]), 87.0, 1.0);
+        EXPECT_EQ(l.p.opt.given.satellite.name, "INCLINED 87W");
+        EXPECT_NEAR(l.p.opt.given.satellite.longitude.value_or(0.0), 87.0, 1.0);
         EXPECT_NEAR(l.p.opt.elements_age_days, 19.75, 1e-9);   // 1 March 06:00 to 21 March
         EXPECT_NE(l.warnings.find("line is damaged"), std::string::npos) << l.warnings;
         EXPECT_EQ(l.warnings.find("give newer elements"), std::string::npos) << l.warnings;
@@ -200,7 +200,7 @@ TEST(elements_option, keeps_the_precise_model_at_the_keyboard)
     } catch (const script_end&) {
     }
     EXPECT_EQ(s.bells(), 1);
-    EXPECT_EQ(s.st.model, model_kind::precise);
+    EXPECT_EQ(s.st.model(), model_kind::precise);
     EXPECT_NE(s.row(2).find("PRECISE MODEL"), std::string::npos) << s.row(2);
     EXPECT_NE(s.row(4).find("INCLINED 87W"), std::string::npos) << s.row(4);
     EXPECT_NE(s.row(16).find("02/17/27"), std::string::npos) << s.row(16);

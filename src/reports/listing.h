@@ -7,7 +7,7 @@
 #pragma once
 
 #include "outage/local.h"
-#include "command_line/options.h"
+#include "reports/options.h"
 
 #include <cstdio>
 #include <string>

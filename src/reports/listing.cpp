@@ -1,4 +1,4 @@
-#include "command_line/listing_cmd.h"
+#include "reports/listing.h"
 
 #include "astro/calendar.h"
 #include "status/exit_status.h"
@@ -12,7 +12,7 @@
 #include "outage/screen_season.h"
 #include "schedule/progress.h"
 #include "schedule/schedule.h"
-#include "command_line/schedule_cmd.h"
+#include "reports/schedule_run.h"
 #include "text/format.h"
 #include "text/json.h"
 #include "transit/tracking.h"
@@ -30,10 +30,11 @@ struct civil {
     int y, m, d;
 };
 
-civil day_of(int year, const std::string& day, bool last)
+civil day_of(const year_or_day& end, bool last)
 {
+    const std::string& day = end.day;
     if (day.empty())
-        return last ? civil{year, 12, 31} : civil{year, 1, 1};
+        return last ? civil{end.year, 12, 31} : civil{end.year, 1, 1};
     return {std::stoi(day.substr(0, 4)), std::stoi(day.substr(5, 2)), std::stoi(day.substr(8, 2))};
 }
 
@@ -58,24 +59,24 @@ std::string text_of(const civil& c)
 // arguments, the receive chain's options, and the satellite of --elements.
 dish_row dish_of(const options& opt)
 {
-    const auto word = [&](std::size_t i) { return i < opt.positional.size() ? opt.positional[i] : std::string(); };
+    const prediction_inputs& g = opt.given;
     dish_row d;
-    d.dish = word(2);
-    d.satellite = word(1);
-    d.zone = opt.tz;
+    d.dish = g.dish.location;
+    d.satellite = g.satellite.name;
+    d.zone = g.dish.zone;
     season_query& q = d.q;
-    q.sat_lng = read_input(in::sat_lng, word(0)).v;
-    q.ant_lat = read_input(in::lat, word(3)).v;
-    q.ant_lng = read_input(in::lng, word(4)).v;
-    q.size = read_input(in::size, word(5)).v;
-    q.height = opt.height;
-    q.freq = opt.freq;
-    q.beam_k = opt.beam_k;
-    q.utc = opt.utc;
-    q.noise = noise_spec{opt.tsys, opt.feed_loss, opt.threshold, opt.sun_temp};
+    q.sat_lng = g.satellite.longitude.value_or(0.0);
+    q.ant_lat = g.dish.lat.value_or(0.0);
+    q.ant_lng = g.dish.lng.value_or(0.0);
+    q.size = g.dish.size.value_or(0.0);
+    q.height = g.dish.height;
+    q.freq = g.model.ghz();
+    q.beam_k = g.model.beam_k;
+    q.utc = g.dish.utc.value_or(0.0);
+    q.noise = noise_spec{g.noise.tsys_k(), g.noise.feed_loss_db(), g.noise.threshold_db(), g.noise.sun_temp_k()};
     if (opt.satellite) {
         q.satellite = satellite_of(*opt.satellite);
-        q.pointing = opt.pointing;
+        q.pointing = g.dish.pointing_or_track();
         d.elements = std::make_shared<const orbit::satellite>(*opt.satellite);
     }
     return d;
@@ -128,7 +129,7 @@ std::string geostationary_refusal(const options& opt, const dish_row& dish)
     q.model = params_of(opt).model;
     // The ideal satellite's pointing alone says; one of --elements is
     // placed through its first season.
-    q.year = opt.satellite ? opt.from : 0;
+    q.year = opt.satellite ? opt.from_year() : 0;
     q.season = season_half::spring;
     q.days = 0;
     const season_result r = predict_season(q);
@@ -141,7 +142,7 @@ std::string geostationary_refusal(const options& opt, const dish_row& dish)
 // The transit search's query of the dish over the span.
 transit_query query_of(const options& opt, const dish_row& dish, const listing_span& span)
 {
-    transit_query q = tracking_query(dish.q, *opt.satellite, opt.min_elevation, span.from, span.to);
+    transit_query q = tracking_query(dish.q, *opt.satellite, opt.given.dish.mask(), span.from, span.to);
     // No transit is looked for where no row would be listed.
     q.to = std::max(q.from, std::min(q.to, age_watch(dish.elements, {}).listed_until()));
     return q;
@@ -152,9 +153,9 @@ transit_query query_of(const options& opt, const dish_row& dish, const listing_s
 listing_span listing_span_of(const options& opt, const offset_fn& clock)
 {
     const offset_fn utc = [](utc_time) { return 0.0; };
-    const offset_fn& days = opt.tz.empty() && !opt.has_utc ? utc : clock;
-    const civil first = day_of(opt.from, opt.from_day, false);
-    const civil last = day_of(opt.to, opt.to_day, true);
+    const offset_fn& days = opt.given.dish.zone.empty() && !opt.given.dish.utc ? utc : clock;
+    const civil first = day_of(opt.given.period.from.value_or(year_or_day{}), false);
+    const civil last = day_of(opt.given.period.to.value_or(year_or_day{}), true);
     listing_span s;
     const double first_s = civil_seconds(first), last_s = civil_seconds(last);
     if (last_s < first_s) {
@@ -177,9 +178,9 @@ listing_span listing_span_of(const options& opt, const offset_fn& clock)
 
 int run_listing(const options& opt, double now, std::FILE* out, std::FILE* err)
 {
-    if (const std::string why = writes_over_input(opt); !why.empty()) {
-        std::fprintf(err, "heliotab: %s\n", why.c_str());
-        return exit_refused;
+    if (const done r = writes_over_input(opt); !r) {
+        std::fprintf(err, "heliotab: %s\n", r.message().c_str());
+        return r.error().status;
     }
     const dish_row dish = dish_of(opt);
     const offset_fn clock = dish_zone_clock(dish);
@@ -203,7 +204,7 @@ int run_listing(const options& opt, double now, std::FILE* out, std::FILE* err)
     }
 
     const std::size_t days = static_cast<std::size_t>(std::lround((span.to - span.from) / day_s));
-    progress bar(moving ? days : 2 * static_cast<std::size_t>(opt.to - opt.from + 1), moving ? "days" : "seasons",
+    progress bar(moving ? days : 2 * static_cast<std::size_t>(opt.to_year() - opt.from_year() + 1), moving ? "days" : "seasons",
                  err);
     return write_run(opt, out, err, bar, "", [&](out_file& file) {
         listing_out o{schedule_text(format_of(opt.out), opt.pad, ics_options{now, opt.alarm}, true), file};

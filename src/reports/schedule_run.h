@@ -8,18 +8,17 @@
 #include "schedule/progress.h"
 #include "schedule/schedule.h"
 #include "schedule/station_file.h"
-#include "command_line/options.h"
+#include "reports/options.h"
 
 #include <cstdio>
 #include <functional>
+#include "status/outcome.h"
+
 #include <string>
 #include <vector>
 
-// A write to the output that failed, with the line that says so.
-struct write_failed {
-    std::string why;
-};
-// Writes `piece` to `file`; throws write_failed when it cannot.
+// Writes `piece` to `file`; when it cannot, the run ends (run_ended, an
+// output not written) with the line that says so.
 void write_or_throw(out_file& file, const std::string& piece);
 
 // The format of a schedule or a listing: --csv, --json or --ics.
@@ -30,8 +29,8 @@ schedule_format format_of(output out);
 // and gives back the run's warnings. The bar shows the run, then the file
 // being put in place, and is gone at the end. The messages go to `err`,
 // those of the model and the warnings after `who` (when not empty). Gives
-// the exit status: 0; 1 when the output cannot be written; 2 when `write`
-// throws anything but write_failed.
+// the exit status: 0; 1 when the output cannot be written; the status of a
+// run_ended that `write` throws; 2 when it throws anything else.
 int write_run(const options& opt, std::FILE* out, std::FILE* err, progress& bar, const std::string& who,
               const std::function<std::vector<std::string>(out_file&)>& write);
 
@@ -39,18 +38,17 @@ int write_run(const options& opt, std::FILE* out, std::FILE* err, progress& bar,
 // (the precise one unless --model says otherwise) and its pad.
 schedule_params params_of(const options& opt);
 
-// The options that cannot go with what the command line asks for, as one
-// line; empty when there are none. With --schedule: positional arguments,
+// Refuses the options that cannot go with what the command line asks for,
+// the first of them in one line. With --schedule: positional arguments,
 // --season/--year, --utc/--tz, --days and the receive-chain options (each
 // dish's values come from its row of the station file), and --alarm
 // without --ics. Without it: the options that only a schedule takes
 // (--from, --to, --pad, --alarm, -o). Output choices are parse_options'.
-std::string check_schedule(const options& opt);
+done check_schedule(const options& opt);
 
 // An -o that names the station file or the element file (by any path: the
-// same device and inode) would lose it: the message that refuses it, else
-// empty.
-std::string writes_over_input(const options& opt);
+// same device and inode) would lose it: refused then.
+done writes_over_input(const options& opt);
 
 // The zone check of the station file: empty when `name` is a zone of the
 // time zone database that the program can hold, else "unknown zone" (or why

@@ -1,4 +1,4 @@
-#include "command_line/elements_cmd.h"
+#include "reports/element_file.h"
 
 #include "astro/calendar.h"
 #include "files/in_file.h"
@@ -30,25 +30,24 @@ std::string who(const orbit::satellite& s)
 // An empty or missing SAT_NAME becomes the satellite's name in the file.
 void name_from_file(options& opt, const orbit::satellite& sat)
 {
-    if (opt.positional.size() < 2)
-        opt.positional.emplace_back();
-    if (opt.positional[1].empty())
-        opt.positional[1] = sat.name.empty() ? "SAT " + std::to_string(sat.catalogue) : sat.name;
+    std::string& name = opt.given.satellite.name;
+    if (name.empty())
+        name = sat.name.empty() ? "SAT " + std::to_string(sat.catalogue) : sat.name;
 }
 
 // A dish fixed at the mean position of a satellite that strays from it
 // by more than half its half-power beam in a day: a warning on err.
 void warn_fixed_dish(const options& opt, const orbit::satellite& sat, utc_time from, std::FILE* err)
 {
-    const auto word = [&](std::size_t i) { return i < opt.positional.size() ? opt.positional[i] : std::string(); };
-    const input_value lat = read_input(in::lat, word(3)), lng = read_input(in::lng, word(4)),
-                      size = read_input(in::size, word(5));
-    if (!lat.ok() || !lng.ok() || !size.ok() || word(3).empty() || word(4).empty() || word(5).empty())
+    const dish_inputs& dish = opt.given.dish;
+    if (!dish.lat || !dish.lng || !dish.size)
         return;
-    const outcome<double> stray = daily_excursion(satellite_of(sat), lat.v, lng.v, opt.height, from);
+    const outcome<double> stray = daily_excursion(satellite_of(sat), *dish.lat, *dish.lng, dish.height, from);
     if (!stray)
         return;
-    if (const std::string w = fixed_dish_warning(*stray, precise_hpbw(opt.beam_k, opt.freq, size.v)); !w.empty())
+    if (const std::string w =
+            fixed_dish_warning(*stray, precise_hpbw(opt.given.model.beam_k, opt.given.model.ghz(), *dish.size));
+        !w.empty())
         std::fprintf(err, "heliotab: warning: --pointing mean: %s: %s\n", who(sat).c_str(), w.c_str());
 }
 
@@ -63,8 +62,8 @@ std::string fixed_dish_warning(double stray_deg, double hpbw_deg)
            "for part of the day; track it (--pointing track)";
 }
 
-std::string read_element_file(const std::string& path, const fetch::settings& how, std::FILE* err,
-                              orbit::element_file& file, const std::vector<std::string>& keys)
+done read_element_file(const std::string& path, const fetch::settings& how, std::FILE* err,
+                       orbit::element_file& file, const std::vector<std::string>& keys)
 {
     if (!fetch::is_url(path))
         return read_element_file(path, err, file, keys);
@@ -89,13 +88,13 @@ std::string read_element_file(const std::string& path, const fetch::settings& ho
         return {};
     });
     if (!got)
-        return "--elements " + path + ": " + got.message();
+        return refused("--elements " + path + ": " + got.message());
     if (!got->warning.empty())
         std::fprintf(err, "heliotab: warning: --elements %s: %s\n", path.c_str(), got->warning.c_str());
     if (got->from != fetch::origin::network || !checked) {
         outcome<orbit::element_file> read = orbit::read_elements(got->body, path, keys);
         if (!read)
-            return read.message();
+            return refused(read.message());
         file = std::move(*read);
     }
     for (const std::string& w : file.warnings)
@@ -103,17 +102,17 @@ std::string read_element_file(const std::string& path, const fetch::settings& ho
     return {};
 }
 
-std::string read_element_file(const std::string& path, std::FILE* err, orbit::element_file& file,
-                              const std::vector<std::string>& keys)
+done read_element_file(const std::string& path, std::FILE* err, orbit::element_file& file,
+                       const std::vector<std::string>& keys)
 {
     const read_result got = read_bounded(path);
     const std::string name = path == "-" ? "standard input" : path;
     if (!got.ok())
-        return "--elements " + name + ": cannot read the file: " + got.message() + "; " +
-               read_advice(got.failure, "element file", path);
+        return refused("--elements " + name + ": cannot read the file: " + got.message() + "; " +
+                       read_advice(got.failure, "element file", path));
     outcome<orbit::element_file> read = orbit::read_elements(got.value(), name, keys);
     if (!read)
-        return read.message();
+        return refused(read.message());
     file = std::move(*read);
     for (const std::string& w : file.warnings)
         std::fprintf(err, "heliotab: warning: %s\n", w.c_str());
@@ -124,11 +123,12 @@ std::string satellite_who(const orbit::satellite& s) { return who(s); }
 
 bool reference_day(const options& opt, double& out)
 {
-    if (opt.listing() && opt.from != 0) {
+    if (opt.listing() && opt.given.period.from) {
         // A listing's first day, 00:00 UTC.
-        int y = opt.from, m = 1, d = 1;
-        if (opt.from_day.size() == 10) {
-            const char* p = opt.from_day.data();
+        const year_or_day& from = *opt.given.period.from;
+        int y = from.year, m = 1, d = 1;
+        if (from.day.size() == 10) {
+            const char* p = from.day.data();
             std::from_chars(p, p + 4, y);
             std::from_chars(p + 5, p + 7, m);
             std::from_chars(p + 8, p + 10, d);
@@ -136,8 +136,8 @@ bool reference_day(const options& opt, double& out)
         out = static_cast<double>(days_from_civil(y, m, d)) * day_s;
         return true;
     }
-    int year = opt.year;
-    season_half season = opt.season;
+    int year = opt.given.period.year;
+    season_half season = opt.given.period.season;
     if (opt.out == output::profile && opt.profile.size() >= 7) {
         year = std::stoi(opt.profile.substr(0, 4));
         season = std::stoi(opt.profile.substr(5, 2)) <= 6 ? season_half::spring : season_half::fall;
@@ -148,7 +148,7 @@ bool reference_day(const options& opt, double& out)
     return true;
 }
 
-std::string load_elements(options& opt, std::FILE* err)
+done load_elements(options& opt, std::FILE* err)
 {
     // A file read before (the server's) is taken as it is.
     std::shared_ptr<const orbit::element_file> held = opt.element_file;
@@ -159,30 +159,30 @@ std::string load_elements(options& opt, std::FILE* err)
     if (!held) {
         orbit::element_file read;
         std::vector<std::string> keys;
-        if (!screen && !opt.positional.empty() && !opt.positional[0].empty())
-            keys.push_back(opt.positional[0]);
-        why = read_element_file(opt.elements, opt.fetch, err, read, keys);
-        if (!why.empty())
-            return why;
+        if (!screen && !opt.given.satellite.key.empty())
+            keys.push_back(opt.given.satellite.key);
+        if (done r = read_element_file(opt.given.satellite.elements, opt.fetch, err, read, keys); !r)
+            return r;
         held = std::make_shared<const orbit::element_file>(std::move(read));
     }
     const orbit::element_file& file = *held;
-    if (opt.positional.empty() || opt.positional[0].empty())
-        return "--elements: give the satellite's catalogue number or name as the first argument";
-    const orbit::satellite_lookup found = orbit::find_satellite(file, opt.positional[0]);
+    if (opt.given.satellite.key.empty())
+        return refused("--elements: give the satellite's catalogue number or name as the first argument");
+    const orbit::satellite_lookup found = orbit::find_satellite(file, opt.given.satellite.key);
     if (!found)
-        return found.message();
+        return refused(found.message());
     const orbit::satellite& sat = *found->sat;
     const orbit_facts facts = facts_of(sat);
     // The interactive program lists a moving satellite's next transits, and
     // a listing its transits between two days.
     if (!facts.geostationary && !screen && !opt.listing())
-        return facts.synchronous
-                   ? who(sat) + " is geosynchronous but inclined by " + fixed(facts.inclination, 0, 1) +
-                         " degrees, so the sun meets it in months of its own, not in an equinox season: list its sun "
-                         "transits over dates with --from and --to"
-                   : who(sat) + " makes " + fixed(facts.revs_per_day, 0, 4) +
-                         " revolutions a day: it is not geostationary; list its sun transits with --from and --to";
+        return refused(facts.synchronous
+                           ? who(sat) + " is geosynchronous but inclined by " + fixed(facts.inclination, 0, 1) +
+                                 " degrees, so the sun meets it in months of its own, not in an equinox season: list "
+                                 "its sun transits over dates with --from and --to"
+                           : who(sat) + " makes " + fixed(facts.revs_per_day, 0, 4) +
+                                 " revolutions a day: it is not geostationary; list its sun transits with --from "
+                                 "and --to");
     double ref = facts.epoch;
     const bool has_season = reference_day(opt, ref);
     opt.elements_age_days = has_season ? elements_age_days(sat, ref) : NAN;
@@ -194,13 +194,13 @@ std::string load_elements(options& opt, std::FILE* err)
         // The interactive program starts all the same and says so in place
         // of the table, as it does for such a satellite picked with S E.
         if (age > elements_refused_days && !screen)
-            return when + "; more than two years is refused: give elements from nearer the time";
+            return refused(when + "; more than two years is refused: give elements from nearer the time");
         // A listing judges each of its rows, and says so itself.
         if (age > elements_stale_days && age <= elements_refused_days && !opt.listing())
             std::fprintf(err, "heliotab: warning: %s; %s\n", when.c_str(),
                          elements_stale_advice_for(opt.elements_age_days, "the season").c_str());
     }
-    if (facts.geostationary && opt.has_min_elevation)
+    if (facts.geostationary && opt.given.dish.min_elevation)
         std::fprintf(err,
                      "heliotab: warning: --min-elevation: %s is geostationary and has no transits; the mask is for "
                      "a moving satellite of --elements FILE\n",
@@ -208,7 +208,7 @@ std::string load_elements(options& opt, std::FILE* err)
 
     if (!facts.geostationary && opt.listing()) {
         // No longitude stands for it: 0 fills SAT_LNG for the arguments' checks.
-        opt.positional[0] = "0";
+        opt.given.satellite.longitude = 0.0;
         name_from_file(opt, sat);
         opt.satellite = sat;
         return {};
@@ -218,7 +218,7 @@ std::string load_elements(options& opt, std::FILE* err)
     if (screen)
         opt.element_file = held;
     if (!facts.geostationary) {
-        opt.positional[0].clear();   // it keeps no longitude
+        opt.given.satellite.longitude.reset();   // it keeps no longitude
         opt.satellite = sat;
         return {};
     }
@@ -226,10 +226,11 @@ std::string load_elements(options& opt, std::FILE* err)
     // The satellite's mean longitude stands for SAT_LNG.
     const outcome<double> west = mean_longitude(satellite_of(sat), ref);
     if (!west)
-        return who(sat) + ": no position on " + iso_utc(ref).substr(0, 10) + ": " + west.message();
-    opt.positional[0] = fixed(*west, 0, 4);
+        return refused(who(sat) + ": no position on " + iso_utc(ref).substr(0, 10) + ": " + west.message());
+    // As the screen's field and the reports take it: to four decimals.
+    opt.given.satellite.longitude = read_input(in::sat_lng, fixed(*west, 0, 4)).v;
     opt.satellite = sat;
-    if (opt.pointing == pointing_kind::mean)
+    if (opt.given.dish.pointing == pointing_kind::mean)
         warn_fixed_dish(opt, sat, ref, err);
     return {};
 }
