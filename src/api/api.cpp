@@ -334,54 +334,123 @@ std::vector<row> rows_of_json(const std::string& text)
     return rows;
 }
 
-// A listing's or a schedule's run, in process: its JSON, its rows read
-// from it and its warnings after those of the options; a refusal thrown
-// as the input error it is, a failed write as a runtime error.
-template <class Run>
-listing listing_of(Run run, const options& opt, std::vector<std::string> warnings)
+// A listing's or a schedule's typed run (windows_of, schedule_of), its
+// messages kept: its result with the warnings of the options before its
+// own; a refusal thrown as the input error it is, a failed write as a
+// runtime error.
+template <class Typed>
+listing listing_of(Typed typed, const options& opt, std::vector<std::string> warnings)
 {
     const double now = now_seconds();
-    const captured c = capture([&](std::FILE* out, std::FILE* err) { return run(opt, now, out, err); });
+    listing_run ran;
+    const captured c = capture([&](std::FILE*, std::FILE* err) {
+        ran = typed(opt, now, err);
+        return ran.status;
+    });
     if (c.status == exit_refused)
         throw input_error(refusal_of(c.err));
     if (c.status != exit_ok)
         throw std::runtime_error(refusal_of(c.err));
     const std::vector<std::string> said = messages(c.err);
     warnings.insert(warnings.end(), said.begin(), said.end());
-    return {rows_of_json(c.out), c.out, warnings};
+    ran.result.warnings = std::move(warnings);
+    return std::move(ran.result);
+}
+
+// A memory stream's text, taken when the stream is closed.
+class text_stream {
+public:
+    text_stream() : file_(open_memstream(&buf_, &len_))
+    {
+        if (file_ == nullptr)
+            throw std::runtime_error("heliotab: cannot make a memory stream for the listing");
+    }
+    text_stream(const text_stream&) = delete;
+    text_stream& operator=(const text_stream&) = delete;
+    ~text_stream()
+    {
+        if (file_)
+            std::fclose(file_);
+        std::free(buf_);
+    }
+    std::FILE* file() const { return file_; }
+    std::string take()
+    {
+        std::fclose(file_);
+        file_ = nullptr;
+        return std::string(buf_, len_);
+    }
+
+private:
+    char* buf_ = nullptr;
+    std::size_t len_ = 0;
+    std::FILE* file_;
+};
+
+// The run of a listing or a schedule with its text made in memory, and
+// the rows of that text.
+template <class Run>
+listing_run in_memory(Run run, const options& opt, double now, std::FILE* err)
+{
+    if (!opt.out_file.empty() && opt.out_file != "-")
+        throw std::logic_error("a listing made in memory writes no file");
+    text_stream out;
+    listing_run ran;
+    ran.status = run(opt, now, out.file(), err);
+    ran.result.json = out.take();
+    ran.result.rows = rows_of_json(ran.result.json);
+    return ran;
 }
 
 } // namespace
 
+season_report season_of(const options& opt)
+{
+    const report_season rs = season_for_report(opt);
+    const season_result& res = rs.result;
+    season_report s;
+    s.json = season_json(opt, rs);
+    s.pointing = {res.look.azimuth, res.look.elevation, res.look.slant_r, res.look.dec};
+    for (const outage_day& d : res.days) {
+        const local_day l = local_of(d, res.model, rs.clock);
+        row w;
+        w.date = iso_date(l.jdn);
+        if (d.window) {
+            w.start = l.start_utc;
+            w.end = l.end_utc;
+        }
+        w.peak = l.peak_utc;
+        w.least_separation = d.least_sep;
+        w.outage_angle = d.alpha > 0.0 ? d.alpha : NAN;
+        w.degradation_db = d.peak_db;
+        s.rows.push_back(std::move(w));
+    }
+    return s;
+}
+
+listing_run windows_of(const options& opt, double now, std::FILE* err)
+{
+    return in_memory(run_listing, opt, now, err);
+}
+
+listing_run schedule_of(const options& opt, double now, std::FILE* err)
+{
+    return in_memory(run_schedule, opt, now, err);
+}
+
 season_report season(const request& r)
 {
-    season_report s;
-    const options opt = checked_options(r, {}, s.warnings);
+    std::vector<std::string> warnings;
+    const options opt = checked_options(r, {}, warnings);
     try {
-        s.json = season_text(opt);
-        const report_season rs = season_of_options(opt, system_today());
-        const season_result& res = rs.result;
-        s.pointing = {res.look.azimuth, res.look.elevation, res.look.slant_r, res.look.dec};
-        for (const outage_day& d : res.days) {
-            const local_day l = local_of(d, res.model, rs.clock);
-            row w;
-            w.date = iso_date(l.jdn);
-            if (d.window) {
-                w.start = l.start_utc;
-                w.end = l.end_utc;
-            }
-            w.peak = l.peak_utc;
-            w.least_separation = d.least_sep;
-            w.outage_angle = d.alpha > 0.0 ? d.alpha : NAN;
-            w.degradation_db = d.peak_db;
-            s.rows.push_back(std::move(w));
-        }
+        season_report s = season_of(opt);
+        s.warnings = std::move(warnings);
+        return s;
     } catch (const run_ended& e) {
         if (e.status == exit_refused)
             throw input_error(e.what());
         throw std::runtime_error(e.what());
     }
-    return s;
 }
 
 listing windows(const request& r)
@@ -395,7 +464,7 @@ listing windows(const request& r)
     }
     std::vector<std::string> warnings;
     const options opt = checked_options(r, {}, warnings);
-    return listing_of(run_listing, opt, std::move(warnings));
+    return listing_of(windows_of, opt, std::move(warnings));
 }
 
 listing schedule(const std::string& stations, const request& r)
@@ -413,7 +482,7 @@ listing schedule(const std::string& stations, const request& r)
     dishless.named = r.named;
     std::vector<std::string> warnings;
     const options opt = checked_options(dishless, stations, warnings);
-    return listing_of(run_schedule, opt, std::move(warnings));
+    return listing_of(schedule_of, opt, std::move(warnings));
 }
 
 std::vector<satellite_entry> read_elements(const std::string& path)

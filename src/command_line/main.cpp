@@ -7,7 +7,6 @@
 #include "session/state.h"
 #include "reports/element_file.h"
 #include "command_line/heliotab.h"
-#include "reports/listing.h"
 #include "command_line/merge_cmd.h"
 #include "command_line/modules.h"
 #include "reports/options.h"
@@ -78,7 +77,7 @@ int run_program(int argc, char** argv)
     }
     if (opt.listing()) {
         const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-        return run_listing(opt, now, stdout, stderr);
+        return write_listing(opt, now, stdout, stderr);
     }
     if (opt.out == output::pdf || opt.out == output::png || opt.out == output::svg)
         return write_page(opt, system_today(), stdout, stderr);

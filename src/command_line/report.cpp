@@ -1,10 +1,13 @@
 #include "command_line/report.h"
 
+#include "api/api.h"
 #include "chart/page.h"
 #include "command_line/heliotab.h"
 #include "command_line/modules.h"
 #include "console/console.h"
+#include "files/out_file.h"
 #include "outage/predict.h"
+#include "reports/listing.h"
 #include "reports/season_report.h"
 #include "screens/table_screen.h"
 #include "screens/transit_table.h"
@@ -71,6 +74,11 @@ page_format format_of(output out)
 
 std::string make_report(const options& opt, sys_date today)
 {
+    // The season's JSON is the library's; the CSV and the profile are made
+    // from what the library does not give (each day's sun and clock, a
+    // day's pass).
+    if (opt.out == output::json)
+        return heliotab::season_of(opt).json;
     if (opt.out != output::print)
         return season_text(opt);
     const state st = state_of(opt);
@@ -137,3 +145,21 @@ int write_page(const options& opt, sys_date, std::FILE* out, std::FILE* err)
     return exit_ok;
 }
 
+int write_listing(const options& opt, double now, std::FILE* out, std::FILE* err)
+{
+    // The listing's JSON is the library's, made whole and then written;
+    // its CSV and calendar, and any listing to -o FILE, are written as they
+    // are made.
+    if (opt.out != output::json || (!opt.out_file.empty() && opt.out_file != "-"))
+        return run_listing(opt, now, out, err);
+    const heliotab::listing_run ran = heliotab::windows_of(opt, now, err);
+    // What was made before a run ended is written, as a streamed one
+    // would have been.
+    if (ran.result.json.empty())
+        return ran.status;
+    if (const done wrote = write_out({}, ran.result.json, out); !wrote) {
+        std::fprintf(err, "heliotab: %s\n", wrote.message().c_str());
+        return ran.status != exit_ok ? ran.status : wrote.error().status;
+    }
+    return ran.status;
+}

@@ -28,3 +28,8 @@ int write_report(const options& opt, sys_date today, std::FILE* out, std::FILE* 
 // and check_complete. Returns the exit status: 0; 1 with a message on `err`
 // when the page cannot be written; 2 when it is refused.
 int write_page(const options& opt, sys_date today, std::FILE* out, std::FILE* err);
+
+// Runs the listing of --from and --to of `opt` as run_listing does (its
+// text to `out`, its messages to `err`), its --json to standard output
+// made by the library (heliotab::windows_of). Returns the exit status.
+int write_listing(const options& opt, double now, std::FILE* out, std::FILE* err);

@@ -320,22 +320,31 @@ void check_horizon(const season_result& r)
 
 std::string season_text(const options& opt)
 {
-    const options o = opt.out == output::profile ? profile_season(opt) : opt;
-    const state st = state_of(o);
-    season_query q = query_for(o, st);
-    if (q.model == model_kind::precise)
-        q.days = opt.out == output::profile ? 0 : opt.given.period.days;
-    const season_result r = predict_season(q);
-    check_horizon(r);
-    const offset_fn clock = clock_of(st);
-    if (opt.out == output::profile)
-        return profile_report(o, q, r, clock);
-    if (opt.out == output::csv)
-        return csv_report(r, clock, st.elements ? &*st.elements : nullptr);
-    return json_report(opt, st, r, clock);
+    if (opt.out == output::profile) {
+        const options o = profile_season(opt);
+        const state st = state_of(o);
+        season_query q = query_for(o, st);
+        if (q.model == model_kind::precise)
+            q.days = 0;
+        const season_result r = predict_season(q);
+        check_horizon(r);
+        return profile_report(o, q, r, clock_of(st));
+    }
+    const report_season s = season_for_report(opt);
+    return opt.out == output::csv ? season_csv(opt, s) : season_json(opt, s);
 }
 
-report_season season_of_options(const options& opt, sys_date)
+std::string season_json(const options& opt, const report_season& s)
+{
+    return json_report(opt, state_of(opt), s.result, s.clock);
+}
+
+std::string season_csv(const options& opt, const report_season& s)
+{
+    return csv_report(s.result, s.clock, opt.satellite ? &*opt.satellite : nullptr);
+}
+
+report_season season_for_report(const options& opt)
 {
     const state st = state_of(opt);
     season_query q = query_for(opt, st);
@@ -343,6 +352,12 @@ report_season season_of_options(const options& opt, sys_date)
         q.days = opt.given.period.days;
     report_season s{predict_season(q), clock_of(st), {}};
     check_horizon(s.result);
-    s.page = page_input_of(st, opt.given.satellite.name, opt.given.dish.location);
+    return s;
+}
+
+report_season season_of_options(const options& opt, sys_date)
+{
+    report_season s = season_for_report(opt);
+    s.page = page_input_of(state_of(opt), opt.given.satellite.name, opt.given.dish.location);
     return s;
 }

@@ -53,3 +53,12 @@ struct report_season {
     page_input page;
 };
 report_season season_of_options(const options& opt, sys_date today);
+
+// The season of --csv and --json alone, as season_of_options gives it
+// without its page: computed once, for the reports made from it.
+report_season season_for_report(const options& opt);
+
+// The text of --json and of --csv of a season of season_for_report (or
+// season_of_options) for the same options.
+std::string season_json(const options& opt, const report_season& s);
+std::string season_csv(const options& opt, const report_season& s);

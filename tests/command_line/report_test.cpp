@@ -2,6 +2,7 @@
 #include "session.h"
 #include "reports/options.h"
 #include "command_line/report.h"
+#include "reports/listing.h"
 #include "input/inputs.h"
 #include "text/format.h"
 
@@ -500,3 +501,37 @@ TEST(write_page, refuses_a_pdf_or_png_onto_a_terminal)
 }
 
 } // namespace
+
+// The listing's --json goes through the library, made whole before it is
+// written: the same text as the listing written as it is made, and a
+// failed write still an error.
+TEST(write_listing, the_librarys_json_is_the_streamed_listing_and_a_failed_write_fails)
+{
+    options opt = reference_options(output::json);
+    opt.given.period.season = season_half::none;
+    opt.given.period.from = year_or_day{1992, "1992-02-01"};
+    opt.given.period.to = year_or_day{1992, "1992-10-31"};
+    const auto run = [&](auto write, std::FILE* out) {
+        std::FILE* err = std::tmpfile();
+        const int status = write(opt, 1.8e9, out, err);
+        std::fclose(err);
+        return status;
+    };
+    const auto text_of = [&](auto write) {
+        std::FILE* out = std::tmpfile();
+        EXPECT_EQ(run(write, out), 0);
+        std::string text(1 << 16, '\0');
+        std::rewind(out);
+        text.resize(std::fread(text.data(), 1, text.size(), out));
+        std::fclose(out);
+        return text;
+    };
+    const std::string library = text_of(write_listing), streamed = text_of(run_listing);
+    EXPECT_NE(library.find("\"start_utc\""), std::string::npos) << library;
+    EXPECT_EQ(library, streamed);
+
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(run(write_listing, full), 1);
+    std::fclose(full);
+}
