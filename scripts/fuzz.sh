@@ -7,6 +7,7 @@
 #   scripts/fuzz.sh                  a short fixed run of each over its committed corpus (the test command's),
 #                                    the targets side by side and the session's runs in four slices
 #   scripts/fuzz.sh build            only builds the targets
+#   scripts/fuzz.sh run              only the short fixed run, on targets built before (the test command builds them first)
 #   scripts/fuzz.sh 600              ten minutes of new inputs for each; finds land in tests/fuzz/crash-*
 #   scripts/fuzz.sh 600 8            the same in 8 processes at once
 #   scripts/fuzz.sh 600 8 station    only one target: session, station, elements, serve, config or merge
@@ -16,11 +17,14 @@ top=$PWD
 seconds=${1:-}
 procs=${2:-1}
 only=${3:-}
-cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DHELIOTAB_FUZZ=ON -DHELIOTAB_SANITIZE=ON \
-    -DHELIOTAB_TESTS=OFF -DHELIOTAB_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target fuzz_session fuzz_station fuzz_elements fuzz_serve fuzz_config \
-    fuzz_merge
-[ "$seconds" != build ] || exit 0
+if [ "$seconds" = run ]; then
+    seconds=
+else
+    cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DHELIOTAB_FUZZ=ON -DHELIOTAB_SANITIZE=ON \
+        -DHELIOTAB_TESTS=OFF -DHELIOTAB_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build-fuzz -j"${HELIOTAB_BUILD_JOBS:-$(nproc)}" --target fuzz_targets
+    [ "$seconds" != build ] || exit 0
+fi
 # The committed corpora are only read; new inputs go to scratch copies.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -46,18 +46,22 @@ print(red, blue, orange, low_blue, w, h)
 PY
 }
 
-for model in classic precise; do
-    opts=("${season[@]}")
+# check_model MODEL: the page of one model as PDF, PNG and SVG. The two
+# models go side by side, each with files of its own; a failure is told
+# once both have ended.
+check_model() {
+    local model=$1 pdf red blue orange low_blue w h
+    local opts=("${season[@]}")
     [ "$model" = precise ] && opts+=("${precise[@]}")
     pdf=$work/$model.pdf
-    no_tty "$bin" "${opts[@]}" --pdf "$pdf" "${station[@]}" 2> "$work/err" ||
-        fail "$model --pdf: status $?: $(cat "$work/err")"
-    [ ! -s "$work/err" ] || fail "$model --pdf said: $(cat "$work/err")"
+    no_tty "$bin" "${opts[@]}" --pdf "$pdf" "${station[@]}" 2> "$work/err.$model" ||
+        fail "$model --pdf: status $?: $(cat "$work/err.$model")"
+    [ ! -s "$work/err.$model" ] || fail "$model --pdf said: $(cat "$work/err.$model")"
     [ "$(head -c 5 "$pdf")" = "%PDF-" ] || fail "$model --pdf: not a PDF"
-    pdftotext "$pdf" "$work/text" || fail "$model: pdftotext"
-    grep -qF "Spring 1992, $model model" "$work/text" || fail "$model: the page's heading: $(head -5 "$work/text")"
-    grep -qF "SAT 87W" "$work/text" && grep -qF "Wilkes-Barre" "$work/text" || fail "$model: the station's names"
-    grep -qF "03/03/92" "$work/text" || fail "$model: the table"
+    pdftotext "$pdf" "$work/text.$model" || fail "$model: pdftotext"
+    grep -qF "Spring 1992, $model model" "$work/text.$model" || fail "$model: the page's heading: $(head -5 "$work/text.$model")"
+    grep -qF "SAT 87W" "$work/text.$model" && grep -qF "Wilkes-Barre" "$work/text.$model" || fail "$model: the station's names"
+    grep -qF "03/03/92" "$work/text.$model" || fail "$model: the table"
     pdftoppm -r 72 -singlefile "$pdf" "$work/$model" || fail "$model: pdftoppm"
     read -r red blue orange low_blue w h < <(colours "$work/$model.ppm") || fail "$model: the PPM"
     # A4 portrait: 595 by 842 points, a point a pixel at 72 dpi.
@@ -86,7 +90,16 @@ root = ET.parse(sys.argv[1]).getroot()
 assert root.tag == "{http://www.w3.org/2000/svg}svg", root.tag
 assert (root.get("width"), root.get("height")) in (("595", "842"), ("595pt", "842pt")), root.attrib
 PY
-done
+}
+check_model classic > "$work/log.classic" &
+classic_pid=$!
+check_model precise > "$work/log.precise" &
+precise_pid=$!
+failed=0
+wait $classic_pid || { cat "$work/log.classic"; failed=1; }
+wait $precise_pid || { cat "$work/log.precise"; failed=1; }
+[ $failed = 0 ] || exit 1
+rm -f "$work/log.classic" "$work/log.precise" "$work"/err.* "$work"/text.*
 
 # "-" is standard output: a pipe gets the page itself.
 no_tty "$bin" "${season[@]}" --pdf - "${station[@]}" | cat > "$work/piped.pdf"

@@ -6,8 +6,9 @@
 set -u
 source "$(dirname "$0")/cli_lib.sh"
 
-# Twelve satellites with elements of 1 January 2027: two near-geostationary
-# (seasons), one of a medium orbit, nine low (transits).
+# fleet N: N satellites with elements of 1 January 2027, in turn one
+# near-geostationary (seasons), one of a medium orbit and four low
+# (transits).
 fleet() {
     awk -v n="$1" '
     function check(l,   s, i, c) {
@@ -33,7 +34,9 @@ fleet() {
         }
     }'
 }
-fleet 12 > "$work/fleet.tle"
+# Seven: two geostationary, one medium, four low; a satellite or more in
+# each of seven pieces by satellite.
+fleet 7 > "$work/fleet.tle"
 # Two dishes on every satellite (wide beams, so that there is much to
 # join), one on a longitude, one on a named satellite.
 cat > "$work/station.csv" <<'EOF2'
@@ -53,28 +56,50 @@ same() {
     fi
 }
 
-for fmt in csv json ics; do
-    run --$fmt -o "$work/whole.$fmt" 2> "$work/err" || fail "$fmt: one run: status $?: $(cat "$work/err")"
+# check_format FMT: one run against its pieces joined, split every way the
+# format is tested. Each piece's runs go side by side, as they would on
+# machines of their own; the formats too, each with files of its own.
+check_format() {
+    local fmt=$1 by n k pieces pids bad
+    run --$fmt -o "$work/whole.$fmt" 2> "$work/err.$fmt" || fail "$fmt: one run: status $?: $(cat "$work/err.$fmt")"
     [ "$(grep -c . "$work/whole.$fmt")" -gt 100 ] || fail "$fmt: one run: too few windows to test"
     for by in satellite dish; do
         for n in 1 2 7; do
             # Only the CSV is split both ways at every count.
             [ "$fmt" = csv ] || [ "$by" = satellite ] || [ "$n" = 7 ] || continue
             pieces=()
+            pids=()
             for k in $(seq 1 $n); do
-                run --$fmt --part "$k/$n" --part-by $by -o "$work/piece.$k.$fmt" 2> "$work/err" \
-                    || fail "$fmt $by $k/$n: status $?: $(cat "$work/err")"
+                run --$fmt --part "$k/$n" --part-by $by -o "$work/piece.$k.$fmt" 2> "$work/err.$k.$fmt" &
+                pids+=($!)
                 pieces+=("$work/piece.$k.$fmt")
             done
+            bad=""
+            for k in $(seq 1 $n); do
+                wait "${pids[k - 1]}" || bad+=" $k/$n: status $?: $(cat "$work/err.$k.$fmt")"
+            done
+            [ -z "$bad" ] || fail "$fmt $by$bad"
             # The pieces given in any order.
-            no_tty "$bin" merge $(printf '%s\n' "${pieces[@]}" | sort -r) -o "$work/merged.$fmt" 2> "$work/err" \
-                || fail "$fmt $by $n pieces: merge: status $?: $(cat "$work/err")"
+            no_tty "$bin" merge $(printf '%s\n' "${pieces[@]}" | sort -r) -o "$work/merged.$fmt" 2> "$work/err.$fmt" \
+                || fail "$fmt $by $n pieces: merge: status $?: $(cat "$work/err.$fmt")"
             same "$work/merged.$fmt" "$work/whole.$fmt" $fmt \
                 || fail "$fmt $by, $n pieces merged differ from one run: $(diff "$work/merged.$fmt" "$work/whole.$fmt" | head -5)"
             rm -f "${pieces[@]}"
         done
     done
+}
+declare -A format_pid
+for fmt in csv json ics; do
+    check_format $fmt > "$work/log.$fmt" &
+    format_pid[$fmt]=$!
 done
+# All of them ended before a failure is told, so that none writes into the
+# scratch folder as it goes.
+failed=0
+for fmt in csv json ics; do
+    wait "${format_pid[$fmt]}" || { cat "$work/log.$fmt"; failed=1; }
+done
+[ $failed = 0 ] || exit 1
 
 # The merge's refusals: each says what was wrong, makes no file, status 2.
 run --csv --part 1/2 -o "$work/a.csv" 2> /dev/null || fail "piece 1/2: status $?"

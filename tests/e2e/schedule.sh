@@ -37,17 +37,24 @@ for model in precise classic; do
     [ "$(wc -l < "$work/err")" = 1 ] || fail "$model: standard error: $(cat "$work/err")"
     grep -q "^heliotab: warning: $station: line 7: dish Tokyo: satellite SAT 87W is below the horizon" "$work/err" \
         || fail "$model warning: $(cat "$work/err")"
+    # The single-dish reports side by side, each one's status told after.
     mkdir -p "$work/single-$model"
+    singles=()
     while IFS='|' read -r dish opts lng lat alng size; do
         for year in $(seq $from $to); do
             for season in spring fall; do
                 # shellcheck disable=SC2086
                 no_tty "$bin" --model $model $opts --season $season --year "$year" --csv -- \
-                    "$lng" S L "$lat" "$alng" "$size" > "$work/single-$model/$dish.$year.$season.csv" \
-                    || fail "$model single-dish $dish $year $season: status $?"
+                    "$lng" S L "$lat" "$alng" "$size" > "$work/single-$model/$dish.$year.$season.csv" &
+                singles+=("$!|$dish $year $season")
             done
         done
     done < "$work/dishes"
+    bad=""
+    for single in "${singles[@]}"; do
+        wait "${single%%|*}" || bad+=" ${single#*|} (status $?)"
+    done
+    [ -z "$bad" ] || fail "$model single-dish:$bad"
     "$py" - "$work/$model.csv" "$work/single-$model" $model <<'PY' || fail "$model: the schedule differs from the single-dish reports"
 import csv, glob, os, sys
 rows = list(csv.DictReader(open(sys.argv[1], newline="")))
@@ -88,7 +95,10 @@ grep -q '^"Wilkes-Barre, north",SAT 87W,' "$work/precise.csv" || fail "the name 
 # The calendar: one event a window, widened by the pad, with stable UIDs.
 run_ics() { no_tty "$bin" --schedule "$station" --from $from --to $to --ics "$@" 2> /dev/null; }
 run_ics --pad 3 --alarm 15 -o "$work/a.ics" || fail "--ics: status $?"
-sleep 1
+# The next run in a later second of the clock, so that UIDs made from the
+# time of a run would differ.
+first=$EPOCHSECONDS
+while [ "$EPOCHSECONDS" = "$first" ]; do sleep 0.02; done
 run_ics --pad 3 --alarm 15 > "$work/b.ics" || fail "--ics to standard output: status $?"
 run_ics > "$work/plain.ics" || fail "--ics without a pad: status $?"
 "$py" - "$work/precise.csv" "$work/a.ics" "$work/b.ics" "$work/plain.ics" <<'PY' || fail "the calendar"

@@ -150,7 +150,9 @@ void check_answer(const request& req, const response& r, bool late, std::string_
     } else if (r.type != calendar_type) {
         broken("a known content type:", r.type);
     }
-    if (r.status >= 400 && !req.accept.empty() && req.path.rfind("/api/", 0) != 0 && r.type != html_type)
+    // A browser is a client that takes HTML; any other Accept gets JSON.
+    if (r.status >= 400 && req.accept.find("text/html") != std::string::npos && req.path.rfind("/api/", 0) != 0 &&
+        r.type != html_type)
         broken("a refusal to a browser is a page:", r.body);
     if (r.status == 304 && !r.body.empty())
         broken("a 304 has no body");

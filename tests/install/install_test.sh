@@ -124,13 +124,17 @@ done <<'CASES'
 CASES
 
 # The zsh completion, loaded by compinit in an interactive zsh and asked
-# with a Tab: what is typed, one match that must be offered.
+# with a Tab: what is typed, one match that must be offered. Each case is
+# a zsh of its own, and they run side by side; their answers are judged
+# in order once all have ended.
 command -v zsh >/dev/null || fail "zsh is not installed (scripts/deps.sh installs it)"
 zsh -n "$zsh_comp" || fail "the zsh completion does not parse"
+zsh_cases=()
 while IFS='|' read -r line want; do
-    got=$(cd "$scratch" && timeout 60 zsh -f "$src/tests/install/zsh_complete.zsh" "$(dirname "$zsh_comp")" "$line") ||
-        fail "zsh could not complete '$line': $got"
-    grep -qx -- "$want" <<<"$got" || fail "zsh completing '$line' does not offer $want (got: $(head -5 <<<"$got" | tr '\n' ' '))"
+    n=${#zsh_cases[@]}
+    (cd "$scratch" && timeout 60 zsh -f "$src/tests/install/zsh_complete.zsh" "$(dirname "$zsh_comp")" "$line") \
+        >"$scratch/zsh.$n" 2>&1 &
+    zsh_cases+=("$!|$line|$want")
 done <<'CASES'
 heliotab --season |spring
 heliotab --season |fall
@@ -142,6 +146,19 @@ heliotab --min|--min-elevation
 heliotab serve --po|--port
 heliotab se|serve
 CASES
+zsh_failed=""
+for n in "${!zsh_cases[@]}"; do
+    IFS='|' read -r pid line want <<<"${zsh_cases[n]}"
+    status=0
+    wait "$pid" || status=$?
+    got=$(cat "$scratch/zsh.$n")
+    if [ "$status" != 0 ]; then
+        zsh_failed+="zsh could not complete '$line': $got; "
+    elif ! grep -qx -- "$want" <<<"$got"; then
+        zsh_failed+="zsh completing '$line' does not offer $want (got: $(head -5 <<<"$got" | tr '\n' ' ')); "
+    fi
+done
+[ -z "$zsh_failed" ] || fail "$zsh_failed"
 
 # The library from its installed header and pkg-config file.
 cat >"$scratch/use.cpp" <<'CPP'

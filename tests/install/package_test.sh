@@ -6,13 +6,21 @@
 set -euo pipefail
 build=$1
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+lintian_pid=
+# A check that fails ends the lintian run still reading the package.
+trap '[ -z "$lintian_pid" ] || { kill "$lintian_pid" 2>/dev/null || true; wait "$lintian_pid" || true; }; rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-(cd "$build" && cpack -G DEB -B "$scratch" >"$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log"; fail "cpack failed"; }
+# cpack first makes sure the build is up to date, a walk of the whole tree
+# that make does faster with a few jobs.
+(cd "$build" && MAKEFLAGS=-j4 cpack -G DEB -B "$scratch" >"$scratch/cpack.log" 2>&1) ||
+    { cat "$scratch/cpack.log"; fail "cpack failed"; }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 deb=$scratch/heliotab_${version}_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$scratch")"
+# lintian, the longest step, reads the package while the checks below do.
+lintian --no-tag-display-limit "$deb" >"$scratch/lintian.log" 2>/dev/null &
+lintian_pid=$!
 
 depends=$(dpkg-deb -f "$deb" Depends)
 names=$(tr ',' '\n' <<<"$depends" | awk '{print $1}')
@@ -51,7 +59,9 @@ grep -qx /etc/heliotab/serve.conf "$scratch/control/conffiles" || fail "serve.co
 grep -q "^prefix=/usr\$" <(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/lib/pkgconfig/heliotab.pc) ||
     fail "the package's heliotab.pc does not name /usr"
 
-report=$(lintian --no-tag-display-limit "$deb" 2>/dev/null || true)
+wait "$lintian_pid" || true
+lintian_pid=
+report=$(cat "$scratch/lintian.log")
 errors=$(grep '^E:' <<<"$report" || true)
 [ -z "$errors" ] || fail "lintian: $errors"
 echo "ok: $(basename "$deb"), lintian: $(grep -c '^W:' <<<"$report" || true) warnings, no error"
