@@ -221,7 +221,7 @@ class FairnessTest(unittest.TestCase):
         with tempfile.TemporaryDirectory(prefix="heliotab_sats_") as d:
             path = os.path.join(d, "low.tle")
             with open(path, "w") as f:
-                f.write(low_orbiters(400))
+                f.write(low_orbiters(600, through=2036))
             with Server(BINARY, station, ["--elements", path, "--time-limit", "1"]) as server:
                 self.assertEqual(server.get("/api/windows?from=2027&to=2036", timeout=30)[0], 503)
                 status, _, body = server.get("/api/windows?from=2027&to=2036&dish=Plain", timeout=30)

@@ -25,15 +25,19 @@ def tle(line):
     return line + str(sum(int(c) if c.isdigit() else c == "-" for c in line) % 10)
 
 
-def low_orbiters(count, epoch="27001.50000000"):
+def low_orbiters(count, epoch="27001.50000000", through=None):
     """An element file of `count` low satellites: ten years of their
-    transits at one dish take far longer than a second."""
+    transits at one dish take far longer than a second. Elements are listed
+    up to two years from their epoch: with `through` (a year) each
+    satellite is a history of one set every two years from 2027, so that
+    every year up to that one is searched."""
+    epochs = [epoch] if through is None else ["%02d001.50000000" % (y % 100) for y in range(2027, through, 2)]
     return "".join(
         "LOW %d\n%s\n%s\n" % (
-            k, tle("1 %05dU 27001A   %s  .00000000  00000-0  00000-0 0  999" % (20000 + k, epoch)),
+            k, tle("1 %05dU 27001A   %s  .00000000  00000-0  00000-0 0  999" % (20000 + k, e)),
             tle("2 %05d %8.4f %8.4f 0010000 %8.4f %8.4f %11.8f    1" %
                 (20000 + k, 53.0 + k % 40, k * 37.1 % 360, k * 11.3 % 360, k * 71.9 % 360, 15.0 + 0.001 * k)))
-        for k in range(count))
+        for k in range(count) for e in epochs)
 
 
 def free_port():

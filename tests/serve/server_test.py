@@ -285,7 +285,7 @@ class StationFileTest(unittest.TestCase):
     def test_transits_past_the_time_limit_stop_with_503(self):
         # Every satellite of a file of low ones at one dish: ten years of
         # their transits take far longer than the limit of one second.
-        elements = low_orbiters(400)
+        elements = low_orbiters(600, through=2036)
         station = ("dish,satellite,sat_lng,lat,lng,size,freq,zone,sat\n"
                    "Tracker,any,,41.07,76.2858,1.2,12,America/New_York,*\n")
         with tempfile.TemporaryDirectory(prefix="heliotab_sats_") as d:
