@@ -80,6 +80,10 @@ void transit_rows::search_month()
             bar_->tick(n - shown);
         shown = n;
     }, check_);
+    // The rows given are dropped once a month, not at every giving: a
+    // prefix erased each time moved the month's rows again and again.
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(given_));
+    given_ = 0;
     for (std::size_t g = 0; g < found.size(); ++g)
         for (std::size_t k = 0; k < found[g].size(); ++k) {
             const std::size_t i = who[g][k];
@@ -124,7 +128,7 @@ void transit_rows::write_until(utc_time t, const row_sink& put)
         // A transit of a month not yet searched has its peak after the
         // month's start, and begins at most the search's reach before it.
         const utc_time safe = next_ == INFINITY ? INFINITY : next_ - transit_edge_s;
-        std::size_t n = 0;
+        std::size_t n = given_;
         for (; n < pending_.size() && pending_[n].t.start - pad_ < t && pending_[n].t.start < safe; ++n) {
             const held& h = pending_[n];
             const tracked_dish& d = dishes_[h.dish];
@@ -133,7 +137,7 @@ void transit_rows::write_until(utc_time t, const row_sink& put)
             if (ages_[h.dish].keep(r))
                 put(std::move(r));
         }
-        pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(n));
+        given_ = n;
         if (next_ == INFINITY || safe - pad_ >= t)
             return;
         search_month();

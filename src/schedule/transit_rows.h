@@ -74,7 +74,8 @@ private:
     std::vector<bool> ended_;                        // its satellite failed
     std::vector<std::string> failures_;              // how, a dish
     utc_time from_ = 0.0, to_ = 0.0, next_ = 0.0;    // the run, and the next month to search
-    std::vector<held> pending_;                      // found, not yet given, in order
+    std::vector<held> pending_;                      // found, in order, from given_ not yet given
+    std::size_t given_ = 0;
     std::size_t seq_ = 0;
     std::vector<std::string> warnings_;
 };
