@@ -21,6 +21,24 @@
 
 namespace {
 
+// The warnings of an element file read, on `err`.
+void warn_of(const orbit::element_file& file, std::FILE* err)
+{
+    for (const std::string& w : file.warnings)
+        std::fprintf(err, "heliotab: warning: %s\n", w.c_str());
+}
+
+// An element file read: kept in `file`, its warnings said on `err`; or
+// its refusal.
+done take_file(outcome<orbit::element_file> read, std::FILE* err, orbit::element_file& file)
+{
+    if (!read)
+        return refused(read.message());
+    file = std::move(*read);
+    warn_of(file, err);
+    return {};
+}
+
 std::string who(const orbit::satellite& s)
 {
     std::string w = "satellite " + orbit::satellite_label(s);
@@ -91,14 +109,9 @@ done read_element_file(const std::string& path, const fetch::settings& how, std:
         return refused("--elements " + path + ": " + got.message());
     if (!got->warning.empty())
         std::fprintf(err, "heliotab: warning: --elements %s: %s\n", path.c_str(), got->warning.c_str());
-    if (got->from != fetch::origin::network || !checked) {
-        outcome<orbit::element_file> read = orbit::read_elements(got->body, path, keys);
-        if (!read)
-            return refused(read.message());
-        file = std::move(*read);
-    }
-    for (const std::string& w : file.warnings)
-        std::fprintf(err, "heliotab: warning: %s\n", w.c_str());
+    if (got->from != fetch::origin::network || !checked)
+        return take_file(orbit::read_elements(got->body, path, keys), err, file);
+    warn_of(file, err);   // read already, as the fetch's check of its body
     return {};
 }
 
@@ -110,13 +123,7 @@ done read_element_file(const std::string& path, std::FILE* err, orbit::element_f
     if (!got.ok())
         return refused("--elements " + name + ": cannot read the file: " + got.message() + "; " +
                        read_advice(got.failure, "element file", path));
-    outcome<orbit::element_file> read = orbit::read_elements(got.value(), name, keys);
-    if (!read)
-        return refused(read.message());
-    file = std::move(*read);
-    for (const std::string& w : file.warnings)
-        std::fprintf(err, "heliotab: warning: %s\n", w.c_str());
-    return {};
+    return take_file(orbit::read_elements(got.value(), name, keys), err, file);
 }
 
 std::string satellite_who(const orbit::satellite& s) { return who(s); }
