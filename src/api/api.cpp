@@ -159,31 +159,45 @@ struct captured {
     int status = exit_ok;
 };
 
+// A memory stream's text, taken when the stream is closed.
+class text_stream {
+public:
+    text_stream() : file_(open_memstream(&buf_, &len_))
+    {
+        if (file_ == nullptr)
+            throw std::runtime_error("heliotab: cannot make a memory stream for the listing");
+    }
+    text_stream(const text_stream&) = delete;
+    text_stream& operator=(const text_stream&) = delete;
+    ~text_stream()
+    {
+        if (file_)
+            std::fclose(file_);
+        std::free(buf_);
+    }
+    std::FILE* file() const { return file_; }
+    std::string take()
+    {
+        std::fclose(file_);
+        file_ = nullptr;
+        return std::string(buf_, len_);
+    }
+
+private:
+    char* buf_ = nullptr;
+    std::size_t len_ = 0;
+    std::FILE* file_;
+};
+
 template <class Run>
 captured capture(Run run)
 {
+    // Freed whatever the run throws.
+    text_stream out, err;
     captured c;
-    char* out_buf = nullptr;
-    char* err_buf = nullptr;
-    std::size_t out_len = 0, err_len = 0;
-    std::FILE* out = open_memstream(&out_buf, &out_len);
-    std::FILE* err = open_memstream(&err_buf, &err_len);
-    if (out == nullptr || err == nullptr) {
-        if (out)
-            std::fclose(out);
-        if (err)
-            std::fclose(err);
-        std::free(out_buf);
-        std::free(err_buf);
-        throw std::runtime_error("heliotab: cannot make a memory stream for the listing");
-    }
-    c.status = run(out, err);
-    std::fclose(out);
-    std::fclose(err);
-    c.out.assign(out_buf, out_len);
-    c.err.assign(err_buf, err_len);
-    std::free(out_buf);
-    std::free(err_buf);
+    c.status = run(out.file(), err.file());
+    c.out = out.take();
+    c.err = err.take();
     return c;
 }
 
@@ -357,35 +371,6 @@ listing listing_of(Typed typed, const options& opt, std::vector<std::string> war
     return std::move(ran.result);
 }
 
-// A memory stream's text, taken when the stream is closed.
-class text_stream {
-public:
-    text_stream() : file_(open_memstream(&buf_, &len_))
-    {
-        if (file_ == nullptr)
-            throw std::runtime_error("heliotab: cannot make a memory stream for the listing");
-    }
-    text_stream(const text_stream&) = delete;
-    text_stream& operator=(const text_stream&) = delete;
-    ~text_stream()
-    {
-        if (file_)
-            std::fclose(file_);
-        std::free(buf_);
-    }
-    std::FILE* file() const { return file_; }
-    std::string take()
-    {
-        std::fclose(file_);
-        file_ = nullptr;
-        return std::string(buf_, len_);
-    }
-
-private:
-    char* buf_ = nullptr;
-    std::size_t len_ = 0;
-    std::FILE* file_;
-};
 
 // The run of a listing or a schedule with its text made in memory, and
 // the rows of that text.
