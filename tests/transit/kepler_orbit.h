@@ -128,6 +128,16 @@ struct orbit_case {
     int days;
 };
 
+// Low, polar, medium and eccentric twelve-hour orbits, north and south,
+// narrow and wide beams, each with transits in its days.
+inline const orbit_case scanned_orbits[] = {
+    {"low", 6778.0, 0.0005, 0.0, 40.0, 41.07, 76.2858, 0.6, 5.0, 17, 3},
+    {"low south", 6778.0, 0.0005, 90.0, -60.0, -33.9, -18.4, 2.5, 10.0, 11, 3},
+    {"polar", 7178.0, 0.001, 10.0, 90.0, 64.8, 147.7, 1.5, 5.0, 2, 3},
+    {"medium", 14378.0, 0.0, 0.0, 0.0, 5.0, -10.0, 1.0, 5.0, 12, 3},
+    {"twelve hour", 26560.0, 0.72, 160.0, 20.0, 55.75, -37.62, 1.5, 5.0, 9, 3},
+};
+
 inline transit_query query_of(const orbit_case& c, utc_time from)
 {
     transit_query q;

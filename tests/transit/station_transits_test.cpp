@@ -81,14 +81,8 @@ std::vector<transit_query> strewn(const transit_query& base)
 TEST(station_transits, same_as_each_dish_alone)
 {
     const utc_time t0 = utc_of(2027, 3, 1);
-    const orbit_case cases[] = {
-        {"low", 6778.0, 0.0005, 0.0, 40.0, 41.07, 76.2858, 0.6, 5.0, 17, 3},
-        {"low south", 6778.0, 0.0005, 90.0, -60.0, -33.9, -18.4, 2.5, 10.0, 11, 3},
-        {"polar", 7178.0, 0.001, 10.0, 90.0, 64.8, 147.7, 1.5, 5.0, 2, 3},
-        {"medium", 14378.0, 0.0, 0.0, 0.0, 5.0, -10.0, 1.0, 5.0, 12, 3},
-        {"twelve hour", 26560.0, 0.72, 160.0, 20.0, 55.75, -37.62, 1.5, 5.0, 9, 3},
-        {"low, transit at the horizon", 6778.0, 0.0005, 0.0, 40.0, 41.07, 76.2858, 0.6, 0.0, 7, 2},
-    };
+    std::vector<orbit_case> cases(std::begin(scanned_orbits), std::end(scanned_orbits));
+    cases.push_back({"low, transit at the horizon", 6778.0, 0.0005, 0.0, 40.0, 41.07, 76.2858, 0.6, 0.0, 7, 2});
     tally n;
     for (const orbit_case& c : cases) {
         SCOPED_TRACE(c.name);

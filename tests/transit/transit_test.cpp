@@ -139,14 +139,7 @@ std::vector<scanned> scan(const kepler& k, const transit_query& q, double step, 
 TEST(transit, matches_scan)
 {
     const utc_time t0 = utc_of(2027, 3, 1);
-    const orbit_case cases[] = {
-        {"low", 6778.0, 0.0005, 0.0, 40.0, 41.07, 76.2858, 0.6, 5.0, 17, 3},
-        {"low south", 6778.0, 0.0005, 90.0, -60.0, -33.9, -18.4, 2.5, 10.0, 11, 3},
-        {"polar", 7178.0, 0.001, 10.0, 90.0, 64.8, 147.7, 1.5, 5.0, 2, 3},
-        {"medium", 14378.0, 0.0, 0.0, 0.0, 5.0, -10.0, 1.0, 5.0, 12, 3},
-        {"twelve hour", 26560.0, 0.72, 160.0, 20.0, 55.75, -37.62, 1.5, 5.0, 9, 3},
-    };
-    for (const orbit_case& c : cases) {
+    for (const orbit_case& c : scanned_orbits) {
         SCOPED_TRACE(c.name);
         const transit_query q = query_of(c, t0);
         const kepler k = orbit_of(c, t0);
