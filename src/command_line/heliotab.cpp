@@ -224,7 +224,8 @@ void satellite_cmd(state& st, console& con)
     satellite_dialog(st, con, show_results);
 }
 
-// Searched in order; each command letter in both cases.
+// Searched in order; a command letter in either case (the key folded to
+// upper case before it is looked for).
 const command commands[] = {
     {13, quit_cmd, after::maybe_quit},
     {27, quit_cmd, after::maybe_quit},
@@ -237,15 +238,6 @@ const command commands[] = {
     {'Q', quit_cmd, after::maybe_quit},
     {'S', satellite_cmd, after::recompute},
     {'V', [](state&, console& con) { version(con); }, after::prompt},
-    {'a', antenna_cmd, after::recompute},
-    {'g', chart, after::recompute},
-    {'i', info, after::recompute},
-    {'m', model_cmd, after::recompute},
-    {'n', noise_dialog, after::recompute},
-    {'o', season_cmd, after::recompute},
-    {'q', quit_cmd, after::maybe_quit},
-    {'s', satellite_cmd, after::recompute},
-    {'v', [](state&, console& con) { version(con); }, after::prompt},
 };
 
 } // namespace
@@ -266,8 +258,9 @@ int command_cycle(state& st, console& con)
         con.gotoxy(static_cast<int>(std::strlen(prompt)) - 1, cmd_row);   // inside its "< >"
         int ch = con.read_key();
         const command* cmd = nullptr;
+        const int key = ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch;
         for (const command& c : commands) {
-            if (c.code == ch) {
+            if (c.code == key) {
                 cmd = &c;
                 break;
             }

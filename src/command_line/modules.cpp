@@ -8,22 +8,23 @@
 extern "C" const page_door* heliotab_pages_door() __attribute__((weak));
 extern "C" const serve_door* heliotab_serve_door() __attribute__((weak));
 
-outcome<const page_door*> pages()
+namespace {
+
+// The part's door: the program's own when it holds the part, else the
+// module's, loaded once.
+template <class Door>
+outcome<const Door*> door_of(const Door* (*held)(), const char* name, const char* need)
 {
-    if (heliotab_pages_door)
-        return heliotab_pages_door();
-    static const outcome<const void*> loaded = load_module("pages", page_door::stamp_here(), "the printed pages need");
+    if (held)
+        return held();
+    static const outcome<const void*> loaded = load_module(name, Door::stamp_here(), need);
     if (!loaded)
         return refusal{loaded.message(), exit_failed};
-    return static_cast<const page_door*>(*loaded);
+    return static_cast<const Door*>(*loaded);
 }
 
-outcome<const serve_door*> server()
-{
-    if (heliotab_serve_door)
-        return heliotab_serve_door();
-    static const outcome<const void*> loaded = load_module("serve", serve_door::stamp_here(), "the server needs");
-    if (!loaded)
-        return refusal{loaded.message(), exit_failed};
-    return static_cast<const serve_door*>(*loaded);
-}
+} // namespace
+
+outcome<const page_door*> pages() { return door_of(heliotab_pages_door, "pages", "the printed pages need"); }
+
+outcome<const serve_door*> server() { return door_of(heliotab_serve_door, "serve", "the server needs"); }
